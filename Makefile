@@ -1,0 +1,25 @@
+# Thin wrapper over the CMake presets. Every target installs what it needs first.
+.PHONY: all deps build run test sanitize bench fuzz package clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh build
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release
+
+run: build
+	build/release/ui/htrs-egsa
+
+test: build
+	ctest --preset release
+
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+clean:
+	rm -rf build

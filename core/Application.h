@@ -1,0 +1,88 @@
+// The application: its state, its WorkingSet and the commands that the window's buttons run.
+#pragma once
+
+#include "core/WindowInterface.h"
+#include "core/WorkingSet.h"
+#include "grid/GridFile.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace hte {
+
+// How a conversion command ended; the window ignores it, the batch converter reports it.
+enum class CommandOutcome : std::uint8_t {
+    Done,       // every output written
+    NoGrid,     // the gate refused: no grid open
+    ZeroInput,  // the first or second input read as 0
+    NonFinite,  // an input or a result was not finite
+    FarOutside, // a cell index beyond the 32-bit range
+    OutOfGrid,  // the cell lies outside the grid; corrected outputs emptied
+    ReadFailed, // a node record could not be read; corrected outputs emptied
+};
+
+// Opens a grid file for positioned reads.
+using GridOpener = std::function<OpenResult(const std::string& path)>;
+
+struct AppOptions {
+    // Written by FormatNumber for "." and accepted by ParseNumber beside "."; the user's regional setting.
+    std::string DecimalSeparator = ".";
+    // Opens the chosen grid file; when empty, OpenPreadReader.
+    GridOpener OpenGrid;
+};
+
+class Application {
+public:
+    // The filter of the grid file dialog: description|pattern pairs.
+    static constexpr std::string_view GridFileFilter = "All Files|*.*|Text Files|*.txt|DTM Files|*.dtm";
+
+    explicit Application(WindowInterface& window, AppOptions options = {});
+
+    // Start-up: no grid, WorkingSet all zero. Nothing is read or computed.
+    void StartUp();
+    // Command1: asks for a grid file, validates its header, shows it and keeps the file open.
+    void LoadGrid();
+    // Command6, Command4, Command7: each applies the gate (a grid must be open), then converts.
+    CommandOutcome ConvertFromHtrs07Xyz();
+    CommandOutcome ConvertFromTm07();
+    CommandOutcome ConvertFromTm87();
+    // Command8: empties Text2(0..7) and Text4(0..7).
+    void ClearFields();
+    // Command5: closes the grid file and ends the program.
+    void ExitProgram();
+
+    bool GridLoaded() const { return gridLoaded_; }
+    const std::string& GridPath() const { return gridPath_; }
+    const WorkingSet& Ws() const { return ws_; }
+
+private:
+    enum class Step : std::uint8_t { Go, Stop };
+
+    CommandOutcome RunConvertFromHtrs07Xyz();
+    CommandOutcome RunConvertFromTm07();
+    CommandOutcome RunConvertFromTm87();
+
+    // LocateCell: cell indices, offsets, their fields and the sketch. Stops on a non-finite position or an
+    // index beyond the 32-bit range.
+    CommandOutcome LocateCell();
+    // ReadCellAndInterpolate: the four node records, their fields and the interpolated corrections.
+    // On failure the node fields and Text4(0), Text4(1) are emptied.
+    CommandOutcome ReadCellAndInterpolate();
+
+    // Writes a value with a pattern; a non-finite value is refused with the message and writes nothing.
+    bool Show(FieldId id, double value, std::string_view pattern);
+    double Read(FieldId id) const;
+    void Empty(std::initializer_list<FieldId> ids);
+
+    WindowInterface& window_;
+    AppOptions options_;
+    WorkingSet ws_;
+    bool gridLoaded_ = false;
+    std::string gridPath_;
+    std::unique_ptr<RecordReader> gridFile_;
+};
+
+} // namespace hte

@@ -1,0 +1,16 @@
+#include "core/Messages.h"
+
+namespace hte::Msg {
+
+std::string CannotOpenGrid(std::string_view path, std::string_view reason) {
+    std::string text = "Δεν ανοίγει το αρχείο: ";
+    text += path;
+    if (!reason.empty()) {
+        text += " (";
+        text += reason;
+        text += ")";
+    }
+    return text;
+}
+
+} // namespace hte::Msg

@@ -1,0 +1,41 @@
+// Field text to number and number to field text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hte {
+
+// The eight display patterns of the worksheet and the grid labels.
+namespace Pattern {
+inline constexpr std::string_view Coordinate = "#######.000";     // coordinates and heights
+inline constexpr std::string_view Offset = "#####.000";           // cell offsets u, v
+inline constexpr std::string_view NodeCorrection = "##.0000";     // node corrections in Text1
+inline constexpr std::string_view Correction = "0.000";           // interpolated corrections Text4(0), Text4(1)
+inline constexpr std::string_view CellIndex = "#####";            // cell row and column
+inline constexpr std::string_view RowsOrSpacing = "######";       // grid row count and spacing
+inline constexpr std::string_view Columns = "####";               // grid column count
+inline constexpr std::string_view Origin = "#######";             // grid origin
+} // namespace Pattern
+
+// Reads a decimal number from the front of the text. Blanks, tabs and line feeds are ignored wherever they
+// stand; an optional sign; digits with at most one decimal point, which is "." or the given regional
+// separator; an optional exponent (E or D, either case, optional sign, digits). Reading stops at the first
+// character that cannot continue the number. No number at the front gives 0. A number too large for a double
+// gives an infinity, which the caller must refuse.
+double ParseNumber(std::string_view text, std::string_view decimalSeparator = ".");
+
+// Renders a value by a pattern of "#" and "0" places, optionally "." and "0" places. The value is first
+// rounded to 15 significant digits, then to the pattern's decimals, half away from zero. A value that rounds
+// to zero shows no minus sign. "." is written as the given separator; no group separators. The value must be
+// finite.
+std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator = ".");
+std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator = ".");
+
+// Strict reading for batch input: the whole text must be one number (optional sign, digits with at most one
+// ".", optional exponent E or e with optional sign and digits), nothing before or after it.
+std::optional<double> ParseNumberStrict(std::string_view text);
+
+} // namespace hte

@@ -1,0 +1,27 @@
+// Transverse Mercator on GRS80, central meridian 24 E, k0 0.9996, false easting 500000 m, no false northing.
+#pragma once
+
+#include "core/WorkingSet.h"
+
+namespace hte {
+
+struct Projected {
+    double E = 0.0; // metres, false easting included
+    double N = 0.0; // metres from the equator, false northing 0
+};
+
+struct LatLon {
+    double Lat = 0.0; // radians
+    double Lon = 0.0; // radians
+};
+
+// Length of the meridian from the equator to latitude phi (radians), metres.
+double MeridianArc(double phi);
+Projected ToTm(double lat, double lon);
+LatLon FromTm(double E, double N);
+
+// WorkingSet routines: Lat, Lon -> CurX (E), CurY (N); and CurX, CurY -> Lat, Lon.
+void GeodeticToTm(WorkingSet& ws);
+void TmToGeodetic(WorkingSet& ws);
+
+} // namespace hte

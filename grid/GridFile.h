@@ -1,0 +1,75 @@
+// The correction grid file: a 32-byte little-endian header followed by one 4-byte record per node, row by
+// row from the south-west node (1, 1); rows grow northwards, columns eastwards.
+#pragma once
+
+#include "core/WorkingSet.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace hte {
+
+inline constexpr std::int64_t GridHeaderSize = 32; // bytes
+inline constexpr std::int64_t NodeRecordSize = 4;  // bytes
+// Records must end within a signed 32-bit file offset.
+inline constexpr std::int64_t MaxGridFileBytes = 2147483647;
+// The only node spacing a grid may have, metres.
+inline constexpr double RequiredSpacing = 2000.0;
+
+struct NodeRecord {
+    std::int16_t DnCode = 0; // northing correction, units of 0.1 mm (stored first)
+    std::int16_t DeCode = 0; // easting correction, units of 0.1 mm
+};
+
+GridHeader DecodeHeader(std::span<const std::byte, 32> bytes);
+NodeRecord DecodeNode(std::span<const std::byte, 4> bytes);
+std::array<std::byte, 32> EncodeHeader(const GridHeader& header);
+std::array<std::byte, 4> EncodeNode(const NodeRecord& node);
+
+enum class HeaderCheck : std::uint8_t {
+    Ok,
+    WrongSpacing, // Spacing is not exactly 2000.0 (NaN and infinities included)
+    TooFewNodes,  // fewer than 2 rows or 2 columns
+    TooLarge,     // the records would pass 2^31 - 1 bytes
+    FileTooShort, // the file is shorter than 32 + 4 * RowCount * ColCount bytes
+};
+// Whether a header read from a file of fileSize bytes may be used. A longer file is accepted.
+HeaderCheck CheckHeader(const GridHeader& header, std::int64_t fileSize);
+
+// Byte offset of node (row, col), both from 1: 32 + 4 * ((row - 1) * ColCount + (col - 1)), in 64 bits.
+std::int64_t NodeOffset(const GridHeader& header, std::int32_t row, std::int32_t col);
+
+// Positioned reads of an open grid file. The grid is never read into memory as a whole; a conversion reads
+// its four node records through this interface.
+class RecordReader {
+public:
+    RecordReader() = default;
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+    virtual ~RecordReader() = default;
+    // Fills out with the bytes at offset; false when they cannot all be read.
+    virtual bool ReadAt(std::int64_t offset, std::span<std::byte> out) = 0;
+    // Length of the file in bytes, as it was when opened.
+    virtual std::int64_t Size() const = 0;
+};
+
+struct OpenResult {
+    std::unique_ptr<RecordReader> Reader; // null on failure
+    std::string Error;                    // why it failed, for the user
+};
+
+// A reader over a file descriptor with one pread per record (the window's reader).
+OpenResult OpenPreadReader(const std::string& path);
+// A reader over a read-only memory map of the file (the batch converter's reader).
+OpenResult OpenMappedReader(const std::string& path);
+
+// Reads and decodes the node record at (row, col).
+std::optional<NodeRecord> ReadNode(RecordReader& reader, const GridHeader& header, std::int32_t row,
+                                   std::int32_t col);
+
+} // namespace hte

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
+# fonts), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb).
+# Uses apt-get, through sudo when not root.
+set -euo pipefail
+
+want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core)
+for purpose in "$@"; do
+    case "$purpose" in
+    build) ;;
+    bench) want+=(proj-bin time) ;;
+    fuzz) want+=(clang libclang-rt-14-dev) ;;
+    package) want+=(dpkg-dev file) ;;
+    shots) want+=(xvfb xauth x11-utils imagemagick) ;;
+    *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for pkg in "${want[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$pkg")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,50 @@
+// A window for the tests: fields and labels in memory, every message and sketch operation recorded in order,
+// and the file dialog's answer scripted.
+#pragma once
+
+#include "core/WindowInterface.h"
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hte::test {
+
+struct SketchOp {
+    enum class Kind { Clear, Circle, Point } What = Kind::Clear;
+    double X = 0.0;
+    double Y = 0.0;
+    double Radius = 0.0;
+    Rgb Colour;
+};
+
+class RecordingWindow : public WindowInterface {
+public:
+    std::string FieldText(FieldId id) const override;
+    void SetFieldText(FieldId id, std::string_view text) override;
+    void SetLabelCaption(LabelId id, std::string_view caption) override;
+    void ClearSketch() override;
+    void DrawCircle(double centreX, double centreY, double radius, Rgb colour) override;
+    void SetPoint(double x, double y, Rgb colour) override;
+    void ShowMessage(std::string_view text) override;
+    std::optional<std::string> AskOpenFile(std::string_view filter) override;
+    void EndProgram() override;
+
+    // Scripted answers of the file dialog, taken in order; nullopt is a cancel. When none is left, cancel.
+    std::deque<std::optional<std::string>> DialogAnswers;
+
+    std::array<std::string, TotalFieldCount> Fields{};
+    std::array<std::string, 4> Labels{};
+    std::vector<std::string> Messages;
+    std::vector<std::string> DialogFilters; // the filter of every dialog shown
+    std::vector<SketchOp> Sketch;
+    std::vector<FieldId> Writes; // every field written, in order
+    int EndCount = 0;
+
+    std::string& Field(FieldId id) { return Fields[FieldSlot(id)]; }
+    const std::string& Label(LabelId id) const { return Labels[static_cast<int>(id)]; }
+};
+
+} // namespace hte::test
