@@ -1,0 +1,17 @@
+// htrs-egsa-grid: the grid tool's command line.
+#include "tools/GridTool.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = hte::tools::GridToolMain(args, std::cout, std::cerr);
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "htrs-egsa-grid: cannot write the output\n";
+        return 2;
+    }
+    return status;
+}
