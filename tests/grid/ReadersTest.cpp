@@ -1,0 +1,166 @@
+// Both record readers over the same cases: a good read, reads outside the file, paths that are not readable
+// files, an empty file and a file removed while it is open.
+#include "grid/GridFile.h"
+
+#include "tests/support/GridFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hte {
+namespace {
+
+struct ReaderKind {
+    const char* Name;
+    OpenResult (*Open)(const std::string& path);
+};
+
+class ReadersTest : public ::testing::TestWithParam<ReaderKind> {
+protected:
+    OpenResult Open(const std::string& path) const { return GetParam().Open(path); }
+
+    // The 3 x 4 grid, exactly 32 + 48 bytes long.
+    std::string WriteSmallGrid(const std::string& name) const {
+        const std::string path = dir_.File(name);
+        test::WriteGrid(path, test::SmallGridHeader(), test::SmallGridCodes);
+        return path;
+    }
+
+    test::TempDir dir_;
+};
+
+constexpr std::int64_t SmallGridBytes = 32 + 4 * 3 * 4;
+
+TEST_P(ReadersTest, ReadsHeaderAndRecords) {
+    OpenResult opened = Open(WriteSmallGrid("grid.dne"));
+    ASSERT_NE(opened.Reader, nullptr) << opened.Error;
+    EXPECT_TRUE(opened.Error.empty());
+    RecordReader& reader = *opened.Reader;
+    EXPECT_EQ(reader.Size(), SmallGridBytes);
+
+    std::array<std::byte, 32> head{};
+    ASSERT_TRUE(reader.ReadAt(0, head));
+    const GridHeader header = DecodeHeader(head);
+    EXPECT_EQ(header.RowCount, 3);
+    EXPECT_EQ(header.ColCount, 4);
+    EXPECT_EQ(header.OriginNorth, 2100000.0);
+
+    std::array<std::byte, 4> record{};
+    ASSERT_TRUE(reader.ReadAt(NodeOffset(header, 2, 3), record));
+    EXPECT_EQ(DecodeNode(record).DeCode, 203);
+    EXPECT_EQ(DecodeNode(record).DnCode, -23);
+    ASSERT_TRUE(reader.ReadAt(SmallGridBytes - 4, record)); // the last record ends at the last byte
+    EXPECT_EQ(DecodeNode(record).DeCode, 304);
+}
+
+TEST_P(ReadersTest, RefusesReadsOutsideTheFile) {
+    OpenResult opened = Open(WriteSmallGrid("grid.dne"));
+    ASSERT_NE(opened.Reader, nullptr) << opened.Error;
+    RecordReader& reader = *opened.Reader;
+    std::array<std::byte, 4> record{};
+    EXPECT_FALSE(reader.ReadAt(SmallGridBytes - 3, record)) << "runs one byte past the end";
+    EXPECT_FALSE(reader.ReadAt(SmallGridBytes, record));
+    EXPECT_FALSE(reader.ReadAt(1 << 20, record));
+    EXPECT_FALSE(reader.ReadAt(-1, record));
+    EXPECT_FALSE(reader.ReadAt(-4, record));
+    EXPECT_FALSE(reader.ReadAt(std::numeric_limits<std::int64_t>::min(), record));
+    EXPECT_FALSE(reader.ReadAt(std::numeric_limits<std::int64_t>::max(), record)) << "offset + 4 overflows";
+    EXPECT_FALSE(reader.ReadAt(std::numeric_limits<std::int64_t>::max() - 3, record));
+    EXPECT_TRUE(reader.ReadAt(SmallGridBytes, std::span<std::byte>{})) << "nothing to read at the end";
+}
+
+TEST_P(ReadersTest, RefusesAFolder) {
+    const OpenResult opened = Open(dir_.Path().string());
+    EXPECT_EQ(opened.Reader, nullptr);
+    EXPECT_EQ(opened.Error, "είναι φάκελος, όχι αρχείο");
+}
+
+TEST_P(ReadersTest, RefusesAMissingFile) {
+    const OpenResult opened = Open(dir_.File("no-such-grid.dne"));
+    EXPECT_EQ(opened.Reader, nullptr);
+    EXPECT_EQ(opened.Error, "δεν υπάρχει");
+    EXPECT_EQ(Open("").Error, "δεν υπάρχει");
+}
+
+TEST_P(ReadersTest, RefusesAFifoWithoutWaitingForAWriter) {
+    const std::string path = dir_.File("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const OpenResult opened = Open(path);
+    EXPECT_EQ(opened.Reader, nullptr);
+    EXPECT_EQ(opened.Error, "δεν είναι κανονικό αρχείο");
+}
+
+TEST_P(ReadersTest, RefusesAFileWithoutReadPermission) {
+    const std::string path = WriteSmallGrid("locked.dne");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    if (::access(path.c_str(), R_OK) == 0) {
+        GTEST_SKIP() << "this user reads files whatever their permissions (root)";
+    }
+    const OpenResult opened = Open(path);
+    EXPECT_EQ(opened.Reader, nullptr);
+    EXPECT_EQ(opened.Error, "δεν επιτρέπεται η ανάγνωση");
+}
+
+TEST_P(ReadersTest, OtherFailuresCarryTheSystemReason) {
+    // A path through a regular file: ENOTDIR, which has no reason of its own.
+    const std::string path = WriteSmallGrid("plain.dne") + "/inner.dne";
+    const OpenResult opened = Open(path);
+    EXPECT_EQ(opened.Reader, nullptr);
+    EXPECT_FALSE(opened.Error.empty());
+    EXPECT_NE(opened.Error, "δεν υπάρχει");
+}
+
+TEST_P(ReadersTest, AnEmptyFileIsAReaderOfSizeZero) {
+    const std::string path = dir_.File("empty.dne");
+    test::WriteBytes(path, "");
+    OpenResult opened = Open(path);
+    ASSERT_NE(opened.Reader, nullptr) << opened.Error;
+    EXPECT_EQ(opened.Reader->Size(), 0);
+    std::array<std::byte, 32> head{};
+    EXPECT_FALSE(opened.Reader->ReadAt(0, head));
+    EXPECT_TRUE(opened.Reader->ReadAt(0, std::span<std::byte>{}));
+}
+
+TEST_P(ReadersTest, AFileRemovedAfterOpeningStaysReadable) {
+    const std::string path = WriteSmallGrid("removed.dne");
+    OpenResult opened = Open(path);
+    ASSERT_NE(opened.Reader, nullptr) << opened.Error;
+    ASSERT_TRUE(std::filesystem::remove(path));
+    // Another file under the same name must not be what is read.
+    test::WriteGrid(path, GridHeader{2, 2, 1000.0, 0.0, 0.0}, [](int, int) { return test::NodeCodes{7, 7}; });
+
+    std::array<std::byte, 32> head{};
+    ASSERT_TRUE(opened.Reader->ReadAt(0, head));
+    EXPECT_EQ(DecodeHeader(head).Spacing, 2000.0);
+    std::array<std::byte, 4> record{};
+    ASSERT_TRUE(opened.Reader->ReadAt(NodeOffset(DecodeHeader(head), 3, 4), record));
+    EXPECT_EQ(DecodeNode(record).DeCode, 304);
+    EXPECT_EQ(opened.Reader->Size(), SmallGridBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothReaders, ReadersTest,
+                         ::testing::Values(ReaderKind{"Pread", &OpenPreadReader},
+                                           ReaderKind{"Mapped", &OpenMappedReader}),
+                         [](const ::testing::TestParamInfo<ReaderKind>& info) { return info.param.Name; });
+
+TEST(PreadReaderTest, AFileCutShortAfterOpeningFailsCleanly) {
+    // The size is taken at open; a read of bytes that have since gone reports failure, not stale data.
+    test::TempDir dir;
+    const std::string path = dir.File("cut.dne");
+    test::WriteGrid(path, test::SmallGridHeader(), test::SmallGridCodes);
+    OpenResult opened = OpenPreadReader(path);
+    ASSERT_NE(opened.Reader, nullptr) << opened.Error;
+    std::filesystem::resize_file(path, 40);
+    std::array<std::byte, 4> record{};
+    EXPECT_TRUE(opened.Reader->ReadAt(32, record));
+    EXPECT_FALSE(opened.Reader->ReadAt(SmallGridBytes - 4, record));
+}
+
+} // namespace
+} // namespace hte
