@@ -98,10 +98,11 @@ TEST(CellTest, BilinearValueTable) {
         {"far corner gives S3", CellWith(2000.0, 2000.0, 1.0, 2.0, 3.0, 4.0), 4.0, 0.0},
         {"SE corner gives S1", CellWith(2000.0, 0.0, 1.0, 2.0, 3.0, 4.0), 2.0, 0.0},
         {"equal corners give that value", CellWith(1234.567, 876.543, -2.5, -2.5, -2.5, -2.5), -2.5, 1e-15},
-        // Random-looking cell; the expanded form gives 0x1.43d51f80754a4p+3 in magnitude, the factored
-        // form (1 - h)(1 - l) S0 + ... gives ...a5 and m formed as (u v) / (w H) gives ...a2.
-        {"expanded form, last bit", CellWith(1878.334, 1105.719, -1.69, -11.09, 25.44, -12.08),
-         -0x1.43d51f80754a4p+3, 0.0},
+        // A cell where the last bit tells the expanded form, evaluated in its order, from every near variant:
+        // any one weight in factored form ((1 - h)(1 - l), h(1 - l), (1 - h) l, h l), m formed as
+        // (u v) / (w H), w0 as (1 - h) - (l - m), or the four products summed pairwise or from the right.
+        {"expanded form, last bit", CellWith(679.744, 1733.551, 14.78, 5.3, -14.47, -23.27),
+         -0x1.b308fc54ddc07p+3, 0.0},
     };
     for (const BilinearCase& c : cases) {
         EXPECT_NEAR(BilinearValue(c.Ws), c.Expected, c.Tolerance) << c.Name;
