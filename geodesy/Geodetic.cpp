@@ -1,0 +1,99 @@
+// Cartesian <-> geodetic coordinates on GRS80.
+//
+// XyzToGeodetic is Bowring's closed-form latitude (B. R. Bowring, "Transformation from spatial to
+// geographical coordinates", Survey Review 23 (181), 1976), evaluated once with no iteration; GeodeticToXyz
+// is the usual direct formula (as in Snyder 1987, USGS Professional Paper 1395, for nu). A straight
+// transcription, term for term and in the order of evaluation, with one exception: longitudes on the axes
+// (X = 0, or Y = 0 west of Greenwich) are set to their quadrant value instead of atan(Y / X), which divides
+// by zero at X = 0 and leaves 0 instead of pi at Y = 0, X < 0.
+//
+// Symbols: phi latitude, lam longitude, p distance from the polar axis, theta Bowring's auxiliary angle,
+// nu (N) radius of curvature in the prime vertical, h ellipsoidal height; angles in radians, lengths in
+// metres.
+#include "geodesy/Geodetic.h"
+
+#include "geodesy/Constants.h"
+
+#include <cmath>
+
+namespace hte {
+
+namespace {
+
+// Longitude in [0, 2 pi) from atan(Y / X) and the quadrant rules, with the shortened Pi throughout.
+double LongitudeOf(double X, double Y) {
+    if (X == 0.0) {
+        if (Y > 0.0) {
+            return Pi / 2.0;
+        }
+        if (Y < 0.0) {
+            return 3.0 * Pi / 2.0;
+        }
+        return 0.0; // on the polar axis the longitude is conventionally 0
+    }
+    if (Y == 0.0 && X < 0.0) {
+        return Pi;
+    }
+    double lam = std::atan(Y / X);
+    if (Y > 0.0 && X < 0.0) {
+        lam = lam + Pi;
+    } else if (Y < 0.0 && X < 0.0) {
+        lam = lam + Pi;
+    } else if (Y < 0.0 && X > 0.0) {
+        lam = lam + TwoPi;
+    }
+    return lam;
+}
+
+} // namespace
+
+Geodetic ToGeodetic(double X, double Y, double Z) {
+    using namespace grs80;
+    constexpr double a = SemiMajorAxis;
+    constexpr double b = SemiMinorAxis;
+    constexpr double e2 = EccentricitySquared;
+    constexpr double ep2 = SecondEccentricitySquared;
+
+    Geodetic g;
+    const double p = std::sqrt(std::pow(X, 2) + std::pow(Y, 2));
+    const double theta = std::atan((Z * a) / (p * b));
+    const double phi =
+        std::atan((Z + ep2 * b * std::pow(std::sin(theta), 3)) / (p - e2 * a * std::pow(std::cos(theta), 3)));
+    g.Lat = phi;
+    g.Lon = LongitudeOf(X, Y);
+    const double N = a / std::sqrt(1.0 - e2 * std::pow(std::sin(phi), 2));
+    g.Height = p / std::cos(phi) - N;
+    return g;
+}
+
+Cartesian ToCartesian(double lat, double lon, double height) {
+    using namespace grs80;
+    constexpr double a = SemiMajorAxis;
+    constexpr double e2 = EccentricitySquared;
+
+    const double phi = lat;
+    const double lam = lon;
+    const double h = height;
+    const double N = a / std::sqrt(1.0 - e2 * std::pow(std::sin(phi), 2));
+    Cartesian c;
+    c.X = (N + h) * std::cos(phi) * std::cos(lam);
+    c.Y = (N + h) * std::cos(phi) * std::sin(lam);
+    c.Z = (N * (1.0 - e2) + h) * std::sin(phi);
+    return c;
+}
+
+void XyzToGeodetic(WorkingSet& ws) {
+    const Geodetic g = ToGeodetic(ws.CurX, ws.CurY, ws.CurZ);
+    ws.Lat = g.Lat;
+    ws.Lon = g.Lon;
+    ws.Height = g.Height;
+}
+
+void GeodeticToXyz(WorkingSet& ws) {
+    const Cartesian c = ToCartesian(ws.Lat, ws.Lon, ws.Height);
+    ws.CurX = c.X;
+    ws.CurY = c.Y;
+    ws.CurZ = c.Z;
+}
+
+} // namespace hte
