@@ -21,8 +21,8 @@ std::optional<std::int32_t> NodeIndexOf(double coordinate, double origin, double
     if (!std::isfinite(index)) {
         return std::nullopt;
     }
-    constexpr double Lowest = static_cast<double>(std::numeric_limits<std::int32_t>::min());
-    constexpr double Highest = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+    constexpr auto Lowest = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+    constexpr auto Highest = static_cast<double>(std::numeric_limits<std::int32_t>::max());
     if (index < Lowest || index > Highest) {
         return std::nullopt;
     }

@@ -28,18 +28,21 @@ template <> struct UnsignedOf<std::int32_t> { using Type = std::uint32_t; };
 template <> struct UnsignedOf<double> { using Type = std::uint64_t; };
 
 // Reads the little-endian value of type T that starts at bytes[offset].
-template <typename T, std::size_t N> T LoadLittleEndian(std::span<const std::byte, N> bytes, std::size_t offset) {
+template <typename T, std::size_t N>
+T LoadLittleEndian(std::span<const std::byte, N> bytes, std::size_t offset) {
     using U = typename UnsignedOf<T>::Type;
     static_assert(sizeof(U) == sizeof(T));
     U bits = 0;
     for (std::size_t i = 0; i < sizeof(U); ++i) {
-        bits = static_cast<U>(bits | (static_cast<U>(std::to_integer<std::uint8_t>(bytes[offset + i])) << (8 * i)));
+        bits = static_cast<U>(bits |
+                              (static_cast<U>(std::to_integer<std::uint8_t>(bytes[offset + i])) << (8 * i)));
     }
     return std::bit_cast<T>(bits);
 }
 
 // Writes value as little-endian bytes starting at bytes[offset].
-template <typename T, std::size_t N> void StoreLittleEndian(std::array<std::byte, N>& bytes, std::size_t offset, T value) {
+template <typename T, std::size_t N>
+void StoreLittleEndian(std::array<std::byte, N>& bytes, std::size_t offset, T value) {
     using U = typename UnsignedOf<T>::Type;
     static_assert(sizeof(U) == sizeof(T));
     const U bits = std::bit_cast<U>(value);
@@ -130,7 +133,8 @@ HeaderCheck CheckHeader(const GridHeader& header, std::int64_t fileSize) {
 std::int64_t NodeOffset(const GridHeader& header, std::int32_t row, std::int32_t col) {
     const std::int64_t record =
         (std::int64_t{row} - 1) * std::int64_t{header.ColCount} + (std::int64_t{col} - 1);
-    constexpr std::int64_t MaxRecord = (std::numeric_limits<std::int64_t>::max() - GridHeaderSize) / NodeRecordSize;
+    constexpr std::int64_t MaxRecord =
+        (std::numeric_limits<std::int64_t>::max() - GridHeaderSize) / NodeRecordSize;
     constexpr std::int64_t MinRecord = std::numeric_limits<std::int64_t>::min() / NodeRecordSize;
     if (record > MaxRecord || record < MinRecord) {
         return -1;

@@ -124,7 +124,8 @@ public:
         if (!WithinFile(offset, out.size(), size_)) {
             return false;
         }
-        if (static_cast<std::uint64_t>(offset) > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        if (static_cast<std::uint64_t>(offset) >
+            static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
             return false;
         }
         std::size_t done = 0;
@@ -204,7 +205,8 @@ OpenResult OpenMappedReader(const std::string& path) {
     if (static_cast<std::uint64_t>(opened.Size) > std::numeric_limits<std::size_t>::max()) {
         return OpenResult{nullptr, ReasonTooLarge};
     }
-    void* map = ::mmap(nullptr, static_cast<std::size_t>(opened.Size), PROT_READ, MAP_PRIVATE, opened.File.Get(), 0);
+    void* map =
+        ::mmap(nullptr, static_cast<std::size_t>(opened.Size), PROT_READ, MAP_PRIVATE, opened.File.Get(), 0);
     if (map == MAP_FAILED) {
         return OpenResult{nullptr, ReasonFor(errno)};
     }

@@ -92,8 +92,10 @@ TEST(CellTest, BilinearValueTable) {
     const BilinearCase cases[] = {
         {"on the south-west node gives S0", CellWith(0.0, 0.0, -2.03, 7.0, 11.0, 13.0), -2.03, 0.0},
         {"centre gives the mean", CellWith(1000.0, 1000.0, 4.0, 8.0, 12.0, 20.0), 11.0, 0.0},
-        {"CellU 1500 on the south edge, only SE non-zero", CellWith(1500.0, 0.0, 0.0, -2.5, 0.0, 0.0), -1.875, 0.0},
-        {"CellV 1500 on the west edge, only NW non-zero", CellWith(0.0, 1500.0, 0.0, 0.0, 40.0, 0.0), 30.0, 0.0},
+        {"CellU 1500 on the south edge, only SE non-zero", CellWith(1500.0, 0.0, 0.0, -2.5, 0.0, 0.0), -1.875,
+         0.0},
+        {"CellV 1500 on the west edge, only NW non-zero", CellWith(0.0, 1500.0, 0.0, 0.0, 40.0, 0.0), 30.0,
+         0.0},
         {"only SE non-zero, point on the NW side", CellWith(0.0, 1500.0, 0.0, 40.0, 0.0, 0.0), 0.0, 0.0},
         {"far corner gives S3", CellWith(2000.0, 2000.0, 1.0, 2.0, 3.0, 4.0), 4.0, 0.0},
         {"SE corner gives S1", CellWith(2000.0, 0.0, 1.0, 2.0, 3.0, 4.0), 2.0, 0.0},

@@ -42,10 +42,9 @@ TEST(GridFileTest, NodeCodesAtTheInt16Extremes) {
 TEST(GridFileTest, HeaderDecodedFromHandWrittenBytes) {
     // RowCount 250 (0xFA), ColCount -2 (two's complement), Spacing 2000.0 = 0x409F400000000000,
     // OriginNorth 2100000.0 = 0x4140059000000000, OriginEast 400000.0 = 0x41186A0000000000.
-    const auto bytes = Bytes<32>({0xFA, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF,
-                                  0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x9F, 0x40,
-                                  0x00, 0x00, 0x00, 0x00, 0x90, 0x05, 0x40, 0x41,
-                                  0x00, 0x00, 0x00, 0x00, 0x00, 0x6A, 0x18, 0x41});
+    const auto bytes = Bytes<32>({0xFA, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
+                                  0x00, 0x00, 0x40, 0x9F, 0x40, 0x00, 0x00, 0x00, 0x00, 0x90, 0x05,
+                                  0x40, 0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x6A, 0x18, 0x41});
     const GridHeader header = DecodeHeader(bytes);
     EXPECT_EQ(header.RowCount, 250);
     EXPECT_EQ(header.ColCount, -2);
@@ -68,7 +67,8 @@ TEST(GridFileTest, HeaderRoundTripKeepsEveryBit) {
         EXPECT_EQ(out.RowCount, in.RowCount);
         EXPECT_EQ(out.ColCount, in.ColCount);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(out.Spacing), std::bit_cast<std::uint64_t>(in.Spacing));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(out.OriginNorth), std::bit_cast<std::uint64_t>(in.OriginNorth));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out.OriginNorth),
+                  std::bit_cast<std::uint64_t>(in.OriginNorth));
         EXPECT_EQ(std::bit_cast<std::uint64_t>(out.OriginEast), std::bit_cast<std::uint64_t>(in.OriginEast));
     }
     // The northing origin occupies bytes 16..23, the easting origin bytes 24..31.
@@ -146,13 +146,14 @@ TEST(GridFileTest, CheckHeaderTable) {
         {"columns 1", with(2000.0, 3, 1), small, HeaderCheck::TooFewNodes},
         {"columns -1", with(2000.0, 3, -1), small, HeaderCheck::TooFewNodes},
         {"both negative (product positive)", with(2000.0, -3, -4), small, HeaderCheck::TooFewNodes},
-        {"rows INT32_MAX", with(2000.0, Max, 2), std::numeric_limits<std::int64_t>::max(), HeaderCheck::TooLarge},
+        {"rows INT32_MAX", with(2000.0, Max, 2), std::numeric_limits<std::int64_t>::max(),
+         HeaderCheck::TooLarge},
         {"columns INT32_MAX", with(2000.0, 2, Max), std::numeric_limits<std::int64_t>::max(),
          HeaderCheck::TooLarge},
         {"product overflows 32 bits", with(2000.0, 65536, 65536), std::numeric_limits<std::int64_t>::max(),
          HeaderCheck::TooLarge},
-        {"product overflows 64 bits once scaled", with(2000.0, Max, Max), std::numeric_limits<std::int64_t>::max(),
-         HeaderCheck::TooLarge},
+        {"product overflows 64 bits once scaled", with(2000.0, Max, Max),
+         std::numeric_limits<std::int64_t>::max(), HeaderCheck::TooLarge},
     };
     for (const CheckCase& c : cases) {
         EXPECT_EQ(CheckHeader(c.Header, c.FileSize), c.Expected) << c.Name;
@@ -160,7 +161,8 @@ TEST(GridFileTest, CheckHeaderTable) {
 }
 
 TEST(GridFileTest, CheckHeaderAtTheSizeLimit) {
-    // (2^31 - 1 - 32) / 4 = 536,870,903 = 311 * 1,726,273 nodes end at byte 2,147,483,644; one more row passes 2^31 - 1.
+    // (2^31 - 1 - 32) / 4 = 536,870,903 = 311 * 1,726,273 nodes end at byte 2,147,483,644; one more row
+    // passes 2^31 - 1.
     const GridHeader fits{311, 1726273, 2000.0, 0.0, 0.0};
     EXPECT_EQ(CheckHeader(fits, 2147483644), HeaderCheck::Ok);
     EXPECT_EQ(CheckHeader(fits, 2147483643), HeaderCheck::FileTooShort);
