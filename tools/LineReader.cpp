@@ -1,0 +1,257 @@
+#include "tools/LineReader.h"
+
+#include "core/NumberText.h"
+#include "tools/Csv.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hte::tools {
+
+namespace {
+
+constexpr std::size_t ReadChunk = 256 * 1024;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// A short, printable quotation of a field for a message on stderr.
+std::string Quote(std::string_view text) {
+    constexpr std::size_t Max = 40;
+    std::string shown = SafeText(text.substr(0, Max));
+    if (text.size() > Max) {
+        shown += "...";
+    }
+    return "'" + shown + "'";
+}
+
+void SplitDelimited(std::string_view line, LineFields& out) {
+    std::size_t pos = 0;
+    while (true) {
+        // Skip leading blanks of the field.
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+            ++pos;
+        }
+        std::string field;
+        if (pos < line.size() && line[pos] == '"') {
+            ++pos;
+            bool closed = false;
+            while (pos < line.size()) {
+                if (line[pos] == '"') {
+                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
+                        field += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    closed = true;
+                    break;
+                }
+                field += line[pos++];
+            }
+            if (!closed) {
+                out.Error = "a quoted field is not closed";
+                return;
+            }
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+                ++pos;
+            }
+            if (pos < line.size() && line[pos] != ',' && line[pos] != ';') {
+                out.Error = "text after a closing quote";
+                return;
+            }
+        } else {
+            const std::size_t start = pos;
+            while (pos < line.size() && line[pos] != ',' && line[pos] != ';') {
+                ++pos;
+            }
+            field.assign(Trim(line.substr(start, pos - start)));
+        }
+        out.Fields.push_back(std::move(field));
+        if (pos >= line.size()) {
+            return;
+        }
+        ++pos; // the separator
+    }
+}
+
+void SplitRuns(std::string_view line, bool tabsOnly, LineFields& out) {
+    auto isSep = [tabsOnly](char c) { return tabsOnly ? c == '\t' : (c == ' ' || c == '\t'); };
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && isSep(line[pos])) {
+            ++pos;
+        }
+        if (pos >= line.size()) {
+            break;
+        }
+        const std::size_t start = pos;
+        while (pos < line.size() && !isSep(line[pos])) {
+            ++pos;
+        }
+        out.Fields.emplace_back(Trim(line.substr(start, pos - start)));
+    }
+}
+
+} // namespace
+
+LineReader::LineReader(std::istream& in) : in_(in), buffer_(MaxLineBytes + ReadChunk + 1) {}
+
+bool LineReader::Fill() {
+    if (eof_) {
+        return false;
+    }
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    const std::size_t room = buffer_.size() - end_;
+    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(room));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    end_ += got;
+    if (got < room) {
+        eof_ = true;
+    }
+    return got > 0;
+}
+
+bool LineReader::Next(Line& line) {
+    std::size_t searched = begin_;
+    while (true) {
+        const char* start = buffer_.data() + searched;
+        const void* lf = std::memchr(start, '\n', end_ - searched);
+        if (lf != nullptr) {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data());
+            std::string_view text(buffer_.data() + begin_, at - begin_);
+            begin_ = at + 1;
+            if (!text.empty() && text.back() == '\r') {
+                text.remove_suffix(1);
+            }
+            line.Number = ++number_;
+            line.TooLong = text.size() > MaxLineBytes;
+            line.Text = line.TooLong ? std::string_view{} : text;
+            return true;
+        }
+        if (end_ - begin_ > MaxLineBytes) {
+            // Too long: drop what we have and skip to the end of the line.
+            line.Number = ++number_;
+            line.TooLong = true;
+            line.Text = {};
+            begin_ = end_ = 0;
+            while (true) {
+                if (!Fill()) {
+                    return true;
+                }
+                const void* skip = std::memchr(buffer_.data(), '\n', end_);
+                if (skip != nullptr) {
+                    begin_ = static_cast<std::size_t>(static_cast<const char*>(skip) - buffer_.data()) + 1;
+                    return true;
+                }
+                begin_ = end_ = 0;
+            }
+        }
+        const std::size_t have = end_ - begin_;
+        if (!Fill()) {
+            if (end_ > begin_) {
+                std::string_view text(buffer_.data() + begin_, end_ - begin_);
+                begin_ = end_;
+                if (!text.empty() && text.back() == '\r') {
+                    text.remove_suffix(1);
+                }
+                line.Number = ++number_;
+                line.TooLong = false;
+                line.Text = text;
+                return true;
+            }
+            return false;
+        }
+        searched = begin_ + have;
+    }
+}
+
+bool IsSkippedLine(std::string_view line) {
+    const std::string_view t = Trim(line);
+    return t.empty() || t.front() == '#';
+}
+
+void SplitFields(std::string_view line, LineFields& out) {
+    out.Fields.clear();
+    out.Error.clear();
+    out.BlankSeparated = false;
+    if (line.find_first_of(",;") != std::string_view::npos) {
+        SplitDelimited(line, out);
+    } else if (line.find('\t') != std::string_view::npos) {
+        SplitRuns(line, true, out);
+    } else {
+        out.BlankSeparated = true;
+        SplitRuns(line, false, out);
+    }
+}
+
+void ParsePointLine(std::string_view line, LineFields& scratch, PointLine& out) {
+    out.Ok = false;
+    out.Id.clear();
+    out.Error.clear();
+    SplitFields(line, scratch);
+    if (!scratch.Error.empty()) {
+        out.Error = scratch.Error;
+        return;
+    }
+    const std::vector<std::string>& f = scratch.Fields;
+    const std::size_t n = f.size();
+    const bool shapeOk = n == 3 || n == 4 || (scratch.BlankSeparated && n > 4);
+    if (!shapeOk) {
+        out.Error = "expected three numbers, optionally preceded by an id; found " + std::to_string(n) +
+                    (n == 1 ? " field" : " fields");
+        if (n >= 1 && !f[0].empty()) {
+            out.Id = f[0];
+        }
+        return;
+    }
+    if (n == 4) {
+        out.Id = f[0];
+    } else if (n > 4) {
+        // Blank-separated: the id is the text before the third field from the end, as it stands.
+        std::string_view rest = Trim(line);
+        std::size_t cut = rest.size();
+        for (int k = 0; k < 3; ++k) {
+            while (cut > 0 && IsBlank(rest[cut - 1])) {
+                --cut;
+            }
+            while (cut > 0 && !IsBlank(rest[cut - 1])) {
+                --cut;
+            }
+        }
+        out.Id.assign(Trim(rest.substr(0, cut)));
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string& text = f[n - 3 + k];
+        const std::optional<double> number = ParseNumberStrict(text);
+        if (!number) {
+            out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + Quote(text) + " is not a number";
+            return;
+        }
+        out.Values[k] = text;
+        out.Numbers[k] = *number;
+    }
+    out.Ok = true;
+}
+
+bool IsHeaderLine(std::string_view line) {
+    LineFields fields;
+    SplitFields(line, fields);
+    return std::none_of(fields.Fields.begin(), fields.Fields.end(),
+                        [](const std::string& f) { return ParseNumberStrict(f).has_value(); });
+}
+
+} // namespace hte::tools
