@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <limits>
+#include <ostream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,10 @@ struct ReaderKind {
     const char* Name;
     OpenResult (*Open)(const std::string& path);
 };
+
+void PrintTo(const ReaderKind& kind, std::ostream* out) {
+    *out << kind.Name;
+}
 
 class ReadersTest : public ::testing::TestWithParam<ReaderKind> {
 protected:
