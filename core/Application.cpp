@@ -1,0 +1,528 @@
+// The application core: start-up, the grid file, the three conversion commands with their cell steps, and
+// the clear and exit commands. Each command body follows its numbered steps in order, because every
+// routine it calls reads and overwrites fixed members of the one WorkingSet.
+#include "core/Application.h"
+
+#include "core/CellSketch.h"
+#include "core/Messages.h"
+#include "core/NumberText.h"
+#include "geodesy/Constants.h"
+#include "geodesy/DatumShift.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
+#include "grid/Cell.h"
+
+#include <cmath>
+#include <utility>
+
+namespace hte {
+
+namespace {
+
+constexpr std::string_view Coordinate = Pattern::Coordinate;
+
+bool AllFinite(std::initializer_list<double> values) {
+    for (const double v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Contains(std::initializer_list<FieldId> ids, FieldId id) {
+    for (const FieldId candidate : ids) {
+        if (candidate == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr FieldGroup AllGroups[] = {FieldGroup::Text1, FieldGroup::Text2, FieldGroup::Text3,
+                                    FieldGroup::Text4};
+
+} // namespace
+
+Application::Application(WindowInterface& window, AppOptions options)
+    : window_(window), options_(std::move(options)) {
+    if (!options_.OpenGrid) {
+        options_.OpenGrid = OpenPreadReader;
+    }
+}
+
+void Application::StartUp() {
+    gridLoaded_ = false;
+    gridFile_.reset();
+    gridPath_.clear();
+    ws_ = WorkingSet{};
+}
+
+// ---- Grid file -------------------------------------------------------------------------------------------
+
+void Application::LoadGrid() {
+    // 1. One grid per run.
+    if (gridLoaded_) {
+        window_.ShowMessage(Msg::GridAlreadyLoaded);
+        return;
+    }
+    // 2. Ask for the file. A cancelled dialog changes nothing.
+    const std::optional<std::string> chosen = window_.AskOpenFile(GridFileFilter);
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    gridPath_ = *chosen;
+    // 3, 4. Open it for positioned reads.
+    gridLoaded_ = true;
+    OpenResult opened = options_.OpenGrid(gridPath_);
+    if (!opened.Reader) {
+        gridLoaded_ = false;
+        window_.ShowMessage(Msg::CannotOpenGrid(gridPath_, opened.Error));
+        return;
+    }
+    gridFile_ = std::move(opened.Reader);
+    // 5. The 32-byte header; a file too short to hold one is wrong data.
+    std::array<std::byte, GridHeaderSize> head{};
+    if (!gridFile_->ReadAt(0, head)) {
+        RefuseGrid();
+        return;
+    }
+    ws_.Header = DecodeHeader(head);
+    // 6. The cell size of the interpolation.
+    ws_.CellWidth = ws_.Header.Spacing;
+    ws_.CellHeight = ws_.Header.Spacing;
+    // 7. Spacing, node counts and the file's length; origins that are not finite locate no point.
+    const GridHeader& grid = ws_.Header;
+    if (CheckHeader(grid, gridFile_->Size()) != HeaderCheck::Ok ||
+        !AllFinite({grid.OriginNorth, grid.OriginEast})) {
+        RefuseGrid();
+        return;
+    }
+    // 8. Show the file and its header; the easting origin first.
+    const std::string_view sep = options_.DecimalSeparator;
+    window_.SetLabelCaption(LabelId::Label1, gridPath_);
+    window_.SetLabelCaption(LabelId::Label13_0, FormatNumber(grid.RowCount, Pattern::RowsOrSpacing, sep) +
+                                                    " x " +
+                                                    FormatNumber(grid.ColCount, Pattern::Columns, sep));
+    window_.SetLabelCaption(LabelId::Label13_1, FormatNumber(grid.Spacing, Pattern::RowsOrSpacing, sep));
+    window_.SetLabelCaption(LabelId::Label13_2, FormatNumber(grid.OriginEast, Pattern::Origin, sep) + ", " +
+                                                    FormatNumber(grid.OriginNorth, Pattern::Origin, sep));
+}
+
+void Application::RefuseGrid() {
+    window_.ShowMessage(Msg::WrongGridData);
+    gridFile_.reset();
+    gridLoaded_ = false;
+}
+
+// ---- The gate and the end of a conversion ----------------------------------------------------------------
+
+CommandOutcome Application::ConvertFromHtrs07Xyz() {
+    if (!gridLoaded_) {
+        window_.ShowMessage(Msg::NoGrid);
+        return CommandOutcome::NoGrid;
+    }
+    const WorkingSet before = ws_;
+    written_.fill(false);
+    return Settle(RunConvertFromHtrs07Xyz(), before, {Text2(0), Text2(1), Text2(4)});
+}
+
+CommandOutcome Application::ConvertFromTm07() {
+    if (!gridLoaded_) {
+        window_.ShowMessage(Msg::NoGrid);
+        return CommandOutcome::NoGrid;
+    }
+    const WorkingSet before = ws_;
+    written_.fill(false);
+    return Settle(RunConvertFromTm07(), before, {Text2(5), Text2(6), Text2(7)});
+}
+
+CommandOutcome Application::ConvertFromTm87() {
+    if (!gridLoaded_) {
+        window_.ShowMessage(Msg::NoGrid);
+        return CommandOutcome::NoGrid;
+    }
+    const WorkingSet before = ws_;
+    written_.fill(false);
+    return Settle(RunConvertFromTm87(), before, {Text4(2), Text4(3), Text4(4)});
+}
+
+CommandOutcome Application::Settle(CommandOutcome outcome, const WorkingSet& before,
+                                   std::initializer_list<FieldId> inputs) {
+    if (outcome != CommandOutcome::NonFinite && outcome != CommandOutcome::FarOutside) {
+        return outcome;
+    }
+    ws_ = before;
+    bool begun = false;
+    for (const bool w : written_) {
+        begun = begun || w;
+    }
+    if (!begun) {
+        return outcome;
+    }
+    // Nothing of an earlier point may stand beside the part of this one that was shown.
+    for (const FieldGroup group : AllGroups) {
+        for (int index = 0; index < FieldCount(group); ++index) {
+            const FieldId id{group, index};
+            if (!written_[static_cast<std::size_t>(FieldSlot(id))] && !Contains(inputs, id)) {
+                Write(id, "");
+            }
+        }
+    }
+    return outcome;
+}
+
+// ---- Conversions -----------------------------------------------------------------------------------------
+
+CommandOutcome Application::RunConvertFromHtrs07Xyz() {
+    // 1. HTRS07 X, Y, Z as typed.
+    ws_.CurX = Read(Text2(0));
+    ws_.CurY = Read(Text2(1));
+    ws_.CurZ = Read(Text2(4));
+    // 2. X and Y must be given; Z may be 0.
+    if (ws_.CurX == 0.0 || ws_.CurY == 0.0) {
+        window_.ShowMessage(Msg::ZeroXyz);
+        return CommandOutcome::ZeroInput;
+    }
+    if (!AllFinite({ws_.CurX, ws_.CurY, ws_.CurZ})) {
+        window_.ShowMessage(Msg::NonFinite);
+        return CommandOutcome::NonFinite;
+    }
+    // 3, 4. EGSA-87 X, Y, Z.
+    ShiftHtrsToEgsa(ws_);
+    if (!(Show(Text4(5), ws_.ShiftX, Coordinate) && Show(Text4(6), ws_.ShiftY, Coordinate) &&
+          Show(Text4(7), ws_.ShiftZ, Coordinate))) {
+        return CommandOutcome::NonFinite;
+    }
+    // 5. HTRS07 latitude, longitude, height, and the projection.
+    XyzToGeodetic(ws_);
+    GeodeticToTm(ws_);
+    // 6. TM07 northing.
+    ws_.CurY += tm::Tm07FalseNorthing;
+    // 7. TM07 E, N, H.
+    if (!(Show(Text2(5), ws_.CurX, Coordinate) && Show(Text2(6), ws_.CurY, Coordinate) &&
+          Show(Text2(7), ws_.Height, Coordinate))) {
+        return CommandOutcome::NonFinite;
+    }
+    // 8. The cell of this TM07 position.
+    if (const CommandOutcome located = LocateCell(); located != CommandOutcome::Done) {
+        return located;
+    }
+    // 9. Its corrections; outside the grid there are none for this point.
+    const CommandOutcome cell = ReadCellAndInterpolate();
+    if (cell == CommandOutcome::NonFinite) {
+        return cell;
+    }
+    const bool corrected = cell == CommandOutcome::Done;
+    // 10. The EGSA-87 position.
+    ws_.CurX = ws_.ShiftX;
+    ws_.CurY = ws_.ShiftY;
+    ws_.CurZ = ws_.ShiftZ;
+    // 11. EGSA-87 latitude, longitude, height, and the projection.
+    XyzToGeodetic(ws_);
+    GeodeticToTm(ws_);
+    // 12. The grid corrections.
+    if (corrected) {
+        ws_.CurX = ws_.CurX + ws_.CorrDe;
+        ws_.CurY = ws_.CurY + ws_.CorrDn;
+    }
+    // 13. TM87 E, N, H.
+    if (corrected) {
+        if (!(Show(Text4(2), ws_.CurX, Coordinate) && Show(Text4(3), ws_.CurY, Coordinate))) {
+            return CommandOutcome::NonFinite;
+        }
+    } else {
+        Empty({Text4(2), Text4(3)});
+    }
+    if (!Show(Text4(4), ws_.Height, Coordinate)) {
+        return CommandOutcome::NonFinite;
+    }
+    return cell;
+}
+
+CommandOutcome Application::RunConvertFromTm07() {
+    // 1. TM07 E, N, H as typed; H is the HTRS07 ellipsoidal height.
+    ws_.CurX = Read(Text2(5));
+    ws_.CurY = Read(Text2(6));
+    ws_.CurZ = Read(Text2(7));
+    ws_.Height = ws_.CurZ;
+    // 2. E and N must be given; H may be 0.
+    if (ws_.CurX == 0.0 || ws_.CurY == 0.0) {
+        window_.ShowMessage(Msg::ZeroTm07);
+        return CommandOutcome::ZeroInput;
+    }
+    if (!AllFinite({ws_.CurX, ws_.CurY, ws_.CurZ})) {
+        window_.ShowMessage(Msg::NonFinite);
+        return CommandOutcome::NonFinite;
+    }
+    // 3. The cell of the TM07 position as entered.
+    if (const CommandOutcome located = LocateCell(); located != CommandOutcome::Done) {
+        return located;
+    }
+    // 4. Its corrections; outside the grid there are none for this point.
+    const CommandOutcome cell = ReadCellAndInterpolate();
+    if (cell == CommandOutcome::NonFinite) {
+        return cell;
+    }
+    const bool corrected = cell == CommandOutcome::Done;
+    // 5. Northing without false northing.
+    ws_.CurY -= tm::Tm07FalseNorthing;
+    // 6. HTRS07 latitude, longitude, and the Cartesian position with the entered height.
+    TmToGeodetic(ws_);
+    GeodeticToXyz(ws_);
+    // 7. HTRS07 X, Y, Z.
+    if (!(Show(Text2(0), ws_.CurX, Coordinate) && Show(Text2(1), ws_.CurY, Coordinate) &&
+          Show(Text2(4), ws_.CurZ, Coordinate))) {
+        return CommandOutcome::NonFinite;
+    }
+    // 8, 9. EGSA-87 X, Y, Z.
+    ShiftHtrsToEgsa(ws_);
+    if (!(Show(Text4(5), ws_.ShiftX, Coordinate) && Show(Text4(6), ws_.ShiftY, Coordinate) &&
+          Show(Text4(7), ws_.ShiftZ, Coordinate))) {
+        return CommandOutcome::NonFinite;
+    }
+    // 10. The EGSA-87 position.
+    ws_.CurX = ws_.ShiftX;
+    ws_.CurY = ws_.ShiftY;
+    ws_.CurZ = ws_.ShiftZ;
+    // 11. EGSA-87 latitude, longitude, height, and the projection.
+    XyzToGeodetic(ws_);
+    GeodeticToTm(ws_);
+    // 12. The grid corrections.
+    if (corrected) {
+        ws_.CurX = ws_.CurX + ws_.CorrDe;
+        ws_.CurY = ws_.CurY + ws_.CorrDn;
+    }
+    // 13. TM87 E, N, H.
+    if (corrected) {
+        if (!(Show(Text4(2), ws_.CurX, Coordinate) && Show(Text4(3), ws_.CurY, Coordinate))) {
+            return CommandOutcome::NonFinite;
+        }
+    } else {
+        Empty({Text4(2), Text4(3)});
+    }
+    if (!Show(Text4(4), ws_.Height, Coordinate)) {
+        return CommandOutcome::NonFinite;
+    }
+    return cell;
+}
+
+CommandOutcome Application::RunConvertFromTm87() {
+    // 1. TM87 E, N, H as typed; H is the EGSA-87 ellipsoidal height.
+    ws_.CurX = Read(Text4(2));
+    ws_.CurY = Read(Text4(3));
+    ws_.Height = Read(Text4(4));
+    // 2. E and N must be given; H may be 0.
+    if (ws_.CurX == 0.0 || ws_.CurY == 0.0) {
+        window_.ShowMessage(Msg::ZeroTm87);
+        return CommandOutcome::ZeroInput;
+    }
+    if (!AllFinite({ws_.CurX, ws_.CurY, ws_.Height})) {
+        window_.ShowMessage(Msg::NonFinite);
+        return CommandOutcome::NonFinite;
+    }
+    // 3. EGSA-87 latitude, longitude (TM87 has no false northing), and the Cartesian position.
+    TmToGeodetic(ws_);
+    GeodeticToXyz(ws_);
+    // 4. EGSA-87 X, Y, Z.
+    if (!(Show(Text4(5), ws_.CurX, Coordinate) && Show(Text4(6), ws_.CurY, Coordinate) &&
+          Show(Text4(7), ws_.CurZ, Coordinate))) {
+        return CommandOutcome::NonFinite;
+    }
+    // 5. The HTRS07 position.
+    ShiftEgsaToHtrs(ws_);
+    ws_.CurX = ws_.ShiftX;
+    ws_.CurY = ws_.ShiftY;
+    ws_.CurZ = ws_.ShiftZ;
+    // 6. HTRS07 latitude, longitude, height, and the projection.
+    XyzToGeodetic(ws_);
+    GeodeticToTm(ws_);
+    // 7. TM07 northing.
+    ws_.CurY += tm::Tm07FalseNorthing;
+    // 8. The TM07 position before the correction.
+    if (!(Show(Text2(5), ws_.CurX, Coordinate) && Show(Text2(6), ws_.CurY, Coordinate) &&
+          Show(Text2(7), ws_.Height, Coordinate))) {
+        return CommandOutcome::NonFinite;
+    }
+    // 9. The cell of this uncorrected TM07 position.
+    if (const CommandOutcome located = LocateCell(); located != CommandOutcome::Done) {
+        return located;
+    }
+    // 10. Its corrections; outside the grid there are none for this point.
+    const CommandOutcome cell = ReadCellAndInterpolate();
+    if (cell == CommandOutcome::NonFinite) {
+        return cell;
+    }
+    const bool corrected = cell == CommandOutcome::Done;
+    // 11. The corrected TM07 position.
+    if (corrected) {
+        ws_.CurX = ws_.CurX - ws_.CorrDe;
+        ws_.CurY = ws_.CurY - ws_.CorrDn;
+    }
+    // 12. TM07 E, N after the correction, and the HTRS07 height of step 6.
+    if (corrected) {
+        if (!(Show(Text2(5), ws_.CurX, Coordinate) && Show(Text2(6), ws_.CurY, Coordinate))) {
+            return CommandOutcome::NonFinite;
+        }
+    } else {
+        Empty({Text2(5), Text2(6)});
+    }
+    if (!Show(Text2(7), ws_.Height, Coordinate)) {
+        return CommandOutcome::NonFinite;
+    }
+    // HTRS07 X, Y, Z come from the corrected position only.
+    if (!corrected) {
+        Empty({Text2(0), Text2(1), Text2(4)});
+        return cell;
+    }
+    // 13. Northing without false northing.
+    ws_.CurY -= tm::Tm07FalseNorthing;
+    // 14. HTRS07 latitude, longitude, and the Cartesian position with the height of step 6.
+    TmToGeodetic(ws_);
+    GeodeticToXyz(ws_);
+    // 15. HTRS07 X, Y, Z.
+    if (!(Show(Text2(0), ws_.CurX, Coordinate) && Show(Text2(1), ws_.CurY, Coordinate) &&
+          Show(Text2(4), ws_.CurZ, Coordinate))) {
+        return CommandOutcome::NonFinite;
+    }
+    return CommandOutcome::Done;
+}
+
+// ---- Cell steps ------------------------------------------------------------------------------------------
+
+CommandOutcome Application::LocateCell() {
+    if (!AllFinite({ws_.CurX, ws_.CurY})) {
+        window_.ShowMessage(Msg::NonFinite);
+        return CommandOutcome::NonFinite;
+    }
+    const GridHeader& grid = ws_.Header;
+    // 1, 2. Node indices of the cell's south-west node, from 1; floor, so a point just south or west of
+    // node (1, 1) gets index 0.
+    const std::optional<std::int32_t> row = NodeIndexOf(ws_.CurY, grid.OriginNorth, grid.Spacing);
+    const std::optional<std::int32_t> col = NodeIndexOf(ws_.CurX, grid.OriginEast, grid.Spacing);
+    if (!row || !col) {
+        window_.ShowMessage(Msg::FarOutside);
+        return CommandOutcome::FarOutside;
+    }
+    ws_.CellRow = *row;
+    ws_.CellCol = *col;
+    // A point exactly on the last node row (column) lies on the north (east) edge of the last cell.
+    if (ws_.CellRow == grid.RowCount &&
+        OffsetInCell(ws_.CurY, ws_.CellRow, grid.OriginNorth, grid.Spacing) <= 0.0) {
+        ws_.CellRow = grid.RowCount - 1;
+    }
+    if (ws_.CellCol == grid.ColCount &&
+        OffsetInCell(ws_.CurX, ws_.CellCol, grid.OriginEast, grid.Spacing) <= 0.0) {
+        ws_.CellCol = grid.ColCount - 1;
+    }
+    // 3. i, j.
+    Write(Text3(0), FormatNumber(ws_.CellRow, Pattern::CellIndex, options_.DecimalSeparator));
+    Write(Text3(1), FormatNumber(ws_.CellCol, Pattern::CellIndex, options_.DecimalSeparator));
+    // 4, 5. Offsets from the south-west node.
+    ws_.CellU = OffsetInCell(ws_.CurX, ws_.CellCol, grid.OriginEast, grid.Spacing);
+    ws_.CellV = OffsetInCell(ws_.CurY, ws_.CellRow, grid.OriginNorth, grid.Spacing);
+    // 6. The sketch.
+    DrawCellPoint(ws_, window_);
+    // 7. u, v.
+    if (!(Show(Text2(2), ws_.CellU, Pattern::Offset) && Show(Text2(3), ws_.CellV, Pattern::Offset))) {
+        return CommandOutcome::NonFinite;
+    }
+    return CommandOutcome::Done;
+}
+
+CommandOutcome Application::ReadCellAndInterpolate() {
+    const GridHeader& grid = ws_.Header;
+    const std::initializer_list<FieldId> cellFields = {Text1(0), Text1(1), Text1(2), Text1(3), Text1(4),
+                                                       Text1(5), Text1(6), Text1(7), Text4(0), Text4(1)};
+    // 1. Range test: the cell and its north-east node must lie inside the grid.
+    const std::int32_t i = ws_.CellRow;
+    const std::int32_t j = ws_.CellCol;
+    if (i < 1 || i > grid.RowCount - 1 || j < 1 || j > grid.ColCount - 1) {
+        window_.ShowMessage(Msg::OutOfRange);
+        Empty(cellFields);
+        return CommandOutcome::OutOfGrid;
+    }
+    // 3. The four corner records, k = 0 .. 3: SW, SE, NW, NE. Codes are 0.1 mm; / 100 gives centimetres.
+    // A failed read leaves the WorkingSet as it was.
+    const std::array<std::array<std::int32_t, 2>, 4> corners{
+        {{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}};
+    std::array<NodeRecord, 4> records{};
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const std::optional<NodeRecord> record = ReadNode(*gridFile_, grid, corners[k][0], corners[k][1]);
+        if (!record) {
+            window_.ShowMessage(Msg::GridReadFailed);
+            Empty(cellFields);
+            return CommandOutcome::ReadFailed;
+        }
+        records[k] = *record;
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        ws_.NodeDn[k] = records[k].DnCode / 100.0;
+        ws_.NodeDe[k] = records[k].DeCode / 100.0;
+    }
+    // 4. The corner values in metres: easting corrections, then northing corrections.
+    for (int k = 0; k < 4; ++k) {
+        if (!Show(Text1(k), ws_.NodeDe[static_cast<std::size_t>(k)] / 100.0, Pattern::NodeCorrection)) {
+            return CommandOutcome::NonFinite;
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (!Show(Text1(4 + k), ws_.NodeDn[static_cast<std::size_t>(k)] / 100.0, Pattern::NodeCorrection)) {
+            return CommandOutcome::NonFinite;
+        }
+    }
+    // 5. Easting correction, metres.
+    ws_.CorrDe = BilinearValue(ws_) / 100.0;
+    // 6. Northing correction, metres: BilinearValue reads its corner values from NodeDe.
+    ws_.NodeDe = ws_.NodeDn;
+    ws_.CorrDn = BilinearValue(ws_) / 100.0;
+    // 7. Δe, Δn.
+    if (!(Show(Text4(0), ws_.CorrDe, Pattern::Correction) &&
+          Show(Text4(1), ws_.CorrDn, Pattern::Correction))) {
+        return CommandOutcome::NonFinite;
+    }
+    return CommandOutcome::Done;
+}
+
+// ---- Clear and exit --------------------------------------------------------------------------------------
+
+void Application::ClearFields() {
+    for (int index = 0; index < 8; ++index) {
+        window_.SetFieldText(Text2(index), "");
+        window_.SetFieldText(Text4(index), "");
+    }
+}
+
+void Application::ExitProgram() {
+    gridFile_.reset();
+    gridLoaded_ = false;
+    window_.EndProgram();
+}
+
+// ---- Field access ----------------------------------------------------------------------------------------
+
+bool Application::Show(FieldId id, double value, std::string_view pattern) {
+    if (!std::isfinite(value)) {
+        window_.ShowMessage(Msg::NonFinite);
+        return false;
+    }
+    Write(id, FormatNumber(value, pattern, options_.DecimalSeparator));
+    return true;
+}
+
+double Application::Read(FieldId id) const {
+    return ParseNumber(window_.FieldText(id), options_.DecimalSeparator);
+}
+
+void Application::Empty(std::initializer_list<FieldId> ids) {
+    for (const FieldId id : ids) {
+        Write(id, "");
+    }
+}
+
+void Application::Write(FieldId id, std::string_view text) {
+    window_.SetFieldText(id, text);
+    written_[static_cast<std::size_t>(FieldSlot(id))] = true;
+}
+
+} // namespace hte

@@ -1,0 +1,21 @@
+// The sketch of the point in its cell: the cell, Spacing metres square, is mapped onto 900 x 800 units with
+// its south-west node at the area's lower-left corner (0, 800); easting runs right, northing up.
+#include "core/CellSketch.h"
+
+namespace hte {
+
+void DrawCellPoint(const WorkingSet& ws, WindowInterface& window) {
+    // 1. Units per metre: 0.45 across and 0.4 up for a spacing of 2000 m.
+    const double kx = SketchCellWidth / ws.Header.Spacing;
+    const double ky = SketchHeight / ws.Header.Spacing;
+    // 2. Only the last point is shown.
+    window.ClearSketch();
+    // 3. The point's position in the area, y downward.
+    const double x = ws.CellU * kx;
+    const double y = SketchHeight - ws.CellV * ky;
+    // 4, 5. A red circle with a blue point at its centre.
+    window.DrawCircle(x, y, SketchCircleRadius, SketchCircleColour);
+    window.SetPoint(x, y, SketchPointColour);
+}
+
+} // namespace hte
