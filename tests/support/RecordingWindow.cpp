@@ -2,28 +2,39 @@
 
 namespace hte::test {
 
-std::string RecordingWindow::FieldText(FieldId id) const { return Fields[FieldSlot(id)]; }
+std::string RecordingWindow::FieldText(FieldId id) const {
+    return Fields[FieldSlot(id)];
+}
 
 void RecordingWindow::SetFieldText(FieldId id, std::string_view text) {
     Fields[FieldSlot(id)] = std::string(text);
     Writes.push_back(id);
+    Log.push_back(FieldName(id));
 }
 
 void RecordingWindow::SetLabelCaption(LabelId id, std::string_view caption) {
     Labels[static_cast<int>(id)] = std::string(caption);
 }
 
-void RecordingWindow::ClearSketch() { Sketch.push_back({SketchOp::Kind::Clear, 0, 0, 0, {}}); }
+void RecordingWindow::ClearSketch() {
+    Sketch.push_back({SketchOp::Kind::Clear, 0, 0, 0, {}});
+    Log.emplace_back("Clear");
+}
 
 void RecordingWindow::DrawCircle(double centreX, double centreY, double radius, Rgb colour) {
     Sketch.push_back({SketchOp::Kind::Circle, centreX, centreY, radius, colour});
+    Log.emplace_back("Circle");
 }
 
 void RecordingWindow::SetPoint(double x, double y, Rgb colour) {
     Sketch.push_back({SketchOp::Kind::Point, x, y, 0, colour});
+    Log.emplace_back("Point");
 }
 
-void RecordingWindow::ShowMessage(std::string_view text) { Messages.emplace_back(text); }
+void RecordingWindow::ShowMessage(std::string_view text) {
+    Messages.emplace_back(text);
+    Log.emplace_back("Message");
+}
 
 std::optional<std::string> RecordingWindow::AskOpenFile(std::string_view filter) {
     DialogFilters.emplace_back(filter);
@@ -35,6 +46,16 @@ std::optional<std::string> RecordingWindow::AskOpenFile(std::string_view filter)
     return answer;
 }
 
-void RecordingWindow::EndProgram() { ++EndCount; }
+void RecordingWindow::EndProgram() {
+    ++EndCount;
+}
+
+void RecordingWindow::ForgetRecords() {
+    Messages.clear();
+    DialogFilters.clear();
+    Sketch.clear();
+    Writes.clear();
+    Log.clear();
+}
 
 } // namespace hte::test

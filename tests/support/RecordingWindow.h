@@ -41,10 +41,15 @@ public:
     std::vector<std::string> DialogFilters; // the filter of every dialog shown
     std::vector<SketchOp> Sketch;
     std::vector<FieldId> Writes; // every field written, in order
+    // Every write, sketch operation and message in one sequence: "Text2(5)", "Clear", "Circle", "Point",
+    // "Message".
+    std::vector<std::string> Log;
     int EndCount = 0;
 
     std::string& Field(FieldId id) { return Fields[FieldSlot(id)]; }
     const std::string& Label(LabelId id) const { return Labels[static_cast<int>(id)]; }
+    // Forgets what has been recorded; fields and labels keep their texts.
+    void ForgetRecords();
 };
 
 } // namespace hte::test

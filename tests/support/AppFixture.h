@@ -1,0 +1,114 @@
+// An application on a RecordingWindow with grid files written into a temporary folder, and a grid reader
+// that records every read and its own closing.
+#pragma once
+
+#include "core/Application.h"
+#include "grid/GridFile.h"
+#include "tests/support/GridFixture.h"
+#include "tests/support/RecordingWindow.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hte::test {
+
+// What a RecordingReader saw: each read's offset and length, and whether the reader was closed.
+struct ReadLog {
+    std::vector<std::pair<std::int64_t, std::size_t>> Reads;
+    int Opened = 0;
+    int Closed = 0;
+    int EndCountAtClose = -1; // the window's EndCount when the reader was closed
+    const RecordingWindow* Window = nullptr;
+    std::optional<int> FailFromRead; // the reads from this one on (counted from 0) fail
+};
+
+// Wraps the pread reader, records into a ReadLog and fails reads on request.
+class RecordingReader : public RecordReader {
+public:
+    RecordingReader(std::unique_ptr<RecordReader> inner, std::shared_ptr<ReadLog> log)
+        : inner_(std::move(inner)), log_(std::move(log)) {}
+    ~RecordingReader() override {
+        ++log_->Closed;
+        log_->EndCountAtClose = log_->Window != nullptr ? log_->Window->EndCount : -1;
+    }
+    RecordingReader(const RecordingReader&) = delete;
+    RecordingReader& operator=(const RecordingReader&) = delete;
+
+    bool ReadAt(std::int64_t offset, std::span<std::byte> out) override {
+        const int index = static_cast<int>(log_->Reads.size());
+        log_->Reads.emplace_back(offset, out.size());
+        if (log_->FailFromRead && index >= *log_->FailFromRead) {
+            return false;
+        }
+        return inner_->ReadAt(offset, out);
+    }
+    std::int64_t Size() const override { return inner_->Size(); }
+
+private:
+    std::unique_ptr<RecordReader> inner_;
+    std::shared_ptr<ReadLog> log_;
+};
+
+inline GridOpener RecordingOpener(std::shared_ptr<ReadLog> log) {
+    return [log](const std::string& path) {
+        OpenResult opened = OpenPreadReader(path);
+        if (opened.Reader) {
+            ++log->Opened;
+            opened.Reader = std::make_unique<RecordingReader>(std::move(opened.Reader), log);
+        }
+        return opened;
+    };
+}
+
+// A 6 x 6 grid over the central meridian, TM07 E 496000 .. 506000, N 2096000 .. 2106000, whose corrections
+// are an affine field of the node position; bilinear interpolation reproduces such a field exactly, so
+// KnownCorrection gives the correction at any point of the grid independently of the interpolation code.
+inline GridHeader KnownFieldHeader() {
+    return GridHeader{6, 6, 2000.0, 2096000.0, 496000.0};
+}
+inline NodeCodes KnownFieldCodes(int row, int col) {
+    return NodeCodes{static_cast<std::int16_t>(-50 + 5 * col + 15 * row),
+                     static_cast<std::int16_t>(100 + 20 * col - 10 * row)};
+}
+struct Correction {
+    double De = 0.0; // metres
+    double Dn = 0.0; // metres
+};
+inline Correction KnownCorrection(double e07, double n07) {
+    const double col = 1.0 + (e07 - 496000.0) / 2000.0;
+    const double row = 1.0 + (n07 - 2096000.0) / 2000.0;
+    return Correction{(100.0 + 20.0 * col - 10.0 * row) / 10000.0,
+                      (-50.0 + 5.0 * col + 15.0 * row) / 10000.0};
+}
+
+// A started application on a recording window.
+class AppHarness {
+public:
+    explicit AppHarness(AppOptions options = {}) : App(Window, std::move(options)) { App.StartUp(); }
+
+    // Writes a grid file and loads it through the dialog; the records of the load are then forgotten.
+    bool Load(const GridHeader& header, const std::function<NodeCodes(int, int)>& codes,
+              std::int64_t extraBytes = 0, const std::string& name = "grid.dne") {
+        const std::string path = Dir.File(name);
+        WriteGrid(path, header, codes, extraBytes);
+        Window.DialogAnswers.emplace_back(path);
+        App.LoadGrid();
+        Window.ForgetRecords();
+        return App.GridLoaded();
+    }
+    bool LoadSmallGrid() { return Load(SmallGridHeader(), SmallGridCodes); }
+
+    void Type(FieldId id, const std::string& text) { Window.Field(id) = text; }
+    const std::string& Text(FieldId id) { return Window.Field(id); }
+
+    TempDir Dir;
+    RecordingWindow Window;
+    Application App;
+};
+
+} // namespace hte::test
