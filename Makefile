@@ -21,5 +21,11 @@ sanitize: deps
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
+package:
+	@scripts/install-deps.sh build package
+	cmake --preset release
+	cmake --build --preset release
+	cd build/release && cpack -G DEB
+
 clean:
 	rm -rf build

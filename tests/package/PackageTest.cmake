@@ -1,0 +1,94 @@
+# cmake -DCPACK=... -DDPKG_DEB=... -DBUILD_DIR=... -DWORK_DIR=... -DWITH_UI=ON|OFF -P PackageTest.cmake
+#
+# 1. builds the .deb with CPack from BUILD_DIR into WORK_DIR/out (the package of this build, never an old one);
+# 2. checks its control data: name, the runtime dependencies, fonts-dejavu-core;
+# 3. checks that it holds the programs, the demo grid, the docs, the desktop entry and the icon;
+# 4. unpacks it with dpkg-deb -x into WORK_DIR/root and converts one point with the unpacked
+#    htrs-egsa-convert on the unpacked demo grid: exit status 0 and a row with status ok.
+
+function(fail)
+    string(JOIN "" text ${ARGN})
+    message(FATAL_ERROR "${text}")
+endfunction()
+
+function(run out_var)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        string(JOIN " " command ${ARGN})
+        fail("${command} failed (${status}):\n${out}\n${err}")
+    endif()
+    set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/out" "${WORK_DIR}/root")
+
+# 1. The package.
+run(cpack_log "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}/out")
+file(GLOB debs "${WORK_DIR}/out/*.deb")
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+    fail("expected one .deb in ${WORK_DIR}/out, found ${count}:\n${cpack_log}")
+endif()
+message(STATUS "Package: ${debs}")
+
+# 2. Control data.
+run(name "${DPKG_DEB}" --field "${debs}" Package)
+string(STRIP "${name}" name)
+if(NOT name STREQUAL "htrs-egsa")
+    fail("package name is '${name}', expected htrs-egsa")
+endif()
+run(depends "${DPKG_DEB}" --field "${debs}" Depends)
+set(required fonts-dejavu-core libstdc\\+\\+6 libc6)
+if(WITH_UI)
+    list(APPEND required libqt6widgets6 libqt6gui6 libqt6core6)
+endif()
+foreach(package IN LISTS required)
+    if(NOT depends MATCHES "(^|[ ,])${package}([ ,(]|$)")
+        fail("Depends lacks ${package}: ${depends}")
+    endif()
+endforeach()
+
+# 3. Contents.
+run(contents "${DPKG_DEB}" --contents "${debs}")
+set(expected_files
+    ./usr/bin/htrs-egsa-convert
+    ./usr/bin/htrs-egsa-grid
+    ./usr/share/htrs-egsa/synthetic-demo-grid.dne
+    ./usr/share/doc/htrs-egsa/formulas.md
+    ./usr/share/doc/htrs-egsa/examples.md
+    ./usr/share/applications/htrs-egsa.desktop
+    ./usr/share/icons/hicolor/scalable/apps/htrs-egsa.svg)
+if(WITH_UI)
+    list(APPEND expected_files ./usr/bin/htrs-egsa)
+endif()
+foreach(path IN LISTS expected_files)
+    string(REPLACE "." "\\." pattern "${path}")
+    string(REPLACE "+" "\\+" pattern "${pattern}")
+    if(NOT contents MATCHES " ${pattern}(\n|$)")
+        fail("the package lacks ${path}; it holds:\n${contents}")
+    endif()
+endforeach()
+
+# 4. Unpack and convert one point (TM07 near the centre of the demo grid) with the unpacked programs.
+set(root "${WORK_DIR}/root")
+run(unpacked "${DPKG_DEB}" -x "${debs}" "${root}")
+file(WRITE "${WORK_DIR}/point.txt" "P1 480000.000 2250000.000 100.000\n")
+execute_process(
+    COMMAND "${root}/usr/bin/htrs-egsa-convert"
+        --grid "${root}/usr/share/htrs-egsa/synthetic-demo-grid.dne"
+        --from tm07 "${WORK_DIR}/point.txt" -o "${WORK_DIR}/point.csv"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    fail("the unpacked htrs-egsa-convert exited with ${status}:\n${out}\n${err}")
+endif()
+file(STRINGS "${WORK_DIR}/point.csv" rows)
+list(LENGTH rows nrows)
+if(NOT nrows EQUAL 2)
+    fail("expected a header and one row, got:\n${rows}")
+endif()
+list(GET rows 1 row)
+if(NOT row MATCHES "^P1,.*,ok$")
+    fail("the converted point is not ok: ${row}")
+endif()
+message(STATUS "Converted with the unpacked package: ${row}")
