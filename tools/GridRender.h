@@ -1,0 +1,17 @@
+// The picture of a correction grid: the length of the correction as a colour map with a colour bar, axes
+// in TM07 kilometres and arrows for its direction on a coarser lattice.
+#pragma once
+
+#include "core/WorkingSet.h"
+#include "grid/GridFile.h"
+#include "tools/Png.h"
+
+#include <string>
+
+namespace hte::tools {
+
+// Draws the grid of a validated header (at least 2 x 2 nodes, records all present). caption is written
+// under the title (characters outside the font show as '?'). Empty string on success, else the reason.
+std::string RenderGrid(RecordReader& reader, const GridHeader& header, const std::string& caption, Image& image);
+
+} // namespace hte::tools
