@@ -1,0 +1,470 @@
+// Field text to number and number to field text.
+//
+// Reading gathers the cleaned characters of the number (significant digits and a decimal exponent). Up to 15
+// digits with a small exponent convert exactly in one multiplication or division; anything else goes through
+// std::from_chars, which rounds correctly. More than MaxStoredDigits significant digits are cut to that many
+// plus one "sticky" digit that stands for the non-zero ones dropped: a double is decided by its first 767
+// significant digits, so the value stays exact and no buffer grows with the input.
+//
+// Writing rounds the value first to 15 significant digits, then to the pattern's decimals, half away from
+// zero. Most values take an integer fast path (y = |x| * 10^d, its floor plus one when the fraction is 0.5 or
+// more, printed by hand from a uint64); values near a half, or too large for that, take an exact path over
+// the 15 significant digits of the value, rounded as a digit string.
+#include "core/NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace hte {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Reading
+
+// Powers of ten exactly representable as doubles.
+constexpr std::array<double, 23> PowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+constexpr int MaxStoredDigits = 800;
+constexpr int ExactMantissaDigits = 15; // below 2^53, so the mantissa converts to a double exactly
+constexpr std::int64_t ExponentLimit = 1'000'000'000; // exponent digits saturate here; far beyond any double
+
+// Collects a decimal number as 0.DIGITS x 10^(PointExponent + Exponent).
+class DecimalBuilder {
+public:
+    void AddDigit(char c, bool afterPoint) {
+        if (stored_ == 0 && !dropped_ && c == '0') {
+            if (afterPoint) {
+                --pointExponent_; // a zero between the point and the first significant digit
+            }
+            return;
+        }
+        if (!afterPoint) {
+            ++pointExponent_;
+        }
+        if (stored_ < ExactMantissaDigits) {
+            mantissa_ = mantissa_ * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (stored_ < MaxStoredDigits) {
+            digits_[static_cast<std::size_t>(stored_++)] = c;
+        } else if (c != '0') {
+            dropped_ = true;
+        }
+    }
+
+    void AddExponentDigit(char c) {
+        if (exponent_ < ExponentLimit) {
+            exponent_ = exponent_ * 10 + (c - '0');
+        }
+    }
+
+    void SetExponentNegative(bool negative) { exponentNegative_ = negative; }
+
+    // The magnitude of the number (no sign); overflow gives infinity, underflow 0.
+    [[nodiscard]] double Value() {
+        if (stored_ == 0) {
+            return 0.0;
+        }
+        int count = stored_;
+        if (dropped_) {
+            digits_[static_cast<std::size_t>(count++)] = '1';
+        }
+        const std::int64_t magnitude = pointExponent_ + (exponentNegative_ ? -exponent_ : exponent_);
+        if (magnitude > 400) {
+            return std::numeric_limits<double>::infinity();
+        }
+        if (magnitude < -400) {
+            return 0.0;
+        }
+        // value = DIGITS x 10^(magnitude - count); |magnitude - count| is below 1300 here.
+        const std::int64_t scale = magnitude - count;
+        if (count <= ExactMantissaDigits && scale >= -22 && scale <= 22) {
+            // Both factors are exact doubles, so the one multiplication or division rounds correctly
+            // (Clinger, "How to read floating point numbers accurately", 1990).
+            const auto m = static_cast<double>(mantissa_);
+            const double p = PowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
+            return scale < 0 ? m / p : m * p;
+        }
+        char* end = digits_.data() + count;
+        *end++ = 'e';
+        const auto [ptr, ec] = std::to_chars(end, digits_.data() + digits_.size(), static_cast<int>(scale));
+        (void)ec; // the buffer always has room for the exponent
+        double value = 0.0;
+        const auto result = std::from_chars(digits_.data(), ptr, value, std::chars_format::scientific);
+        if (result.ec == std::errc::result_out_of_range) {
+            return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        }
+        return value;
+    }
+
+private:
+    // Written before it is read; left uninitialised because clearing it would cost more than the reading.
+    std::array<char, MaxStoredDigits + 16> digits_; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::uint64_t mantissa_ = 0;                    // the first ExactMantissaDigits stored digits
+    int stored_ = 0;
+    bool dropped_ = false;
+    std::int64_t pointExponent_ = 0;
+    std::int64_t exponent_ = 0;
+    bool exponentNegative_ = false;
+};
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsIgnoredBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// Reads from the front of text with blanks ignored everywhere; see the header for the rules.
+class LenientReader {
+public:
+    LenientReader(std::string_view text, std::string_view separator)
+        : text_(text), separator_(separator == "." ? std::string_view{} : separator) {}
+
+    double Read() {
+        SkipBlanks();
+        bool negative = false;
+        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+            negative = text_[pos_] == '-';
+            ++pos_;
+        }
+        DecimalBuilder number;
+        bool anyDigit = false;
+        bool afterPoint = false;
+        for (;;) {
+            SkipBlanks();
+            if (pos_ >= text_.size()) {
+                break;
+            }
+            const char c = text_[pos_];
+            if (IsDigit(c)) {
+                number.AddDigit(c, afterPoint);
+                anyDigit = true;
+                ++pos_;
+            } else if (!afterPoint && c == '.') {
+                afterPoint = true;
+                ++pos_;
+            } else if (!afterPoint && !separator_.empty() && text_.substr(pos_).starts_with(separator_)) {
+                afterPoint = true;
+                pos_ += separator_.size();
+            } else {
+                break;
+            }
+        }
+        if (anyDigit) {
+            ReadExponent(number);
+        }
+        const double magnitude = number.Value();
+        return negative ? -magnitude : magnitude;
+    }
+
+private:
+    void SkipBlanks() {
+        while (pos_ < text_.size() && IsIgnoredBlank(text_[pos_])) {
+            ++pos_;
+        }
+    }
+
+    // An exponent counts only when at least one digit follows its letter and sign; otherwise the number ends
+    // before the letter.
+    void ReadExponent(DecimalBuilder& number) {
+        if (pos_ >= text_.size()) {
+            return;
+        }
+        const char letter = text_[pos_];
+        if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') {
+            return;
+        }
+        ++pos_;
+        SkipBlanks();
+        bool negative = false;
+        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+            negative = text_[pos_] == '-';
+            ++pos_;
+        }
+        bool anyDigit = false;
+        for (;;) {
+            SkipBlanks();
+            if (pos_ >= text_.size() || !IsDigit(text_[pos_])) {
+                break;
+            }
+            number.AddExponentDigit(text_[pos_]);
+            anyDigit = true;
+            ++pos_;
+        }
+        if (anyDigit) {
+            number.SetExponentNegative(negative);
+        }
+    }
+
+    std::string_view text_;
+    std::string_view separator_; // empty when only "." is a decimal point
+    std::size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Writing
+
+struct PatternShape {
+    int Decimals = 0;     // places after "."
+    int MinIntDigits = 0; // places from the first "0" before "." to the point
+};
+
+PatternShape ShapeOf(std::string_view pattern) {
+    std::size_t point = 0;
+    std::size_t firstZero = pattern.size();
+    for (; point < pattern.size() && pattern[point] != '.'; ++point) {
+        if (pattern[point] == '0' && firstZero == pattern.size()) {
+            firstZero = point;
+        }
+    }
+    PatternShape shape;
+    shape.MinIntDigits = firstZero < point ? static_cast<int>(point - firstZero) : 0;
+    shape.Decimals = point < pattern.size() ? static_cast<int>(pattern.size() - point - 1) : 0;
+    return shape;
+}
+
+// Lays out a value given as the decimal digits of |value| x 10^decimals (no leading zeros; empty for zero).
+std::string Layout(bool negative, std::string_view scaled, PatternShape shape, std::string_view separator) {
+    const auto decimals = static_cast<std::size_t>(shape.Decimals);
+    const auto minInt = static_cast<std::size_t>(shape.MinIntDigits);
+    const std::size_t intLen = scaled.size() > decimals ? scaled.size() - decimals : 0;
+    const std::size_t fracDigits = scaled.size() - intLen;
+
+    std::string out;
+    out.reserve(1 + std::max(intLen, minInt) + separator.size() + decimals);
+    if (negative && !scaled.empty()) {
+        out += '-';
+    }
+    if (intLen < minInt) {
+        out.append(minInt - intLen, '0');
+    }
+    out.append(scaled.substr(0, intLen));
+    if (decimals > 0) {
+        out.append(separator);
+        out.append(decimals - fracDigits, '0');
+        out.append(scaled.substr(intLen));
+    }
+    return out;
+}
+
+// The fast path's layout of |value| * 10^decimals held in an integer, written backwards into a small buffer
+// and copied into the string once. Needs decimals, the zero padding and the separator to fit the buffer.
+constexpr std::size_t FastBufferSize = 80;
+
+constexpr std::string_view DigitPairs =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+bool FitsFastLayout(PatternShape shape, std::string_view separator) {
+    return shape.Decimals <= 22 && shape.MinIntDigits <= 20 && separator.size() <= 16;
+}
+
+std::string FastLayout(bool negative, std::uint64_t scaled, PatternShape shape, std::string_view separator) {
+    std::array<char, FastBufferSize>
+        buf; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+    char* const end = buf.data() + buf.size();
+    char* p = end;
+    const bool isZero = scaled == 0;
+    if (shape.Decimals > 0) {
+        for (int i = 0; i < shape.Decimals; ++i) {
+            *--p = static_cast<char>('0' + scaled % 10);
+            scaled /= 10;
+        }
+        p -= separator.size();
+        std::copy(separator.begin(), separator.end(), p);
+    }
+    char* const intEnd = p;
+    while (scaled >= 100) {
+        const auto pair = static_cast<std::size_t>(scaled % 100) * 2;
+        scaled /= 100;
+        p -= 2;
+        p[0] = DigitPairs[pair];
+        p[1] = DigitPairs[pair + 1];
+    }
+    if (scaled >= 10) {
+        const auto pair = static_cast<std::size_t>(scaled) * 2;
+        p -= 2;
+        p[0] = DigitPairs[pair];
+        p[1] = DigitPairs[pair + 1];
+    } else if (scaled != 0) {
+        *--p = static_cast<char>('0' + scaled);
+    }
+    auto intDigits = static_cast<int>(intEnd - p);
+    for (; intDigits < shape.MinIntDigits; ++intDigits) {
+        *--p = '0';
+    }
+    if (negative && !isZero) {
+        *--p = '-';
+    }
+    return {p, static_cast<std::size_t>(end - p)};
+}
+
+// Digits of n without leading zeros, written at the end of buf; empty for 0.
+std::string_view DigitsOf(std::uint64_t n, std::array<char, 24>& buf) {
+    char* end = buf.data() + buf.size();
+    char* p = end;
+    while (n != 0) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return {p, static_cast<std::size_t>(end - p)};
+}
+
+} // namespace
+
+namespace detail {
+
+// The exact path: 15 significant digits, correctly rounded, from std::to_chars in scientific form (the same
+// text as printf's "%.14e", but never touched by the locale), then decimal rounding of that digit string,
+// half away from zero.
+std::string FormatNumberExact(double value, std::string_view pattern, std::string_view decimalSeparator) {
+    const PatternShape shape = ShapeOf(pattern);
+    const double ax = std::fabs(value);
+    std::array<char, 40> text{};
+    const auto printed =
+        std::to_chars(text.data(), text.data() + text.size(), ax, std::chars_format::scientific, 14);
+    // text is "d.dddddddddddddde[+-]xx[x]"
+    const std::string_view sci(text.data(), static_cast<std::size_t>(printed.ptr - text.data()));
+    const std::size_t e = sci.find('e');
+    std::string digits;
+    digits.reserve(16);
+    for (const char c : sci.substr(0, e)) {
+        if (IsDigit(c)) {
+            digits += c;
+        }
+    }
+    std::string_view exponentText = sci.substr(e + 1);
+    if (exponentText.starts_with('+')) {
+        exponentText.remove_prefix(1);
+    }
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+
+    // The digit string holds 0.DIGITS x 10^(exponent + 1); keep the digits down to the last decimal place.
+    const long keep = static_cast<long>(exponent) + 1 + shape.Decimals;
+    std::string scaled;
+    if (keep >= static_cast<long>(digits.size())) {
+        scaled = digits;
+        scaled.append(static_cast<std::size_t>(keep) - digits.size(), '0');
+    } else if (keep >= 0) {
+        const bool roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
+        scaled = digits.substr(0, static_cast<std::size_t>(keep));
+        if (roundUp) {
+            std::size_t i = scaled.size();
+            while (i > 0 && scaled[i - 1] == '9') {
+                scaled[--i] = '0';
+            }
+            if (i == 0) {
+                scaled.insert(scaled.begin(), '1');
+            } else {
+                ++scaled[i - 1];
+            }
+        }
+    }
+    const std::size_t first = scaled.find_first_not_of('0');
+    scaled.erase(0, first == std::string::npos ? scaled.size() : first);
+    return Layout(std::signbit(value), scaled, shape, decimalSeparator);
+}
+
+} // namespace detail
+
+double ParseNumber(std::string_view text, std::string_view decimalSeparator) {
+    return LenientReader(text, decimalSeparator).Read();
+}
+
+std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator) {
+    assert(std::isfinite(value) && "FormatNumber needs a finite value");
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    const PatternShape shape = ShapeOf(pattern);
+    if (shape.Decimals < static_cast<int>(PowersOfTen.size())) {
+        const double y = std::fabs(value) * PowersOfTen[static_cast<std::size_t>(shape.Decimals)];
+        if (y < 1e15) {
+            // 0 <= y < 1e15: the conversion truncates, which is the floor, and y - whole is exact.
+            const auto whole = static_cast<std::uint64_t>(y);
+            const double fraction = y - static_cast<double>(whole);
+            // Rounding to 15 significant digits first can move y by up to 5e-15 * y, and the product above is
+            // off by half an ulp: outside this band around the half both steps agree with plain rounding.
+            const double band = 1e-6 + 1e-14 * y;
+            if (std::fabs(fraction - 0.5) > band) {
+                const std::uint64_t scaled = whole + (fraction >= 0.5 ? 1U : 0U);
+                if (FitsFastLayout(shape, decimalSeparator)) {
+                    return FastLayout(std::signbit(value), scaled, shape, decimalSeparator);
+                }
+                std::array<char, 24> buf{};
+                return Layout(std::signbit(value), DigitsOf(scaled, buf), shape, decimalSeparator);
+            }
+        }
+    }
+    return detail::FormatNumberExact(value, pattern, decimalSeparator);
+}
+
+std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {
+    const PatternShape shape = ShapeOf(pattern);
+    const std::int64_t wide = value;
+    std::array<char, 24> buf{};
+    std::string scaled(DigitsOf(static_cast<std::uint64_t>(wide < 0 ? -wide : wide), buf));
+    if (!scaled.empty()) {
+        scaled.append(static_cast<std::size_t>(shape.Decimals), '0');
+    }
+    return Layout(value < 0, scaled, shape, decimalSeparator);
+}
+
+std::optional<double> ParseNumberStrict(std::string_view text) {
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    DecimalBuilder number;
+    bool anyDigit = false;
+    bool afterPoint = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (IsDigit(c)) {
+            number.AddDigit(c, afterPoint);
+            anyDigit = true;
+        } else if (c == '.' && !afterPoint) {
+            afterPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) {
+        return std::nullopt;
+    }
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        bool exponentNegative = false;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            exponentNegative = text[pos] == '-';
+            ++pos;
+        }
+        bool anyExponentDigit = false;
+        for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+            number.AddExponentDigit(text[pos]);
+            anyExponentDigit = true;
+        }
+        if (!anyExponentDigit) {
+            return std::nullopt;
+        }
+        number.SetExponentNegative(exponentNegative);
+    }
+    if (pos != text.size()) {
+        return std::nullopt;
+    }
+    const double magnitude = number.Value();
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace hte
