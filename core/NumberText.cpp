@@ -411,8 +411,16 @@ std::string FormatNumber(double value, std::string_view pattern, std::string_vie
 std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {
     const PatternShape shape = ShapeOf(pattern);
     const std::int64_t wide = value;
+    const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+    if (shape.Decimals <= 9 && FitsFastLayout(shape, decimalSeparator)) {
+        // |value| < 2^31, so |value| * 10^9 stays below 2^64
+        return FastLayout(
+            value < 0,
+            magnitude * static_cast<std::uint64_t>(PowersOfTen[static_cast<std::size_t>(shape.Decimals)]),
+            shape, decimalSeparator);
+    }
     std::array<char, 24> buf{};
-    std::string scaled(DigitsOf(static_cast<std::uint64_t>(wide < 0 ? -wide : wide), buf));
+    std::string scaled(DigitsOf(magnitude, buf));
     if (!scaled.empty()) {
         scaled.append(static_cast<std::size_t>(shape.Decimals), '0');
     }
