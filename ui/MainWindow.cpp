@@ -1,0 +1,336 @@
+#include "ui/MainWindow.h"
+
+#include "ui/CellSketchWidget.h"
+#include "ui/Form1Layout.h"
+#include "ui/HelpText.h"
+#include "ui/HelpWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <exception>
+#include <map>
+
+namespace hte {
+
+namespace {
+
+constexpr std::string_view DemoGridName = "synthetic-demo-grid.dne";
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont ProgramFont() {
+    // DejaVu Sans has the Greek glyphs. At 9 pixels every caption fits its control ("i+1, j+1" in 41
+    // pixels is the tightest) and "-2000000.000" takes 63 of a field's 89; at 10 two captions overflow.
+    // A pixel size, like the layout, keeps the proportions on any screen resolution.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(9);
+    return font;
+}
+
+QRect PixelRect(const ControlSpec& spec) {
+    return {TwipsToPixels(spec.X), TwipsToPixels(spec.Y), TwipsToPixels(spec.Width),
+            TwipsToPixels(spec.Height)};
+}
+
+// A push button whose caption wraps onto several lines within the button; text() stays the caption.
+class WrappingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
+} // namespace
+
+QStringList QtNameFilters(std::string_view filter) {
+    const QStringList parts = FromUtf8(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString trimmed = pattern.trimmed();
+            if (!trimmed.isEmpty()) {
+                patterns.append(trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+            }
+        }
+        if (patterns.isEmpty()) {
+            continue;
+        }
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' '))));
+    }
+    return filters;
+}
+
+QString DemoGridFolder() {
+    const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/htrs-egsa"));
+    if (installed.exists(FromUtf8(DemoGridName))) {
+        return QDir::cleanPath(installed.absolutePath());
+    }
+    const QDir built(QStringLiteral(HTE_BUILD_DATA_DIR));
+    return built.exists() ? built.absolutePath() : QString();
+}
+
+void PrepareApplication() {
+    // One style everywhere: the layout is in fixed pixels and the colours live in the palette.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+    }
+    QApplication::setFont(ProgramFont());
+}
+
+AppOptions MainWindow::DefaultOptions() {
+    AppOptions options;
+    options.DecimalSeparator = QLocale().decimalPoint().toStdString();
+    return options;
+}
+
+MainWindow::MainWindow(AppOptions options) : QWidget(nullptr), quit_([] { QCoreApplication::quit(); }) {
+    setObjectName("Form1");
+    setWindowTitle(FromUtf8(Form1Caption));
+    setFont(ProgramFont());
+    setFixedSize(TwipsToPixels(Form1ClientWidth), TwipsToPixels(Form1ClientHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().topLeft());
+    }
+    BuildControls();
+    app_ = std::make_unique<Application>(*this, std::move(options));
+    WireButtons();
+    fields_[FieldSlot(Text2(0))]->setFocus();
+}
+
+MainWindow::~MainWindow() {
+    // The help window has no owner; it goes with the main window in any case.
+    delete help_.data();
+}
+
+void MainWindow::BuildControls() {
+    QGroupBox* frame = nullptr;
+    std::map<std::string_view, QWidget*> byName;
+    for (const ControlSpec& spec : Form1Controls()) {
+        const QString caption = FromUtf8(spec.Caption);
+        QWidget* widget = nullptr;
+        switch (spec.Kind) {
+        case ControlKind::Frame:
+            frame = new QGroupBox(caption, this);
+            widget = frame;
+            break;
+        case ControlKind::Label: {
+            auto* label = new QLabel(caption, frame);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            label->setIndent(1);
+            if (spec.Border) {
+                label->setFrameStyle(QFrame::Box | QFrame::Plain);
+                label->setLineWidth(1);
+            }
+            widget = label;
+            break;
+        }
+        case ControlKind::Field:
+            widget = new QLineEdit(frame);
+            break;
+        case ControlKind::Button: {
+            QPushButton* button = spec.Name == "Command2" ? new WrappingButton(caption, frame)
+                                                          : new QPushButton(caption, frame);
+            // No default button: Enter and Escape press nothing.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            widget = button;
+            break;
+        }
+        case ControlKind::Picture:
+            sketch_ = new CellSketchWidget(frame);
+            sketch_->setFocusPolicy(Qt::StrongFocus);
+            widget = sketch_;
+            break;
+        }
+        widget->setObjectName(FromUtf8(spec.Name));
+        widget->setGeometry(PixelRect(spec));
+        if (spec.Colour != Background::Default && spec.Kind != ControlKind::Picture) {
+            const Rgb rgb = BackgroundRgb(spec.Colour);
+            QPalette pal = widget->palette();
+            pal.setColor(spec.Kind == ControlKind::Field ? QPalette::Base : QPalette::Window,
+                         QColor(rgb.R, rgb.G, rgb.B));
+            widget->setPalette(pal);
+            widget->setAutoFillBackground(spec.Kind != ControlKind::Field);
+        }
+        byName[spec.Name] = widget;
+    }
+    // The sketch area covers the edges of its corner labels, as a window covers its lightweight labels.
+    sketch_->raise();
+
+    for (FieldGroup group : {FieldGroup::Text1, FieldGroup::Text2, FieldGroup::Text3, FieldGroup::Text4}) {
+        for (int i = 0; i < FieldCount(group); ++i) {
+            const FieldId id{group, i};
+            fields_[FieldSlot(id)] = qobject_cast<QLineEdit*>(byName.at(FieldName(id)));
+        }
+    }
+    for (LabelId id : {LabelId::Label1, LabelId::Label13_0, LabelId::Label13_1, LabelId::Label13_2}) {
+        labels_[static_cast<int>(id)] = qobject_cast<QLabel*>(byName.at(LabelName(id)));
+    }
+    QWidget* previous = nullptr;
+    for (std::string_view name : Form1TabOrder) {
+        QWidget* next = byName.at(name);
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, next);
+        }
+        previous = next;
+    }
+}
+
+void MainWindow::WireButtons() {
+    const std::pair<const char*, std::function<void()>> wiring[] = {
+        {"Command1", [this] { app_->LoadGrid(); }},
+        {"Command2", [this] { ShowInformation(); }},
+        {"Command3", [this] { ShowHelp(); }},
+        {"Command4", [this] { app_->ConvertFromTm07(); }},
+        {"Command5", [this] { app_->ExitProgram(); }},
+        {"Command6", [this] { app_->ConvertFromHtrs07Xyz(); }},
+        {"Command7", [this] { app_->ConvertFromTm87(); }},
+        {"Command8", [this] { app_->ClearFields(); }},
+    };
+    for (const auto& [name, command] : wiring) {
+        auto* button = findChild<QPushButton*>(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, [this, command] { Run(command); });
+    }
+}
+
+void MainWindow::Run(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        ShowMessage(std::string("Απρόβλεπτο σφάλμα: ") + error.what());
+    }
+}
+
+void MainWindow::StartUp() {
+    app_->StartUp();
+}
+
+void MainWindow::ShowInformation() {
+    for (std::string_view text : InformationMessages()) {
+        ShowMessage(text);
+    }
+}
+
+void MainWindow::ShowHelp() {
+    if (help_.isNull()) {
+        help_ = new HelpWindow();
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    PrintHelpText(*help_);
+}
+
+std::string MainWindow::FieldText(FieldId id) const {
+    return fields_[FieldSlot(id)]->text().toStdString();
+}
+
+void MainWindow::SetFieldText(FieldId id, std::string_view text) {
+    QLineEdit* field = fields_[FieldSlot(id)];
+    field->setText(FromUtf8(text));
+    field->setCursorPosition(0);
+}
+
+void MainWindow::SetLabelCaption(LabelId id, std::string_view caption) {
+    labels_[static_cast<int>(id)]->setText(FromUtf8(caption));
+}
+
+void MainWindow::ClearSketch() {
+    sketch_->Clear();
+}
+
+void MainWindow::DrawCircle(double centreX, double centreY, double radius, Rgb colour) {
+    sketch_->DrawCircle(centreX, centreY, radius, colour);
+}
+
+void MainWindow::SetPoint(double x, double y, Rgb colour) {
+    sketch_->SetPoint(x, y, colour);
+}
+
+void MainWindow::ShowMessage(std::string_view text) {
+    QMessageBox box(QMessageBox::NoIcon, FromUtf8(ProgramTitle), FromUtf8(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+std::optional<std::string> MainWindow::AskOpenFile(std::string_view filter) {
+    QFileDialog dialog(this);
+    dialog.setObjectName("CommonDialog1");
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = QtNameFilters(filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+    if (const QString folder = DemoGridFolder(); !folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(chosen.first()).toStdString();
+}
+
+void MainWindow::EndProgram() {
+    ending_ = true;
+    if (!help_.isNull()) {
+        help_->close(); // discarded on close
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible()) {
+            window->close();
+        }
+    }
+    if (!closing_) {
+        close();
+    }
+    quit_();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!ending_) {
+        closing_ = true;
+        Run([this] { app_->ExitProgram(); });
+        if (!ending_) {
+            EndProgram();
+        }
+        closing_ = false;
+    }
+    event->accept();
+}
+
+} // namespace hte

@@ -1,0 +1,89 @@
+// Form1, the main window: the worksheet, the cell block, the grid information and eight buttons, and the
+// Qt side of the window interface through which the commands read and write it.
+#pragma once
+
+#include "core/Application.h"
+#include "core/WindowInterface.h"
+#include "ui/HelpWindow.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace hte {
+
+class CellSketchWidget;
+
+// The engine's "description|pattern|..." filter in Qt's form, "description (patterns)" per pair; "*.*"
+// becomes "*" so that files without an extension match, and ";" between patterns becomes a blank.
+QStringList QtNameFilters(std::string_view filter);
+
+// Where the file dialog opens: the installed data folder beside the program when it holds the demo grid,
+// else the build tree's data folder.
+QString DemoGridFolder();
+
+// The font and style at which every caption and value fits its control; main and the tests use both.
+void PrepareApplication();
+
+class MainWindow : public QWidget, public WindowInterface {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(AppOptions options = DefaultOptions());
+    ~MainWindow() override;
+
+    // Options with the user's regional decimal separator.
+    static AppOptions DefaultOptions();
+
+    // The start-up step; main runs it before the window is first shown.
+    void StartUp();
+    Application& App() { return *app_; }
+
+    // Command2 and Command3.
+    void ShowInformation();
+    void ShowHelp();
+    // The help window while it exists.
+    HelpWindow* Help() const { return help_; }
+
+    // What EndProgram does last to end the event loop; the tests record it instead.
+    void SetQuitAction(std::function<void()> quit) { quit_ = std::move(quit); }
+
+    std::string FieldText(FieldId id) const override;
+    void SetFieldText(FieldId id, std::string_view text) override;
+    void SetLabelCaption(LabelId id, std::string_view caption) override;
+    void ClearSketch() override;
+    void DrawCircle(double centreX, double centreY, double radius, Rgb colour) override;
+    void SetPoint(double x, double y, Rgb colour) override;
+    void ShowMessage(std::string_view text) override;
+    std::optional<std::string> AskOpenFile(std::string_view filter) override;
+    void EndProgram() override;
+
+protected:
+    // Closing from the title bar ends the program as Command5 does.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void WireButtons();
+    // Runs one command; an exception is shown as a message and goes no further.
+    void Run(const std::function<void()>& command);
+
+    std::unique_ptr<Application> app_;
+    std::array<QLineEdit*, TotalFieldCount> fields_{};
+    std::array<QLabel*, 4> labels_{}; // by LabelId
+    CellSketchWidget* sketch_ = nullptr;
+    QPointer<HelpWindow> help_;
+    std::function<void()> quit_;
+    bool ending_ = false;
+    bool closing_ = false;
+};
+
+} // namespace hte
