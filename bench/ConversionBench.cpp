@@ -1,0 +1,55 @@
+// Each whole conversion command, as the window and the batch converter run it: inputs typed into the fields of
+// a window without a display, the command run, every output written as text.
+#include "bench/BenchSupport.h"
+#include "core/Application.h"
+#include "grid/GridFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace hte::bench {
+namespace {
+
+struct Command {
+    CommandOutcome (Application::*Run)();
+    std::array<FieldId, 3> Inputs;
+    std::array<std::string, 3> BenchPoint::*Texts;
+};
+
+const Command Xyz07{&Application::ConvertFromHtrs07Xyz, {Text2(0), Text2(1), Text2(4)}, &BenchPoint::Xyz07Text};
+const Command Tm07{&Application::ConvertFromTm07, {Text2(5), Text2(6), Text2(7)}, &BenchPoint::Tm07Text};
+const Command Tm87{&Application::ConvertFromTm87, {Text4(2), Text4(3), Text4(4)}, &BenchPoint::Tm87Text};
+
+void BM_Convert(benchmark::State& state, const Command& command, GridOpener open) {
+    const auto& points = Points(DemoGridPath());
+    BenchWindow window(DemoGridPath());
+    AppOptions options;
+    options.OpenGrid = std::move(open);
+    Application app(window, options);
+    app.StartUp();
+    app.LoadGrid();
+    if (!app.GridLoaded()) {
+        std::fprintf(stderr, "the grid did not load\n");
+        std::exit(2);
+    }
+    std::size_t i = 0;
+    long failures = 0;
+    for (auto _ : state) {
+        const auto& texts = points[i++ % points.size()].*command.Texts;
+        for (std::size_t k = 0; k < 3; ++k) {
+            window.SetFieldText(command.Inputs[k], texts[k]);
+        }
+        failures += (app.*command.Run)() != CommandOutcome::Done ? 1 : 0;
+    }
+    state.counters["failed"] = static_cast<double>(failures);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz/Mapped, Xyz07, OpenMappedReader);
+BENCHMARK_CAPTURE(BM_Convert, FromTm07/Mapped, Tm07, OpenMappedReader);
+BENCHMARK_CAPTURE(BM_Convert, FromTm87/Mapped, Tm87, OpenMappedReader);
+BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz/Pread, Xyz07, OpenPreadReader);
+
+} // namespace
+} // namespace hte::bench

@@ -1,0 +1,102 @@
+// Each geodesy routine on its own: the pure formulas and the WorkingSet routines around them.
+#include "bench/BenchSupport.h"
+#include "geodesy/DatumShift.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
+
+#include <benchmark/benchmark.h>
+
+namespace hte::bench {
+namespace {
+
+const std::vector<BenchPoint>& P() { return Points(DemoGridPath()); }
+
+void BM_ToGeodetic(benchmark::State& state) {
+    const auto& points = P();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = points[i++ % points.size()];
+        benchmark::DoNotOptimize(ToGeodetic(p.X07, p.Y07, p.Z07));
+    }
+}
+BENCHMARK(BM_ToGeodetic);
+
+void BM_ToCartesian(benchmark::State& state) {
+    const auto& points = P();
+    std::vector<Geodetic> geo;
+    for (const auto& p : points) {
+        geo.push_back(ToGeodetic(p.X07, p.Y07, p.Z07));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& g = geo[i++ % geo.size()];
+        benchmark::DoNotOptimize(ToCartesian(g.Lat, g.Lon, g.Height));
+    }
+}
+BENCHMARK(BM_ToCartesian);
+
+void BM_MeridianArc(benchmark::State& state) {
+    double phi = 0.6;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MeridianArc(phi));
+        phi = phi < 0.73 ? phi + 1e-4 : 0.6;
+    }
+}
+BENCHMARK(BM_MeridianArc);
+
+void BM_ToTm(benchmark::State& state) {
+    const auto& points = P();
+    std::vector<Geodetic> geo;
+    for (const auto& p : points) {
+        geo.push_back(ToGeodetic(p.X07, p.Y07, p.Z07));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& g = geo[i++ % geo.size()];
+        benchmark::DoNotOptimize(ToTm(g.Lat, g.Lon));
+    }
+}
+BENCHMARK(BM_ToTm);
+
+void BM_FromTm(benchmark::State& state) {
+    const auto& points = P();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = points[i++ % points.size()];
+        benchmark::DoNotOptimize(FromTm(p.E07, p.N07 + 2000000.0));
+    }
+}
+BENCHMARK(BM_FromTm);
+
+void BM_Shift(benchmark::State& state) {
+    const auto& points = P();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = points[i++ % points.size()];
+        benchmark::DoNotOptimize(Shift(HtrsToEgsa, p.X07, p.Y07, p.Z07));
+    }
+}
+BENCHMARK(BM_Shift);
+
+// The WorkingSet routines as a conversion calls them, in one chain: shift, to geodetic, project.
+void BM_WorkingSetChain(benchmark::State& state) {
+    const auto& points = P();
+    std::size_t i = 0;
+    WorkingSet ws;
+    for (auto _ : state) {
+        const auto& p = points[i++ % points.size()];
+        ws.CurX = p.X07;
+        ws.CurY = p.Y07;
+        ws.CurZ = p.Z07;
+        ShiftHtrsToEgsa(ws);
+        XyzToGeodetic(ws);
+        GeodeticToTm(ws);
+        TmToGeodetic(ws);
+        GeodeticToXyz(ws);
+        benchmark::DoNotOptimize(ws);
+    }
+}
+BENCHMARK(BM_WorkingSetChain);
+
+} // namespace
+} // namespace hte::bench
