@@ -270,7 +270,17 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     if (options_.From == InputForm::Tm87) {
         // The corrected TM07 position and the HTRS07 height that the forward command ended with, back to
         // TM87 with ConvertFromTm07.
-        const Projected tm07 = ToTm(forward.Lat, forward.Lon);
+        // The command leaves only the latitude and longitude of that TM07 position. ToTm does not undo
+        // FromTm exactly (the series differ by millimetres 4 degrees from the central meridian), so solve
+        // FromTm(tm07) = (Lat, Lon) for tm07 by a few fixed-point steps instead of projecting once.
+        const Projected target = ToTm(forward.Lat, forward.Lon);
+        Projected tm07 = target;
+        for (int step = 0; step < 4; ++step) {
+            const LatLon g = FromTm(tm07.E, tm07.N);
+            const Projected again = ToTm(g.Lat, g.Lon);
+            tm07.E += target.E - again.E;
+            tm07.N += target.N - again.N;
+        }
         const std::array<std::string_view, 3> values{ExactText(tm07.E, b0),
                                                       ExactText(tm07.N - Tm07NorthingShift, b1),
                                                       ExactText(forward.Height, b2)};

@@ -213,9 +213,15 @@ void ParsePointLine(std::string_view line, LineFields& scratch, PointLine& out) 
     if (!shapeOk) {
         out.Error = "expected three numbers, optionally preceded by an id; found " + std::to_string(n) +
                     (n == 1 ? " field" : " fields");
-        if (n >= 1 && !f[0].empty()) {
-            out.Id = f[0];
+        if (n > 4) {
+            out.Id = f[0]; // most likely an id followed by too many values
         }
+        return;
+    }
+    if (n == 3 && !ParseNumberStrict(f[0]) && ParseNumberStrict(f[1]) && ParseNumberStrict(f[2])) {
+        // An id followed by two numbers: most likely the height is missing.
+        out.Id = f[0];
+        out.Error = "only two numbers after the id; expected three";
         return;
     }
     if (n == 4) {

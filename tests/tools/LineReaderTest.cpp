@@ -1,0 +1,141 @@
+// The batch input reader: lines, fields, ids, header, comments and strict numbers.
+#include "tools/LineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hte::tools {
+namespace {
+
+struct PointCase {
+    const char* Name;
+    const char* Line;
+    bool Ok;
+    const char* Id;
+    const char* Values[3];
+};
+
+// Each row: a way users write points, and what the reader must take from it.
+const PointCase PointCases[] = {
+    {"comma, no id", "400000.5,2100000,10", true, "", {"400000.5", "2100000", "10"}},
+    {"comma with id and blanks", " P1 , 400000.5 , 2100000 , 10 ", true, "P1", {"400000.5", "2100000", "10"}},
+    {"semicolon", "P2;1.5e3;-2;+7", true, "P2", {"1.5e3", "-2", "+7"}},
+    {"tabs, id with blank", "Point 7\t400000\t\t2100000\t0", true, "Point 7", {"400000", "2100000", "0"}},
+    {"blanks, no id", "400000   2100000 10", true, "", {"400000", "2100000", "10"}},
+    {"blanks, id of several words", "trig  point 12 400000 2100000 10", true, "trig  point 12",
+     {"400000", "2100000", "10"}},
+    {"quoted id with comma and quote", R"("a,""b""",1,2,3)", true, "a,\"b\"", {"1", "2", "3"}},
+    {"trailing garbage on a number", "P1,12.5m,2100000,10", false, "P1", {}},
+    {"comma decimal under comma separation", "1,5 2,5 3,5", false, "1", {}},
+    {"empty number field", "P1,,2100000,10", false, "P1", {}},
+    {"D exponent is not strict", "P1,2.5D3,2100000,10", false, "P1", {}},
+    {"hexadecimal is not a number", "P1,0x10,2100000,10", false, "P1", {}},
+    {"two fields", "400000,2100000", false, "", {}},
+    {"id and two numbers", "P9,400000,2100000", false, "P9", {}},
+    {"five comma fields", "a,1,2,3,4", false, "a", {}},
+    {"unclosed quote", "\"abc,1,2,3", false, "", {}},
+};
+
+TEST(PointLineTest, ReadsIdsAndNumbersAsTheyStand) {
+    LineFields scratch;
+    for (const PointCase& c : PointCases) {
+        SCOPED_TRACE(c.Name);
+        PointLine p;
+        ParsePointLine(c.Line, scratch, p);
+        EXPECT_EQ(p.Ok, c.Ok) << p.Error;
+        EXPECT_EQ(p.Id, c.Id);
+        if (c.Ok) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(p.Values[k], c.Values[k]);
+            }
+        } else {
+            EXPECT_FALSE(p.Error.empty());
+        }
+    }
+}
+
+TEST(PointLineTest, KeepsTheNumbersValues) {
+    LineFields scratch;
+    PointLine p;
+    ParsePointLine("x;1.5e3;-2;+7", scratch, p);
+    ASSERT_TRUE(p.Ok);
+    EXPECT_EQ(p.Numbers[0], 1500.0);
+    EXPECT_EQ(p.Numbers[1], -2.0);
+    EXPECT_EQ(p.Numbers[2], 7.0);
+}
+
+TEST(PointLineTest, ErrorNamesTheFieldThatIsNotANumber) {
+    LineFields scratch;
+    PointLine p;
+    ParsePointLine("P1,400000,21000x0,10", scratch, p);
+    ASSERT_FALSE(p.Ok);
+    EXPECT_NE(p.Error.find("field 3"), std::string::npos) << p.Error;
+    EXPECT_NE(p.Error.find("'21000x0'"), std::string::npos) << p.Error;
+}
+
+TEST(PointLineTest, HeaderIsALineWithoutAnyNumber) {
+    EXPECT_TRUE(IsHeaderLine("id,E,N,H"));
+    EXPECT_TRUE(IsHeaderLine("name\teast\tnorth\theight"));
+    EXPECT_FALSE(IsHeaderLine("P1,400000,2100000,10"));
+    EXPECT_FALSE(IsHeaderLine("P1,12.5m,2100000,10")); // a bad data line, not a header
+}
+
+TEST(PointLineTest, BlankAndCommentLinesAreSkipped) {
+    EXPECT_TRUE(IsSkippedLine(""));
+    EXPECT_TRUE(IsSkippedLine(" \t\r"));
+    EXPECT_TRUE(IsSkippedLine("  # a comment, 1, 2, 3"));
+    EXPECT_FALSE(IsSkippedLine("P#1,1,2,3"));
+}
+
+std::vector<LineReader::Line> ReadAll(const std::string& text, std::vector<std::string>& texts) {
+    std::istringstream in(text);
+    LineReader reader(in);
+    std::vector<LineReader::Line> lines;
+    LineReader::Line line;
+    while (reader.Next(line)) {
+        texts.emplace_back(line.Text);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(LineReaderTest, SplitsLfAndCrlfAndKeepsALastLineWithoutEnd) {
+    std::vector<std::string> texts;
+    const auto lines = ReadAll("a\r\nb\n\nc", texts);
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_EQ(lines[3].Number, 4U);
+}
+
+TEST(LineReaderTest, TooLongLineIsReportedAndReadingGoesOn) {
+    const std::string huge(1024 * 1024, 'x'); // 1 MB, far beyond the limit
+    std::vector<std::string> texts;
+    const auto lines = ReadAll("first\n" + huge + "\nthird\n" + huge, texts);
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_FALSE(lines[0].TooLong);
+    EXPECT_TRUE(lines[1].TooLong);
+    EXPECT_EQ(texts[2], "third");
+    EXPECT_EQ(lines[2].Number, 3U);
+    EXPECT_TRUE(lines[3].TooLong);
+}
+
+TEST(LineReaderTest, LineJustUnderTheLimitIsKeptAcrossBufferRefills) {
+    std::string text;
+    for (int k = 0; k < 40; ++k) {
+        text += std::string(LineReader::MaxLineBytes - 1, static_cast<char>('a' + k % 26)) + "\n";
+    }
+    std::vector<std::string> texts;
+    const auto lines = ReadAll(text, texts);
+    ASSERT_EQ(lines.size(), 40U);
+    for (int k = 0; k < 40; ++k) {
+        EXPECT_FALSE(lines[static_cast<std::size_t>(k)].TooLong);
+        EXPECT_EQ(texts[static_cast<std::size_t>(k)].size(), LineReader::MaxLineBytes - 1);
+        EXPECT_EQ(texts[static_cast<std::size_t>(k)].front(), static_cast<char>('a' + k % 26));
+    }
+}
+
+} // namespace
+} // namespace hte::tools
