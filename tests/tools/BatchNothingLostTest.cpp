@@ -77,9 +77,6 @@ bool ValidUtf8(std::string_view s) {
         } else {
             return false;
         }
-        if (i + n >= s.size() + 0 && i + n > s.size() - 1 + 1) {
-            return false;
-        }
         for (std::size_t k = 1; k <= n; ++k) {
             if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
                 return false;
@@ -130,7 +127,13 @@ protected:
             case 4: AddPoint(std::string(id) + "\xff\xfe", "," + e + "," + n + ",1", "ok"); break;
             case 5: AddPoint(std::string(id) + std::string("\0nul", 4), "," + e + "," + n + ",1", "ok"); break;
             case 6: AddPoint(id, ",300000," + n + ",0", "out-of-grid"); break;
-            case 7: AddPoint(id, "," + e + ",2500000,0", "out-of-grid"); break;
+            case 7:
+                if (k % 24 == 7) {
+                    AddPoint(id, "," + e + ",2500000,0", "out-of-grid");
+                } else {
+                    AddPoint(id, ",1e999," + n + ",0", "non-finite"); // a number too large for a double
+                }
+                break;
             case 8: AddPoint(id, ",0," + n + ",0", "zero-input"); break;
             case 9:
                 Add("# comment " + std::string(id));
@@ -175,6 +178,7 @@ protected:
 };
 
 TEST_F(BatchNothingLost, EveryPointGivesOneRowInOrderWithItsStatus) {
+    ASSERT_GT(expected_.size(), 5000U);
     std::string out;
     std::string err;
     EXPECT_EQ(Run(1, out, err), 1) << "some points are not ok";
