@@ -1,6 +1,6 @@
 # What `cmake --install` adds beside the programs (each program's own CMakeLists.txt installs it), and the
 # Debian package that CPack builds from the same install tree:
-#   share/doc/htrs-egsa/                      formulas, worked examples, the documentation index
+#   share/doc/htrs-egsa/                      formulas, worked examples, the index, a screenshot
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
 # Included from the top-level CMakeLists.txt after every target and test has been declared.
@@ -11,6 +11,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/docs/README.md
     ${PROJECT_SOURCE_DIR}/docs/formulas.md
     ${PROJECT_SOURCE_DIR}/docs/examples.md
+    ${PROJECT_SOURCE_DIR}/docs/screenshot.png
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HTE_PACKAGE_NAME})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
