@@ -11,7 +11,7 @@ for purpose in "$@"; do
     bench) want+=(proj-bin time) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev file) ;;
-    shots) want+=(xvfb xauth x11-utils imagemagick) ;;
+    shots) want+=(xvfb xauth x11-utils xdotool imagemagick) ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac
 done
