@@ -3,8 +3,10 @@
 # 1. builds the .deb with CPack from BUILD_DIR into WORK_DIR/out (the package of this build, never an old one);
 # 2. checks its control data: name, the runtime dependencies, fonts-dejavu-core;
 # 3. checks that it holds the programs, the demo grid, the docs, the desktop entry and the icon;
-# 4. unpacks it with dpkg-deb -x into WORK_DIR/root and converts one point with the unpacked
-#    htrs-egsa-convert on the unpacked demo grid: exit status 0 and a row with status ok.
+# 4. unpacks it with dpkg-deb -x into WORK_DIR/root (and validates the desktop entry where
+#    desktop-file-validate is installed);
+# 5. converts one point with the unpacked htrs-egsa-convert on the unpacked demo grid: exit status 0 and a
+#    row with status ok.
 
 function(fail)
     string(JOIN "" text ${ARGN})
@@ -70,9 +72,15 @@ foreach(path IN LISTS expected_files)
     endif()
 endforeach()
 
-# 4. Unpack and convert one point (TM07 near the centre of the demo grid) with the unpacked programs.
+# 4. Unpack; the desktop entry must be valid where the validator is installed (package desktop-file-utils).
 set(root "${WORK_DIR}/root")
 run(unpacked "${DPKG_DEB}" -x "${debs}" "${root}")
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+    run(validation "${DESKTOP_FILE_VALIDATE}" "${root}/usr/share/applications/htrs-egsa.desktop")
+endif()
+
+# 5. Convert one point (TM07 near the centre of the demo grid) with the unpacked programs.
 file(WRITE "${WORK_DIR}/point.txt" "P1 480000.000 2250000.000 100.000\n")
 execute_process(
     COMMAND "${root}/usr/bin/htrs-egsa-convert"
