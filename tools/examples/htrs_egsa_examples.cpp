@@ -322,7 +322,7 @@ void Generator::FromHtrs07Xyz(const char* title, const char* x, const char* y, c
     const Cartesian shifted = Shift(HtrsToEgsa, X, Y, Z);
     const Geodetic g07 = ToGeodetic(X, Y, Z);
     const Projected p07 = ToTm(g07.Lat, g07.Lon);
-    const double n07 = p07.N + tm::Tm07FalseNorthing;
+    const double n07 = p07.N + hte::tm::Tm07FalseNorthing;
     WorkingSet ws;
     const Geodetic g87 = ToGeodetic(shifted.X, shifted.Y, shifted.Z);
     const Projected p87 = ToTm(g87.Lat, g87.Lon);
@@ -389,7 +389,7 @@ void Generator::FromTm07(const char* title, const char* e, const char* n, const 
     const double N07 = ParseNumber(n);
     const double H = ParseNumber(h);
     WorkingSet ws;
-    const double N = N07 - tm::Tm07FalseNorthing;
+    const double N = N07 - hte::tm::Tm07FalseNorthing;
     const LatLon g07 = FromTm(E, N);
     const Cartesian c07 = ToCartesian(g07.Lat, g07.Lon, H);
     const Cartesian shifted = Shift(HtrsToEgsa, c07.X, c07.Y, c07.Z);
@@ -465,7 +465,7 @@ void Generator::FromTm87(const char* title, const char* e, const char* n, const 
     const Cartesian back = Shift(EgsaToHtrs, c87.X, c87.Y, c87.Z);
     const Geodetic g07u = ToGeodetic(back.X, back.Y, back.Z);
     const Projected p07u = ToTm(g07u.Lat, g07u.Lon);
-    const double n07u = p07u.N + tm::Tm07FalseNorthing;
+    const double n07u = p07u.N + hte::tm::Tm07FalseNorthing;
     WorkingSet ws;
 
     doc_.Line();
@@ -507,7 +507,7 @@ void Generator::FromTm87(const char* title, const char* e, const char* n, const 
     doc_.Row("", "TM07 N = (N″ − 2 000 000) − Δn", Metres(n07));
     doc_.Row("", "TM07 H = h″", Metres(g07u.Height));
     ++step;
-    const double nEq = n07 - tm::Tm07FalseNorthing;
+    const double nEq = n07 - hte::tm::Tm07FalseNorthing;
     const LatLon g07 = FromTm(e07, nEq);
     const Cartesian c07 = ToCartesian(g07.Lat, g07.Lon, g07u.Height);
     doc_.Row(std::to_string(step), "N = TM07 N + 2 000 000, from the equator", Metres(nEq));
@@ -549,7 +549,7 @@ void Generator::FromTm87(const char* title, const char* e, const char* n, const 
     const Projected pThere = ToTm(gThere.Lat, gThere.Lon);
     const Geodetic gHere = ToGeodetic(c07.X, c07.Y, c07.Z);
     const Projected pHere = ToTm(gHere.Lat, gHere.Lon);
-    const CellResult cellThere = Interpolate(pHere.E, pHere.N + tm::Tm07FalseNorthing);
+    const CellResult cellThere = Interpolate(pHere.E, pHere.N + hte::tm::Tm07FalseNorthing);
     const double eThere = pThere.E + cellThere.Ws.CorrDe;
     const double nThere = pThere.N + cellThere.Ws.CorrDn;
     doc_.Line();
