@@ -4,7 +4,8 @@
 // geodesy and grid functions that the conversion commands call, in the same order, and the final values by
 // the Application commands themselves, run against a window that only keeps its field texts. Before writing,
 // the program checks that its step-by-step values, rendered as the window renders them, are exactly what the
-// commands wrote; if they are not, it writes nothing and fails, so the examples cannot drift from the program.
+// commands wrote; if they are not, it writes nothing and fails, so the examples cannot drift from the
+// program.
 //
 // OUTPUT "-" writes to standard output. Exit status: 0 written, 1 failed, 2 wrong usage.
 #include "core/Application.h"
@@ -79,11 +80,21 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-std::string Metres(double v) { return Fixed(v, 4) + " m"; }
-std::string Degrees(double rad) { return Fixed(rad * 180.0 / Pi, 10) + "°"; }
-std::string Radians(double rad) { return Fixed(rad, 12) + " rad"; }
-std::string Angle(double rad) { return Degrees(rad) + " = " + Radians(rad); }
-std::string Shown(double v) { return FormatNumber(v, Pattern::Coordinate); }
+std::string Metres(double v) {
+    return Fixed(v, 4) + " m";
+}
+std::string Degrees(double rad) {
+    return Fixed(rad * 180.0 / Pi, 10) + "°";
+}
+std::string Radians(double rad) {
+    return Fixed(rad, 12) + " rad";
+}
+std::string Angle(double rad) {
+    return Degrees(rad) + " = " + Radians(rad);
+}
+std::string Shown(double v) {
+    return FormatNumber(v, Pattern::Coordinate);
+}
 
 // ---- The document ----------------------------------------------------------------------------------------
 
@@ -113,15 +124,15 @@ struct FieldRow {
     const char* Meaning;
 };
 constexpr FieldRow WorksheetFields[] = {
-    {Text2(0), "HTRS07 X"},          {Text2(1), "HTRS07 Y"},          {Text2(4), "HTRS07 Z"},
-    {Text2(5), "TM07 E"},            {Text2(6), "TM07 N"},            {Text2(7), "TM07 H (HTRS07 height)"},
-    {Text4(5), "ΕΓΣΑ-87 X"},         {Text4(6), "ΕΓΣΑ-87 Y"},         {Text4(7), "ΕΓΣΑ-87 Z"},
-    {Text4(2), "TM87 E"},            {Text4(3), "TM87 N"},            {Text4(4), "TM87 H (ΕΓΣΑ-87 height)"},
-    {Text3(0), "cell row i"},        {Text3(1), "cell column j"},     {Text2(2), "u in the cell"},
-    {Text2(3), "v in the cell"},     {Text1(0), "Δe node k = 0"},     {Text1(1), "Δe node k = 1"},
-    {Text1(2), "Δe node k = 2"},     {Text1(3), "Δe node k = 3"},     {Text1(4), "Δn node k = 0"},
-    {Text1(5), "Δn node k = 1"},     {Text1(6), "Δn node k = 2"},     {Text1(7), "Δn node k = 3"},
-    {Text4(0), "Δe interpolated"},   {Text4(1), "Δn interpolated"},
+    {Text2(0), "HTRS07 X"},        {Text2(1), "HTRS07 Y"},        {Text2(4), "HTRS07 Z"},
+    {Text2(5), "TM07 E"},          {Text2(6), "TM07 N"},          {Text2(7), "TM07 H (HTRS07 height)"},
+    {Text4(5), "ΕΓΣΑ-87 X"},       {Text4(6), "ΕΓΣΑ-87 Y"},       {Text4(7), "ΕΓΣΑ-87 Z"},
+    {Text4(2), "TM87 E"},          {Text4(3), "TM87 N"},          {Text4(4), "TM87 H (ΕΓΣΑ-87 height)"},
+    {Text3(0), "cell row i"},      {Text3(1), "cell column j"},   {Text2(2), "u in the cell"},
+    {Text2(3), "v in the cell"},   {Text1(0), "Δe node k = 0"},   {Text1(1), "Δe node k = 1"},
+    {Text1(2), "Δe node k = 2"},   {Text1(3), "Δe node k = 3"},   {Text1(4), "Δn node k = 0"},
+    {Text1(5), "Δn node k = 1"},   {Text1(6), "Δn node k = 2"},   {Text1(7), "Δn node k = 3"},
+    {Text4(0), "Δe interpolated"}, {Text4(1), "Δn interpolated"},
 };
 
 struct CellResult {
@@ -162,26 +173,36 @@ void Generator::Header() {
     const GridHeader& g = app_.Ws().Header;
     doc_.Line("# Worked examples");
     doc_.Line();
-    doc_.Line("> **The demonstration grid is synthetic.** These examples run on `synthetic-demo-grid.dne`, a made-up");
-    doc_.Line("> field of corrections in the correction grid file format that ships with the program. The numbers");
-    doc_.Line("> show how the method works, step by step; they are **not official values** and must not be used for");
-    doc_.Line("> survey work. With the official grid file every step is the same and only the corrections differ.");
+    doc_.Line("> **The demonstration grid is synthetic.** These examples run on `synthetic-demo-grid.dne`, a "
+              "made-up");
+    doc_.Line(
+        "> field of corrections in the correction grid file format that ships with the program. The numbers");
+    doc_.Line("> show how the method works, step by step; they are **not official values** and must not be "
+              "used for");
+    doc_.Line(
+        "> survey work. With the official grid file every step is the same and only the corrections differ.");
     doc_.Line();
-    doc_.Line("One example for each of the three forms in which a point can be typed. Each table lists the steps in");
-    doc_.Line("the order in which the conversion command performs them, with the intermediate values at higher");
-    doc_.Line("precision than the window shows (metres to 0.1 mm, angles to 10⁻¹⁰ degree and 10⁻¹² radian); the");
+    doc_.Line("One example for each of the three forms in which a point can be typed. Each table lists the "
+              "steps in");
+    doc_.Line(
+        "the order in which the conversion command performs them, with the intermediate values at higher");
+    doc_.Line(
+        "precision than the window shows (metres to 0.1 mm, angles to 10⁻¹⁰ degree and 10⁻¹² radian); the");
     doc_.Line("last table of each example is the window itself, every field as the program fills it in. The");
-    doc_.Line("formulas behind each step are in [formulas.md](formulas.md); the section numbers there are given in");
+    doc_.Line("formulas behind each step are in [formulas.md](formulas.md); the section numbers there are "
+              "given in");
     doc_.Line("brackets.");
     doc_.Line();
     doc_.Line("The demonstration grid: " + FormatNumber(g.RowCount, Pattern::RowsOrSpacing) + " rows × " +
               FormatNumber(g.ColCount, Pattern::RowsOrSpacing) + " columns, spacing " +
-              FormatNumber(g.Spacing, Pattern::RowsOrSpacing) + " m, node (1, 1) at TM07 E = " +
-              FormatNumber(g.OriginEast, Pattern::Origin) + " m, N = " + FormatNumber(g.OriginNorth, Pattern::Origin) +
-              " m.");
+              FormatNumber(g.Spacing, Pattern::RowsOrSpacing) +
+              " m, node (1, 1) at TM07 E = " + FormatNumber(g.OriginEast, Pattern::Origin) +
+              " m, N = " + FormatNumber(g.OriginNorth, Pattern::Origin) + " m.");
     doc_.Line();
-    doc_.Line("This file is written by the program `htrs-egsa-examples` (in `tools/examples/`), and the test");
-    doc_.Line("`docs_examples_up_to_date` fails when it no longer matches what the program computes. Do not edit it");
+    doc_.Line(
+        "This file is written by the program `htrs-egsa-examples` (in `tools/examples/`), and the test");
+    doc_.Line("`docs_examples_up_to_date` fails when it no longer matches what the program computes. Do not "
+              "edit it");
     doc_.Line("by hand; after a change to the computations, regenerate it with");
     doc_.Line();
     doc_.Line("```sh");
@@ -198,7 +219,8 @@ void Generator::Run(CommandOutcome outcome) {
 
 void Generator::Expect(FieldId id, const std::string& text) {
     if (Field(id) != text) {
-        throw Failure(FieldName(id) + ": the command wrote \"" + Field(id) + "\", the steps give \"" + text + "\"");
+        throw Failure(FieldName(id) + ": the command wrote \"" + Field(id) + "\", the steps give \"" + text +
+                      "\"");
     }
 }
 
@@ -232,7 +254,9 @@ CellResult Generator::Interpolate(double e07, double n07) const {
     if (!opened.Reader) {
         throw Failure("cannot open the grid: " + opened.Error);
     }
-    cell.Corners = {{{ws.CellRow, ws.CellCol}, {ws.CellRow, ws.CellCol + 1}, {ws.CellRow + 1, ws.CellCol},
+    cell.Corners = {{{ws.CellRow, ws.CellCol},
+                     {ws.CellRow, ws.CellCol + 1},
+                     {ws.CellRow + 1, ws.CellCol},
                      {ws.CellRow + 1, ws.CellCol + 1}}};
     for (std::size_t k = 0; k < 4; ++k) {
         const auto [r, c] = cell.Corners[k];
@@ -258,11 +282,13 @@ void Generator::CellSteps(int& step, double e07, double n07, WorkingSet& ws) {
     ws = cell.Ws;
 
     const std::string s = std::to_string(step);
-    doc_.Row(s, "cell row i = floor((N07 − " + FormatNumber(g.OriginNorth, Pattern::Origin) + ") / " +
-                    FormatNumber(g.Spacing, Pattern::RowsOrSpacing) + ") + 1 [6.2]",
+    doc_.Row(s,
+             "cell row i = floor((N07 − " + FormatNumber(g.OriginNorth, Pattern::Origin) + ") / " +
+                 FormatNumber(g.Spacing, Pattern::RowsOrSpacing) + ") + 1 [6.2]",
              std::to_string(ws.CellRow));
-    doc_.Row("", "cell column j = floor((E − " + FormatNumber(g.OriginEast, Pattern::Origin) + ") / " +
-                     FormatNumber(g.Spacing, Pattern::RowsOrSpacing) + ") + 1",
+    doc_.Row("",
+             "cell column j = floor((E − " + FormatNumber(g.OriginEast, Pattern::Origin) + ") / " +
+                 FormatNumber(g.Spacing, Pattern::RowsOrSpacing) + ") + 1",
              std::to_string(ws.CellCol));
     doc_.Row("", "u = (E − (j − 1) · S) − E0", Metres(ws.CellU));
     doc_.Row("", "v = (N07 − (i − 1) · S) − N0", Metres(ws.CellV));
@@ -273,11 +299,12 @@ void Generator::CellSteps(int& step, double e07, double n07, WorkingSet& ws) {
         const auto [r, c] = cell.Corners[k];
         const NodeRecord& node = cell.Records[k];
         doc_.Row(k == 0 ? std::to_string(step) : "",
-                 "node k = " + std::to_string(k) + ", (" + std::to_string(r) + ", " + std::to_string(c) + "), " +
-                     CornerName[k] + ", record at byte " + std::to_string(NodeOffset(g, r, c)) + " [6.1]",
+                 "node k = " + std::to_string(k) + ", (" + std::to_string(r) + ", " + std::to_string(c) +
+                     "), " + CornerName[k] + ", record at byte " + std::to_string(NodeOffset(g, r, c)) +
+                     " [6.1]",
                  "DnCode " + std::to_string(node.DnCode) + ", DeCode " + std::to_string(node.DeCode) +
-                     " → Δe = " + Fixed(ws.NodeDe[k] / 100.0, 4) + " m, Δn = " + Fixed(ws.NodeDn[k] / 100.0, 4) +
-                     " m");
+                     " → Δe = " + Fixed(ws.NodeDe[k] / 100.0, 4) +
+                     " m, Δn = " + Fixed(ws.NodeDn[k] / 100.0, 4) + " m");
     }
     ++step;
 
@@ -287,7 +314,8 @@ void Generator::CellSteps(int& step, double e07, double n07, WorkingSet& ws) {
     doc_.Row(std::to_string(step), "h = u / 2000, l = v / 2000, m = ((v · u) / 2000) / 2000 [6.3]",
              Fixed(h, 9) + ", " + Fixed(l, 9) + ", " + Fixed(m, 9));
     doc_.Row("", "weights (1 − h) − l + m, h − m, l − m, m",
-             Fixed(((1.0 - h) - l) + m, 9) + ", " + Fixed(h - m, 9) + ", " + Fixed(l - m, 9) + ", " + Fixed(m, 9));
+             Fixed(((1.0 - h) - l) + m, 9) + ", " + Fixed(h - m, 9) + ", " + Fixed(l - m, 9) + ", " +
+                 Fixed(m, 9));
     doc_.Row("", "Δe interpolated", Metres(ws.CorrDe));
     doc_.Row("", "Δn interpolated", Metres(ws.CorrDn));
     ++step;
@@ -295,7 +323,8 @@ void Generator::CellSteps(int& step, double e07, double n07, WorkingSet& ws) {
 
 void Generator::WindowTable(const std::vector<FieldId>& inputs) {
     doc_.Line();
-    doc_.Line("The window after the click (*typed* marks the fields that were typed and are left as they were):");
+    doc_.Line(
+        "The window after the click (*typed* marks the fields that were typed and are left as they were):");
     doc_.Line();
     doc_.Line("| Field | Holds | Text |");
     doc_.Line("|---|---|---|");
@@ -399,7 +428,8 @@ void Generator::FromTm07(const char* title, const char* e, const char* n, const 
     doc_.Line();
     doc_.Line("## 2. From TM07 E, N, H — " + std::string(title));
     doc_.Line();
-    doc_.Line("Typed into TM07 E, N, H; button \"HTRS07 (TM07) --> All others\". The cell is that of the typed");
+    doc_.Line(
+        "Typed into TM07 E, N, H; button \"HTRS07 (TM07) --> All others\". The cell is that of the typed");
     doc_.Line("position, so it comes first.");
     doc_.Line();
     doc_.TableHead();
@@ -554,8 +584,10 @@ void Generator::FromTm87(const char* title, const char* e, const char* n, const 
     const double nThere = pThere.N + cellThere.Ws.CorrDn;
     doc_.Line();
     doc_.Line("The way there again. Typing the HTRS07 X, Y, Z just found into their fields and pressing");
-    doc_.Line("\"HTRS07 (X,Y,Z) --> All others\" gives back TM87 E, N, H; the same conversion from the unrounded");
-    doc_.Line("X, Y, Z shows what the model itself leaves over, the residue of the first-order inverse shift and");
+    doc_.Line(
+        "\"HTRS07 (X,Y,Z) --> All others\" gives back TM87 E, N, H; the same conversion from the unrounded");
+    doc_.Line(
+        "X, Y, Z shows what the model itself leaves over, the residue of the first-order inverse shift and");
     doc_.Line("of the correction taken in the uncorrected cell ([formulas.md](formulas.md), section 7):");
     doc_.Line();
     doc_.Line("| | E | N | H |");
@@ -582,8 +614,8 @@ int Generate(const std::string& gridPath, const std::string& outputPath) {
     Generator gen(gridPath, window, app);
     try {
         gen.Header();
-        // Points inside the demo grid near three Greek cities: one in Attica, one in central Macedonia and one
-        // on the north coast of Crete.
+        // Points inside the demo grid near three Greek cities: one in Attica, one in central Macedonia and
+        // one on the north coast of Crete.
         gen.FromHtrs07Xyz("a point in Attica", "4608439.946", "2026303.003", "3903411.446");
         gen.FromTm07("a point in central Macedonia", "410695.888", "2498442.826", "45.000");
         gen.FromTm87("a point on the north coast of Crete", "603980.393", "3911205.236", "60.000");
@@ -610,8 +642,9 @@ int Generate(const std::string& gridPath, const std::string& outputPath) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: htrs-egsa-examples GRID OUTPUT\n"
-                     "  Writes the worked examples (Markdown) computed on GRID; OUTPUT - is standard output.\n";
+        std::cerr
+            << "usage: htrs-egsa-examples GRID OUTPUT\n"
+               "  Writes the worked examples (Markdown) computed on GRID; OUTPUT - is standard output.\n";
         return 2;
     }
     return Generate(argv[1], argv[2]);
