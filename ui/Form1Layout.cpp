@@ -6,7 +6,7 @@ namespace {
 
 // Captions are the window's own texts, blanks included; Greek and Latin capitals that look alike are
 // distinct characters here ("Z ή (Η)" starts with a Latin Z and ends with a Greek Eta).
-constexpr ControlSpec Controls[] = {
+constexpr ControlLayout Controls[] = {
     {"Frame1", ControlKind::Frame, 120, 360, 9255, 5175, "Χειρισμοί", Background::Default, false},
     {"Label7(2)", ControlKind::Label, 2760, 240, 1335, 255, "         Χ ή (Ε)", Background::LightYellow,
      true},
@@ -91,7 +91,7 @@ constexpr ControlSpec Controls[] = {
 
 } // namespace
 
-std::span<const ControlSpec> Form1Controls() {
+std::span<const ControlLayout> Form1Controls() {
     return Controls;
 }
 

@@ -14,7 +14,7 @@ namespace hte {
 enum class ControlKind : std::uint8_t { Frame, Label, Field, Button, Picture };
 enum class Background : std::uint8_t { Default, LightGreen, LightOrange, LightYellow, Yellow };
 
-struct ControlSpec {
+struct ControlLayout {
     std::string_view Name; // the widget's objectName
     ControlKind Kind;
     int X;      // twips; Frame1 relative to the window's client area, everything else relative to Frame1
@@ -39,7 +39,7 @@ inline constexpr int Form2ClientWidth = 7815;  // twips
 inline constexpr int Form2ClientHeight = 7470; // twips
 
 // Frame1 first, then every control inside it.
-std::span<const ControlSpec> Form1Controls();
+std::span<const ControlLayout> Form1Controls();
 
 // The Tab key's stops, in order, from the control that holds the focus at start.
 inline constexpr std::array<std::string_view, 35> Form1TabOrder = {

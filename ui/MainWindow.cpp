@@ -44,9 +44,9 @@ QFont ProgramFont() {
     return font;
 }
 
-QRect PixelRect(const ControlSpec& spec) {
-    return {TwipsToPixels(spec.X), TwipsToPixels(spec.Y), TwipsToPixels(spec.Width),
-            TwipsToPixels(spec.Height)};
+QRect PixelRect(const ControlLayout& control) {
+    return {TwipsToPixels(control.X), TwipsToPixels(control.Y), TwipsToPixels(control.Width),
+            TwipsToPixels(control.Height)};
 }
 
 // A push button whose caption wraps onto several lines within the button; text() stays the caption.
@@ -132,10 +132,10 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildControls() {
     QGroupBox* frame = nullptr;
     std::map<std::string_view, QWidget*> byName;
-    for (const ControlSpec& spec : Form1Controls()) {
-        const QString caption = FromUtf8(spec.Caption);
+    for (const ControlLayout& control : Form1Controls()) {
+        const QString caption = FromUtf8(control.Caption);
         QWidget* widget = nullptr;
-        switch (spec.Kind) {
+        switch (control.Kind) {
         case ControlKind::Frame:
             frame = new QGroupBox(caption, this);
             widget = frame;
@@ -145,7 +145,7 @@ void MainWindow::BuildControls() {
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setIndent(1);
-            if (spec.Border) {
+            if (control.Border) {
                 label->setFrameStyle(QFrame::Box | QFrame::Plain);
                 label->setLineWidth(1);
             }
@@ -156,7 +156,7 @@ void MainWindow::BuildControls() {
             widget = new QLineEdit(frame);
             break;
         case ControlKind::Button: {
-            QPushButton* button = spec.Name == "Command2" ? new WrappingButton(caption, frame)
+            QPushButton* button = control.Name == "Command2" ? new WrappingButton(caption, frame)
                                                           : new QPushButton(caption, frame);
             // No default button: Enter and Escape press nothing.
             button->setAutoDefault(false);
@@ -170,17 +170,17 @@ void MainWindow::BuildControls() {
             widget = sketch_;
             break;
         }
-        widget->setObjectName(FromUtf8(spec.Name));
-        widget->setGeometry(PixelRect(spec));
-        if (spec.Colour != Background::Default && spec.Kind != ControlKind::Picture) {
-            const Rgb rgb = BackgroundRgb(spec.Colour);
+        widget->setObjectName(FromUtf8(control.Name));
+        widget->setGeometry(PixelRect(control));
+        if (control.Colour != Background::Default && control.Kind != ControlKind::Picture) {
+            const Rgb rgb = BackgroundRgb(control.Colour);
             QPalette pal = widget->palette();
-            pal.setColor(spec.Kind == ControlKind::Field ? QPalette::Base : QPalette::Window,
+            pal.setColor(control.Kind == ControlKind::Field ? QPalette::Base : QPalette::Window,
                          QColor(rgb.R, rgb.G, rgb.B));
             widget->setPalette(pal);
-            widget->setAutoFillBackground(spec.Kind != ControlKind::Field);
+            widget->setAutoFillBackground(control.Kind != ControlKind::Field);
         }
-        byName[spec.Name] = widget;
+        byName[control.Name] = widget;
     }
     // The sketch area covers the edges of its corner labels, as a window covers its lightweight labels.
     sketch_->raise();
