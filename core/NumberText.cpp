@@ -17,6 +17,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace hte {
@@ -117,6 +118,45 @@ private:
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+// The plain text that most fields and every batch line hold: an optional "-", then digits with at most one
+// ".", and nothing else, at most ExactMantissaDigits digits in all. Its digits form an integer below 2^53 and
+// at most that many places follow the point, so one division by an exact power of ten rounds correctly and
+// gives the very double that DecimalBuilder reaches for the same text. False for any other text, which
+// takes the full reading.
+bool ReadPlain(std::string_view text, double& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int places = 0;
+    bool afterPoint = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (IsDigit(c)) {
+            if (++digits > ExactMantissaDigits) {
+                return false;
+            }
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            places += afterPoint ? 1 : 0;
+        } else if (c == '.' && !afterPoint) {
+            afterPoint = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(mantissa) / PowersOfTen[static_cast<std::size_t>(places)];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
 bool IsIgnoredBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
@@ -216,7 +256,8 @@ struct PatternShape {
     int MinIntDigits = 0; // places from the first "0" before "." to the point
 };
 
-PatternShape ShapeOf(std::string_view pattern) {
+// The shape by scanning the pattern text: any pattern of "#", "0" and ".".
+PatternShape ScanShape(std::string_view pattern) {
     std::size_t point = 0;
     std::size_t firstZero = pattern.size();
     for (; point < pattern.size() && pattern[point] != '.'; ++point) {
@@ -228,6 +269,56 @@ PatternShape ShapeOf(std::string_view pattern) {
     shape.MinIntDigits = firstZero < point ? static_cast<int>(point - firstZero) : 0;
     shape.Decimals = point < pattern.size() ? static_cast<int>(pattern.size() - point - 1) : 0;
     return shape;
+}
+
+bool Is(std::string_view pattern, std::string_view known) {
+    // Same size checked by the caller; a compare of a constant length compiles to a few loads.
+    return pattern.data() == known.data() || std::memcmp(pattern.data(), known.data(), known.size()) == 0;
+}
+
+// The eight patterns of the worksheet are recognised by their length and text, which costs a few compares
+// instead of a scan on every call; any other pattern is scanned.
+PatternShape ShapeOf(std::string_view pattern) {
+    switch (pattern.size()) {
+    case Pattern::Coordinate.size():
+        if (Is(pattern, Pattern::Coordinate)) {
+            return {3, 0};
+        }
+        break;
+    case Pattern::Offset.size():
+        if (Is(pattern, Pattern::Offset)) {
+            return {3, 0};
+        }
+        break;
+    case Pattern::NodeCorrection.size(): // also Pattern::Origin
+        if (Is(pattern, Pattern::NodeCorrection)) {
+            return {4, 0};
+        }
+        if (Is(pattern, Pattern::Origin)) {
+            return {0, 0};
+        }
+        break;
+    case Pattern::Correction.size(): // also Pattern::CellIndex
+        if (Is(pattern, Pattern::Correction)) {
+            return {3, 1};
+        }
+        if (Is(pattern, Pattern::CellIndex)) {
+            return {0, 0};
+        }
+        break;
+    case Pattern::RowsOrSpacing.size():
+        if (Is(pattern, Pattern::RowsOrSpacing)) {
+            return {0, 0};
+        }
+        break;
+    case Pattern::Columns.size():
+        if (Is(pattern, Pattern::Columns)) {
+            return {0, 0};
+        }
+        break;
+    default: break;
+    }
+    return ScanShape(pattern);
 }
 
 // Lays out a value given as the decimal digits of |value| x 10^decimals (no leading zeros; empty for zero).
@@ -267,19 +358,36 @@ bool FitsFastLayout(PatternShape shape, std::string_view separator) {
     return shape.Decimals <= 22 && shape.MinIntDigits <= 20 && separator.size() <= 16;
 }
 
-std::string FastLayout(bool negative, std::uint64_t scaled, PatternShape shape, std::string_view separator) {
-    std::array<char, FastBufferSize>
-        buf; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
-    char* const end = buf.data() + buf.size();
+// Writes the layout backwards so that it ends at end and returns its first character. Decimals is the
+// pattern's count when it is a constant of the caller (which lets the compiler unroll the decimal places), or
+// AnyDecimals to take it from the shape.
+constexpr int AnyDecimals = -1;
+
+template <int Decimals>
+[[gnu::always_inline]] inline char* WriteLayout(char* const end, bool negative, std::uint64_t scaled,
+                                                PatternShape shape, std::string_view separator) {
+    const int decimals = Decimals == AnyDecimals ? shape.Decimals : Decimals;
     char* p = end;
     const bool isZero = scaled == 0;
-    if (shape.Decimals > 0) {
-        for (int i = 0; i < shape.Decimals; ++i) {
+    if (decimals > 0) {
+        int left = decimals;
+        for (; left >= 2; left -= 2) {
+            const auto pair = static_cast<std::size_t>(scaled % 100) * 2;
+            scaled /= 100;
+            p -= 2;
+            p[0] = DigitPairs[pair];
+            p[1] = DigitPairs[pair + 1];
+        }
+        if (left == 1) {
             *--p = static_cast<char>('0' + scaled % 10);
             scaled /= 10;
         }
-        p -= separator.size();
-        std::copy(separator.begin(), separator.end(), p);
+        if (separator.size() == 1) {
+            *--p = separator[0];
+        } else {
+            p -= separator.size();
+            std::copy(separator.begin(), separator.end(), p);
+        }
     }
     char* const intEnd = p;
     while (scaled >= 100) {
@@ -303,6 +411,20 @@ std::string FastLayout(bool negative, std::uint64_t scaled, PatternShape shape, 
     }
     if (negative && !isZero) {
         *--p = '-';
+    }
+    return p;
+}
+
+std::string FastLayout(bool negative, std::uint64_t scaled, PatternShape shape, std::string_view separator) {
+    std::array<char, FastBufferSize>
+        buf; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+    char* const end = buf.data() + buf.size();
+    char* p = nullptr;
+    switch (shape.Decimals) {
+    case 0: p = WriteLayout<0>(end, negative, scaled, shape, separator); break;
+    case 3: p = WriteLayout<3>(end, negative, scaled, shape, separator); break;
+    case 4: p = WriteLayout<4>(end, negative, scaled, shape, separator); break;
+    default: p = WriteLayout<AnyDecimals>(end, negative, scaled, shape, separator); break;
     }
     return {p, static_cast<std::size_t>(end - p)};
 }
@@ -377,6 +499,9 @@ std::string FormatNumberExact(double value, std::string_view pattern, std::strin
 } // namespace detail
 
 double ParseNumber(std::string_view text, std::string_view decimalSeparator) {
+    if (double value = 0.0; ReadPlain(text, value)) {
+        return value;
+    }
     return LenientReader(text, decimalSeparator).Read();
 }
 
@@ -428,6 +553,9 @@ std::string FormatNumber(std::int32_t value, std::string_view pattern, std::stri
 }
 
 std::optional<double> ParseNumberStrict(std::string_view text) {
+    if (double value = 0.0; ReadPlain(text, value)) {
+        return value;
+    }
     std::size_t pos = 0;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
