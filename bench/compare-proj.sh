@@ -77,6 +77,8 @@ printf 'cct (helmert, cart-1, tmerc)  %6s  %6s   %8.1f\n' "$cwall" "$ccpu" "$(aw
 printf 'htrs-egsa-convert --from xyz07 %5s  %6s   %8.1f   (%d rows not ok)\n' "$hwall" "$hcpu" "$(awk -v k="$hpeak" 'BEGIN{print k/1024}')" "$notok"
 awk -v c="$cwall" -v h="$hwall" 'BEGIN { printf "ratio cct / converter (wall): %.2f  (goal >= 4)\n", c / h }'
 
+# N workers on N cores, and on N + 1 cores where the machine has them: the reading and writing thread is one
+# more thread beside the workers.
 printf '\nthreads  cores  wall s  speed-up  output\n'
 for n in 1 2 4 8; do
     if [ "$n" -gt "$(nproc)" ]; then
@@ -91,6 +93,10 @@ for n in 1 2 4 8; do
     [ "$n" -eq 1 ] && base=$twall
     same=$(cmp -s "$work/outn.csv" "$work/out1.csv" && echo identical || echo DIFFERENT)
     printf '%7d  %5s  %6s  %8.2f  %s\n' "$n" "$cores" "$twall" "$(awk -v b="$base" -v t="$twall" 'BEGIN{print b/t}')" "$same"
+    if [ "$n" -lt "$(nproc)" ]; then
+        read -r xwall _ _ < <(measure "0-$n" "$work/outn.csv" "$convert" --grid "$grid" --from xyz07 --threads "$n" "$work/in.txt")
+        printf '%7d  %5s  %6s  %8.2f\n' "$n" "0-$n" "$xwall" "$(awk -v b="$base" -v t="$xwall" 'BEGIN{print b/t}')"
+    fi
 done
 
 if [ "${SKIP_4M:-0}" != 1 ]; then
