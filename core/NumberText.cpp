@@ -132,27 +132,25 @@ bool ReadPlain(std::string_view text, double& value) {
         negative = true;
         ++p;
     }
+    // More than 19 digits wrap the mantissa, but such a text is refused below before it is used.
     std::uint64_t mantissa = 0;
     int digits = 0;
-    int places = 0;
-    bool afterPoint = false;
+    int pointAt = -1; // digits before the point
     for (; p != end; ++p) {
-        const char c = *p;
-        if (IsDigit(c)) {
-            if (++digits > ExactMantissaDigits) {
-                return false;
-            }
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            places += afterPoint ? 1 : 0;
-        } else if (c == '.' && !afterPoint) {
-            afterPoint = true;
+        const auto d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+        if (d < 10) {
+            mantissa = mantissa * 10 + d;
+            ++digits;
+        } else if (*p == '.' && pointAt < 0) {
+            pointAt = digits;
         } else {
             return false;
         }
     }
-    if (digits == 0) {
+    if (digits == 0 || digits > ExactMantissaDigits) {
         return false;
     }
+    const int places = pointAt < 0 ? 0 : digits - pointAt;
     const double magnitude = static_cast<double>(mantissa) / PowersOfTen[static_cast<std::size_t>(places)];
     value = negative ? -magnitude : magnitude;
     return true;
