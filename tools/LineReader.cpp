@@ -184,32 +184,87 @@ bool IsSkippedLine(std::string_view line) {
     return t.empty() || t.front() == '#';
 }
 
-void SplitFields(std::string_view line, LineFields& out) {
-    out.Fields.clear();
-    out.Error.clear();
-    out.BlankSeparated = false;
-    if (line.find_first_of(",;") != std::string_view::npos) {
-        SplitDelimited(line, out);
-    } else if (line.find('\t') != std::string_view::npos) {
-        SplitRuns(line, true, out);
-    } else {
-        out.BlankSeparated = true;
-        SplitRuns(line, false, out);
+namespace {
+
+enum class Separation : std::uint8_t { Delimited, Tabs, Blanks };
+
+// What separates the fields of the line, in one pass: a comma or a semicolon anywhere, else a tab, else
+// blanks.
+Separation SeparationOf(std::string_view line) {
+    bool tab = false;
+    for (const char c : line) {
+        if (c == ',' || c == ';') {
+            return Separation::Delimited;
+        }
+        tab = tab || c == '\t';
+    }
+    return tab ? Separation::Tabs : Separation::Blanks;
+}
+
+// The fields of a line without any double quote, as views into the line: the same fields that SplitFields
+// gives for it. Only the count, the first field and the last three are kept, which is all a point line needs.
+struct PlainFields {
+    std::size_t Count = 0;
+    std::string_view First;
+    std::array<std::string_view, 3> Last{}; // Last[k] is field Count - 3 + k once Count >= 3
+    bool BlankSeparated = false;
+
+    void Add(std::string_view field) {
+        if (Count == 0) {
+            First = field;
+        }
+        Last[0] = Last[1];
+        Last[1] = Last[2];
+        Last[2] = field;
+        ++Count;
+    }
+    // Field k, for k == 0 or k >= Count - 3.
+    std::string_view operator[](std::size_t k) const { return k == 0 ? First : Last[k + 3 - Count]; }
+    std::size_t size() const { return Count; }
+};
+
+void SplitPlain(std::string_view line, PlainFields& out) {
+    const Separation separation = SeparationOf(line);
+    if (separation == Separation::Delimited) {
+        // As SplitDelimited for fields that do not start with a quote.
+        std::size_t pos = 0;
+        while (true) {
+            const std::size_t start = pos;
+            while (pos < line.size() && line[pos] != ',' && line[pos] != ';') {
+                ++pos;
+            }
+            out.Add(Trim(line.substr(start, pos - start)));
+            if (pos >= line.size()) {
+                return;
+            }
+            ++pos;
+        }
+    }
+    // As SplitRuns.
+    const bool tabsOnly = separation == Separation::Tabs;
+    out.BlankSeparated = !tabsOnly;
+    auto isSep = [tabsOnly](char c) { return tabsOnly ? c == '\t' : (c == ' ' || c == '\t'); };
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && isSep(line[pos])) {
+            ++pos;
+        }
+        if (pos >= line.size()) {
+            break;
+        }
+        const std::size_t start = pos;
+        while (pos < line.size() && !isSep(line[pos])) {
+            ++pos;
+        }
+        out.Add(Trim(line.substr(start, pos - start)));
     }
 }
 
-void ParsePointLine(std::string_view line, LineFields& scratch, PointLine& out) {
-    out.Ok = false;
-    out.Id.clear();
-    out.Error.clear();
-    SplitFields(line, scratch);
-    if (!scratch.Error.empty()) {
-        out.Error = scratch.Error;
-        return;
-    }
-    const std::vector<std::string>& f = scratch.Fields;
+// The point of a line from its fields; Fields is LineFields::Fields or PlainFields.
+template <typename Fields>
+void FinishPointLine(std::string_view line, const Fields& f, bool blankSeparated, PointLine& out) {
     const std::size_t n = f.size();
-    const bool shapeOk = n == 3 || n == 4 || (scratch.BlankSeparated && n > 4);
+    const bool shapeOk = n == 3 || n == 4 || (blankSeparated && n > 4);
     if (!shapeOk) {
         out.Error = "expected three numbers, optionally preceded by an id; found " + std::to_string(n) +
                     (n == 1 ? " field" : " fields");
@@ -241,7 +296,7 @@ void ParsePointLine(std::string_view line, LineFields& scratch, PointLine& out) 
         out.Id.assign(Trim(rest.substr(0, cut)));
     }
     for (std::size_t k = 0; k < 3; ++k) {
-        const std::string& text = f[n - 3 + k];
+        const std::string_view text = f[n - 3 + k];
         const std::optional<double> number = ParseNumberStrict(text);
         if (!number) {
             out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + Quote(text) + " is not a number";
@@ -251,6 +306,41 @@ void ParsePointLine(std::string_view line, LineFields& scratch, PointLine& out) 
         out.Numbers[k] = *number;
     }
     out.Ok = true;
+}
+
+} // namespace
+
+void SplitFields(std::string_view line, LineFields& out) {
+    out.Fields.clear();
+    out.Error.clear();
+    out.BlankSeparated = false;
+    switch (SeparationOf(line)) {
+    case Separation::Delimited: SplitDelimited(line, out); break;
+    case Separation::Tabs: SplitRuns(line, true, out); break;
+    case Separation::Blanks:
+        out.BlankSeparated = true;
+        SplitRuns(line, false, out);
+        break;
+    }
+}
+
+void ParsePointLine(std::string_view line, LineFields& scratch, PointLine& out) {
+    out.Ok = false;
+    out.Id.clear();
+    out.Error.clear();
+    if (line.find('"') == std::string_view::npos) {
+        // No quoting: the fields are parts of the line as they stand, so nothing is copied to split it.
+        PlainFields fields;
+        SplitPlain(line, fields);
+        FinishPointLine(line, fields, fields.BlankSeparated, out);
+        return;
+    }
+    SplitFields(line, scratch);
+    if (!scratch.Error.empty()) {
+        out.Error = scratch.Error;
+        return;
+    }
+    FinishPointLine(line, scratch.Fields, scratch.BlankSeparated, out);
 }
 
 bool IsHeaderLine(std::string_view line) {
