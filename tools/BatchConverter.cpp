@@ -234,9 +234,24 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
     const PointStatus status = StatusOf(Run(app_, window_, options_.From, values));
     const auto& columns = check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
+    // The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
+    std::array<char, ConvertColumns.size() * (HeadlessWindow::InlineCapacity + 1) + 1> row;
+    char* w = row.data();
+    bool allShort = true;
     for (const Column& c : columns) {
-        out += ',';
-        out.append(window_.Field(c.Field));
+        *w++ = ',';
+        if (!window_.CopyShortField(c.Field, w)) {
+            allShort = false;
+            break;
+        }
+    }
+    if (allShort) {
+        out.append(row.data(), static_cast<std::size_t>(w - row.data()));
+    } else {
+        for (const Column& c : columns) {
+            out += ',';
+            out.append(window_.Field(c.Field));
+        }
     }
     out += ',';
     out += StatusWord(options_, status);
@@ -255,7 +270,11 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     if (status != PointStatus::Ok) {
         std::string reason = Reason(status);
         if (status == PointStatus::OutOfGrid && !window_.Field(Text3(0)).empty()) {
-            reason += " (cell i " + window_.Field(Text3(0)) + ", j " + window_.Field(Text3(1)) + ")";
+            reason += " (cell i ";
+            reason += window_.Field(Text3(0));
+            reason += ", j ";
+            reason += window_.Field(Text3(1));
+            reason += ")";
         }
         AppendLineReport(err, number, reason);
     }

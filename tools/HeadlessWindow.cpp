@@ -1,21 +1,22 @@
 #include "tools/HeadlessWindow.h"
 
+#include <cstring>
+
 namespace hte::tools {
 
-namespace {
-const std::string NoText;
-}
-
-std::string HeadlessWindow::FieldText(FieldId id) const { return Field(id); }
-
-const std::string& HeadlessWindow::Field(FieldId id) const {
-    return Valid(id) ? fields_[static_cast<std::size_t>(FieldSlot(id))] : NoText;
-}
-
 void HeadlessWindow::SetFieldText(FieldId id, std::string_view text) {
-    if (Valid(id)) {
-        fields_[static_cast<std::size_t>(FieldSlot(id))].assign(text);
+    if (!Valid(id)) {
+        return;
     }
+    const auto slot = static_cast<std::size_t>(FieldSlot(id));
+    if (text.size() <= InlineCapacity) {
+        if (!text.empty()) {
+            std::memmove(inline_[slot].data(), text.data(), text.size()); // the text may be this field's own
+        }
+    } else {
+        long_[slot].assign(text);
+    }
+    sizes_[slot] = text.size();
 }
 
 void HeadlessWindow::SetLabelCaption(LabelId id, std::string_view caption) {
@@ -23,13 +24,6 @@ void HeadlessWindow::SetLabelCaption(LabelId id, std::string_view caption) {
     if (slot < labels_.size()) {
         labels_[slot].assign(caption);
     }
-}
-
-void HeadlessWindow::Reset() {
-    for (std::string& field : fields_) {
-        field.clear();
-    }
-    messages_.clear();
 }
 
 } // namespace hte::tools

@@ -5,7 +5,9 @@
 #include "core/WindowInterface.h"
 
 #include <array>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hte::tools {
@@ -14,7 +16,7 @@ class HeadlessWindow : public WindowInterface {
 public:
     explicit HeadlessWindow(std::string gridPath) : gridPath_(std::move(gridPath)) {}
 
-    std::string FieldText(FieldId id) const override;
+    std::string FieldText(FieldId id) const override { return std::string(Field(id)); }
     void SetFieldText(FieldId id, std::string_view text) override;
     void SetLabelCaption(LabelId id, std::string_view caption) override;
     void ClearSketch() override {}
@@ -25,8 +27,35 @@ public:
     void EndProgram() override { ended_ = true; }
 
     // Empties every field and forgets the messages: each point starts from an empty window.
-    void Reset();
-    const std::string& Field(FieldId id) const;
+    void Reset() {
+        sizes_.fill(0);
+        messages_.clear();
+    }
+    // The text of a field; valid until the field is set again.
+    std::string_view Field(FieldId id) const {
+        if (!Valid(id)) {
+            return {};
+        }
+        const auto slot = static_cast<std::size_t>(FieldSlot(id));
+        const std::size_t size = sizes_[slot];
+        return size <= InlineCapacity ? std::string_view(inline_[slot].data(), size) : std::string_view(long_[slot]);
+    }
+    // Copies a field of at most InlineCapacity bytes to dest in one fixed-size move and returns the end of
+    // its text; dest needs room for InlineCapacity bytes. False (nothing written) for a longer field.
+    bool CopyShortField(FieldId id, char*& dest) const {
+        if (!Valid(id)) {
+            return true;
+        }
+        const auto slot = static_cast<std::size_t>(FieldSlot(id));
+        if (sizes_[slot] > InlineCapacity) {
+            return false;
+        }
+        std::memcpy(dest, inline_[slot].data(), InlineCapacity);
+        dest += sizes_[slot];
+        return true;
+    }
+    static constexpr std::size_t InlineCapacity = 32;
+
     const std::vector<std::string>& Messages() const { return messages_; }
     const std::string& Label(LabelId id) const { return labels_[static_cast<std::size_t>(id)]; }
     bool Ended() const { return ended_; }
@@ -34,8 +63,14 @@ public:
 private:
     static bool Valid(FieldId id) { return id.Index >= 0 && id.Index < FieldCount(id.Group); }
 
+    // Every number the commands write, and every number a batch line usually holds, fits in place
+    // (InlineCapacity bytes); a longer text goes to the field's string, whose storage is kept for the next
+    // long text.
+
     std::string gridPath_;
-    std::array<std::string, TotalFieldCount> fields_{};
+    std::array<std::size_t, TotalFieldCount> sizes_{};
+    std::array<std::array<char, InlineCapacity>, TotalFieldCount> inline_{};
+    std::array<std::string, TotalFieldCount> long_{};
     std::array<std::string, 4> labels_{};
     std::vector<std::string> messages_;
     bool ended_ = false;
