@@ -361,6 +361,74 @@ bool FitsFastLayout(PatternShape shape, std::string_view separator) {
 // AnyDecimals to take it from the shape.
 constexpr int AnyDecimals = -1;
 
+// Writes the digits of n backwards ending at p, two per step; nothing for 0. Returns the first digit.
+template <typename Unsigned>
+[[gnu::always_inline]] inline char* WriteDigits(char* p, Unsigned n) {
+    while (n >= 100) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        p -= 2;
+        p[0] = DigitPairs[pair];
+        p[1] = DigitPairs[pair + 1];
+    }
+    if (n >= 10) {
+        const auto pair = static_cast<std::size_t>(n) * 2;
+        p -= 2;
+        p[0] = DigitPairs[pair];
+        p[1] = DigitPairs[pair + 1];
+    } else if (n != 0) {
+        *--p = static_cast<char>('0' + n);
+    }
+    return p;
+}
+
+// The layout for a constant count of decimals (0 to 9): the places after the point and the whole part are
+// split off first, so that the digits are made in 32-bit steps whenever the whole part allows.
+template <int Decimals>
+[[gnu::always_inline]] inline char* WriteLayoutFixed(char* const end, bool negative, std::uint64_t scaled,
+                                                     PatternShape shape, std::string_view separator) {
+    static_assert(Decimals >= 0 && Decimals <= 9);
+    constexpr std::uint64_t Unit = [] {
+        std::uint64_t u = 1;
+        for (int k = 0; k < Decimals; ++k) {
+            u *= 10;
+        }
+        return u;
+    }();
+    char* p = end;
+    std::uint64_t whole = scaled;
+    if constexpr (Decimals > 0) {
+        whole = scaled / Unit;
+        auto places = static_cast<std::uint32_t>(scaled - whole * Unit);
+        for (int k = 0; k + 2 <= Decimals; k += 2) {
+            const auto pair = static_cast<std::size_t>(places % 100) * 2;
+            places /= 100;
+            p -= 2;
+            p[0] = DigitPairs[pair];
+            p[1] = DigitPairs[pair + 1];
+        }
+        if constexpr (Decimals % 2 == 1) {
+            *--p = static_cast<char>('0' + places);
+        }
+        if (separator.size() == 1) {
+            *--p = separator[0];
+        } else {
+            p -= separator.size();
+            std::copy(separator.begin(), separator.end(), p);
+        }
+    }
+    char* const intEnd = p;
+    p = whole <= 0xFFFFFFFFU ? WriteDigits(p, static_cast<std::uint32_t>(whole)) : WriteDigits(p, whole);
+    auto intDigits = static_cast<int>(intEnd - p);
+    for (; intDigits < shape.MinIntDigits; ++intDigits) {
+        *--p = '0';
+    }
+    if (negative && scaled != 0) {
+        *--p = '-';
+    }
+    return p;
+}
+
 template <int Decimals>
 [[gnu::always_inline]] inline char* WriteLayout(char* const end, bool negative, std::uint64_t scaled,
                                                 PatternShape shape, std::string_view separator) {
@@ -419,9 +487,9 @@ std::string FastLayout(bool negative, std::uint64_t scaled, PatternShape shape, 
     char* const end = buf.data() + buf.size();
     char* p = nullptr;
     switch (shape.Decimals) {
-    case 0: p = WriteLayout<0>(end, negative, scaled, shape, separator); break;
-    case 3: p = WriteLayout<3>(end, negative, scaled, shape, separator); break;
-    case 4: p = WriteLayout<4>(end, negative, scaled, shape, separator); break;
+    case 0: p = WriteLayoutFixed<0>(end, negative, scaled, shape, separator); break;
+    case 3: p = WriteLayoutFixed<3>(end, negative, scaled, shape, separator); break;
+    case 4: p = WriteLayoutFixed<4>(end, negative, scaled, shape, separator); break;
     default: p = WriteLayout<AnyDecimals>(end, negative, scaled, shape, separator); break;
     }
     return {p, static_cast<std::size_t>(end - p)};
