@@ -152,6 +152,34 @@ TEST(ParseNumber, ShortDecimalsReadAsTheCLibraryReadsThem) {
     }
 }
 
+TEST(ParseNumber, PlainTextsReadAsTheFullReaderAndTheCLibraryReadThem) {
+    // [-]digits[.digits] as batch lines hold them, with leading and trailing zeros, the point anywhere, and
+    // 1 to 18 digits so that both sides of the 15-digit limit of the one-division reading are met. A
+    // leading blank sends the same text through the full reader; the sign of a zero counts.
+    std::mt19937_64 rng(8086);
+    std::uniform_int_distribution<int> digitCount(1, 18);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int i = 0; i < 40000; ++i) {
+        const int n = digitCount(rng);
+        std::string digits;
+        for (int k = 0; k < n; ++k) {
+            // Runs of zeros at either end are common in typed numbers; make them likely.
+            const bool zero = (k < 3 || k >= n - 3) && i % 3 == 0;
+            digits += static_cast<char>('0' + (zero ? 0 : digit(rng)));
+        }
+        std::string text = i % 2 ? "-" : "";
+        const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(n + 2)) - 1; // -1: none
+        text += point < 0 ? digits : digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                                         digits.substr(static_cast<std::size_t>(point));
+        const double expected = std::strtod(text.c_str(), nullptr);
+        for (const double read : {ParseNumber(text), ParseNumber(" " + text), ParseNumber(text, ","),
+                                  *ParseNumberStrict(text)}) {
+            ASSERT_EQ(read, expected) << text;
+            ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
+        }
+    }
+}
+
 // ------------------------------------------------------------------------------------------------------------
 // FormatNumber
 
