@@ -581,8 +581,9 @@ std::string FormatNumber(double value, std::string_view pattern, std::string_vie
         const double y = std::fabs(value) * PowersOfTen[static_cast<std::size_t>(shape.Decimals)];
         if (y < 1e15) {
             // 0 <= y < 1e15: the conversion truncates, which is the floor, and y - whole is exact.
-            const auto whole = static_cast<std::uint64_t>(y);
-            const double fraction = y - static_cast<double>(whole);
+            // Through a signed integer, which y < 1e15 fits: one conversion instruction each way.
+            const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
+            const double fraction = y - static_cast<double>(static_cast<std::int64_t>(whole));
             // Rounding to 15 significant digits first can move y by up to 5e-15 * y, and the product above is
             // off by half an ulp: outside this band around the half both steps agree with plain rounding.
             const double band = 1e-6 + 1e-14 * y;
