@@ -4,15 +4,46 @@
 
 namespace hte::tools {
 
+namespace {
+
+// Copies n <= 32 bytes with at most two overlapping fixed-size moves per size class, every load before any
+// store, so that a source that overlaps the destination is copied correctly too.
+template <std::size_t Width>
+void CopyEnds(char* dest, const char* src, std::size_t n) {
+    char head[Width];
+    char tail[Width];
+    std::memcpy(head, src, Width);
+    std::memcpy(tail, src + n - Width, Width);
+    std::memcpy(dest, head, Width);
+    std::memcpy(dest + n - Width, tail, Width);
+}
+
+void CopyShort(char* dest, const char* src, std::size_t n) {
+    if (n >= 16) {
+        CopyEnds<16>(dest, src, n);
+    } else if (n >= 8) {
+        CopyEnds<8>(dest, src, n);
+    } else if (n >= 4) {
+        CopyEnds<4>(dest, src, n);
+    } else if (n > 0) {
+        const char first = src[0];
+        const char middle = src[n / 2];
+        const char last = src[n - 1];
+        dest[0] = first;
+        dest[n / 2] = middle;
+        dest[n - 1] = last;
+    }
+}
+
+} // namespace
+
 void HeadlessWindow::SetFieldText(FieldId id, std::string_view text) {
     if (!Valid(id)) {
         return;
     }
     const auto slot = static_cast<std::size_t>(FieldSlot(id));
     if (text.size() <= InlineCapacity) {
-        if (!text.empty()) {
-            std::memmove(inline_[slot].data(), text.data(), text.size()); // the text may be this field's own
-        }
+        CopyShort(inline_[slot].data(), text.data(), text.size()); // the text may be this field's own
     } else {
         long_[slot].assign(text);
     }
