@@ -588,7 +588,10 @@ std::string FormatNumber(double value, std::string_view pattern, std::string_vie
             // off by half an ulp: outside this band around the half both steps agree with plain rounding.
             const double band = 1e-6 + 1e-14 * y;
             if (std::fabs(fraction - 0.5) > band) {
-                const std::uint64_t scaled = whole + (fraction >= 0.5 ? 1U : 0U);
+                // The same integer as whole + (fraction >= 0.5): below 1e15 the ulp of y is at most 1/8, so
+                // y + 0.5 is exact and its floor is that. It is formed from y directly, which keeps the test
+                // above off the path of the digits.
+                const auto scaled = static_cast<std::uint64_t>(static_cast<std::int64_t>(y + 0.5));
                 if (FitsFastLayout(shape, decimalSeparator)) {
                     return FastLayout(std::signbit(value), scaled, shape, decimalSeparator);
                 }
