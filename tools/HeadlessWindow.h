@@ -38,10 +38,12 @@ public:
         }
         const auto slot = static_cast<std::size_t>(FieldSlot(id));
         const std::size_t size = sizes_[slot];
-        return size <= InlineCapacity ? std::string_view(inline_[slot].data(), size) : std::string_view(long_[slot]);
+        return size <= InlineCapacity ? std::string_view(inline_[slot].data(), size)
+                                      : std::string_view(long_[slot]);
     }
-    // Copies a field of at most InlineCapacity bytes to dest in one fixed-size move and returns the end of
-    // its text; dest needs room for InlineCapacity bytes. False (nothing written) for a longer field.
+    // Copies a field of at most InlineCapacity bytes to dest in one fixed-size move and moves dest to the
+    // end of its text; dest needs room for InlineCapacity bytes. False, with nothing written, for a longer
+    // field; an unknown field is empty.
     bool CopyShortField(FieldId id, char*& dest) const {
         if (!Valid(id)) {
             return true;
@@ -54,6 +56,8 @@ public:
         dest += sizes_[slot];
         return true;
     }
+    // Every number the commands write, and every number a batch line usually holds, fits in place; a
+    // longer text goes to the field's string, whose storage is kept for the next long text.
     static constexpr std::size_t InlineCapacity = 32;
 
     const std::vector<std::string>& Messages() const { return messages_; }
@@ -62,10 +66,6 @@ public:
 
 private:
     static bool Valid(FieldId id) { return id.Index >= 0 && id.Index < FieldCount(id.Group); }
-
-    // Every number the commands write, and every number a batch line usually holds, fits in place
-    // (InlineCapacity bytes); a longer text goes to the field's string, whose storage is kept for the next
-    // long text.
 
     std::string gridPath_;
     std::array<std::size_t, TotalFieldCount> sizes_{};

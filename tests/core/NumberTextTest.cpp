@@ -169,11 +169,12 @@ TEST(ParseNumber, PlainTextsReadAsTheFullReaderAndTheCLibraryReadThem) {
         }
         std::string text = i % 2 ? "-" : "";
         const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(n + 2)) - 1; // -1: none
-        text += point < 0 ? digits : digits.substr(0, static_cast<std::size_t>(point)) + "." +
-                                         digits.substr(static_cast<std::size_t>(point));
+        text += point < 0 ? digits
+                          : digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                                digits.substr(static_cast<std::size_t>(point));
         const double expected = std::strtod(text.c_str(), nullptr);
-        for (const double read : {ParseNumber(text), ParseNumber(" " + text), ParseNumber(text, ","),
-                                  *ParseNumberStrict(text)}) {
+        for (const double read :
+             {ParseNumber(text), ParseNumber(" " + text), ParseNumber(text, ","), *ParseNumberStrict(text)}) {
             ASSERT_EQ(read, expected) << text;
             ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
         }
