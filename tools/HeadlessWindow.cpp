@@ -35,6 +35,11 @@ void CopyShort(char* dest, const char* src, std::size_t n) {
     }
 }
 
+// Out of line, so that the short path saves no registers.
+[[gnu::noinline]] void AssignLong(std::string& field, std::string_view text) {
+    field.assign(text);
+}
+
 } // namespace
 
 void HeadlessWindow::SetFieldText(FieldId id, std::string_view text) {
@@ -45,7 +50,7 @@ void HeadlessWindow::SetFieldText(FieldId id, std::string_view text) {
     if (text.size() <= InlineCapacity) {
         CopyShort(inline_[slot].data(), text.data(), text.size()); // the text may be this field's own
     } else {
-        long_[slot].assign(text);
+        AssignLong(long_[slot], text);
     }
     sizes_[slot] = text.size();
 }
