@@ -517,6 +517,9 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
             });
         }
         const std::size_t maxInFlight = 2 * static_cast<std::size_t>(threads);
+        // Written blocks are kept for reuse, so that their buffers are not allocated and faulted in anew for
+        // every block; there are never more than maxInFlight of them.
+        std::vector<std::unique_ptr<Block>> spare;
         // Writes the finished blocks at the front; waits for the front one when wait is set.
         auto writeFinished = [&](bool wait) {
             while (true) {
@@ -535,11 +538,19 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
                     pending.pop_front();
                 }
                 allOk = WriteBlock(*front, out, err) && allOk;
+                front->Done = false;
+                spare.push_back(std::move(front));
                 wait = false;
             }
         };
         while (true) {
-            auto block = std::make_unique<Block>();
+            std::unique_ptr<Block> block;
+            if (spare.empty()) {
+                block = std::make_unique<Block>();
+            } else {
+                block = std::move(spare.back());
+                spare.pop_back();
+            }
             if (!ReadBlock(reader, seenContent, *block)) {
                 break;
             }
