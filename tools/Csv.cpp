@@ -39,19 +39,19 @@ std::size_t SequenceLength(std::string_view text, std::size_t pos) {
     return 0;
 }
 
+// Written backwards into a small buffer and appended in one piece.
 void AppendDigits(std::string& out, std::uint64_t value, int minDigits) {
     char digits[24];
-    int n = 0;
+    char* const end = digits + sizeof digits;
+    char* p = end;
     do {
-        digits[n++] = static_cast<char>('0' + value % 10);
+        *--p = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    while (n < minDigits) {
-        digits[n++] = '0';
+    while (end - p < minDigits && p > digits) {
+        *--p = '0';
     }
-    while (n > 0) {
-        out += digits[--n];
-    }
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 } // namespace
