@@ -124,6 +124,8 @@ bool IsDigit(char c) {
 // at most that many places follow the point, so one division by an exact power of ten rounds correctly and
 // gives the very double that DecimalBuilder reaches for the same text. False for any other text, which
 // takes the full reading.
+constexpr std::size_t PlainFromCharsLimit = 64;
+
 bool ReadPlain(std::string_view text, double& value) {
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -147,8 +149,18 @@ bool ReadPlain(std::string_view text, double& value) {
             return false;
         }
     }
-    if (digits == 0 || digits > ExactMantissaDigits) {
+    if (digits == 0) {
         return false;
+    }
+    if (digits > ExactMantissaDigits) {
+        // Too many digits for one exact division, but still a plain decimal of a few dozen characters, far
+        // from the limits of a double: std::from_chars rounds it correctly, as DecimalBuilder does, so both
+        // give the same double.
+        if (text.size() > PlainFromCharsLimit) {
+            return false;
+        }
+        const auto result = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+        return result.ec == std::errc{} && result.ptr == end;
     }
     const int places = pointAt < 0 ? 0 : digits - pointAt;
     const double magnitude = static_cast<double>(mantissa) / PowersOfTen[static_cast<std::size_t>(places)];
