@@ -485,8 +485,9 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
             allOk = WriteBlock(block, out, err) && allOk;
         }
     } else {
-        // The reader (this thread) hands blocks to the workers and writes the finished ones in input order;
-        // at most 2 blocks per worker are in flight, so memory stays bounded.
+        // The reader (this thread) hands blocks to threads - 1 workers and writes the finished ones in input
+        // order; while it waits for the front block it converts waiting blocks itself, so that N threads in all
+        // share N cores. At most 2 blocks per thread are in flight, so memory stays bounded.
         std::mutex mutex;
         std::condition_variable workReady;
         std::condition_variable blockDone;
@@ -494,7 +495,8 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
         std::deque<std::unique_ptr<Block>> pending;
         bool stop = false;
         std::vector<std::thread> workers;
-        for (int k = 0; k < threads; ++k) {
+        PointEngine& ownEngine = *engines[static_cast<std::size_t>(threads - 1)];
+        for (int k = 0; k < threads - 1; ++k) {
             workers.emplace_back([&, k] {
                 while (true) {
                     Block* block = nullptr;
@@ -530,7 +532,18 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
                         return;
                     }
                     if (wait) {
-                        blockDone.wait(lock, [&] { return pending.front()->Done; });
+                        while (!pending.front()->Done) {
+                            if (work.empty()) {
+                                blockDone.wait(lock, [&] { return pending.front()->Done; });
+                                continue;
+                            }
+                            Block* own = work.front();
+                            work.pop_front();
+                            lock.unlock();
+                            ConvertBlock(ownEngine, *own);
+                            lock.lock();
+                            own->Done = true;
+                        }
                     } else if (!pending.front()->Done) {
                         return;
                     }
