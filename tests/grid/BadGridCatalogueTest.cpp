@@ -136,6 +136,10 @@ struct Reader {
 
 const Reader Readers[] = {{"Pread", OpenPreadReader}, {"Mapped", OpenMappedReader}};
 
+// Test reports name the case instead of dumping its bytes.
+void PrintTo(const BadGrid& bad, std::ostream* os) { *os << bad.Name; }
+void PrintTo(const Reader& reader, std::ostream* os) { *os << reader.Name; }
+
 class BadGridLoad : public testing::TestWithParam<std::tuple<BadGrid, Reader>> {};
 
 TEST_P(BadGridLoad, RefusedWithItsMessageAndNoGridLeft) {
