@@ -13,6 +13,7 @@
 #include "geodesy/Geodetic.h"
 
 #include "geodesy/Constants.h"
+#include "geodesy/Powers.h"
 
 #include <cmath>
 
@@ -55,13 +56,13 @@ Geodetic ToGeodetic(double X, double Y, double Z) {
     constexpr double ep2 = SecondEccentricitySquared;
 
     Geodetic g;
-    const double p = std::sqrt(std::pow(X, 2) + std::pow(Y, 2));
+    const double p = std::sqrt(Square(X) + Square(Y));
     const double theta = std::atan((Z * a) / (p * b));
     const double phi =
         std::atan((Z + ep2 * b * std::pow(std::sin(theta), 3)) / (p - e2 * a * std::pow(std::cos(theta), 3)));
     g.Lat = phi;
     g.Lon = LongitudeOf(X, Y);
-    const double N = a / std::sqrt(1.0 - e2 * std::pow(std::sin(phi), 2));
+    const double N = a / std::sqrt(1.0 - e2 * Square(std::sin(phi)));
     g.Height = p / std::cos(phi) - N;
     return g;
 }
@@ -74,7 +75,7 @@ Cartesian ToCartesian(double lat, double lon, double height) {
     const double phi = lat;
     const double lam = lon;
     const double h = height;
-    const double N = a / std::sqrt(1.0 - e2 * std::pow(std::sin(phi), 2));
+    const double N = a / std::sqrt(1.0 - e2 * Square(std::sin(phi)));
     Cartesian c;
     c.X = (N + h) * std::cos(phi) * std::cos(lam);
     c.Y = (N + h) * std::cos(phi) * std::sin(lam);

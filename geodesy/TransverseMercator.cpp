@@ -3,9 +3,9 @@
 // A straight transcription of the ellipsoidal series of Snyder 1987, USGS Professional Paper 1395: the
 // meridian arc to e^6 (eq. 3-21), the forward series to A^6 (eqs. 8-9, 8-10), the rectifying latitude (eq.
 // 7-19), e1 (eq. 3-24), the footpoint latitude to sin 6 mu (eq. 3-26, no sin 8 mu term) and the inverse
-// series to D^6 (eqs. 8-17, 8-18). Each term is written in the book's order and powers are evaluated with
-// std::pow, because the last digit of the results is part of the contract; no false northing is applied here
-// (TM07's -2000000 m is the caller's step).
+// series to D^6 (eqs. 8-17, 8-18). Each term is written in the book's order, because the last digit of the
+// results is part of the contract: squares are products (Square), higher powers std::pow. No false northing
+// is applied here (TM07's -2000000 m is the caller's step).
 //
 // Symbols: phi latitude, lam longitude, nu radius of curvature in the prime vertical, rho in the meridian,
 // T = tan^2 phi, C = e'^2 cos^2 phi, A = cos phi (lam - lam0), M meridian arc, mu rectifying latitude,
@@ -14,6 +14,7 @@
 #include "geodesy/TransverseMercator.h"
 
 #include "geodesy/Constants.h"
+#include "geodesy/Powers.h"
 
 #include <cmath>
 
@@ -26,7 +27,7 @@ using grs80::SemiMajorAxis;
 double MeridianArc(double phi) {
     constexpr double a = SemiMajorAxis;
     const double e2 = EccentricitySquared;
-    const double e4 = std::pow(e2, 2);
+    const double e4 = Square(e2);
     const double e6 = std::pow(e2, 3);
     return a * ((1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0) * phi -
                 (3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0) * std::sin(2.0 * phi) +
@@ -43,29 +44,29 @@ Projected ToTm(double lat, double lon) {
 
     const double phi = lat;
     const double lam = lon;
-    const double nu = a / std::sqrt(1.0 - e2 * std::pow(std::sin(phi), 2));
-    const double T = std::pow(std::tan(phi), 2);
-    const double C = ep2 * std::pow(std::cos(phi), 2);
+    const double nu = a / std::sqrt(1.0 - e2 * Square(std::sin(phi)));
+    const double T = Square(std::tan(phi));
+    const double C = ep2 * Square(std::cos(phi));
     const double A = std::cos(phi) * (lam - lam0);
     const double M = MeridianArc(phi);
 
     Projected p;
     p.E = k0 * nu *
               (A + (1.0 - T + C) * std::pow(A, 3) / 6.0 +
-               (5.0 - 18.0 * T + std::pow(T, 2) + 72.0 * C - 58.0 * ep2) * std::pow(A, 5) / 120.0) +
+               (5.0 - 18.0 * T + Square(T) + 72.0 * C - 58.0 * ep2) * std::pow(A, 5) / 120.0) +
           tm::FalseEasting;
     p.N =
         k0 *
         (M + nu * std::tan(phi) *
-                 (std::pow(A, 2) / 2.0 + (5.0 - T + 9.0 * C + 4.0 * std::pow(C, 2)) * std::pow(A, 4) / 24.0 +
-                  (61.0 - 58.0 * T + std::pow(T, 2) + 600.0 * C - 330.0 * ep2) * std::pow(A, 6) / 720.0));
+                 (Square(A) / 2.0 + (5.0 - T + 9.0 * C + 4.0 * Square(C)) * std::pow(A, 4) / 24.0 +
+                  (61.0 - 58.0 * T + Square(T) + 600.0 * C - 330.0 * ep2) * std::pow(A, 6) / 720.0));
     return p;
 }
 
 LatLon FromTm(double E, double N) {
     constexpr double a = SemiMajorAxis;
     const double e2 = EccentricitySquared;
-    const double e4 = std::pow(e2, 2);
+    const double e4 = Square(e2);
     const double e6 = std::pow(e2, 3);
     constexpr double ep2 = SecondEccentricitySquared;
     constexpr double k0 = tm::ScaleFactor;
@@ -74,26 +75,26 @@ LatLon FromTm(double E, double N) {
     const double mu = (N / k0) / (a * (1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0));
     const double e1 = (1.0 - std::sqrt(1.0 - e2)) / (1.0 + std::sqrt(1.0 - e2));
     const double phi1 = mu + (3.0 * e1 / 2.0 - 27.0 * std::pow(e1, 3) / 32.0) * std::sin(2.0 * mu) +
-                        (21.0 * std::pow(e1, 2) / 16.0 - 55.0 * std::pow(e1, 4) / 32.0) * std::sin(4.0 * mu) +
+                        (21.0 * Square(e1) / 16.0 - 55.0 * std::pow(e1, 4) / 32.0) * std::sin(4.0 * mu) +
                         (151.0 * std::pow(e1, 3) / 96.0) * std::sin(6.0 * mu);
 
-    const double C1 = ep2 * std::pow(std::cos(phi1), 2);
-    const double T1 = std::pow(std::tan(phi1), 2);
-    const double nu1 = a / std::sqrt(1.0 - e2 * std::pow(std::sin(phi1), 2));
-    const double rho1 = a * (1.0 - e2) / std::sqrt(std::pow(1.0 - e2 * std::pow(std::sin(phi1), 2), 3));
+    const double C1 = ep2 * Square(std::cos(phi1));
+    const double T1 = Square(std::tan(phi1));
+    const double nu1 = a / std::sqrt(1.0 - e2 * Square(std::sin(phi1)));
+    const double rho1 = a * (1.0 - e2) / std::sqrt(std::pow(1.0 - e2 * Square(std::sin(phi1)), 3));
     const double D = (E - tm::FalseEasting) / (nu1 * k0);
 
     LatLon g;
     g.Lat =
         phi1 -
         (nu1 * std::tan(phi1) / rho1) *
-            (std::pow(D, 2) / 2.0 -
-             (5.0 + 3.0 * T1 + 10.0 * C1 - 4.0 * std::pow(C1, 2) - 9.0 * ep2) * std::pow(D, 4) / 24.0 +
-             (61.0 + 90.0 * T1 + 298.0 * C1 + 45.0 * std::pow(T1, 2) - 252.0 * ep2 - 3.0 * std::pow(C1, 2)) *
+            (Square(D) / 2.0 -
+             (5.0 + 3.0 * T1 + 10.0 * C1 - 4.0 * Square(C1) - 9.0 * ep2) * std::pow(D, 4) / 24.0 +
+             (61.0 + 90.0 * T1 + 298.0 * C1 + 45.0 * Square(T1) - 252.0 * ep2 - 3.0 * Square(C1)) *
                  std::pow(D, 6) / 720.0);
     g.Lon =
         lam0 + (D - (1.0 + 2.0 * T1 + C1) * std::pow(D, 3) / 6.0 +
-                (5.0 - 2.0 * C1 + 28.0 * T1 - 3.0 * std::pow(C1, 2) + 8.0 * ep2 + 24.0 * std::pow(T1, 2)) *
+                (5.0 - 2.0 * C1 + 28.0 * T1 - 3.0 * Square(C1) + 8.0 * ep2 + 24.0 * Square(T1)) *
                     std::pow(D, 5) / 120.0) /
                    std::cos(phi1);
     return g;
