@@ -344,8 +344,10 @@ CommandOutcome Application::RunConvertFromTm87() {
           Show(Text2(7), ws_.Height, Coordinate))) {
         return CommandOutcome::NonFinite;
     }
-    // 9. The cell of this uncorrected TM07 position.
+    // 9. The cell of this uncorrected TM07 position. Without a cell the TM07 E, N shown are not the
+    // corrected ones that belong in those fields, so they go, as when the cell lies outside the grid.
     if (const CommandOutcome located = LocateCell(); located != CommandOutcome::Done) {
+        Empty({Text2(5), Text2(6)});
         return located;
     }
     // 10. Its corrections; outside the grid there are none for this point.

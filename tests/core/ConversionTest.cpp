@@ -421,8 +421,13 @@ TEST(NonFinite, FarPointAfterOutputsBegunEmptiesTheRest) {
         EXPECT_EQ(outcome, CommandOutcome::FarOutside);
         EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::FarOutside)});
         EXPECT_TRUE(h.Window.Sketch.empty());
-        // Shown before the stop: EGSA-87 X, Y, Z and the (uncorrected) TM07 E, N, H.
-        const std::array<FieldId, 6> shown{Text4(5), Text4(6), Text4(7), Text2(5), Text2(6), Text2(7)};
+        // Shown before the stop: EGSA-87 X, Y, Z and TM07 H; from HTRS07 X, Y, Z also TM07 E, N, which need
+        // no correction. From TM87 those are the uncorrected E, N and are emptied with the rest.
+        std::vector<FieldId> shown{Text4(5), Text4(6), Text4(7), Text2(7)};
+        if (n == 0) {
+            shown.push_back(Text2(5));
+            shown.push_back(Text2(6));
+        }
         for (const FieldId id : {Text4(5), Text4(6), Text4(7), Text2(7)}) {
             EXPECT_NEAR(ParseNumber(h.Text(id)), x.Get(id), Mm) << FieldName(id);
         }
