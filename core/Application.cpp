@@ -213,31 +213,8 @@ CommandOutcome Application::RunConvertFromHtrs07Xyz() {
     if (cell == CommandOutcome::NonFinite) {
         return cell;
     }
-    const bool corrected = cell == CommandOutcome::Done;
-    // 10. The EGSA-87 position.
-    ws_.CurX = ws_.ShiftX;
-    ws_.CurY = ws_.ShiftY;
-    ws_.CurZ = ws_.ShiftZ;
-    // 11. EGSA-87 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
-    GeodeticToTm(ws_);
-    // 12. The grid corrections.
-    if (corrected) {
-        ws_.CurX = ws_.CurX + ws_.CorrDe;
-        ws_.CurY = ws_.CurY + ws_.CorrDn;
-    }
-    // 13. TM87 E, N, H.
-    if (corrected) {
-        if (!(Show(Text4(2), ws_.CurX, Coordinate) && Show(Text4(3), ws_.CurY, Coordinate))) {
-            return CommandOutcome::NonFinite;
-        }
-    } else {
-        Empty({Text4(2), Text4(3)});
-    }
-    if (!Show(Text4(4), ws_.Height, Coordinate)) {
-        return CommandOutcome::NonFinite;
-    }
-    return cell;
+    // 10 to 13. The EGSA-87 position as TM87 E, N, H.
+    return ShowShiftedAsTm87(cell);
 }
 
 CommandOutcome Application::RunConvertFromTm07() {
@@ -264,7 +241,6 @@ CommandOutcome Application::RunConvertFromTm07() {
     if (cell == CommandOutcome::NonFinite) {
         return cell;
     }
-    const bool corrected = cell == CommandOutcome::Done;
     // 5. Northing without false northing.
     ws_.CurY -= tm::Tm07FalseNorthing;
     // 6. HTRS07 latitude, longitude, and the Cartesian position with the entered height.
@@ -281,6 +257,14 @@ CommandOutcome Application::RunConvertFromTm07() {
           Show(Text4(7), ws_.ShiftZ, Coordinate))) {
         return CommandOutcome::NonFinite;
     }
+    // 10 to 13. The EGSA-87 position as TM87 E, N, H.
+    return ShowShiftedAsTm87(cell);
+}
+
+// Steps 10 to 13 of ConvertFromHtrs07Xyz and of ConvertFromTm07, alike in both: the shifted position projected
+// and, when the cell gave corrections for this point, corrected; TM87 E, N are emptied when it did not.
+CommandOutcome Application::ShowShiftedAsTm87(CommandOutcome cell) {
+    const bool corrected = cell == CommandOutcome::Done;
     // 10. The EGSA-87 position.
     ws_.CurX = ws_.ShiftX;
     ws_.CurY = ws_.ShiftY;
