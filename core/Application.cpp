@@ -261,8 +261,9 @@ CommandOutcome Application::RunConvertFromTm07() {
     return ShowShiftedAsTm87(cell);
 }
 
-// Steps 10 to 13 of ConvertFromHtrs07Xyz and of ConvertFromTm07, alike in both: the shifted position projected
-// and, when the cell gave corrections for this point, corrected; TM87 E, N are emptied when it did not.
+// Steps 10 to 13 of ConvertFromHtrs07Xyz and of ConvertFromTm07, alike in both: the shifted position
+// projected and, when the cell gave corrections for this point, corrected; TM87 E, N are emptied when it did
+// not.
 CommandOutcome Application::ShowShiftedAsTm87(CommandOutcome cell) {
     const bool corrected = cell == CommandOutcome::Done;
     // 10. The EGSA-87 position.

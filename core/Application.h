@@ -73,8 +73,8 @@ private:
     // ReadCellAndInterpolate: the four node records, their fields and the interpolated corrections.
     // On failure the node fields and Text4(0), Text4(1) are emptied.
     CommandOutcome ReadCellAndInterpolate();
-    // Steps 10 to 13 shared by ConvertFromHtrs07Xyz and ConvertFromTm07: the shifted position as TM87 E, N, H,
-    // corrected when the cell step gave corrections for this point (cell is its outcome).
+    // Steps 10 to 13 shared by ConvertFromHtrs07Xyz and ConvertFromTm07: the shifted position as TM87 E, N,
+    // H, corrected when the cell step gave corrections for this point (cell is its outcome).
     CommandOutcome ShowShiftedAsTm87(CommandOutcome cell);
 
     // Writes a value with a pattern; a non-finite value is refused with the message and writes nothing.
