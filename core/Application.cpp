@@ -174,19 +174,30 @@ CommandOutcome Application::Settle(CommandOutcome outcome, const WorkingSet& bef
 
 // ---- Conversions -----------------------------------------------------------------------------------------
 
+// Step 2 of every conversion: the first two inputs must not be 0 (the third may be); then none may be
+// infinite.
+CommandOutcome Application::CheckInputs(double first, double second, double third,
+                                        std::string_view zeroMessage) {
+    if (first == 0.0 || second == 0.0) {
+        window_.ShowMessage(zeroMessage);
+        return CommandOutcome::ZeroInput;
+    }
+    if (!AllFinite({first, second, third})) {
+        window_.ShowMessage(Msg::NonFinite);
+        return CommandOutcome::NonFinite;
+    }
+    return CommandOutcome::Done;
+}
+
 CommandOutcome Application::RunConvertFromHtrs07Xyz() {
     // 1. HTRS07 X, Y, Z as typed.
     ws_.CurX = Read(Text2(0));
     ws_.CurY = Read(Text2(1));
     ws_.CurZ = Read(Text2(4));
     // 2. X and Y must be given; Z may be 0.
-    if (ws_.CurX == 0.0 || ws_.CurY == 0.0) {
-        window_.ShowMessage(Msg::ZeroXyz);
-        return CommandOutcome::ZeroInput;
-    }
-    if (!AllFinite({ws_.CurX, ws_.CurY, ws_.CurZ})) {
-        window_.ShowMessage(Msg::NonFinite);
-        return CommandOutcome::NonFinite;
+    if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.CurZ, Msg::ZeroXyz);
+        checked != CommandOutcome::Done) {
+        return checked;
     }
     // 3, 4. EGSA-87 X, Y, Z.
     ShiftHtrsToEgsa(ws_);
@@ -224,13 +235,9 @@ CommandOutcome Application::RunConvertFromTm07() {
     ws_.CurZ = Read(Text2(7));
     ws_.Height = ws_.CurZ;
     // 2. E and N must be given; H may be 0.
-    if (ws_.CurX == 0.0 || ws_.CurY == 0.0) {
-        window_.ShowMessage(Msg::ZeroTm07);
-        return CommandOutcome::ZeroInput;
-    }
-    if (!AllFinite({ws_.CurX, ws_.CurY, ws_.CurZ})) {
-        window_.ShowMessage(Msg::NonFinite);
-        return CommandOutcome::NonFinite;
+    if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.CurZ, Msg::ZeroTm07);
+        checked != CommandOutcome::Done) {
+        return checked;
     }
     // 3. The cell of the TM07 position as entered.
     if (const CommandOutcome located = LocateCell(); located != CommandOutcome::Done) {
@@ -298,13 +305,9 @@ CommandOutcome Application::RunConvertFromTm87() {
     ws_.CurY = Read(Text4(3));
     ws_.Height = Read(Text4(4));
     // 2. E and N must be given; H may be 0.
-    if (ws_.CurX == 0.0 || ws_.CurY == 0.0) {
-        window_.ShowMessage(Msg::ZeroTm87);
-        return CommandOutcome::ZeroInput;
-    }
-    if (!AllFinite({ws_.CurX, ws_.CurY, ws_.Height})) {
-        window_.ShowMessage(Msg::NonFinite);
-        return CommandOutcome::NonFinite;
+    if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.Height, Msg::ZeroTm87);
+        checked != CommandOutcome::Done) {
+        return checked;
     }
     // 3. EGSA-87 latitude, longitude (TM87 has no false northing), and the Cartesian position.
     TmToGeodetic(ws_);

@@ -66,6 +66,9 @@ private:
     CommandOutcome RunConvertFromHtrs07Xyz();
     CommandOutcome RunConvertFromTm07();
     CommandOutcome RunConvertFromTm87();
+    // The zero test of the first two inputs, with the command's own message, then the finiteness of all
+    // three.
+    CommandOutcome CheckInputs(double first, double second, double third, std::string_view zeroMessage);
 
     // LocateCell: cell indices, offsets, their fields and the sketch. Stops on a non-finite position or an
     // index beyond the 32-bit range.
