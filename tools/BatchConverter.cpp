@@ -5,6 +5,7 @@
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
 #include "tools/Csv.h"
+#include "tools/OutputFile.h"
 
 #include <array>
 #include <charconv>
@@ -460,7 +461,7 @@ bool WriteBlock(const Block& block, std::ostream& out, std::ostream& err) {
 
 } // namespace
 
-int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, std::ostream& err) {
     const int threads = options.Threads < 1 ? 1 : options.Threads;
     std::vector<std::unique_ptr<PointEngine>> engines;
     for (int k = 0; k < threads; ++k) {
@@ -468,9 +469,23 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
         engines.push_back(PointEngine::Create(options, error));
         if (!engines.back()) {
             err << options.Program << ": cannot load the grid " << options.GridPath << ": " << error << "\n";
-            return 2;
+            return {};
         }
     }
+    return engines;
+}
+
+int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::vector<std::unique_ptr<PointEngine>> engines = CreateEngines(options, err);
+    if (engines.empty()) {
+        return 2;
+    }
+    return RunBatch(options, engines, in, out, err);
+}
+
+int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
+             std::ostream& out, std::ostream& err) {
+    const int threads = static_cast<int>(engines.size());
     const std::string header = CsvHeader(options);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
 
@@ -733,6 +748,8 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
         return UsageError(err, "--from xyz07|tm07|tm87 is required");
     }
 
+    // The input is opened and the grid loaded before the output is touched, so that a run that cannot start
+    // leaves an existing output file as it was.
     std::ifstream inputFile;
     std::istream* in = &standardInput;
     if (inputPath != "-") {
@@ -743,17 +760,38 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
         }
         in = &inputFile;
     }
-    std::ofstream outputFile;
-    std::ostream* out = &standardOutput;
-    if (outputPath != "-") {
-        outputFile.open(outputPath, std::ios::binary | std::ios::trunc);
-        if (!outputFile) {
-            err << "htrs-egsa-convert: cannot create " << outputPath << ": " << std::strerror(errno) << "\n";
-            return 2;
-        }
-        out = &outputFile;
+    std::vector<std::unique_ptr<PointEngine>> engines = CreateEngines(options, err);
+    if (engines.empty()) {
+        return 2;
     }
-    return RunBatch(options, *in, *out, err);
+    if (outputPath == "-") {
+        return RunBatch(options, engines, *in, standardOutput, err);
+    }
+    std::vector<ReadFile> reads{{"grid", options.GridPath}};
+    if (inputPath != "-") {
+        reads.insert(reads.begin(), ReadFile{"input", inputPath});
+    }
+    if (const std::string problem = SameFileProblem(outputPath, reads); !problem.empty()) {
+        err << "htrs-egsa-convert: " << problem << "\n";
+        return 2;
+    }
+    // Written to a temporary file that replaces the output only when every row is written: a run with some
+    // bad points (status 1) still produces its file, a failed one (status 2) leaves the old file.
+    OutputFile output(outputPath);
+    if (const std::string problem = output.Open(); !problem.empty()) {
+        err << "htrs-egsa-convert: " << problem << "\n";
+        return 2;
+    }
+    const int status = RunBatch(options, engines, *in, output.Stream(), err);
+    if (status != 0 && status != 1) {
+        output.Discard();
+        return status;
+    }
+    if (const std::string problem = output.Commit(); !problem.empty()) {
+        err << "htrs-egsa-convert: " << problem << "\n";
+        return 2;
+    }
+    return status;
 }
 
 } // namespace hte::tools

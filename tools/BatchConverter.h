@@ -70,8 +70,17 @@ private:
     PointLine point_;
 };
 
-// Converts every point line of in and writes the CSV to out, the reports to err. Exit status: 0 when every
-// point is ok, 1 when some are not, 2 when the grid cannot be loaded or the output cannot be written.
+// One engine per thread of the options, each with the grid loaded; empty, with the reason written to err,
+// when the grid cannot be loaded.
+std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, std::ostream& err);
+
+// Converts every point line of in with the engines (one per thread, from CreateEngines) and writes the CSV to
+// out, the reports to err. Exit status: 0 when every point is ok, 1 when some are not, 2 when the input cannot
+// be read or the output cannot be written.
+int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
+             std::ostream& out, std::ostream& err);
+
+// CreateEngines and RunBatch in one; 2 as well when the grid cannot be loaded.
 int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
 // The command line of htrs-egsa-convert (arguments without the program name).

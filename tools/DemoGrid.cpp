@@ -1,6 +1,7 @@
 #include "tools/DemoGrid.h"
 
 #include "grid/GridFile.h"
+#include "tools/OutputFile.h"
 
 #include <cerrno>
 #include <cmath>
@@ -62,10 +63,11 @@ std::int16_t DemoDnCode(std::int32_t row, std::int32_t col) {
 }
 
 std::string WriteDemoGrid(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return "cannot create " + path + ": " + std::strerror(errno);
+    OutputFile output(path);
+    if (std::string problem = output.Open(); !problem.empty()) {
+        return problem;
     }
+    std::ostream& out = output.Stream();
     const auto header = EncodeHeader(DemoHeader());
     out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
     std::vector<std::byte> row(static_cast<std::size_t>(DemoColCount) * NodeRecordSize);
@@ -77,11 +79,7 @@ std::string WriteDemoGrid(const std::string& path) {
         }
         out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
     }
-    out.close();
-    if (!out) {
-        return "cannot write " + path;
-    }
-    return {};
+    return output.Commit();
 }
 
 } // namespace hte::tools

@@ -7,6 +7,7 @@
 #include "tools/Csv.h"
 #include "tools/DemoGrid.h"
 #include "tools/GridRender.h"
+#include "tools/OutputFile.h"
 #include "tools/Png.h"
 
 #include <algorithm>
@@ -265,10 +266,14 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!OpenValidGrid(file, grid, error)) {
         return Fail(err, error);
     }
-    std::ofstream asc(target, std::ios::binary | std::ios::trunc);
-    if (!asc) {
-        return Fail(err, "cannot create " + target + ": " + std::strerror(errno));
+    if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
+        return Fail(err, problem);
     }
+    OutputFile output(target);
+    if (const std::string problem = output.Open(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    std::ostream& asc = output.Stream();
     const GridHeader& h = grid.Header;
     std::string text;
     text += "ncols " + std::to_string(h.ColCount) + "\n";
@@ -295,9 +300,8 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
         asc.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
     }
-    asc.close();
-    if (!asc) {
-        return Fail(err, "cannot write " + target);
+    if (const std::string problem = output.Commit(); !problem.empty()) {
+        return Fail(err, problem);
     }
     out << "wrote " << component << " of " << SafeText(file) << " (metres, rows north first) to " << SafeText(target)
         << "\n";
@@ -312,6 +316,9 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::string error;
     if (!OpenValidGrid(args[1], grid, error)) {
         return Fail(err, error);
+    }
+    if (const std::string problem = SameFileProblem(args[2], {{"grid", args[1]}}); !problem.empty()) {
+        return Fail(err, problem);
     }
     const GridHeader& h = grid.Header;
     std::string caption = args[1] + ": " + std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +

@@ -1,6 +1,7 @@
 #include "tools/Png.h"
 
 #include "tools/BitmapFont.h"
+#include "tools/OutputFile.h"
 
 #include <zlib.h>
 
@@ -134,16 +135,12 @@ std::string WritePng(const std::string& path, const Image& image) {
     if (bytes.empty()) {
         return "cannot compress the picture";
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return "cannot create " + path + ": " + std::strerror(errno);
+    OutputFile output(path);
+    if (std::string problem = output.Open(); !problem.empty()) {
+        return problem;
     }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        return "cannot write " + path;
-    }
-    return {};
+    output.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return output.Commit();
 }
 
 } // namespace hte::tools
