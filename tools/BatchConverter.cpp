@@ -657,7 +657,7 @@ commas or semicolons (a field may be quoted with double quotes), else by tabs, e
 blanks, everything before the last three fields is the id. Blank lines and lines starting with '#' are
 skipped; a first line in which no field is a number is a header. Numbers are read strictly: optional
 sign, digits with '.' as decimal point, optional exponent (1.5e3). A line that does not hold three such
-numbers, or is longer than 65536 bytes, gives a bad-input row. The input may use LF or CRLF line ends.
+numbers, or is longer than 65536 bytes, gives a bad-input row. The input may use LF, CRLF or CR line ends.
 
 Output: CSV with LF line ends and the header
   id,X07,Y07,Z07,E07,N07,H07,E87,N87,H87,X87,Y87,Z87,i,j,u,v,dE,dN,status

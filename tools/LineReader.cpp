@@ -113,8 +113,10 @@ bool LineReader::Fill() {
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
+        lfPos_ -= begin_;
         begin_ = 0;
     }
+    const std::size_t oldEnd = end_;
     const std::size_t room = buffer_.size() - end_;
     in_.read(buffer_.data() + end_, static_cast<std::streamsize>(room));
     const auto got = static_cast<std::size_t>(in_.gcount());
@@ -122,60 +124,89 @@ bool LineReader::Fill() {
     if (got < room) {
         eof_ = true;
     }
+    if (lfPos_ == oldEnd) {
+        FindLf(oldEnd);
+    }
     return got > 0;
 }
 
+void LineReader::FindLf(std::size_t from) {
+    const void* lf = std::memchr(buffer_.data() + from, '\n', end_ - from);
+    lfPos_ = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) : end_;
+}
+
+bool LineReader::Emit(Line& line, std::size_t at, std::size_t next, bool cr) {
+    const std::string_view text(buffer_.data() + begin_, at - begin_);
+    begin_ = next;
+    if (lfPos_ < begin_) {
+        FindLf(begin_);
+    }
+    afterCr_ = cr;
+    line.Number = ++number_;
+    line.TooLong = text.size() > MaxLineBytes;
+    line.Text = line.TooLong ? std::string_view{} : text;
+    return true;
+}
+
 bool LineReader::Next(Line& line) {
-    std::size_t searched = begin_;
-    while (true) {
-        const char* start = buffer_.data() + searched;
-        const void* lf = std::memchr(start, '\n', end_ - searched);
-        if (lf != nullptr) {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data());
-            std::string_view text(buffer_.data() + begin_, at - begin_);
-            begin_ = at + 1;
-            if (!text.empty() && text.back() == '\r') {
-                text.remove_suffix(1);
-            }
-            line.Number = ++number_;
-            line.TooLong = text.size() > MaxLineBytes;
-            line.Text = line.TooLong ? std::string_view{} : text;
-            return true;
+    // A line that ended at a CR: an LF right after it belongs to that line end.
+    if (afterCr_) {
+        afterCr_ = false;
+        if (begin_ == end_) {
+            Fill();
         }
+        if (begin_ < end_ && buffer_[begin_] == '\n') {
+            ++begin_;
+            if (lfPos_ < begin_) {
+                FindLf(begin_);
+            }
+        }
+    }
+    std::size_t crSearched = begin_; // no CR in [begin_, crSearched)
+    while (true) {
+        // The line ends at the first CR before the next LF, else at that LF.
+        const void* cr = std::memchr(buffer_.data() + crSearched, '\r', lfPos_ - crSearched);
+        if (cr != nullptr) {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.data());
+            return Emit(line, at, at + 1, true);
+        }
+        if (lfPos_ < end_) {
+            return Emit(line, lfPos_, lfPos_ + 1, false);
+        }
+        crSearched = end_;
         if (end_ - begin_ > MaxLineBytes) {
             // Too long: drop what we have and skip to the end of the line.
             line.Number = ++number_;
             line.TooLong = true;
             line.Text = {};
-            begin_ = end_ = 0;
+            begin_ = end_ = lfPos_ = 0;
             while (true) {
                 if (!Fill()) {
                     return true;
                 }
-                const void* skip = std::memchr(buffer_.data(), '\n', end_);
-                if (skip != nullptr) {
-                    begin_ = static_cast<std::size_t>(static_cast<const char*>(skip) - buffer_.data()) + 1;
+                const void* skipCr = std::memchr(buffer_.data(), '\r', lfPos_);
+                if (skipCr != nullptr || lfPos_ < end_) {
+                    afterCr_ = skipCr != nullptr;
+                    begin_ = (skipCr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(skipCr) -
+                                                                           buffer_.data())
+                                                : lfPos_) +
+                             1;
+                    if (lfPos_ < begin_) {
+                        FindLf(begin_);
+                    }
                     return true;
                 }
-                begin_ = end_ = 0;
+                begin_ = end_ = lfPos_ = 0;
             }
         }
-        const std::size_t have = end_ - begin_;
+        const std::size_t offset = begin_;
         if (!Fill()) {
             if (end_ > begin_) {
-                std::string_view text(buffer_.data() + begin_, end_ - begin_);
-                begin_ = end_;
-                if (!text.empty() && text.back() == '\r') {
-                    text.remove_suffix(1);
-                }
-                line.Number = ++number_;
-                line.TooLong = false;
-                line.Text = text;
-                return true;
+                return Emit(line, end_, end_, false);
             }
             return false;
         }
-        searched = begin_ + have;
+        crSearched -= offset;
     }
 }
 

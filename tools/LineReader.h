@@ -11,7 +11,8 @@
 
 namespace hte::tools {
 
-// Splits a stream into lines (LF or CRLF ends; the last line may lack one) in constant memory. A line longer
+// Splits a stream into lines in constant memory. A line ends at an LF, a CRLF or a CR alone (so files with
+// classic CR line ends give one line per point); the last line may lack an end. A line longer
 // than MaxLineBytes is not kept: it is reported as too long, and reading goes on after its end.
 class LineReader {
 public:
@@ -29,11 +30,19 @@ public:
 
 private:
     bool Fill();
+    // Sets lfPos_ to the first LF at or after from, or end_ when there is none.
+    void FindLf(std::size_t from);
+    // Gives the line [begin_, at) and goes on at next; cr tells that the line ended at a CR.
+    bool Emit(Line& line, std::size_t at, std::size_t next, bool cr);
 
     std::istream& in_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    // No LF in [begin_, lfPos_), and lfPos_ is end_ or an LF: each byte is searched for LF only once, so that
+    // a file with CR line ends, which has no LF at all, is not searched to its end for every line.
+    std::size_t lfPos_ = 0;
+    bool afterCr_ = false; // the last line ended at a CR, so an LF that comes next ends nothing
     bool eof_ = false;
     std::uint64_t number_ = 0;
 };

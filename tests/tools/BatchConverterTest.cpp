@@ -244,6 +244,23 @@ TEST_F(BatchConverterTest, NothingIsLostAndOddIdsAreWrittenSafely) {
     EXPECT_NE(r.Err.find("longer than 65536 bytes"), std::string::npos);
 }
 
+TEST_F(BatchConverterTest, ClassicCrLineEndsGiveOneRowPerPoint) {
+    const std::string points[] = {"a,403000,2101000,0", "b,403000,2101001,0", "c,1,2", "d,403500,2102500,1"};
+    std::string lf;
+    std::string cr;
+    for (const std::string& p : points) {
+        lf += p + "\n";
+        cr += p + "\r";
+    }
+    const Result expected = Convert(Args("tm07"), lf);
+    ASSERT_EQ(Lines(expected.Out).size(), 5U);
+    ASSERT_NE(expected.Err.find("line 3: "), std::string::npos);
+    const Result r = Convert(Args("tm07"), cr);
+    EXPECT_EQ(r.Status, expected.Status);
+    EXPECT_EQ(r.Out, expected.Out);
+    EXPECT_EQ(r.Err, expected.Err);
+}
+
 TEST_F(BatchConverterTest, ThreadsGiveTheSameBytesAsOneThread) {
     std::string input = "id,E,N,H\n";
     for (int k = 0; k < 30000; ++k) {

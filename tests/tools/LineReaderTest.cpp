@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,54 @@ TEST(LineReaderTest, SplitsLfAndCrlfAndKeepsALastLineWithoutEnd) {
     EXPECT_EQ(lines[3].Number, 4U);
 }
 
+TEST(LineReaderTest, LoneCrEndsALineAndCrlfStaysOneLineEnd) {
+    const struct {
+        const char* Name;
+        std::string Input;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"classic CR file", "a\rb\r", {"a", "b"}},
+        {"CR file without a last end", "a\rb", {"a", "b"}},
+        {"CRLF", "a\r\nb\r\n", {"a", "b"}},
+        {"CR, then CRLF: two line ends", "a\r\r\nb", {"a", "", "b"}},
+        {"LF, then CR: two line ends", "a\n\rb", {"a", "", "b"}},
+        {"LF CR LF", "a\n\r\n", {"a", ""}},
+        {"CR in the middle of a point line", "p,1,2,3\rq,4,5,6\n", {"p,1,2,3", "q,4,5,6"}},
+        {"only a CR", "\r", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> texts;
+        const auto lines = ReadAll(c.Input, texts);
+        EXPECT_EQ(texts, c.Lines);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_EQ(lines[k].Number, k + 1);
+        }
+    }
+}
+
+TEST(LineReaderTest, CrAndCrlfAcrossBufferRefills) {
+    // Short lines over several buffers; with three different first lines, every line-end byte, the LF of a
+    // CRLF included, falls on the first byte of a refill for one of them.
+    for (const std::string end : {"\r\n", "\r"}) {
+        for (int pad = 0; pad < 3; ++pad) {
+            SCOPED_TRACE(testing::Message() << "end of " << end.size() << " bytes, pad " << pad);
+            std::string text = std::string(static_cast<std::size_t>(pad) + 1, 'x') + end;
+            constexpr int Count = 200000;
+            for (int k = 0; k < Count; ++k) {
+                text += 'a';
+                text += end;
+            }
+            std::vector<std::string> texts;
+            const auto lines = ReadAll(text, texts);
+            ASSERT_EQ(lines.size(), Count + 1U);
+            EXPECT_EQ(texts[0], std::string(static_cast<std::size_t>(pad) + 1, 'x'));
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), "a"), Count);
+            EXPECT_EQ(lines.back().Number, Count + 1U);
+        }
+    }
+}
+
 TEST(LineReaderTest, TooLongLineIsReportedAndReadingGoesOn) {
     const std::string huge(1024 * 1024, 'x'); // 1 MB, far beyond the limit
     std::vector<std::string> texts;
@@ -120,6 +169,16 @@ TEST(LineReaderTest, TooLongLineIsReportedAndReadingGoesOn) {
     EXPECT_EQ(texts[2], "third");
     EXPECT_EQ(lines[2].Number, 3U);
     EXPECT_TRUE(lines[3].TooLong);
+
+    // Ended by a CR, and by a CRLF whose LF starts no line of its own.
+    texts.clear();
+    const auto crLines = ReadAll(huge + "\rsecond\r" + huge + "\r\nfourth", texts);
+    ASSERT_EQ(crLines.size(), 4U);
+    EXPECT_TRUE(crLines[0].TooLong);
+    EXPECT_EQ(texts[1], "second");
+    EXPECT_TRUE(crLines[2].TooLong);
+    EXPECT_EQ(texts[3], "fourth");
+    EXPECT_EQ(crLines[3].Number, 4U);
 }
 
 TEST(LineReaderTest, LineJustUnderTheLimitIsKeptAcrossBufferRefills) {
