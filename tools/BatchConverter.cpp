@@ -233,7 +233,8 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     }
 
     const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
-    const PointStatus status = StatusOf(Run(app_, window_, options_.From, values));
+    const CommandOutcome outcome = Run(app_, window_, options_.From, values);
+    const PointStatus status = StatusOf(outcome);
     const auto& columns = check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
     // The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
     std::array<char, ConvertColumns.size() * (HeadlessWindow::InlineCapacity + 1) + 1> row;
@@ -270,11 +271,12 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     out += '\n';
     if (status != PointStatus::Ok) {
         std::string reason = Reason(status);
-        if (status == PointStatus::OutOfGrid && !window_.Field(Text3(0)).empty()) {
+        // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
+        if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
             reason += " (cell i ";
-            reason += window_.Field(Text3(0));
+            reason += std::to_string(app_.Ws().CellRow);
             reason += ", j ";
-            reason += window_.Field(Text3(1));
+            reason += std::to_string(app_.Ws().CellCol);
             reason += ")";
         }
         AppendLineReport(err, number, reason);

@@ -175,9 +175,12 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     EXPECT_TRUE(errLines[0].starts_with("line 5: "));
     EXPECT_TRUE(errLines[1].starts_with("line 6: "));
     EXPECT_NE(errLines[1].find("'21O2000'"), std::string::npos);
-    EXPECT_TRUE(errLines[2].starts_with("line 7: "));
+    // The cell in plain integers, column 0 included (the CSV's j column shows it empty, as the window does);
+    // a point too far for a cell index has none.
+    EXPECT_EQ(errLines[2], "line 7: the point lies outside the grid; no corrections (cell i 2, j 0)");
+    EXPECT_EQ(west[14], "");
     EXPECT_TRUE(errLines[3].starts_with("line 8: "));
-    EXPECT_TRUE(errLines[4].starts_with("line 9: "));
+    EXPECT_EQ(errLines[4], "line 9: the point lies outside the grid; no corrections");
 
     const Result allGood = Convert(Args("tm07"), "403000 2102000 10\n403500.25 2101000 0\n");
     EXPECT_EQ(allGood.Status, 0);
