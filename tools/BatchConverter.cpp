@@ -271,6 +271,11 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     out += '\n';
     if (status != PointStatus::Ok) {
         std::string reason = Reason(status);
+        if (outcome == CommandOutcome::ReadFailed) {
+            reason = "a node record of the grid file could not be read; no corrections";
+        } else if (outcome == CommandOutcome::FarOutside) {
+            reason = "the point lies too far from the grid for a cell index; no corrections";
+        }
         // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
         if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
             reason += " (cell i ";

@@ -180,7 +180,7 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     EXPECT_EQ(errLines[2], "line 7: the point lies outside the grid; no corrections (cell i 2, j 0)");
     EXPECT_EQ(west[14], "");
     EXPECT_TRUE(errLines[3].starts_with("line 8: "));
-    EXPECT_EQ(errLines[4], "line 9: the point lies outside the grid; no corrections");
+    EXPECT_EQ(errLines[4], "line 9: the point lies too far from the grid for a cell index; no corrections");
 
     const Result allGood = Convert(Args("tm07"), "403000 2102000 10\n403500.25 2101000 0\n");
     EXPECT_EQ(allGood.Status, 0);
