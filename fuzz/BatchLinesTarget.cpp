@@ -105,22 +105,21 @@ std::size_t CountFields(const std::string& header) {
     return fields.size();
 }
 
-// The lines of the input as a plain split gives them.
+// The lines of the input as a plain split gives them: a line ends at LF, at CRLF or at a lone CR.
 std::vector<std::string> PlainLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) {
-            end = bytes.size();
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(start));
+            break;
         }
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
+        lines.push_back(bytes.substr(start, end - start));
         start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
+            ++start;
+        }
     }
     return lines;
 }
@@ -141,7 +140,7 @@ void CheckLineReader(const std::string& bytes) {
         if (want.size() > LineReader::MaxLineBytes + 1) {
             Check(line.TooLong, "a line over the limit is flagged");
         } else if (want.size() < LineReader::MaxLineBytes) {
-            Check(!line.TooLong && line.Text == want, "a line is its bytes up to LF, one CR dropped", want);
+            Check(!line.TooLong && line.Text == want, "a line is its bytes up to LF, CRLF or CR", want);
         }
         ++n;
     }
