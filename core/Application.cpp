@@ -118,33 +118,26 @@ void Application::RefuseGrid() {
 // ---- The gate and the end of a conversion ----------------------------------------------------------------
 
 CommandOutcome Application::ConvertFromHtrs07Xyz() {
-    if (!gridLoaded_) {
-        window_.ShowMessage(Msg::NoGrid);
-        return CommandOutcome::NoGrid;
-    }
-    const WorkingSet before = ws_;
-    written_.fill(false);
-    return Settle(RunConvertFromHtrs07Xyz(), before, {Text2(0), Text2(1), Text2(4)});
+    return Gated(&Application::RunConvertFromHtrs07Xyz, {Text2(0), Text2(1), Text2(4)});
 }
 
 CommandOutcome Application::ConvertFromTm07() {
-    if (!gridLoaded_) {
-        window_.ShowMessage(Msg::NoGrid);
-        return CommandOutcome::NoGrid;
-    }
-    const WorkingSet before = ws_;
-    written_.fill(false);
-    return Settle(RunConvertFromTm07(), before, {Text2(5), Text2(6), Text2(7)});
+    return Gated(&Application::RunConvertFromTm07, {Text2(5), Text2(6), Text2(7)});
 }
 
 CommandOutcome Application::ConvertFromTm87() {
+    return Gated(&Application::RunConvertFromTm87, {Text4(2), Text4(3), Text4(4)});
+}
+
+CommandOutcome Application::Gated(CommandOutcome (Application::*run)(),
+                                  std::initializer_list<FieldId> inputs) {
     if (!gridLoaded_) {
         window_.ShowMessage(Msg::NoGrid);
         return CommandOutcome::NoGrid;
     }
     const WorkingSet before = ws_;
     written_.fill(false);
-    return Settle(RunConvertFromTm87(), before, {Text4(2), Text4(3), Text4(4)});
+    return Settle((this->*run)(), before, inputs);
 }
 
 CommandOutcome Application::Settle(CommandOutcome outcome, const WorkingSet& before,

@@ -63,6 +63,8 @@ public:
 private:
     enum class Step : std::uint8_t { Go, Stop };
 
+    // The gate (a grid must be open), then the command run, then Settle; inputs are its three input fields.
+    CommandOutcome Gated(CommandOutcome (Application::*run)(), std::initializer_list<FieldId> inputs);
     CommandOutcome RunConvertFromHtrs07Xyz();
     CommandOutcome RunConvertFromTm07();
     CommandOutcome RunConvertFromTm87();
