@@ -8,6 +8,7 @@
 #include "geodesy/TransverseMercator.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/ToolRun.h"
 #include "tools/Csv.h"
 
 #include <gtest/gtest.h>
@@ -21,31 +22,11 @@
 namespace hte::tools {
 namespace {
 
-struct Result {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
+using Result = test::ToolResult;
+using test::Lines;
 
-Result Convert(std::vector<std::string> args, const std::string& input) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.Status = ConvertMain(args, in, out, err);
-    r.Out = out.str();
-    r.Err = err.str();
-    return r;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
+Result Convert(const std::vector<std::string>& args, const std::string& input) {
+    return test::RunTool(ConvertMain, args, input);
 }
 
 // Splits one CSV row of the converter whose id holds no comma.
@@ -81,7 +62,7 @@ protected:
 // The window itself, over the recording fake with the grid read by positioned reads: the texts of its
 // fields after one command on an empty window.
 std::array<std::string, TotalFieldCount> WindowAfter(const std::string& grid, const std::string& from,
-                                  const std::array<std::string, 3>& values) {
+                                                     const std::array<std::string, 3>& values) {
     test::RecordingWindow window;
     window.DialogAnswers.push_back(grid);
     Application app(window);
@@ -113,18 +94,19 @@ TEST_F(BatchConverterTest, EveryValueIsTheTextTheWindowShows) {
     };
     const Case cases[] = {
         {"tm07", {"403210.5", "2102345.25", "123.4"}},
-        {"tm07", {"4.0e5", "2103999.999", "0"}}, // on the west edge, near the north edge
+        {"tm07", {"4.0e5", "2103999.999", "0"}},  // on the west edge, near the north edge
         {"tm07", {"399999.999", "2102000", "5"}}, // 1 mm west of the grid: out of range
         {"tm07", {"403000", "0", "5"}},           // zero northing
         {"xyz07", {tm07[FieldSlot(Text2(0))], tm07[FieldSlot(Text2(1))], tm07[FieldSlot(Text2(4))]}},
         {"tm87", {tm07[FieldSlot(Text4(2))], tm07[FieldSlot(Text4(3))], tm07[FieldSlot(Text4(4))]}},
     };
-    const FieldId columns[] = {Text2(0), Text2(1), Text2(4), Text2(5), Text2(6), Text2(7), Text4(2),
-                               Text4(3), Text4(4), Text4(5), Text4(6), Text4(7), Text3(0), Text3(1),
-                               Text2(2), Text2(3), Text4(0), Text4(1)};
+    const FieldId columns[] = {Text2(0), Text2(1), Text2(4), Text2(5), Text2(6), Text2(7),
+                               Text4(2), Text4(3), Text4(4), Text4(5), Text4(6), Text4(7),
+                               Text3(0), Text3(1), Text2(2), Text2(3), Text4(0), Text4(1)};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.From) + " " + c.Values[0] + " " + c.Values[1]);
-        const Result r = Convert(Args(c.From), "P," + c.Values[0] + "," + c.Values[1] + "," + c.Values[2] + "\n");
+        const Result r =
+            Convert(Args(c.From), "P," + c.Values[0] + "," + c.Values[1] + "," + c.Values[2] + "\n");
         const auto lines = Lines(r.Out);
         ASSERT_EQ(lines.size(), 2U);
         const auto cells = Cells(lines[1]);
@@ -138,15 +120,15 @@ TEST_F(BatchConverterTest, EveryValueIsTheTextTheWindowShows) {
 }
 
 TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
-    const std::string input = "name,E,N,H\n"               // line 1: header
-                              "good,403000,2102000,10\n"   // 2
-                              "# comment\n"                // 3
-                              "\n"                         // 4
-                              "zero,403000,0,10\n"         // 5
-                              "text,403000,21O2000,10\n"   // 6
-                              "west,399000,2102000,10\n"   // 7
-                              "huge,1e400,2102000,10\n"    // 8
-                              "far,1e300,1e300,0\n";       // 9
+    const std::string input = "name,E,N,H\n"             // line 1: header
+                              "good,403000,2102000,10\n" // 2
+                              "# comment\n"              // 3
+                              "\n"                       // 4
+                              "zero,403000,0,10\n"       // 5
+                              "text,403000,21O2000,10\n" // 6
+                              "west,399000,2102000,10\n" // 7
+                              "huge,1e400,2102000,10\n"  // 8
+                              "far,1e300,1e300,0\n";     // 9
     const Result r = Convert(Args("tm07"), input);
     EXPECT_EQ(r.Status, 1);
     const auto lines = Lines(r.Out);
@@ -199,13 +181,15 @@ TEST_F(BatchConverterTest, UsageErrorsAndAnUnloadableGridExitWith2) {
     const Result missing = Convert({"--grid", dir_.File("none.dne"), "--from", "tm07"}, "403000,2102000,0\n");
     EXPECT_EQ(missing.Status, 2);
     EXPECT_EQ(missing.Out, "");
-    EXPECT_NE(missing.Err.find(Msg::CannotOpenGrid(dir_.File("none.dne"), "").substr(0, 20)), std::string::npos)
+    EXPECT_NE(missing.Err.find(Msg::CannotOpenGrid(dir_.File("none.dne"), "").substr(0, 20)),
+              std::string::npos)
         << missing.Err;
 
     GridHeader wrong = test::SmallGridHeader();
     wrong.Spacing = 1000.0;
     test::WriteGrid(dir_.File("wrong.dne"), wrong, test::SmallGridCodes);
-    const Result refused = Convert({"--grid", dir_.File("wrong.dne"), "--from", "tm07"}, "403000,2102000,0\n");
+    const Result refused =
+        Convert({"--grid", dir_.File("wrong.dne"), "--from", "tm07"}, "403000,2102000,0\n");
     EXPECT_EQ(refused.Status, 2);
     EXPECT_NE(refused.Err.find(Msg::WrongGridData), std::string::npos) << refused.Err;
 }
@@ -219,11 +203,21 @@ TEST_F(BatchConverterTest, NothingIsLostAndOddIdsAreWrittenSafely) {
         id += std::to_string(k);
         ids.push_back(id);
         switch (k % 5) {
-        case 0: input += id + ",403000," + std::to_string(2101000 + k) + ",1\n"; break;
-        case 1: input += id + ",403000,oops,1\n"; break;
-        case 2: input += id + ";" + std::to_string(390000 + k) + ";2102000;1\r\n"; break;
-        case 3: input += "# not a point\n\n" + id + " 403000.5 2102000.5 2\n"; break;
-        case 4: input += id + ",1,2\n"; break;
+        case 0:
+            input += id + ",403000," + std::to_string(2101000 + k) + ",1\n";
+            break;
+        case 1:
+            input += id + ",403000,oops,1\n";
+            break;
+        case 2:
+            input += id + ";" + std::to_string(390000 + k) + ";2102000;1\r\n";
+            break;
+        case 3:
+            input += "# not a point\n\n" + id + " 403000.5 2102000.5 2\n";
+            break;
+        case 4:
+            input += id + ",1,2\n";
+            break;
         }
     }
     input += "\"a,\"\"b\"\"\",403000,2102000,1\n";
@@ -287,7 +281,8 @@ TEST_F(BatchConverterTest, ThreadsGiveTheSameBytesAsOneThread) {
     ASSERT_EQ(one.Status, 1);
     ASSERT_EQ(Lines(one.Out).size(), 30001U);
     for (const char* threads : {"2", "5"}) {
-        const Result many = Convert(Args("tm07", {"--round-trip", "--geodetic", "--threads", threads}), input);
+        const Result many =
+            Convert(Args("tm07", {"--round-trip", "--geodetic", "--threads", threads}), input);
         EXPECT_EQ(many.Status, one.Status);
         EXPECT_TRUE(many.Out == one.Out) << threads << " threads";
         EXPECT_TRUE(many.Err == one.Err) << threads << " threads";
@@ -315,12 +310,14 @@ TEST_F(BatchConverterTest, Tm07ToTm87AndBackWithinOneMillimetre) {
         double East;
         double North;
     };
-    const Case cases[] = {{"central meridian", 500000.0, 2100000.0}, {"2.5 degrees west", 278000.0, 2100000.0}};
+    const Case cases[] = {{"central meridian", 500000.0, 2100000.0},
+                          {"2.5 degrees west", 278000.0, 2100000.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string grid = dir_.File(std::string(c.Name) + ".dne");
         WriteGridAround(grid, c.East, c.North);
-        const std::string point = std::to_string(c.East + 123.456) + "," + std::to_string(c.North - 654.321) + ",250";
+        const std::string point =
+            std::to_string(c.East + 123.456) + "," + std::to_string(c.North - 654.321) + ",250";
         const Result there = Convert({"--grid", grid, "--from", "tm07", "--round-trip"}, "P," + point + "\n");
         ASSERT_EQ(there.Status, 0) << there.Err;
         const auto cells = Cells(Lines(there.Out)[1]);
@@ -348,7 +345,8 @@ TEST_F(BatchConverterTest, GeodeticColumnsGiveDegreesAndDms) {
     const Result r = Convert({"--grid", grid, "--from", "tm07", "--geodetic"}, "P,500000,2100000,0\n");
     ASSERT_EQ(r.Status, 0) << r.Err;
     const auto lines = Lines(r.Out);
-    EXPECT_EQ(lines[0], std::string(Header) + ",lat07,lon07,lat07_dms,lon07_dms,lat87,lon87,lat87_dms,lon87_dms");
+    EXPECT_EQ(lines[0],
+              std::string(Header) + ",lat07,lon07,lat07_dms,lon07_dms,lat87,lon87,lat87_dms,lon87_dms");
     const auto cells = Cells(lines[1]);
     ASSERT_EQ(cells.size(), 28U);
     const LatLon g = FromTm(500000.0, 4100000.0);

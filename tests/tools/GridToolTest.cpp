@@ -3,6 +3,7 @@
 
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
+#include "tests/support/ToolRun.h"
 #include "tools/DemoGrid.h"
 
 #include <gtest/gtest.h>
@@ -18,36 +19,12 @@
 namespace hte::tools {
 namespace {
 
-struct Result {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
+using Result = test::ToolResult;
+using test::Lines;
+using test::ReadFile;
 
 Result RunGridTool(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.Status = GridToolMain(args, in, out, err);
-    r.Out = out.str();
-    r.Err = err.str();
-    return r;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
+    return test::RunTool(GridToolMain, args, input);
 }
 
 class GridToolTest : public ::testing::Test {
@@ -73,7 +50,8 @@ TEST_F(GridToolTest, InfoShowsHeaderExtentStatisticsAndLength) {
     EXPECT_NE(r.Out.find("dn:            min -0.0034, max -0.0011, mean -0.00225 (m)"), std::string::npos);
 
     test::WriteGrid(dir_.File("long.dne"), test::SmallGridHeader(), test::SmallGridCodes, 6);
-    EXPECT_NE(RunGridTool({"info", dir_.File("long.dne")}).Out.find("6 bytes more than the records"), std::string::npos);
+    EXPECT_NE(RunGridTool({"info", dir_.File("long.dne")}).Out.find("6 bytes more than the records"),
+              std::string::npos);
 }
 
 TEST_F(GridToolTest, InfoRefusesWhatIsNotAValidGrid) {
@@ -119,11 +97,10 @@ TEST_F(GridToolTest, ExportWritesAnAsciiRasterNorthFirst) {
 }
 
 TEST_F(GridToolTest, CheckTellsCoverageAndCell) {
-    const Result r = RunGridTool({"check", grid_, "--from", "tm07", "-"},
-                         "id,E,N,H\n"
-                         "in,403500,2102500,0\n"
-                         "west,399999.999,2102000,0\n"
-                         "bad,403500,north,0\n");
+    const Result r = RunGridTool({"check", grid_, "--from", "tm07", "-"}, "id,E,N,H\n"
+                                                                          "in,403500,2102500,0\n"
+                                                                          "west,399999.999,2102000,0\n"
+                                                                          "bad,403500,north,0\n");
     EXPECT_EQ(r.Status, 1);
     const auto lines = Lines(r.Out);
     ASSERT_EQ(lines.size(), 4U);
@@ -147,7 +124,8 @@ TEST_F(GridToolTest, RenderWritesAPng) {
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(bytes.substr(12, 4), "IHDR");
     auto be32 = [&](std::size_t at) {
-        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+        return (static_cast<unsigned char>(bytes[at]) << 24) |
+               (static_cast<unsigned char>(bytes[at + 1]) << 16) |
                (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
     };
     EXPECT_GT(be32(16), 700U); // width: the plot, its axes and the colour bar
@@ -180,7 +158,8 @@ TEST_F(GridToolTest, MakeDemoWritesTheSyntheticGridTheSameEveryTime) {
         std::array<std::byte, 4> rec{};
         std::memcpy(rec.data(), bytes.data() + 32 + 4 * k, 4);
         const NodeRecord n = DecodeNode(rec);
-        largest = std::max({largest, std::abs(static_cast<int>(n.DeCode)), std::abs(static_cast<int>(n.DnCode))});
+        largest =
+            std::max({largest, std::abs(static_cast<int>(n.DeCode)), std::abs(static_cast<int>(n.DnCode))});
     }
     EXPECT_GT(largest, 2000);
     EXPECT_LE(largest, 4000);

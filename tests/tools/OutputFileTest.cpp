@@ -4,6 +4,7 @@
 #include "tools/GridTool.h"
 
 #include "tests/support/GridFixture.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -22,37 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
+using Result = test::ToolResult;
+using test::ReadFile;
 
 Result Convert(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.Status = ConvertMain(args, in, out, err);
-    r.Out = out.str();
-    r.Err = err.str();
-    return r;
+    return test::RunTool(ConvertMain, args, input);
 }
 
 Result Grid(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.Status = GridToolMain(args, in, out, err);
-    r.Out = out.str();
-    r.Err = err.str();
-    return r;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::RunTool(GridToolMain, args);
 }
 
 const char* const Points = "p1,403500,2102500,0\np2,1,2\n"; // one ok point, one bad line
