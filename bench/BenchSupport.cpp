@@ -35,7 +35,7 @@ const std::vector<BenchPoint>& Points(const std::string& gridPath) {
         std::uniform_real_distribution<double> height(0.0, 2000.0);
         BenchWindow window(gridPath);
         AppOptions options;
-        options.OpenGrid = OpenMappedReader;
+        options.OpenGrid = OpenInMemoryReader;
         Application app(window, options);
         app.StartUp();
         app.LoadGrid();

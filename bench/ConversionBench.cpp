@@ -46,9 +46,9 @@ void BM_Convert(benchmark::State& state, const Command& command, GridOpener open
     state.counters["failed"] = static_cast<double>(failures);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz/Mapped, Xyz07, OpenMappedReader);
-BENCHMARK_CAPTURE(BM_Convert, FromTm07/Mapped, Tm07, OpenMappedReader);
-BENCHMARK_CAPTURE(BM_Convert, FromTm87/Mapped, Tm87, OpenMappedReader);
+BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz/InMemory, Xyz07, OpenInMemoryReader);
+BENCHMARK_CAPTURE(BM_Convert, FromTm07/InMemory, Tm07, OpenInMemoryReader);
+BENCHMARK_CAPTURE(BM_Convert, FromTm87/InMemory, Tm87, OpenInMemoryReader);
 BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz/Pread, Xyz07, OpenPreadReader);
 
 } // namespace

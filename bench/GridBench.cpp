@@ -23,7 +23,7 @@ GridHeader ReadHeader(RecordReader& reader) {
 
 void BM_LocateCell(benchmark::State& state) {
     const auto& points = Points(DemoGridPath());
-    auto opened = OpenMappedReader(DemoGridPath());
+    auto opened = OpenInMemoryReader(DemoGridPath());
     const GridHeader h = ReadHeader(*opened.Reader);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -63,7 +63,7 @@ template <OpenResult (*Open)(const std::string&)> void BM_ReadCellAndInterpolate
         benchmark::DoNotOptimize(ws);
     }
 }
-BENCHMARK(BM_ReadCellAndInterpolate<OpenMappedReader>)->Name("BM_ReadCellAndInterpolate/Mapped");
+BENCHMARK(BM_ReadCellAndInterpolate<OpenInMemoryReader>)->Name("BM_ReadCellAndInterpolate/InMemory");
 BENCHMARK(BM_ReadCellAndInterpolate<OpenPreadReader>)->Name("BM_ReadCellAndInterpolate/Pread");
 
 void BM_BilinearValue(benchmark::State& state) {

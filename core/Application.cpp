@@ -77,7 +77,8 @@ void Application::LoadGrid() {
     OpenResult opened = options_.OpenGrid(gridPath_);
     if (!opened.Reader) {
         gridLoaded_ = false;
-        window_.ShowMessage(Msg::CannotOpenGrid(gridPath_, opened.Error));
+        window_.ShowMessage(
+            Msg::CannotOpenGrid(gridPath_, Msg::OpenFailureReason(opened.Failure, opened.SystemError)));
         return;
     }
     gridFile_ = std::move(opened.Reader);

@@ -2,6 +2,8 @@
 // word for word; the rest report failures that those do not cover, in the same voice.
 #pragma once
 
+#include "grid/Readers.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,10 +19,13 @@ inline constexpr std::string_view ZeroTm07 = "Βάλε συντεταμένες 
 inline constexpr std::string_view ZeroTm87 = "Βάλε συντεταμένες EGSA-87 Χ, Υ, H και δοκίμασε ξανά";
 // LoadGrid while a grid is open (the leading blank belongs to it)
 inline constexpr std::string_view GridAlreadyLoaded = " Το αρχείο υπάρχει ήδη";
-// LoadGrid: wrong spacing, fewer than 2 rows or columns, a file shorter than its header says, or records beyond 2^31 - 1 bytes
-inline constexpr std::string_view WrongGridData = "Το αρχείο που επιλέξατε περιέχει λάθος δεδομένα, επιλέξτε άλλο αρχείο";
+// LoadGrid: wrong spacing, fewer than 2 rows or columns, a file shorter than its header says, or records
+// beyond 2^31 - 1 bytes
+inline constexpr std::string_view WrongGridData =
+    "Το αρχείο που επιλέξατε περιέχει λάθος δεδομένα, επιλέξτε άλλο αρχείο";
 // ReadCellAndInterpolate: the cell lies outside the grid
-inline constexpr std::string_view OutOfRange = "Γραμμή ή στήλη εκτός ορίων -- διόρθωσε τις τιμές εισόδου και ξαναπροσπάθησε";
+inline constexpr std::string_view OutOfRange =
+    "Γραμμή ή στήλη εκτός ορίων -- διόρθωσε τις τιμές εισόδου και ξαναπροσπάθησε";
 
 // Ours. An input that reads as infinite, or a computation that yields NaN or infinity.
 inline constexpr std::string_view NonFinite =
@@ -34,5 +39,8 @@ inline constexpr std::string_view GridReadFailed =
 
 // Ours. The chosen grid file cannot be opened for reading; names the file and the reason.
 std::string CannotOpenGrid(std::string_view path, std::string_view reason);
+// The short reason inside CannotOpenGrid for a failure to open a grid file ("δεν υπάρχει", ...); the
+// system's own text for a failure without a word of ours.
+std::string OpenFailureReason(OpenFailure failure, int systemError);
 
 } // namespace hte::Msg

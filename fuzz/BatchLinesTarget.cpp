@@ -163,8 +163,9 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     batch.Geodetic = (options & 0x08) != 0;
     const std::size_t headerFields = CountFields(tools::CsvHeader(batch));
 
-    std::string error;
-    auto engine = tools::PointEngine::Create(batch, error);
+    tools::ToolGrid grid;
+    std::string error = tools::LoadToolGrid(batch.GridPath, grid);
+    auto engine = error.empty() ? tools::PointEngine::Create(batch, grid, error) : nullptr;
     Check(engine != nullptr, "the fuzz grid loads", error);
     if (!engine) {
         return 0;

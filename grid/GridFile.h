@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/WorkingSet.h"
+#include "grid/Readers.h"
 
 #include <array>
 #include <cstddef>
@@ -43,30 +44,6 @@ HeaderCheck CheckHeader(const GridHeader& header, std::int64_t fileSize);
 
 // Byte offset of node (row, col), both from 1: 32 + 4 * ((row - 1) * ColCount + (col - 1)), in 64 bits.
 std::int64_t NodeOffset(const GridHeader& header, std::int32_t row, std::int32_t col);
-
-// Positioned reads of an open grid file. The grid is never read into memory as a whole; a conversion reads
-// its four node records through this interface.
-class RecordReader {
-public:
-    RecordReader() = default;
-    RecordReader(const RecordReader&) = delete;
-    RecordReader& operator=(const RecordReader&) = delete;
-    virtual ~RecordReader() = default;
-    // Fills out with the bytes at offset; false when they cannot all be read.
-    virtual bool ReadAt(std::int64_t offset, std::span<std::byte> out) = 0;
-    // Length of the file in bytes, as it was when opened.
-    virtual std::int64_t Size() const = 0;
-};
-
-struct OpenResult {
-    std::unique_ptr<RecordReader> Reader; // null on failure
-    std::string Error;                    // why it failed, for the user
-};
-
-// A reader over a file descriptor with one pread per record (the window's reader).
-OpenResult OpenPreadReader(const std::string& path);
-// A reader over a read-only memory map of the file (the batch converter's reader).
-OpenResult OpenMappedReader(const std::string& path);
 
 // Reads and decodes the node record at (row, col).
 std::optional<NodeRecord> ReadNode(RecordReader& reader, const GridHeader& header, std::int32_t row,

@@ -1,58 +1,33 @@
-// Positioned readers of a grid file (POSIX): one over a file descriptor with pread, one over a read-only
-// memory map. Both keep the file readable until they are destroyed, even when its name is removed meanwhile,
-// because the open descriptor or the mapping holds on to the file itself rather than to its name.
-//
-// Another process may cut the file short while it is open. pread then simply returns fewer bytes. A mapped
-// read of a page that lies wholly past the new end raises SIGBUS instead, which would kill the process and
-// lose the output it has buffered. The mapped reader therefore copies under a SIGBUS guard: a process-wide
-// handler jumps back into ReadAt, which reports the read as failed, when the fault hit the mapping that this
-// thread is copying from; every other SIGBUS goes on to the disposition that was in place before.
-//
-// The remaining limit: the bytes of the new last page that lie past the new end read as zeros rather than
-// faulting, so a read there succeeds with zero codes. Checking the size on every read would cost a system
-// call per record, as much as pread itself. Instead, once a read of a reader has faulted, the reader asks
-// the file for its size again (one fstat) and from then on refuses every read past that end, the zero bytes
-// of the last page included. Only reads made before the first fault can still see those zeros.
+// Readers of a grid file (POSIX). The pread reader keeps its descriptor open until it is destroyed, so the
+// file stays readable even when its name is removed meanwhile; the in-memory reader holds a copy of the
+// bytes, read once at open, which no later change to the file can reach.
 #include "grid/GridFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <mutex>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
-#include <setjmp.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace hte {
 namespace {
 
-// Short reasons, shown inside the message "Δεν ανοίγει το αρχείο: <path> (<reason>)".
-constexpr const char* ReasonMissing = "δεν υπάρχει";
-constexpr const char* ReasonNoPermission = "δεν επιτρέπεται η ανάγνωση";
-constexpr const char* ReasonFolder = "είναι φάκελος, όχι αρχείο";
-constexpr const char* ReasonNotRegular = "δεν είναι κανονικό αρχείο";
-constexpr const char* ReasonTooLarge = "είναι πολύ μεγάλο";
-
-std::string ReasonFor(int error) {
+OpenFailure FailureFor(int error) {
     switch (error) {
     case ENOENT:
-        return ReasonMissing;
+        return OpenFailure::Missing;
     case EACCES:
     case EPERM:
-        return ReasonNoPermission;
+        return OpenFailure::NoPermission;
     case EISDIR:
-        return ReasonFolder;
+        return OpenFailure::Folder;
     default:
-        // The standard library's message for errno, without strerror's shared buffer.
-        return std::generic_category().message(error);
+        return OpenFailure::System;
     }
 }
 
@@ -94,7 +69,8 @@ private:
 struct OpenedFile {
     Descriptor File;
     std::int64_t Size = 0;
-    std::string Error; // empty on success
+    OpenFailure Failure = OpenFailure::None;
+    int SystemError = 0;
 };
 
 // Opens path read-only and accepts it only if it is a regular file. O_NONBLOCK keeps open() from waiting
@@ -106,26 +82,28 @@ OpenedFile OpenRegularFile(const std::string& path) {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        result.Error = ReasonFor(errno);
+        result.SystemError = errno;
+        result.Failure = FailureFor(errno);
         return result;
     }
     Descriptor file(fd);
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0) {
-        result.Error = ReasonFor(errno);
+        result.SystemError = errno;
+        result.Failure = FailureFor(errno);
         return result;
     }
     if (S_ISDIR(info.st_mode)) {
-        result.Error = ReasonFolder;
+        result.Failure = OpenFailure::Folder;
         return result;
     }
     if (!S_ISREG(info.st_mode)) {
-        result.Error = ReasonNotRegular;
+        result.Failure = OpenFailure::NotRegular;
         return result;
     }
     static_assert(sizeof(info.st_size) <= sizeof(std::int64_t));
     if (info.st_size < 0) {
-        result.Error = ReasonNotRegular;
+        result.Failure = OpenFailure::NotRegular;
         return result;
     }
     result.Size = static_cast<std::int64_t>(info.st_size);
@@ -170,192 +148,53 @@ private:
     std::int64_t size_;
 };
 
-// The SIGBUS guard of the mapped reader. A thread that copies from a mapping publishes where to jump and the
-// address range it copies from; the handler jumps only for a fault inside that range on that same thread
-// (SIGBUS from a memory access is delivered to the thread that made it). The fields are lock-free atomics,
-// the only objects besides volatile sig_atomic_t that a signal handler may portably read; relaxed order is
-// enough because handler and copy run on one thread, and compiler fences keep the stores of the guard
-// before the loads from the mapping. The initial-exec model keeps the handler's access to the variable free
-// of lazy allocation, and constinit keeps it free of a thread-local initialiser.
-struct FaultGuard {
-    std::atomic<sigjmp_buf*> Jump{nullptr};
-    std::atomic<const std::byte*> Begin{nullptr};
-    std::atomic<const std::byte*> End{nullptr};
-};
-static_assert(std::atomic<sigjmp_buf*>::is_always_lock_free);
-static_assert(std::atomic<const std::byte*>::is_always_lock_free);
-
-[[gnu::tls_model("initial-exec")]] constinit thread_local FaultGuard ThreadGuard;
-
-// The disposition of SIGBUS found when the handler was installed; written once, before the handler is.
-struct sigaction PreviousSigbus {};
-
-// Passes a SIGBUS that is not a guarded read on to the disposition that was in place before.
-void ChainSigbus(int signal, siginfo_t* info, void* context) {
-    if ((PreviousSigbus.sa_flags & SA_SIGINFO) != 0) {
-        if (PreviousSigbus.sa_sigaction != nullptr) {
-            PreviousSigbus.sa_sigaction(signal, info, context);
-        }
-        return;
-    }
-    if (PreviousSigbus.sa_handler == SIG_IGN && info != nullptr && info->si_code <= 0) {
-        return; // sent by a process (kill, sigqueue) and ignored before; a real fault cannot be ignored
-    }
-    if (PreviousSigbus.sa_handler == SIG_DFL || PreviousSigbus.sa_handler == SIG_IGN) {
-        // Back to the default action and raised again, so that the process ends as it would have without
-        // this handler; a fault that somehow survives the raise repeats on return and then ends it.
-        struct sigaction fallback {};
-        fallback.sa_handler = SIG_DFL;
-        sigemptyset(&fallback.sa_mask);
-        ::sigaction(SIGBUS, &fallback, nullptr);
-        ::raise(SIGBUS);
-        return;
-    }
-    PreviousSigbus.sa_handler(signal);
-}
-
-void OnSigbus(int signal, siginfo_t* info, void* context) {
-    sigjmp_buf* const jump = ThreadGuard.Jump.load(std::memory_order_relaxed);
-    if (jump != nullptr && info != nullptr) {
-        const auto* address = static_cast<const std::byte*>(info->si_addr);
-        const std::byte* begin = ThreadGuard.Begin.load(std::memory_order_relaxed);
-        const std::byte* end = ThreadGuard.End.load(std::memory_order_relaxed);
-        // Compared as integers: the faulting address need not point into the same object.
-        const auto at = reinterpret_cast<std::uintptr_t>(address);
-        if (at >= reinterpret_cast<std::uintptr_t>(begin) && at < reinterpret_cast<std::uintptr_t>(end)) {
-            ThreadGuard.Jump.store(nullptr, std::memory_order_relaxed);
-            ::siglongjmp(*jump, 1);
-        }
-    }
-    const int savedErrno = errno; // for a previous handler that returns to the interrupted code
-    ChainSigbus(signal, info, context);
-    errno = savedErrno;
-}
-
-// Installs OnSigbus once per process. SA_NODEFER leaves SIGBUS unblocked while the handler runs, and the
-// mask of the handler is empty, so that leaving it by siglongjmp (which here restores no mask) leaves no
-// signal blocked. sigaction cannot fail for SIGBUS with a valid action; were it to, the reader would work
-// as before, unguarded.
-void InstallSigbusGuard() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction previous {};
-        if (::sigaction(SIGBUS, nullptr, &previous) != 0) {
-            return;
-        }
-        PreviousSigbus = previous;
-        struct sigaction action {};
-        action.sa_sigaction = &OnSigbus;
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGBUS, &action, nullptr);
-    });
-}
-
-// Copies length bytes from source, which lies within [mapBegin, mapEnd), to target; false when the copy
-// raised SIGBUS inside that range. Kept out of line so that no caller's variables live across sigsetjmp.
-[[gnu::noinline]] bool GuardedCopy(std::byte* target, const std::byte* source, std::size_t length,
-                                   const std::byte* mapBegin, const std::byte* mapEnd) {
-    sigjmp_buf jump;
-    // 0: the signal mask is neither saved nor restored; nothing is blocked by the handler (see above).
-    if (sigsetjmp(jump, 0) != 0) {
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        ThreadGuard.Jump.store(nullptr, std::memory_order_relaxed); // the handler cleared it too
-        return false;
-    }
-    ThreadGuard.Begin.store(mapBegin, std::memory_order_relaxed);
-    ThreadGuard.End.store(mapEnd, std::memory_order_relaxed);
-    ThreadGuard.Jump.store(&jump, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(target, source, length);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    ThreadGuard.Jump.store(nullptr, std::memory_order_relaxed);
-    return true;
-}
-
-class MappedReader final : public RecordReader {
-public:
-    // file stays open to learn the size again after a fault; data is null for an empty file.
-    MappedReader(Descriptor file, const std::byte* data, std::int64_t size)
-        : file_(std::move(file)), data_(data), size_(size), readable_(size) {}
-    MappedReader(const MappedReader&) = delete;
-    MappedReader& operator=(const MappedReader&) = delete;
-    ~MappedReader() override {
-        if (data_ != nullptr) {
-            ::munmap(const_cast<std::byte*>(data_), static_cast<std::size_t>(size_));
-        }
-    }
-
-    bool ReadAt(std::int64_t offset, std::span<std::byte> out) override {
-        if (!WithinFile(offset, out.size(), readable_.load(std::memory_order_relaxed))) {
-            return false;
-        }
-        if (out.empty()) {
-            return true;
-        }
-        if (GuardedCopy(out.data(), data_ + offset, out.size(), data_, data_ + size_)) {
-            return true;
-        }
-        NoteCutShort();
-        return false;
-    }
-
-    std::int64_t Size() const override { return size_; }
-
-private:
-    // After a fault: the file is shorter now; reads past its present end are refused from here on. The
-    // bound only ever falls, so a file that grows again is still read no further than its shortest size.
-    void NoteCutShort() {
-        struct stat info {};
-        if (::fstat(file_.Get(), &info) != 0 || info.st_size < 0) {
-            return;
-        }
-        const auto now = static_cast<std::int64_t>(info.st_size);
-        std::int64_t known = readable_.load(std::memory_order_relaxed);
-        while (now < known && !readable_.compare_exchange_weak(known, now, std::memory_order_relaxed)) {
-        }
-    }
-
-    Descriptor file_;
-    const std::byte* data_; // null for an empty file
-    std::int64_t size_;     // as at open, the length of the mapping
-    // Bytes that may still be read: size_, lowered after a fault. Atomic, as one reader may serve threads.
-    std::atomic<std::int64_t> readable_;
-};
-
 } // namespace
 
 OpenResult OpenPreadReader(const std::string& path) {
     OpenedFile opened = OpenRegularFile(path);
-    if (!opened.Error.empty()) {
-        return OpenResult{nullptr, std::move(opened.Error)};
+    if (opened.Failure != OpenFailure::None) {
+        return OpenResult{nullptr, opened.Failure, opened.SystemError};
     }
-    return OpenResult{std::make_unique<PreadReader>(std::move(opened.File), opened.Size), {}};
+    return OpenResult{std::make_unique<PreadReader>(std::move(opened.File), opened.Size)};
 }
 
-// The descriptor stays open beside the mapping, only to learn the file's size again after a read has
-// faulted. An empty file cannot be mapped (mmap refuses a length of 0); it becomes a reader of size 0 that
-// refuses every non-empty read. The map is private and read-only: nothing is ever written through it.
-OpenResult OpenMappedReader(const std::string& path) {
-    InstallSigbusGuard();
+bool MemoryRecordReader::ReadAt(std::int64_t offset, std::span<std::byte> out) {
+    if (!WithinFile(offset, out.size(), Size())) {
+        return false;
+    }
+    if (!out.empty()) {
+        std::memcpy(out.data(), bytes_->data() + offset, out.size());
+    }
+    return true;
+}
+
+// One fstat and reads until the size taken at open is in memory. A file that grows meanwhile is read no
+// further; one that shrinks fails with a short read, as the pread reader would.
+OpenResult OpenInMemoryReader(const std::string& path) {
     OpenedFile opened = OpenRegularFile(path);
-    if (!opened.Error.empty()) {
-        return OpenResult{nullptr, std::move(opened.Error)};
+    if (opened.Failure != OpenFailure::None) {
+        return OpenResult{nullptr, opened.Failure, opened.SystemError};
     }
-    if (opened.Size == 0) {
-        return OpenResult{std::make_unique<MappedReader>(std::move(opened.File), nullptr, 0), {}};
+    if (opened.Size > MaxInMemoryGridBytes) {
+        return OpenResult{std::make_unique<PreadReader>(std::move(opened.File), opened.Size)};
     }
-    if (static_cast<std::uint64_t>(opened.Size) > std::numeric_limits<std::size_t>::max()) {
-        return OpenResult{nullptr, ReasonTooLarge};
+    std::vector<std::byte> bytes(static_cast<std::size_t>(opened.Size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(opened.File.Get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return OpenResult{nullptr, FailureFor(errno), errno};
+        }
+        if (got == 0) {
+            return OpenResult{nullptr, OpenFailure::CutShort};
+        }
+        done += static_cast<std::size_t>(got);
     }
-    void* map =
-        ::mmap(nullptr, static_cast<std::size_t>(opened.Size), PROT_READ, MAP_PRIVATE, opened.File.Get(), 0);
-    if (map == MAP_FAILED) {
-        return OpenResult{nullptr, ReasonFor(errno)};
-    }
-    return OpenResult{std::make_unique<MappedReader>(std::move(opened.File),
-                                                     static_cast<const std::byte*>(map), opened.Size),
-                      {}};
+    return OpenResult{std::make_unique<MemoryRecordReader>(std::move(bytes))};
 }
 
 } // namespace hte

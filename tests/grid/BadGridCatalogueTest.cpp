@@ -134,7 +134,7 @@ struct Reader {
     GridOpener Open;
 };
 
-const Reader Readers[] = {{"Pread", OpenPreadReader}, {"Mapped", OpenMappedReader}};
+const Reader Readers[] = {{"Pread", OpenPreadReader}, {"InMemory", OpenInMemoryReader}};
 
 // Test reports name the case instead of dumping its bytes.
 void PrintTo(const BadGrid& bad, std::ostream* os) { *os << bad.Name; }

@@ -183,7 +183,7 @@ TEST_F(ReadNodeTest, ReadsEachNodeOfTheSmallGrid) {
     const GridHeader header = test::SmallGridHeader();
     test::WriteGrid(path, header, test::SmallGridCodes);
     OpenResult opened = OpenPreadReader(path);
-    ASSERT_NE(opened.Reader, nullptr) << opened.Error;
+    ASSERT_NE(opened.Reader, nullptr) << static_cast<int>(opened.Failure);
     for (int row = 1; row <= header.RowCount; ++row) {
         for (int col = 1; col <= header.ColCount; ++col) {
             const auto node = ReadNode(*opened.Reader, header, row, col);
@@ -200,7 +200,7 @@ TEST_F(ReadNodeTest, RefusesNodesOutsideTheGridAndShortFiles) {
     const GridHeader header = test::SmallGridHeader();
     test::WriteGrid(path, header, test::SmallGridCodes, -1); // last record cut by one byte
     OpenResult opened = OpenPreadReader(path);
-    ASSERT_NE(opened.Reader, nullptr) << opened.Error;
+    ASSERT_NE(opened.Reader, nullptr) << static_cast<int>(opened.Failure);
     RecordReader& reader = *opened.Reader;
     EXPECT_FALSE(ReadNode(reader, header, 0, 1).has_value());
     EXPECT_FALSE(ReadNode(reader, header, 1, 0).has_value());

@@ -181,9 +181,8 @@ TEST_F(BatchConverterTest, UsageErrorsAndAnUnloadableGridExitWith2) {
     const Result missing = Convert({"--grid", dir_.File("none.dne"), "--from", "tm07"}, "403000,2102000,0\n");
     EXPECT_EQ(missing.Status, 2);
     EXPECT_EQ(missing.Out, "");
-    EXPECT_NE(missing.Err.find(Msg::CannotOpenGrid(dir_.File("none.dne"), "").substr(0, 20)),
-              std::string::npos)
-        << missing.Err;
+    EXPECT_EQ(missing.Err, "htrs-egsa-convert: cannot open " + dir_.File("none.dne") +
+                               ": No such file or directory\n");
 
     GridHeader wrong = test::SmallGridHeader();
     wrong.Spacing = 1000.0;
@@ -191,7 +190,8 @@ TEST_F(BatchConverterTest, UsageErrorsAndAnUnloadableGridExitWith2) {
     const Result refused =
         Convert({"--grid", dir_.File("wrong.dne"), "--from", "tm07"}, "403000,2102000,0\n");
     EXPECT_EQ(refused.Status, 2);
-    EXPECT_NE(refused.Err.find(Msg::WrongGridData), std::string::npos) << refused.Err;
+    EXPECT_EQ(refused.Err, "htrs-egsa-convert: " + dir_.File("wrong.dne") +
+                               " is not a valid grid: the node spacing is 1000 m, not 2000 m\n");
 }
 
 TEST_F(BatchConverterTest, NothingIsLostAndOddIdsAreWrittenSafely) {

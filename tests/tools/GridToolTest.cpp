@@ -58,8 +58,10 @@ TEST_F(GridToolTest, InfoRefusesWhatIsNotAValidGrid) {
     test::WriteGrid(dir_.File("short.dne"), test::SmallGridHeader(), test::SmallGridCodes, -4);
     const Result shortFile = RunGridTool({"info", dir_.File("short.dne")});
     EXPECT_EQ(shortFile.Status, 2);
-    EXPECT_NE(shortFile.Out.find("4 bytes short"), std::string::npos);
-    EXPECT_NE(shortFile.Err.find("not a valid grid"), std::string::npos);
+    EXPECT_EQ(shortFile.Out, "");
+    EXPECT_NE(shortFile.Err.find("not a valid grid: the file is shorter than its header says: 76 bytes, needs 80"),
+              std::string::npos)
+        << shortFile.Err;
 
     GridHeader wrong = test::SmallGridHeader();
     wrong.Spacing = 2000.0000001;

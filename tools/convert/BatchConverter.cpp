@@ -8,16 +8,16 @@
 #include "tools/common/OutputFile.h"
 
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <mutex>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <thread>
 
@@ -36,22 +36,42 @@ struct Column {
     FieldId Field;
 };
 constexpr std::array<Column, 18> ConvertColumns{{
-    {"X07", Text2(0)}, {"Y07", Text2(1)}, {"Z07", Text2(4)},
-    {"E07", Text2(5)}, {"N07", Text2(6)}, {"H07", Text2(7)},
-    {"E87", Text4(2)}, {"N87", Text4(3)}, {"H87", Text4(4)},
-    {"X87", Text4(5)}, {"Y87", Text4(6)}, {"Z87", Text4(7)},
-    {"i", Text3(0)},   {"j", Text3(1)},   {"u", Text2(2)},
-    {"v", Text2(3)},   {"dE", Text4(0)},  {"dN", Text4(1)},
+    {"X07", Text2(0)},
+    {"Y07", Text2(1)},
+    {"Z07", Text2(4)},
+    {"E07", Text2(5)},
+    {"N07", Text2(6)},
+    {"H07", Text2(7)},
+    {"E87", Text4(2)},
+    {"N87", Text4(3)},
+    {"H87", Text4(4)},
+    {"X87", Text4(5)},
+    {"Y87", Text4(6)},
+    {"Z87", Text4(7)},
+    {"i", Text3(0)},
+    {"j", Text3(1)},
+    {"u", Text2(2)},
+    {"v", Text2(3)},
+    {"dE", Text4(0)},
+    {"dN", Text4(1)},
 }};
 constexpr std::array<Column, 6> CheckColumns{{
-    {"E07", Text2(5)}, {"N07", Text2(6)}, {"i", Text3(0)}, {"j", Text3(1)}, {"u", Text2(2)}, {"v", Text2(3)},
+    {"E07", Text2(5)},
+    {"N07", Text2(6)},
+    {"i", Text3(0)},
+    {"j", Text3(1)},
+    {"u", Text2(2)},
+    {"v", Text2(3)},
 }};
 
 std::array<FieldId, 3> InputFields(InputForm form) {
     switch (form) {
-    case InputForm::Xyz07: return {Text2(0), Text2(1), Text2(4)};
-    case InputForm::Tm07: return {Text2(5), Text2(6), Text2(7)};
-    case InputForm::Tm87: return {Text4(2), Text4(3), Text4(4)};
+    case InputForm::Xyz07:
+        return {Text2(0), Text2(1), Text2(4)};
+    case InputForm::Tm07:
+        return {Text2(5), Text2(6), Text2(7)};
+    case InputForm::Tm87:
+        return {Text4(2), Text4(3), Text4(4)};
     }
     return {};
 }
@@ -71,11 +91,16 @@ std::string_view StatusWord(const BatchOptions& options, PointStatus status) {
 
 const char* Reason(PointStatus status) {
     switch (status) {
-    case PointStatus::Ok: return "";
-    case PointStatus::OutOfGrid: return "the point lies outside the grid; no corrections";
-    case PointStatus::ZeroInput: return "the first or second coordinate is 0";
-    case PointStatus::BadInput: return "bad input";
-    case PointStatus::NonFinite: return "the input gives a result that is not finite";
+    case PointStatus::Ok:
+        return "";
+    case PointStatus::OutOfGrid:
+        return "the point lies outside the grid; no corrections";
+    case PointStatus::ZeroInput:
+        return "the first or second coordinate is 0";
+    case PointStatus::BadInput:
+        return "bad input";
+    case PointStatus::NonFinite:
+        return "the input gives a result that is not finite";
     }
     return "";
 }
@@ -88,7 +113,9 @@ void AppendLineReport(std::string& err, std::uint64_t number, std::string_view r
     err += '\n';
 }
 
-void AppendEmptyColumns(std::string& out, std::size_t count) { out.append(count, ','); }
+void AppendEmptyColumns(std::string& out, std::size_t count) {
+    out.append(count, ',');
+}
 
 } // namespace
 
@@ -107,24 +134,33 @@ bool ParseInputForm(std::string_view text, InputForm& form) {
 
 std::string_view StatusName(PointStatus status) {
     switch (status) {
-    case PointStatus::Ok: return "ok";
-    case PointStatus::OutOfGrid: return "out-of-grid";
-    case PointStatus::ZeroInput: return "zero-input";
-    case PointStatus::BadInput: return "bad-input";
-    case PointStatus::NonFinite: return "non-finite";
+    case PointStatus::Ok:
+        return "ok";
+    case PointStatus::OutOfGrid:
+        return "out-of-grid";
+    case PointStatus::ZeroInput:
+        return "zero-input";
+    case PointStatus::BadInput:
+        return "bad-input";
+    case PointStatus::NonFinite:
+        return "non-finite";
     }
     return "bad-input";
 }
 
 PointStatus StatusOf(CommandOutcome outcome) {
     switch (outcome) {
-    case CommandOutcome::Done: return PointStatus::Ok;
-    case CommandOutcome::ZeroInput: return PointStatus::ZeroInput;
-    case CommandOutcome::NonFinite: return PointStatus::NonFinite;
+    case CommandOutcome::Done:
+        return PointStatus::Ok;
+    case CommandOutcome::ZeroInput:
+        return PointStatus::ZeroInput;
+    case CommandOutcome::NonFinite:
+        return PointStatus::NonFinite;
     case CommandOutcome::OutOfGrid:
     case CommandOutcome::FarOutside:
     case CommandOutcome::ReadFailed:
-    case CommandOutcome::NoGrid: return PointStatus::OutOfGrid;
+    case CommandOutcome::NoGrid:
+        return PointStatus::OutOfGrid;
     }
     return PointStatus::OutOfGrid;
 }
@@ -154,12 +190,23 @@ std::string CsvHeader(const BatchOptions& options) {
     return header;
 }
 
-PointEngine::PointEngine(const BatchOptions& options)
-    : options_(options), window_(options.GridPath), app_(window_, AppOptions{".", OpenMappedReader}),
-      backWindow_(options.GridPath), backApp_(backWindow_, AppOptions{".", OpenMappedReader}) {}
+namespace {
 
-std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, std::string& error) {
-    std::unique_ptr<PointEngine> engine(new PointEngine(options));
+// Every Application of a run reads the one grid loaded at the start.
+AppOptions SharedGridOptions(const ToolGrid& grid) {
+    return AppOptions{".",
+                      [reader = grid.Reader](const std::string&) { return OpenResult{ShareReader(reader)}; }};
+}
+
+} // namespace
+
+PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
+    : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
+      backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)) {}
+
+std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
+                                                 std::string& error) {
+    std::unique_ptr<PointEngine> engine(new PointEngine(options, grid));
     if (!engine->Load(error)) {
         return nullptr;
     }
@@ -197,15 +244,18 @@ CommandOutcome PointEngine::Run(Application& app, HeadlessWindow& window, InputF
         window.SetFieldText(fields[k], values[k]);
     }
     switch (form) {
-    case InputForm::Xyz07: return app.ConvertFromHtrs07Xyz();
-    case InputForm::Tm07: return app.ConvertFromTm07();
-    case InputForm::Tm87: return app.ConvertFromTm87();
+    case InputForm::Xyz07:
+        return app.ConvertFromHtrs07Xyz();
+    case InputForm::Tm07:
+        return app.ConvertFromTm07();
+    case InputForm::Tm87:
+        return app.ConvertFromTm87();
     }
     return CommandOutcome::NoGrid;
 }
 
-PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong, std::string& out,
-                                     std::string& err) {
+PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
+                                     std::string& out, std::string& err) {
     const bool check = options_.Kind == BatchOptions::Output::Check;
     const std::size_t valueColumns = check ? CheckColumns.size() : ConvertColumns.size();
     const std::size_t extraColumns = check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0);
@@ -235,7 +285,8 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
     const CommandOutcome outcome = Run(app_, window_, options_.From, values);
     const PointStatus status = StatusOf(outcome);
-    const auto& columns = check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
+    const auto& columns =
+        check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
     // The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
     std::array<char, ConvertColumns.size() * (HeadlessWindow::InlineCapacity + 1) + 1> row;
     char* w = row.data();
@@ -308,9 +359,8 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
             tm07.E += target.E - again.E;
             tm07.N += target.N - again.N;
         }
-        const std::array<std::string_view, 3> values{ExactText(tm07.E, b0),
-                                                      ExactText(tm07.N - Tm07NorthingShift, b1),
-                                                      ExactText(forward.Height, b2)};
+        const std::array<std::string_view, 3> values{
+            ExactText(tm07.E, b0), ExactText(tm07.N - Tm07NorthingShift, b1), ExactText(forward.Height, b2)};
         if (Run(backApp_, backWindow_, InputForm::Tm07, values) != CommandOutcome::Done) {
             return;
         }
@@ -320,7 +370,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     }
     // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
     const std::array<std::string_view, 3> values{ExactText(forward.CurX, b0), ExactText(forward.CurY, b1),
-                                                  ExactText(forward.Height, b2)};
+                                                 ExactText(forward.Height, b2)};
     // The input as Cartesian HTRS07 coordinates, and where it lies.
     Cartesian in;
     double lat = 0.0;
@@ -345,7 +395,8 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     const double dZ = back.CurZ - in.Z;
     // The horizontal part of the difference: its east and north components at the input point.
     const double east = -std::sin(lon) * dX + std::cos(lon) * dY;
-    const double north = -std::sin(lat) * std::cos(lon) * dX - std::sin(lat) * std::sin(lon) * dY + std::cos(lat) * dZ;
+    const double north =
+        -std::sin(lat) * std::cos(lon) * dX - std::sin(lat) * std::sin(lon) * dY + std::cos(lat) * dZ;
     AppendFixed(out, std::hypot(east, north) * 1000.0, 3);
 }
 
@@ -470,10 +521,15 @@ bool WriteBlock(const Block& block, std::ostream& out, std::ostream& err) {
 
 std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, std::ostream& err) {
     const int threads = options.Threads < 1 ? 1 : options.Threads;
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(options.GridPath, grid); !problem.empty()) {
+        err << options.Program << ": " << problem << "\n";
+        return {};
+    }
     std::vector<std::unique_ptr<PointEngine>> engines;
     for (int k = 0; k < threads; ++k) {
         std::string error;
-        engines.push_back(PointEngine::Create(options, error));
+        engines.push_back(PointEngine::Create(options, grid, error));
         if (!engines.back()) {
             err << options.Program << ": cannot load the grid " << options.GridPath << ": " << error << "\n";
             return {};
@@ -490,8 +546,8 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, s
     return RunBatch(options, engines, in, out, err);
 }
 
-int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
-             std::ostream& out, std::ostream& err) {
+int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngine>>& engines,
+             std::istream& in, std::ostream& out, std::ostream& err) {
     const int threads = static_cast<int>(engines.size());
     const std::string header = CsvHeader(options);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
@@ -508,8 +564,8 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
         }
     } else {
         // The reader (this thread) hands blocks to threads - 1 workers and writes the finished ones in input
-        // order; while it waits for the front block it converts waiting blocks itself, so that N threads in all
-        // share N cores. At most 2 blocks per thread are in flight, so memory stays bounded.
+        // order; while it waits for the front block it converts waiting blocks itself, so that N threads in
+        // all share N cores. At most 2 blocks per thread are in flight, so memory stays bounded.
         std::mutex mutex;
         std::condition_variable workReady;
         std::condition_variable blockDone;
@@ -691,8 +747,8 @@ int UsageError(std::ostream& err, const std::string& problem) {
 
 } // namespace
 
-int ConvertMain(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& standardOutput,
-                std::ostream& err) {
+int ConvertMain(const std::vector<std::string>& args, std::istream& standardInput,
+                std::ostream& standardOutput, std::ostream& err) {
     BatchOptions options;
     bool haveFrom = false;
     std::string inputPath = "-";

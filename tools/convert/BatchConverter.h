@@ -3,8 +3,9 @@
 #pragma once
 
 #include "core/Application.h"
-#include "tools/convert/HeadlessWindow.h"
 #include "tools/common/LineReader.h"
+#include "tools/common/ToolGrid.h"
+#include "tools/convert/HeadlessWindow.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -31,9 +32,9 @@ struct BatchOptions {
     enum class Output : std::uint8_t { Convert, Check };
     std::string GridPath;
     InputForm From = InputForm::Tm07;
-    bool RoundTrip = false;  // the rt_mm column
-    bool Geodetic = false;   // latitude and longitude columns
-    int Threads = 1;         // workers, each with its own Application
+    bool RoundTrip = false; // the rt_mm column
+    bool Geodetic = false;  // latitude and longitude columns
+    int Threads = 1;        // workers, each with its own Application
     Output Kind = Output::Convert;
     std::string Program = "htrs-egsa-convert"; // names the program in messages
 };
@@ -46,7 +47,8 @@ std::string CsvHeader(const BatchOptions& options);
 class PointEngine {
 public:
     // Nothing, with the engine's message in error, when the grid cannot be loaded.
-    static std::unique_ptr<PointEngine> Create(const BatchOptions& options, std::string& error);
+    static std::unique_ptr<PointEngine> Create(const BatchOptions& options, const ToolGrid& grid,
+                                               std::string& error);
 
     // Appends the CSV row of one input line to out, and a "line N: ..." report to err when the point is not
     // converted in full. Returns the row's status.
@@ -54,7 +56,7 @@ public:
                             std::string& err);
 
 private:
-    explicit PointEngine(const BatchOptions& options);
+    PointEngine(const BatchOptions& options, const ToolGrid& grid);
     bool Load(std::string& error);
     CommandOutcome Run(Application& app, HeadlessWindow& window, InputForm form,
                        const std::array<std::string_view, 3>& values);
@@ -75,17 +77,17 @@ private:
 std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, std::ostream& err);
 
 // Converts every point line of in with the engines (one per thread, from CreateEngines) and writes the CSV to
-// out, the reports to err. Exit status: 0 when every point is ok, 1 when some are not, 2 when the input cannot
-// be read or the output cannot be written.
-int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
-             std::ostream& out, std::ostream& err);
+// out, the reports to err. Exit status: 0 when every point is ok, 1 when some are not, 2 when the input
+// cannot be read or the output cannot be written.
+int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngine>>& engines,
+             std::istream& in, std::ostream& out, std::ostream& err);
 
 // CreateEngines and RunBatch in one; 2 as well when the grid cannot be loaded.
 int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
 // The command line of htrs-egsa-convert (arguments without the program name).
-int ConvertMain(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& standardOutput,
-                std::ostream& err);
+int ConvertMain(const std::vector<std::string>& args, std::istream& standardInput,
+                std::ostream& standardOutput, std::ostream& err);
 
 extern const char* const ConvertHelp;
 

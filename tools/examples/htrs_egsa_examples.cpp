@@ -9,6 +9,7 @@
 //
 // OUTPUT "-" writes to standard output. Exit status: 0 written, 1 failed, 2 wrong usage.
 #include "core/Application.h"
+#include "core/Messages.h"
 #include "core/NumberText.h"
 #include "core/WindowInterface.h"
 #include "core/WorkingSet.h"
@@ -252,7 +253,7 @@ CellResult Generator::Interpolate(double e07, double n07) const {
 
     OpenResult opened = OpenPreadReader(gridPath_);
     if (!opened.Reader) {
-        throw Failure("cannot open the grid: " + opened.Error);
+        throw Failure("cannot open the grid: " + Msg::OpenFailureReason(opened.Failure, opened.SystemError));
     }
     cell.Corners = {{{ws.CellRow, ws.CellCol},
                      {ws.CellRow, ws.CellCol + 1},

@@ -45,6 +45,10 @@ Colour ScaleColour(double t) {
 }
 
 // 1, 2 or 5 times a power of ten, near range / wanted.
+// A bound on the ticks of an axis: a nice step gives about 6, and a step too small to move a coordinate that
+// large would otherwise never reach the end.
+constexpr int MaxTicks = 40;
+
 double NiceStep(double range, double wanted) {
     const double raw = range / wanted;
     if (!(raw > 0.0) || !std::isfinite(raw)) {
@@ -116,7 +120,8 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
             return "cannot read the node records";
         }
         for (std::int32_t c = 0; c < h.ColCount; ++c) {
-            const NodeRecord n = DecodeNode(std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * 4, 4));
+            const NodeRecord n =
+                DecodeNode(std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * 4, 4));
             maxLength = std::max(maxLength, std::hypot(n.DeCode, n.DnCode) / 10000.0);
         }
     }
@@ -189,7 +194,9 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
     const double eStep = NiceStep(extentE / 1000.0, 6.0);
     const double eFirst = std::ceil(h.OriginEast / 1000.0 / eStep) * eStep;
     const int eDecimals = eStep >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(eStep)));
-    for (double km = eFirst; km <= (h.OriginEast + extentE) / 1000.0 + 1e-9; km += eStep) {
+    int eTicks = 0;
+    for (double km = eFirst; eTicks < MaxTicks && km <= (h.OriginEast + extentE) / 1000.0 + 1e-9;
+         km += eStep, ++eTicks) {
         const int x = left + static_cast<int>(std::lround((km * 1000.0 - h.OriginEast) * pxPerMetre));
         image.Line(x, top + plotH, x, top + plotH + 5, Black);
         const std::string label = Number(km, eDecimals);
@@ -198,7 +205,9 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
     const double nStep = NiceStep(extentN / 1000.0, 6.0);
     const double nFirst = std::ceil(h.OriginNorth / 1000.0 / nStep) * nStep;
     const int nDecimals = nStep >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(nStep)));
-    for (double km = nFirst; km <= (h.OriginNorth + extentN) / 1000.0 + 1e-9; km += nStep) {
+    int nTicks = 0;
+    for (double km = nFirst; nTicks < MaxTicks && km <= (h.OriginNorth + extentN) / 1000.0 + 1e-9;
+         km += nStep, ++nTicks) {
         const int y = top + plotH - static_cast<int>(std::lround((km * 1000.0 - h.OriginNorth) * pxPerMetre));
         image.Line(left - 6, y, left - 1, y, Black);
         const std::string label = Number(km, nDecimals);
@@ -225,7 +234,8 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
     image.Line(barX + barW, top - 1, barX + barW, top + plotH, Black);
     const double mStep = NiceStep(scaleTop, 5.0);
     const int mDecimals = std::max(0, static_cast<int>(std::ceil(-std::log10(mStep))));
-    for (double m = 0.0; m <= scaleTop + 1e-12; m += mStep) {
+    int mTicks = 0;
+    for (double m = 0.0; mTicks < MaxTicks && m <= scaleTop + 1e-12; m += mStep, ++mTicks) {
         const int y = top + plotH - static_cast<int>(std::lround(m / scaleTop * plotH));
         image.Line(barX + barW, y, barX + barW + 5, y, Black);
         image.Text(barX + barW + 9, y - Image::TextHeight(2) / 2, Number(m, mDecimals), 2, Black);

@@ -3,17 +3,18 @@
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
-#include "tools/convert/BatchConverter.h"
 #include "tools/common/Csv.h"
+#include "tools/common/OutputFile.h"
+#include "tools/common/ToolGrid.h"
+#include "tools/convert/BatchConverter.h"
 #include "tools/grid/DemoGrid.h"
 #include "tools/grid/GridRender.h"
-#include "tools/common/OutputFile.h"
 #include "tools/grid/Png.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -88,7 +89,8 @@ int Fail(std::ostream& err, const std::string& problem) {
 // The shortest decimal text that reads back as the value, without an exponent (400000, not 4e+05).
 std::string Shortest(double value) {
     std::array<char, 400> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     return {text.data(), static_cast<std::size_t>(result.ptr - text.data())};
 }
 
@@ -96,55 +98,6 @@ std::string Fixed(double value, int decimals) {
     std::string s;
     AppendFixed(s, value, decimals);
     return s.empty() ? Shortest(value) : s;
-}
-
-const char* CheckText(HeaderCheck check) {
-    switch (check) {
-    case HeaderCheck::Ok: return "valid";
-    case HeaderCheck::WrongSpacing: return "the node spacing is not 2000 m";
-    case HeaderCheck::TooFewNodes: return "fewer than 2 rows or 2 columns";
-    case HeaderCheck::TooLarge: return "the node records would pass 2^31 - 1 bytes";
-    case HeaderCheck::FileTooShort: return "the file is shorter than its header says";
-    }
-    return "not valid";
-}
-
-struct OpenedGrid {
-    std::unique_ptr<RecordReader> Reader;
-    GridHeader Header;
-    std::int64_t Size = 0;
-    HeaderCheck Check = HeaderCheck::Ok;
-};
-
-// Opens the file and reads its header; false (with the reason) when it has no header at all.
-bool OpenGrid(const std::string& path, OpenedGrid& grid, std::string& error) {
-    OpenResult opened = OpenMappedReader(path);
-    if (!opened.Reader) {
-        error = "cannot open " + path + ": " + opened.Error;
-        return false;
-    }
-    grid.Reader = std::move(opened.Reader);
-    grid.Size = grid.Reader->Size();
-    std::array<std::byte, GridHeaderSize> bytes{};
-    if (grid.Size < GridHeaderSize || !grid.Reader->ReadAt(0, bytes)) {
-        error = path + " is not a valid grid: shorter than the 32-byte header";
-        return false;
-    }
-    grid.Header = DecodeHeader(bytes);
-    grid.Check = CheckHeader(grid.Header, grid.Size);
-    return true;
-}
-
-// Opens a grid that must be valid throughout.
-bool OpenValidGrid(const std::string& path, OpenedGrid& grid, std::string& error) {
-    if (!OpenGrid(path, grid, error)) {
-        return false;
-    }
-    if (grid.Check != HeaderCheck::Ok) {
-        error = path + " is not a valid grid: " + CheckText(grid.Check);
-        return false;
-    }
-    return true;
 }
 
 std::string LatLonText(double east, double tm07North) {
@@ -176,10 +129,9 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (args.size() != 2) {
         return Usage(err, "info needs exactly one argument: FILE");
     }
-    OpenedGrid grid;
-    std::string error;
-    if (!OpenGrid(args[1], grid, error)) {
-        return Fail(err, error);
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(args[1], grid); !problem.empty()) {
+        return Fail(err, problem);
     }
     const GridHeader& h = grid.Header;
     out << "file:          " << SafeText(args[1]) << "\n";
@@ -188,21 +140,14 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << "spacing:       " << Shortest(h.Spacing) << " m\n";
     out << "origin:        E " << Fixed(h.OriginEast, 3) << " m, N " << Fixed(h.OriginNorth, 3)
         << " m (TM07, node (1, 1), south-west)\n";
-    if (grid.Check == HeaderCheck::WrongSpacing || grid.Check == HeaderCheck::TooFewNodes ||
-        grid.Check == HeaderCheck::TooLarge) {
-        return Fail(err, args[1] + " is not a valid grid: " + CheckText(grid.Check));
-    }
     const std::int64_t nodes = static_cast<std::int64_t>(h.RowCount) * h.ColCount;
     const std::int64_t expected = GridHeaderSize + NodeRecordSize * nodes;
     out << "nodes:         " << nodes << "\n";
     out << "file length:   " << grid.Size << " bytes, header says " << expected << ": ";
     if (grid.Size == expected) {
         out << "matches\n";
-    } else if (grid.Size > expected) {
-        out << (grid.Size - expected) << " bytes more than the records (ignored)\n";
     } else {
-        out << (expected - grid.Size) << " bytes short\n";
-        return Fail(err, args[1] + " is not a valid grid: " + CheckText(grid.Check));
+        out << (grid.Size - expected) << " bytes more than the records (ignored)\n";
     }
 
     const double eastEdge = h.OriginEast + (h.ColCount - 1) * h.Spacing;
@@ -225,15 +170,16 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             return Fail(err, "cannot read the node records of " + args[1]);
         }
         for (std::int32_t c = 0; c < h.ColCount; ++c) {
-            const NodeRecord n =
-                DecodeNode(std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * NodeRecordSize, 4));
+            const NodeRecord n = DecodeNode(
+                std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * NodeRecordSize, 4));
             de.Add(n.DeCode);
             dn.Add(n.DnCode);
         }
     }
     auto line = [&](const char* name, const ComponentStats& s) {
-        out << name << "min " << Fixed(s.Min / 10000.0, 4) << ", max " << Fixed(s.Max / 10000.0, 4) << ", mean "
-            << Fixed(static_cast<double>(s.Sum) / static_cast<double>(nodes) / 10000.0, 5) << " (m)\n";
+        out << name << "min " << Fixed(s.Min / 10000.0, 4) << ", max " << Fixed(s.Max / 10000.0, 4)
+            << ", mean " << Fixed(static_cast<double>(s.Sum) / static_cast<double>(nodes) / 10000.0, 5)
+            << " (m)\n";
     };
     line("de:            ", de);
     line("dn:            ", dn);
@@ -261,10 +207,9 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (file.empty() || target.empty() || (component != "de" && component != "dn")) {
         return Usage(err, "export takes FILE --component de|dn OUT.asc");
     }
-    OpenedGrid grid;
-    std::string error;
-    if (!OpenValidGrid(file, grid, error)) {
-        return Fail(err, error);
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+        return Fail(err, problem);
     }
     if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
         return Fail(err, problem);
@@ -289,8 +234,8 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return Fail(err, "cannot read the node records of " + file);
         }
         for (std::int32_t c = 0; c < h.ColCount; ++c) {
-            const NodeRecord n =
-                DecodeNode(std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * NodeRecordSize, 4));
+            const NodeRecord n = DecodeNode(
+                std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * NodeRecordSize, 4));
             if (c > 0) {
                 text += ' ';
             }
@@ -303,8 +248,8 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (const std::string problem = output.Commit(); !problem.empty()) {
         return Fail(err, problem);
     }
-    out << "wrote " << component << " of " << SafeText(file) << " (metres, rows north first) to " << SafeText(target)
-        << "\n";
+    out << "wrote " << component << " of " << SafeText(file) << " (metres, rows north first) to "
+        << SafeText(target) << "\n";
     return 0;
 }
 
@@ -312,10 +257,9 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (args.size() != 3) {
         return Usage(err, "render takes FILE OUT.png");
     }
-    OpenedGrid grid;
-    std::string error;
-    if (!OpenValidGrid(args[1], grid, error)) {
-        return Fail(err, error);
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(args[1], grid); !problem.empty()) {
+        return Fail(err, problem);
     }
     if (const std::string problem = SameFileProblem(args[2], {{"grid", args[1]}}); !problem.empty()) {
         return Fail(err, problem);
@@ -324,14 +268,15 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::string caption = args[1] + ": " + std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
                           " nodes, spacing " + Shortest(h.Spacing) + " m";
     Image image(1, 1, {});
-    error = RenderGrid(*grid.Reader, h, caption, image);
+    std::string error = RenderGrid(*grid.Reader, h, caption, image);
     if (error.empty()) {
         error = WritePng(args[2], image);
     }
     if (!error.empty()) {
         return Fail(err, error);
     }
-    out << "wrote " << image.Width() << " x " << image.Height() << " picture to " << SafeText(args[2]) << "\n";
+    out << "wrote " << image.Width() << " x " << image.Height() << " picture to " << SafeText(args[2])
+        << "\n";
     return 0;
 }
 
@@ -385,7 +330,8 @@ int MakeDemo(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 } // namespace
 
-int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
     if (args.empty()) {
         return Usage(err, "missing command");
     }
