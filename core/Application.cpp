@@ -137,7 +137,6 @@ CommandOutcome Application::Gated(CommandOutcome (Application::*run)(),
         return CommandOutcome::NoGrid;
     }
     const WorkingSet before = ws_;
-    written_.fill(false);
     return Settle((this->*run)(), before, inputs);
 }
 
@@ -147,18 +146,11 @@ CommandOutcome Application::Settle(CommandOutcome outcome, const WorkingSet& bef
         return outcome;
     }
     ws_ = before;
-    bool begun = false;
-    for (const bool w : written_) {
-        begun = begun || w;
-    }
-    if (!begun) {
-        return outcome;
-    }
-    // Nothing of an earlier point may stand beside the part of this one that was shown.
+    // Nothing of an earlier point, and nothing computed on the way to the stop, may stand beside the inputs.
     for (const FieldGroup group : AllGroups) {
         for (int index = 0; index < FieldCount(group); ++index) {
             const FieldId id{group, index};
-            if (!written_[static_cast<std::size_t>(FieldSlot(id))] && !Contains(inputs, id)) {
+            if (!Contains(inputs, id)) {
                 Write(id, "");
             }
         }
@@ -506,7 +498,6 @@ void Application::Empty(std::initializer_list<FieldId> ids) {
 
 void Application::Write(FieldId id, std::string_view text) {
     window_.SetFieldText(id, text);
-    written_[static_cast<std::size_t>(FieldSlot(id))] = true;
 }
 
 } // namespace hte

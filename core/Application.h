@@ -86,10 +86,10 @@ private:
     bool Show(FieldId id, double value, std::string_view pattern);
     double Read(FieldId id) const;
     void Empty(std::initializer_list<FieldId> ids);
-    // Sets a field's text and notes that this run of the command has written it.
+    // Sets a field's text.
     void Write(FieldId id, std::string_view text);
     // Ends a conversion: after a stop on a non-finite value or a far point, the WorkingSet is put back as it
-    // was before the command, and the fields that this run had not written (its inputs excepted) are emptied.
+    // was before the command, and every field but the command's inputs is emptied.
     CommandOutcome Settle(CommandOutcome outcome, const WorkingSet& before,
                           std::initializer_list<FieldId> inputs);
     // LoadGrid's refusal of a file: the message, the file closed, no grid.
@@ -101,7 +101,6 @@ private:
     bool gridLoaded_ = false;
     std::string gridPath_;
     std::unique_ptr<RecordReader> gridFile_;
-    std::array<bool, TotalFieldCount> written_{}; // fields written by the conversion now running
 };
 
 } // namespace hte

@@ -235,7 +235,7 @@ TEST(CellSteps, FarPointStopsBeforeAnyCellField) {
     ASSERT_TRUE(h.LoadSmallGrid());
     EXPECT_EQ(ConvertTm07(h, "1e15", "2101000"), CommandOutcome::FarOutside);
     EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::FarOutside)});
-    EXPECT_TRUE(h.Window.Writes.empty());
+    EXPECT_EQ(h.Text(Text3(0)), "");
     EXPECT_TRUE(h.Window.Sketch.empty());
     EXPECT_EQ(h.App.Ws().CellRow, 0);
     EXPECT_EQ(h.App.Ws().CurX, 0.0);

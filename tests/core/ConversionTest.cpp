@@ -362,96 +362,69 @@ TEST(OutOfGrid, NothingOfTheEarlierPointStandsBesideTheNewOne) {
     }
 }
 
-TEST(NonFinite, InfiniteInputStopsAndChangesNothing) {
-    for (int n = 0; n < 3; ++n) {
-        for (int which = 0; which < 3; ++which) {
-            const CommandCase& c = Commands[n];
-            SCOPED_TRACE(std::string(c.Name) + " input " + std::to_string(which));
-            AppHarness h;
-            ASSERT_TRUE(h.Load(KnownFieldHeader(), KnownFieldCodes));
-            CommandOutcome outcome{};
-            std::array<std::string, 3> inputs = InputsFor(n, PointE, PointN, PointH);
-            Convert(h, n, inputs, outcome);
-            ASSERT_EQ(outcome, CommandOutcome::Done);
-            const WorkingSet before = h.App.Ws();
-            const auto fields = h.Window.Fields;
-            h.Window.ForgetRecords();
+// After one of our stop messages (not finite, too far for a cell index) no field but the command's inputs
+// keeps a text: neither an earlier point's results nor values computed on the way to the stop.
+struct StopCase {
+    const char* Name;
+    int Command;
+    std::array<const char*, 3> Inputs;
+    bool FarGrid; // a grid whose origin lies 10^13 m away, so that every real point is too far
+    CommandOutcome Outcome;
+    std::string_view Message;
+};
 
-            inputs[which] = which == 1 ? "-1e999" : "1e999";
-            for (int k = 0; k < 3; ++k) {
-                h.Type(c.Inputs[k], inputs[k]);
-            }
-            EXPECT_EQ((h.App.*c.Run)(), CommandOutcome::NonFinite);
-            EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::NonFinite)});
-            EXPECT_TRUE(h.Window.Writes.empty());
-            EXPECT_TRUE(h.Window.Sketch.empty());
-            for (int slot = 0; slot < TotalFieldCount; ++slot) {
-                const bool input = slot == FieldSlot(c.Inputs[0]) || slot == FieldSlot(c.Inputs[1]) ||
-                                   slot == FieldSlot(c.Inputs[2]);
-                if (!input) {
-                    EXPECT_EQ(h.Window.Fields[slot], fields[slot]) << slot;
-                }
-            }
-            const WorkingSet& ws = h.App.Ws();
-            EXPECT_EQ(ws.CurX, before.CurX);
-            EXPECT_EQ(ws.CurY, before.CurY);
-            EXPECT_EQ(ws.CurZ, before.CurZ);
-            EXPECT_EQ(ws.Height, before.Height);
-            EXPECT_EQ(ws.CorrDe, before.CorrDe);
-            EXPECT_TRUE(h.App.GridLoaded());
-        }
-    }
+const StopCase StopCases[] = {
+    {"InfiniteXyz", 0, {"1e999", "1984002", "3821903"}, false, CommandOutcome::NonFinite, Msg::NonFinite},
+    {"InfiniteTm07H", 1, {"500123", "2101234", "-1e999"}, false, CommandOutcome::NonFinite, Msg::NonFinite},
+    {"InfiniteTm87N", 2, {"500123", "1e999", "10"}, false, CommandOutcome::NonFinite, Msg::NonFinite},
+    {"OverflowingXyz", 0, {"1e308", "1e308", "10"}, false, CommandOutcome::NonFinite, Msg::NonFinite},
+    {"FarTm07E", 1, {"1e308", "2101234", "10"}, false, CommandOutcome::FarOutside, Msg::FarOutside},
+    {"FarGridXyz", 0, {"4694705", "1984002", "3821903"}, true, CommandOutcome::FarOutside, Msg::FarOutside},
+    {"FarGridTm87", 2, {"500123", "4101234", "10"}, true, CommandOutcome::FarOutside, Msg::FarOutside},
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.Name;
 }
 
-TEST(NonFinite, FarPointAfterOutputsBegunEmptiesTheRest) {
-    // A well-formed grid whose origin lies 10^13 m away: every real point gets a column index beyond 32 bits.
-    GridHeader far = KnownFieldHeader();
-    far.OriginEast = -1e13;
-    for (const int n : {0, 2}) { // the commands that write outputs before they locate the cell
-        const CommandCase& c = Commands[n];
-        SCOPED_TRACE(c.Name);
-        AppHarness h;
-        ASSERT_TRUE(h.Load(far, KnownFieldCodes));
-        for (std::string& field : h.Window.Fields) {
-            field = "earlier";
-        }
-        CommandOutcome outcome{};
-        const std::array<std::string, 3> inputs = InputsFor(n, PointE, PointN, PointH);
-        const Expected x = Convert(h, n, inputs, outcome);
-        EXPECT_EQ(outcome, CommandOutcome::FarOutside);
-        EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::FarOutside)});
-        EXPECT_TRUE(h.Window.Sketch.empty());
-        // Shown before the stop: EGSA-87 X, Y, Z and TM07 H; from HTRS07 X, Y, Z also TM07 E, N, which need
-        // no correction. From TM87 those are the uncorrected E, N and are emptied with the rest.
-        std::vector<FieldId> shown{Text4(5), Text4(6), Text4(7), Text2(7)};
-        if (n == 0) {
-            shown.push_back(Text2(5));
-            shown.push_back(Text2(6));
-        }
-        for (const FieldId id : {Text4(5), Text4(6), Text4(7), Text2(7)}) {
-            EXPECT_NEAR(ParseNumber(h.Text(id)), x.Get(id), Mm) << FieldName(id);
-        }
-        for (int slot = 0; slot < TotalFieldCount; ++slot) {
-            bool kept = false;
-            for (const FieldId id : shown) {
-                kept = kept || FieldSlot(id) == slot;
-            }
-            for (int k = 0; k < 3; ++k) {
-                if (FieldSlot(c.Inputs[k]) == slot) {
-                    EXPECT_EQ(h.Window.Fields[slot], inputs[k]);
-                    kept = true;
-                }
-            }
-            if (!kept) {
-                EXPECT_EQ(h.Window.Fields[slot], "") << slot;
-            } else {
-                EXPECT_NE(h.Window.Fields[slot], "earlier") << slot;
-            }
-        }
-        EXPECT_EQ(h.App.Ws().CurX, 0.0); // the WorkingSet is as it was before the command
-        EXPECT_EQ(h.App.Ws().CellCol, 0);
+class StopMessage : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopMessage, EmptiesEveryFieldButTheInputsAndKeepsTheWorkingSet) {
+    const StopCase& stop = GetParam();
+    const CommandCase& c = Commands[static_cast<std::size_t>(stop.Command)];
+    GridHeader header = KnownFieldHeader();
+    if (stop.FarGrid) {
+        header.OriginEast = -1e13;
     }
+    AppHarness h;
+    ASSERT_TRUE(h.Load(header, KnownFieldCodes));
+    for (std::string& field : h.Window.Fields) {
+        field = "earlier";
+    }
+    const WorkingSet before = h.App.Ws();
+    for (int k = 0; k < 3; ++k) {
+        h.Type(c.Inputs[static_cast<std::size_t>(k)], stop.Inputs[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_EQ((h.App.*c.Run)(), stop.Outcome);
+    ASSERT_FALSE(h.Window.Messages.empty());
+    EXPECT_EQ(h.Window.Messages.back(), stop.Message);
+    for (int slot = 0; slot < TotalFieldCount; ++slot) {
+        int input = -1;
+        for (int k = 0; k < 3; ++k) {
+            input = FieldSlot(c.Inputs[static_cast<std::size_t>(k)]) == slot ? k : input;
+        }
+        EXPECT_EQ(h.Window.Fields[static_cast<std::size_t>(slot)],
+                  input < 0 ? std::string() : std::string(stop.Inputs[static_cast<std::size_t>(input)]))
+            << "slot " << slot;
+    }
+    EXPECT_EQ(h.App.Ws().CurX, before.CurX);
+    EXPECT_EQ(h.App.Ws().CellCol, before.CellCol);
+    EXPECT_EQ(h.App.Ws().CorrDe, before.CorrDe);
+    EXPECT_TRUE(h.App.GridLoaded());
 }
+
+INSTANTIATE_TEST_SUITE_P(OurStops, StopMessage, ::testing::ValuesIn(StopCases),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.Name; });
 
 } // namespace
 } // namespace hte::test
