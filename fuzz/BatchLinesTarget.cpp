@@ -9,7 +9,7 @@
 // The grid is a small 3 x 4 grid written once to a temporary file.
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/convert/BatchConverter.h"
+#include "tools/convert/Batch.h"
 #include "tools/common/LineReader.h"
 
 #include <cstdio>

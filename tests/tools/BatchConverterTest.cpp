@@ -1,6 +1,7 @@
 // The batch converter: the window's values, statuses, exit codes, nothing lost, threads, round trip and
 // geodetic columns, on small grids written by the tests.
-#include "tools/convert/BatchConverter.h"
+#include "tools/convert/Batch.h"
+#include "tools/convert/ConvertCommand.h"
 
 #include "core/Application.h"
 #include "core/Messages.h"
@@ -152,8 +153,10 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     for (std::size_t k = 1; k < 19; ++k) {
         EXPECT_EQ(text[k], "");
     }
-    const auto errLines = Lines(r.Err);
-    ASSERT_EQ(errLines.size(), 5U) << r.Err;
+    auto errLines = Lines(r.Err);
+    ASSERT_EQ(errLines.size(), 6U) << r.Err;
+    EXPECT_EQ(errLines[0], "htrs-egsa-convert: line 1 taken as the header (no field is a number)");
+    errLines.erase(errLines.begin());
     EXPECT_TRUE(errLines[0].starts_with("line 5: "));
     EXPECT_TRUE(errLines[1].starts_with("line 6: "));
     EXPECT_NE(errLines[1].find("'21O2000'"), std::string::npos);
@@ -181,8 +184,8 @@ TEST_F(BatchConverterTest, UsageErrorsAndAnUnloadableGridExitWith2) {
     const Result missing = Convert({"--grid", dir_.File("none.dne"), "--from", "tm07"}, "403000,2102000,0\n");
     EXPECT_EQ(missing.Status, 2);
     EXPECT_EQ(missing.Out, "");
-    EXPECT_EQ(missing.Err, "htrs-egsa-convert: cannot open " + dir_.File("none.dne") +
-                               ": No such file or directory\n");
+    EXPECT_EQ(missing.Err,
+              "htrs-egsa-convert: cannot open " + dir_.File("none.dne") + ": No such file or directory\n");
 
     GridHeader wrong = test::SmallGridHeader();
     wrong.Spacing = 1000.0;

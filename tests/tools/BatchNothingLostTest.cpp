@@ -1,9 +1,10 @@
 // Nothing is lost in a batch: a large input mixing good points, bad numbers, empty fields, 1 MB lines,
-// invalid UTF-8, NUL bytes, CRLF line ends, comments and points outside the grid gives exactly one CSV row per
-// input point, in input order, each with its status, and a "line N:" report for each point that is not ok.
-// The same input through four workers gives the same bytes.
+// invalid UTF-8, NUL bytes, CRLF line ends, comments and points outside the grid gives exactly one CSV row
+// per input point, in input order, each with its status, and a "line N:" report for each point that is not
+// ok. The same input through four workers gives the same bytes.
 #include "tests/support/GridFixture.h"
-#include "tools/convert/BatchConverter.h"
+#include "tools/convert/Batch.h"
+#include "tools/convert/ConvertCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -120,13 +121,27 @@ protected:
             const std::string e = std::to_string(400001 + (k * 37) % 5998) + ".25";
             const std::string n = std::to_string(2100001 + (k * 53) % 3998) + ".5";
             switch (k % 12) {
-            case 0: AddPoint(id, "," + e + "," + n + ",100", "ok"); break;
-            case 1: AddPoint(id, ";" + e + ";" + n + ";0", "ok", "\r\n"); break;
-            case 2: AddPoint(id, "," + e + ",4O1000,0", "bad-input"); break; // letter O for a zero
-            case 3: AddPoint(id, ",," + n + ",0", "bad-input"); break;
-            case 4: AddPoint(std::string(id) + "\xff\xfe", "," + e + "," + n + ",1", "ok"); break;
-            case 5: AddPoint(std::string(id) + std::string("\0nul", 4), "," + e + "," + n + ",1", "ok"); break;
-            case 6: AddPoint(id, ",300000," + n + ",0", "out-of-grid"); break;
+            case 0:
+                AddPoint(id, "," + e + "," + n + ",100", "ok");
+                break;
+            case 1:
+                AddPoint(id, ";" + e + ";" + n + ";0", "ok", "\r\n");
+                break;
+            case 2:
+                AddPoint(id, "," + e + ",4O1000,0", "bad-input");
+                break; // letter O for a zero
+            case 3:
+                AddPoint(id, ",," + n + ",0", "bad-input");
+                break;
+            case 4:
+                AddPoint(std::string(id) + "\xff\xfe", "," + e + "," + n + ",1", "ok");
+                break;
+            case 5:
+                AddPoint(std::string(id) + std::string("\0nul", 4), "," + e + "," + n + ",1", "ok");
+                break;
+            case 6:
+                AddPoint(id, ",300000," + n + ",0", "out-of-grid");
+                break;
             case 7:
                 if (k % 24 == 7) {
                     AddPoint(id, "," + e + ",2500000,0", "out-of-grid");
@@ -134,13 +149,17 @@ protected:
                     AddPoint(id, ",1e999," + n + ",0", "non-finite"); // a number too large for a double
                 }
                 break;
-            case 8: AddPoint(id, ",0," + n + ",0", "zero-input"); break;
+            case 8:
+                AddPoint(id, ",0," + n + ",0", "zero-input");
+                break;
             case 9:
                 Add("# comment " + std::string(id));
                 Add("   \t");
                 AddPoint(id, "\t" + e + "\t" + n + "\t5", "ok");
                 break;
-            case 10: AddPoint(id, "," + e + "," + n, "bad-input"); break; // two numbers only
+            case 10:
+                AddPoint(id, "," + e + "," + n, "bad-input");
+                break; // two numbers only
             case 11:
                 if (k % 1200 == 11) {
                     // A 1 MB line: one bad-input row, and reading goes on after it.
@@ -215,11 +234,13 @@ TEST_F(BatchNothingLost, EveryPointGivesOneRowInOrderWithItsStatus) {
     }
     EXPECT_EQ(row, expected_.size()) << "every point gives a row";
 
-    // One report per point that is not ok, naming its line, in input order.
+    // The header noted first, then one report per point that is not ok, naming its line, in input order.
+    wantReports = "htrs-egsa-convert: line 1 taken as the header (no field is a number)\n" + wantReports;
     std::string gotReports;
     std::istringstream reports(err);
     for (std::string report; std::getline(reports, report);) {
-        gotReports += report.substr(0, report.find(": ") + 2);
+        gotReports += report.starts_with("htrs-egsa-convert: ") ? report + "\n"
+                                                                : report.substr(0, report.find(": ") + 2);
     }
     EXPECT_EQ(gotReports, wantReports);
 }

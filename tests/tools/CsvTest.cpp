@@ -33,10 +33,11 @@ TEST(CsvTest, QuotesOnlyFieldsThatNeedIt) {
 TEST(CsvTest, SafeTextReplacesNulAndInvalidUtf8) {
     using namespace std::string_literals;
     EXPECT_EQ(SafeText("Σημείο 1"), "Σημείο 1");
-    EXPECT_EQ(SafeText("a\0b"s), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(SafeText("a\0b"s), "a\xEF\xBF\xBD"
+                                 "b");
     EXPECT_EQ(SafeText("\xFF"), "\xEF\xBF\xBD");
-    EXPECT_EQ(SafeText("x\xC3"), "x\xEF\xBF\xBD");               // cut sequence
-    EXPECT_EQ(SafeText("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD"); // overlong '/'
+    EXPECT_EQ(SafeText("x\xC3"), "x\xEF\xBF\xBD");                               // cut sequence
+    EXPECT_EQ(SafeText("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");                 // overlong '/'
     EXPECT_EQ(SafeText("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // surrogate
     EXPECT_TRUE(IsSafeText("Σημείο"));
     EXPECT_FALSE(IsSafeText("a\0b"s));

@@ -59,8 +59,9 @@ TEST_F(GridToolTest, InfoRefusesWhatIsNotAValidGrid) {
     const Result shortFile = RunGridTool({"info", dir_.File("short.dne")});
     EXPECT_EQ(shortFile.Status, 2);
     EXPECT_EQ(shortFile.Out, "");
-    EXPECT_NE(shortFile.Err.find("not a valid grid: the file is shorter than its header says: 76 bytes, needs 80"),
-              std::string::npos)
+    EXPECT_NE(
+        shortFile.Err.find("not a valid grid: the file is shorter than its header says: 76 bytes, needs 80"),
+        std::string::npos)
         << shortFile.Err;
 
     GridHeader wrong = test::SmallGridHeader();

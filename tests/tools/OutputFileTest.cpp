@@ -1,6 +1,7 @@
 // The tools' output files: an output that is one of the run's own files is refused, a run that cannot start
 // or fails leaves an existing output as it was, and a completed run replaces it.
-#include "tools/convert/BatchConverter.h"
+#include "tools/convert/Batch.h"
+#include "tools/convert/ConvertCommand.h"
 #include "tools/grid/GridTool.h"
 
 #include "tests/support/GridFixture.h"
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace hte::tools {
 namespace {
@@ -116,12 +119,16 @@ TEST_F(OutputFileTest, RunThatCannotStartOrFailsLeavesAnExistingOutputUntouched)
     }
 }
 
-TEST_F(OutputFileTest, CompletedRunReplacesTheOutputWithNewFilePermissions) {
+TEST_F(OutputFileTest, CompletedRunReplacesTheOutputKeepingItsModeAndOwner) {
     const Result expected = Convert({"--grid", grid_, "--from", "tm07"}, Points);
     ASSERT_EQ(expected.Status, 1); // the bad line still gives its row, and the file is still written
     const std::string output = dir_.File("existing.csv");
     test::WriteBytes(output, std::string(10000, 'x')); // longer than the new contents
     ::chmod(output.c_str(), 0600);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(output.c_str(), 4321, 4322), 0);
+    }
     const std::set<std::string> before = Names();
 
     const mode_t saved = ::umask(027);
@@ -132,21 +139,92 @@ TEST_F(OutputFileTest, CompletedRunReplacesTheOutputWithNewFilePermissions) {
     EXPECT_EQ(Names(), before);
     struct stat st {};
     ASSERT_EQ(::stat(output.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640U);
+    EXPECT_EQ(st.st_mode & 07777, 0600U) << "the existing file's mode, not that of a new file";
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321U);
+        EXPECT_EQ(st.st_gid, 4322U);
+    }
 
-    // Through a symbolic link, the file it names gets the results and the link stays.
-    const std::string link = dir_.File("link.csv");
-    fs::create_symlink(output, link);
-    test::WriteBytes(output, "old\n");
-    EXPECT_EQ(Convert(Args(link)).Status, 1);
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(output), expected.Out);
+    // A new file gets the mode of a new file.
+    const mode_t again = ::umask(027);
+    EXPECT_EQ(Convert(Args(dir_.File("new.csv"))).Status, 1);
+    ::umask(again);
+    ASSERT_EQ(::stat(dir_.File("new.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640U);
 
     // A new file in another folder.
     fs::create_directory(dir_.File("out"));
     EXPECT_EQ(Convert(Args(dir_.File("out/new.csv"))).Status, 1);
     EXPECT_EQ(ReadFile(dir_.File("out/new.csv")), expected.Out);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.File("out")), fs::directory_iterator()), 1);
+}
+
+TEST_F(OutputFileTest, ThroughSymbolicLinksTheFileTheyNameIsWrittenAndALoopFails) {
+    const std::string expected = Convert({"--grid", grid_, "--from", "tm07"}, Points).Out;
+    // A link to an existing file: the file gets the results and keeps its mode, and the link stays.
+    const std::string output = dir_.File("target.csv");
+    test::WriteBytes(output, "old\n");
+    ::chmod(output.c_str(), 0640);
+    fs::create_symlink(output, dir_.File("link.csv"));
+    EXPECT_EQ(Convert(Args(dir_.File("link.csv"))).Status, 1);
+    EXPECT_TRUE(fs::is_symlink(dir_.File("link.csv")));
+    EXPECT_EQ(ReadFile(output), expected);
+    EXPECT_EQ(fs::status(output).permissions() & fs::perms::all, fs::perms(0640));
+
+    // A link to a file that does not exist yet: it is created where the link points.
+    fs::create_symlink(dir_.File("later.csv"), dir_.File("dangling.csv"));
+    EXPECT_EQ(Convert(Args(dir_.File("dangling.csv"))).Status, 1);
+    EXPECT_TRUE(fs::is_symlink(dir_.File("dangling.csv")));
+    EXPECT_EQ(ReadFile(dir_.File("later.csv")), expected);
+
+    // A loop: refused with the system's reason, and both links stay.
+    fs::create_symlink(dir_.File("loop-b"), dir_.File("loop-a"));
+    fs::create_symlink(dir_.File("loop-a"), dir_.File("loop-b"));
+    const std::set<std::string> before = Names();
+    const Result loop = Convert(Args(dir_.File("loop-a")));
+    EXPECT_EQ(loop.Status, 2);
+    EXPECT_NE(loop.Err.find("Too many levels of symbolic links"), std::string::npos) << loop.Err;
+    EXPECT_TRUE(fs::is_symlink(dir_.File("loop-a")));
+    EXPECT_EQ(Names(), before);
+}
+
+// Descriptor 0 is the input file for the length of a test, as with `< FILE` in a shell.
+class StandardInputIs {
+public:
+    explicit StandardInputIs(const std::string& path)
+        : saved_(::dup(0)), file_(::open(path.c_str(), O_RDONLY)) {
+        ::dup2(file_, 0);
+    }
+    ~StandardInputIs() {
+        ::dup2(saved_, 0);
+        ::close(saved_);
+        ::close(file_);
+    }
+    StandardInputIs(const StandardInputIs&) = delete;
+    StandardInputIs& operator=(const StandardInputIs&) = delete;
+
+private:
+    int saved_;
+    int file_;
+};
+
+TEST_F(OutputFileTest, AnOutputThatIsTheStandardInputIsRefused) {
+    for (const std::string& output : {input_, std::string("/dev/stdin")}) {
+        SCOPED_TRACE(output);
+        const StandardInputIs redirected(input_);
+        const Result r = Convert({"--grid", grid_, "--from", "tm07", "-o", output}, Points);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_NE(r.Err.find("is the same file as the standard input; nothing was written"),
+                  std::string::npos)
+            << r.Err;
+        EXPECT_EQ(ReadFile(input_), Points);
+    }
+}
+
+TEST_F(OutputFileTest, AFailedWriteNamesTheSystemsReason) {
+    const Result r = Convert(Args("/dev/full"));
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("No space left on device"), std::string::npos) << r.Err;
 }
 
 TEST_F(OutputFileTest, GridToolRefusesToWriteOverTheGrid) {

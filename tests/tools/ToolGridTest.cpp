@@ -5,7 +5,8 @@
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
-#include "tools/convert/BatchConverter.h"
+#include "tools/convert/Batch.h"
+#include "tools/convert/ConvertCommand.h"
 #include "tools/grid/GridTool.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::size_t ReadChunk = 256 * 1024;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) {
@@ -187,10 +189,11 @@ bool LineReader::Next(Line& line) {
                 const void* skipCr = std::memchr(buffer_.data(), '\r', lfPos_);
                 if (skipCr != nullptr || lfPos_ < end_) {
                     afterCr_ = skipCr != nullptr;
-                    begin_ = (skipCr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(skipCr) -
-                                                                           buffer_.data())
-                                                : lfPos_) +
-                             1;
+                    begin_ =
+                        (skipCr != nullptr
+                             ? static_cast<std::size_t>(static_cast<const char*>(skipCr) - buffer_.data())
+                             : lfPos_) +
+                        1;
                     if (lfPos_ < begin_) {
                         FindLf(begin_);
                     }
@@ -346,8 +349,12 @@ void SplitFields(std::string_view line, LineFields& out) {
     out.Error.clear();
     out.BlankSeparated = false;
     switch (SeparationOf(line)) {
-    case Separation::Delimited: SplitDelimited(line, out); break;
-    case Separation::Tabs: SplitRuns(line, true, out); break;
+    case Separation::Delimited:
+        SplitDelimited(line, out);
+        break;
+    case Separation::Tabs:
+        SplitRuns(line, true, out);
+        break;
     case Separation::Blanks:
         out.BlankSeparated = true;
         SplitRuns(line, false, out);

@@ -21,9 +21,9 @@ public:
     explicit LineReader(std::istream& in);
 
     struct Line {
-        std::string_view Text;   // without the line end; valid until the next call
+        std::string_view Text;    // without the line end; valid until the next call
         std::uint64_t Number = 0; // 1 for the first line
-        bool TooLong = false;    // Text is empty then
+        bool TooLong = false;     // Text is empty then
     };
     // False at the end of the input.
     bool Next(Line& line);

@@ -1,25 +1,59 @@
 // Writing an output file of the tools without ever losing what was there before: the output is written to a
 // temporary file next to the target and renamed over it only when the run has completed, and an output that
-// is one of the run's own input files is refused before anything is created.
-//
-// Header-only so that both tool libraries share it without a library of its own.
+// is one of the run's own input files (or the standard input being read) is refused before anything is
+// created. An existing target keeps its mode, and its owner and group where the process may set them;
+// through a symbolic link the file it names is replaced and the link stays. A run ended by SIGINT, SIGTERM
+// or SIGHUP removes its temporary file first, then ends as that signal ends a program.
 #pragma once
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 namespace hte::tools {
+
+// An output stream buffer over a file descriptor that keeps the errno of a failed write, so that the
+// message can name the system's reason ("No space left on device"). It does not close the descriptor.
+class DescriptorBuf final : public std::streambuf {
+public:
+    explicit DescriptorBuf(int fd = -1);
+    void Attach(int fd) { fd_ = fd; }
+    int Error() const { return error_; } // 0 while every write has succeeded
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+    int sync() override;
+
+private:
+    bool Drain();
+    bool WriteAll(const char* data, std::size_t size);
+
+    int fd_;
+    int error_ = 0;
+    std::vector<char> buffer_;
+};
+
+// An ostream over a DescriptorBuf.
+class DescriptorStream final : public std::ostream {
+public:
+    explicit DescriptorStream(int fd = -1) : std::ostream(nullptr), buf_(fd) { rdbuf(&buf_); }
+    void Attach(int fd) { buf_.Attach(fd); }
+    int Error() const { return buf_.Error(); }
+
+private:
+    DescriptorBuf buf_;
+};
+
+// The system's reason for a failed write to out: the errno that a DescriptorStream kept, or a plain text
+// for another stream.
+std::string WriteFailure(const std::ostream& out);
 
 // Device and inode of an existing file, symbolic links followed: two paths with the same identity (hard
 // links, symbolic links, "./a" and "a") are one file.
@@ -29,140 +63,51 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-inline std::optional<FileIdentity> IdentityOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{st.st_dev, st.st_ino};
-}
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+// The file open as descriptor fd, if it is open.
+std::optional<FileIdentity> IdentityOfDescriptor(int fd);
 
-// A file the run reads, by the role it plays in messages ("input", "grid") and its path.
+// A file the run reads, by the role it plays in messages ("input", "grid") and its path; "-" with the role
+// "standard input" stands for descriptor 0.
 struct ReadFile {
     const char* Role = "input";
     std::string Path;
 };
 
 // Empty when target is none of the files read; else the message that refuses it, naming both.
-inline std::string SameFileProblem(const std::string& target, const std::vector<ReadFile>& reads) {
-    const std::optional<FileIdentity> out = IdentityOf(target);
-    if (!out) {
-        return {};
-    }
-    for (const ReadFile& read : reads) {
-        if (IdentityOf(read.Path) == out) {
-            return "the output " + target + " is the same file as the " + read.Role + " " + read.Path +
-                   "; nothing was written";
-        }
-    }
-    return {};
-}
+std::string SameFileProblem(const std::string& target, const std::vector<ReadFile>& reads);
 
-// An output file written in full or not at all. Open creates a temporary file in the target's folder (with
-// the permissions a new file gets, 0666 less the umask); Commit closes it and renames it over the target.
-// Anything not committed is removed with the object, and an existing target is then left as it was.
-// A target that exists and is not a regular file (a terminal, /dev/null, a pipe) is written directly.
+// An output file written in full or not at all. Open creates a temporary file in the folder of the file
+// that will be replaced; Commit closes it and renames it over that file. Anything not committed is removed
+// with the object, and an existing target is then left as it was. A target that exists and is not a
+// regular file (a terminal, /dev/null, a pipe) is written directly.
 class OutputFile {
 public:
-    explicit OutputFile(std::string target) : target_(std::move(target)) {}
-    ~OutputFile() { Discard(); }
+    explicit OutputFile(std::string target);
+    ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Empty on success, else the reason.
-    std::string Open() {
-        std::string destination = target_;
-        struct stat st {};
-        if (::stat(target_.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) {
-                return "cannot create " + target_ + ": " + std::strerror(EISDIR);
-            }
-            if (!S_ISREG(st.st_mode)) {
-                stream_.open(target_, std::ios::binary | std::ios::trunc);
-                if (!stream_) {
-                    return "cannot create " + target_ + ": " + std::strerror(errno);
-                }
-                return {};
-            }
-            // Through a symbolic link, the file it names is replaced and the link is kept.
-            struct stat entry {};
-            if (::lstat(target_.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-                if (char* resolved = ::realpath(target_.c_str(), nullptr)) {
-                    destination = resolved;
-                    std::free(resolved);
-                }
-            }
-        }
-        const std::size_t slash = destination.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : destination.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
-        std::string pattern = (slash == std::string::npos ? std::string() : folder) + "." + name + ".XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const int fd = ::mkstemp(buffer.data());
-        if (fd < 0) {
-            return "cannot create a temporary file for " + target_ + " in " + folder + ": " + std::strerror(errno);
-        }
-        temporary_.assign(buffer.data());
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        const bool modeSet = ::fchmod(fd, static_cast<mode_t>(0666 & ~mask)) == 0;
-        const int modeError = errno;
-        ::close(fd);
-        if (!modeSet) {
-            Discard();
-            return "cannot create " + target_ + ": " + std::strerror(modeError);
-        }
-        stream_.open(temporary_, std::ios::binary | std::ios::trunc);
-        if (!stream_) {
-            const int openError = errno;
-            Discard();
-            return "cannot create " + target_ + ": " + std::strerror(openError);
-        }
-        destination_ = std::move(destination);
-        return {};
-    }
-
+    std::string Open();
     std::ostream& Stream() { return stream_; }
-
     // Flushes, closes and puts the file in place of the target. Empty on success, else the reason (and the
     // temporary file is gone, the target untouched).
-    std::string Commit() {
-        stream_.close();
-        if (!stream_) {
-            Discard();
-            return "cannot write " + target_;
-        }
-        if (temporary_.empty()) {
-            return {};
-        }
-        // No fsync before the rename: on a 1 M-point output it costs as much as the conversion itself, and the
-        // rename already leaves the old file or the new one to every reader.
-        if (std::rename(temporary_.c_str(), destination_.c_str()) != 0) {
-            const int error = errno;
-            Discard();
-            return "cannot write " + target_ + ": " + std::strerror(error);
-        }
-        temporary_.clear();
-        return {};
-    }
-
+    std::string Commit();
     // Removes the temporary file, leaving the target as it was.
-    void Discard() {
-        if (stream_.is_open()) {
-            stream_.close();
-        }
-        if (!temporary_.empty()) {
-            ::unlink(temporary_.c_str());
-            temporary_.clear();
-        }
-    }
+    void Discard();
 
 private:
+    std::string OpenDirect();
+    std::string OpenTemporary(const std::string& destination, const struct stat* existing);
+    void Close();
+
     std::string target_;
     std::string destination_;
     std::string temporary_;
-    std::ofstream stream_;
+    int fd_ = -1;
+    int slot_ = -1; // in the table of temporary files that a signal removes
+    DescriptorStream stream_;
 };
 
 } // namespace hte::tools

@@ -8,8 +8,7 @@ namespace {
 
 // Copies n <= 32 bytes with at most two overlapping fixed-size moves per size class, every load before any
 // store, so that a source that overlaps the destination is copied correctly too.
-template <std::size_t Width>
-void CopyEnds(char* dest, const char* src, std::size_t n) {
+template <std::size_t Width> void CopyEnds(char* dest, const char* src, std::size_t n) {
     char head[Width];
     char tail[Width];
     std::memcpy(head, src, Width);

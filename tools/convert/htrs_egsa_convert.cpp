@@ -1,12 +1,22 @@
 // htrs-egsa-convert: the batch converter's command line.
-#include "tools/convert/BatchConverter.h"
+#include "tools/common/OutputFile.h"
+#include "tools/common/StandardStreams.h"
+#include "tools/convert/ConvertCommand.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    hte::tools::OccupyClosedStandardStreams();
     std::ios::sync_with_stdio(false);
+    hte::tools::DescriptorStream out(1);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return hte::tools::ConvertMain(args, std::cin, std::cout, std::cerr);
+    const int status = hte::tools::ConvertMain(args, std::cin, out, std::cerr);
+    out.flush();
+    if (!out) {
+        std::cerr << "htrs-egsa-convert: cannot write the output: " << hte::tools::WriteFailure(out) << "\n";
+        return 2;
+    }
+    return status;
 }

@@ -1,5 +1,5 @@
-// htrs-egsa-convert: runs the window's three conversion commands over a file of points, through a headless
-// window, so that every number is the one the window shows.
+// The point engine of the batch converter: one input line in, one CSV row out, through the window's own
+// conversion commands run on a window without a display, so that every number is the one the window shows.
 #pragma once
 
 #include "core/Application.h"
@@ -71,24 +71,5 @@ private:
     LineFields scratch_;
     PointLine point_;
 };
-
-// One engine per thread of the options, each with the grid loaded; empty, with the reason written to err,
-// when the grid cannot be loaded.
-std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, std::ostream& err);
-
-// Converts every point line of in with the engines (one per thread, from CreateEngines) and writes the CSV to
-// out, the reports to err. Exit status: 0 when every point is ok, 1 when some are not, 2 when the input
-// cannot be read or the output cannot be written.
-int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngine>>& engines,
-             std::istream& in, std::ostream& out, std::ostream& err);
-
-// CreateEngines and RunBatch in one; 2 as well when the grid cannot be loaded.
-int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
-
-// The command line of htrs-egsa-convert (arguments without the program name).
-int ConvertMain(const std::vector<std::string>& args, std::istream& standardInput,
-                std::ostream& standardOutput, std::ostream& err);
-
-extern const char* const ConvertHelp;
 
 } // namespace hte::tools

@@ -1,0 +1,446 @@
+#include "tools/convert/PointEngine.h"
+
+#include "geodesy/Constants.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
+#include "grid/GridFile.h"
+#include "tools/common/Csv.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <span>
+
+namespace hte::tools {
+
+namespace {
+
+// TM07 carries a false northing of -2,000,000 m; the projection routines work without it.
+constexpr double Tm07NorthingShift = 2000000.0;
+
+constexpr double DegreesPerRadian = 180.0 / Pi; // with the model's shortened pi, so that 24 deg stays 24 deg
+
+// The columns of a converted row after the id, and the field each one shows.
+struct Column {
+    const char* Name;
+    FieldId Field;
+};
+constexpr std::array<Column, 18> ConvertColumns{{
+    {"X07", Text2(0)},
+    {"Y07", Text2(1)},
+    {"Z07", Text2(4)},
+    {"E07", Text2(5)},
+    {"N07", Text2(6)},
+    {"H07", Text2(7)},
+    {"E87", Text4(2)},
+    {"N87", Text4(3)},
+    {"H87", Text4(4)},
+    {"X87", Text4(5)},
+    {"Y87", Text4(6)},
+    {"Z87", Text4(7)},
+    {"i", Text3(0)},
+    {"j", Text3(1)},
+    {"u", Text2(2)},
+    {"v", Text2(3)},
+    {"dE", Text4(0)},
+    {"dN", Text4(1)},
+}};
+constexpr std::array<Column, 6> CheckColumns{{
+    {"E07", Text2(5)},
+    {"N07", Text2(6)},
+    {"i", Text3(0)},
+    {"j", Text3(1)},
+    {"u", Text2(2)},
+    {"v", Text2(3)},
+}};
+
+std::array<FieldId, 3> InputFields(InputForm form) {
+    switch (form) {
+    case InputForm::Xyz07:
+        return {Text2(0), Text2(1), Text2(4)};
+    case InputForm::Tm07:
+        return {Text2(5), Text2(6), Text2(7)};
+    case InputForm::Tm87:
+        return {Text4(2), Text4(3), Text4(4)};
+    }
+    return {};
+}
+
+// Shortest text that reads back as the same double, for handing a full-precision value to a command.
+std::string_view ExactText(double value, std::array<char, 32>& buffer) {
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
+}
+
+std::string_view StatusWord(const BatchOptions& options, PointStatus status) {
+    if (options.Kind == BatchOptions::Output::Check && status == PointStatus::Ok) {
+        return "covered";
+    }
+    return StatusName(status);
+}
+
+const char* Reason(PointStatus status) {
+    switch (status) {
+    case PointStatus::Ok:
+        return "";
+    case PointStatus::OutOfGrid:
+        return "the point lies outside the grid; no corrections";
+    case PointStatus::ZeroInput:
+        return "the first or second coordinate is 0";
+    case PointStatus::BadInput:
+        return "bad input";
+    case PointStatus::NonFinite:
+        return "the input gives a result that is not finite";
+    }
+    return "";
+}
+
+void AppendLineReport(std::string& err, std::uint64_t number, std::string_view reason) {
+    err += "line ";
+    err += std::to_string(number);
+    err += ": ";
+    err += reason;
+    err += '\n';
+}
+
+void AppendEmptyColumns(std::string& out, std::size_t count) {
+    out.append(count, ',');
+}
+
+} // namespace
+
+bool ParseInputForm(std::string_view text, InputForm& form) {
+    if (text == "xyz07") {
+        form = InputForm::Xyz07;
+    } else if (text == "tm07") {
+        form = InputForm::Tm07;
+    } else if (text == "tm87") {
+        form = InputForm::Tm87;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string_view StatusName(PointStatus status) {
+    switch (status) {
+    case PointStatus::Ok:
+        return "ok";
+    case PointStatus::OutOfGrid:
+        return "out-of-grid";
+    case PointStatus::ZeroInput:
+        return "zero-input";
+    case PointStatus::BadInput:
+        return "bad-input";
+    case PointStatus::NonFinite:
+        return "non-finite";
+    }
+    return "bad-input";
+}
+
+PointStatus StatusOf(CommandOutcome outcome) {
+    switch (outcome) {
+    case CommandOutcome::Done:
+        return PointStatus::Ok;
+    case CommandOutcome::ZeroInput:
+        return PointStatus::ZeroInput;
+    case CommandOutcome::NonFinite:
+        return PointStatus::NonFinite;
+    case CommandOutcome::OutOfGrid:
+    case CommandOutcome::FarOutside:
+    case CommandOutcome::ReadFailed:
+    case CommandOutcome::NoGrid:
+        return PointStatus::OutOfGrid;
+    }
+    return PointStatus::OutOfGrid;
+}
+
+std::string CsvHeader(const BatchOptions& options) {
+    std::string header = "id";
+    if (options.Kind == BatchOptions::Output::Check) {
+        for (const Column& c : CheckColumns) {
+            header += ',';
+            header += c.Name;
+        }
+        header += ",status\n";
+        return header;
+    }
+    for (const Column& c : ConvertColumns) {
+        header += ',';
+        header += c.Name;
+    }
+    header += ",status";
+    if (options.RoundTrip) {
+        header += ",rt_mm";
+    }
+    if (options.Geodetic) {
+        header += ",lat07,lon07,lat07_dms,lon07_dms,lat87,lon87,lat87_dms,lon87_dms";
+    }
+    header += '\n';
+    return header;
+}
+
+namespace {
+
+// Every Application of a run reads the one grid loaded at the start.
+AppOptions SharedGridOptions(const ToolGrid& grid) {
+    return AppOptions{".",
+                      [reader = grid.Reader](const std::string&) { return OpenResult{ShareReader(reader)}; }};
+}
+
+} // namespace
+
+PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
+    : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
+      backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)) {}
+
+std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
+                                                 std::string& error) {
+    std::unique_ptr<PointEngine> engine(new PointEngine(options, grid));
+    if (!engine->Load(error)) {
+        return nullptr;
+    }
+    return engine;
+}
+
+bool PointEngine::Load(std::string& error) {
+    auto load = [&error](Application& app, HeadlessWindow& window) {
+        app.StartUp();
+        app.LoadGrid();
+        if (app.GridLoaded()) {
+            return true;
+        }
+        error.clear();
+        for (const std::string& message : window.Messages()) {
+            error += error.empty() ? "" : " / ";
+            error += message;
+        }
+        if (error.empty()) {
+            error = "the grid file was not accepted";
+        }
+        return false;
+    };
+    if (!load(app_, window_)) {
+        return false;
+    }
+    return !options_.RoundTrip || load(backApp_, backWindow_);
+}
+
+CommandOutcome PointEngine::Run(Application& app, HeadlessWindow& window, InputForm form,
+                                const std::array<std::string_view, 3>& values) {
+    window.Reset();
+    const std::array<FieldId, 3> fields = InputFields(form);
+    for (std::size_t k = 0; k < 3; ++k) {
+        window.SetFieldText(fields[k], values[k]);
+    }
+    switch (form) {
+    case InputForm::Xyz07:
+        return app.ConvertFromHtrs07Xyz();
+    case InputForm::Tm07:
+        return app.ConvertFromTm07();
+    case InputForm::Tm87:
+        return app.ConvertFromTm87();
+    }
+    return CommandOutcome::NoGrid;
+}
+
+PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
+                                     std::string& out, std::string& err) {
+    const bool check = options_.Kind == BatchOptions::Output::Check;
+    const std::size_t valueColumns = check ? CheckColumns.size() : ConvertColumns.size();
+    const std::size_t extraColumns = check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0);
+
+    if (tooLong) {
+        point_.Ok = false;
+        point_.Id.clear();
+        point_.Error = "the line is longer than " + std::to_string(LineReader::MaxLineBytes) + " bytes";
+    } else {
+        ParsePointLine(text, scratch_, point_);
+    }
+    if (!IsSafeText(point_.Id)) {
+        point_.Id = SafeText(point_.Id);
+    }
+    AppendCsvField(out, point_.Id);
+
+    if (!point_.Ok) {
+        AppendEmptyColumns(out, valueColumns);
+        out += ',';
+        out += StatusWord(options_, PointStatus::BadInput);
+        AppendEmptyColumns(out, extraColumns);
+        out += '\n';
+        AppendLineReport(err, number, point_.Error);
+        return PointStatus::BadInput;
+    }
+
+    const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
+    const CommandOutcome outcome = Run(app_, window_, options_.From, values);
+    const PointStatus status = StatusOf(outcome);
+    const auto& columns =
+        check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
+    // The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
+    std::array<char, ConvertColumns.size() * (HeadlessWindow::InlineCapacity + 1) + 1> row;
+    char* w = row.data();
+    bool allShort = true;
+    for (const Column& c : columns) {
+        *w++ = ',';
+        if (!window_.CopyShortField(c.Field, w)) {
+            allShort = false;
+            break;
+        }
+    }
+    if (allShort) {
+        out.append(row.data(), static_cast<std::size_t>(w - row.data()));
+    } else {
+        for (const Column& c : columns) {
+            out += ',';
+            out.append(window_.Field(c.Field));
+        }
+    }
+    out += ',';
+    out += StatusWord(options_, status);
+    if (!check) {
+        if (options_.RoundTrip) {
+            out += ',';
+            if (status == PointStatus::Ok) {
+                AppendRoundTrip(out, point_.Numbers);
+            }
+        }
+        if (options_.Geodetic) {
+            AppendGeodetic(out, status, point_.Numbers);
+        }
+    }
+    out += '\n';
+    if (status != PointStatus::Ok) {
+        std::string reason = Reason(status);
+        if (outcome == CommandOutcome::ReadFailed) {
+            reason = "a node record of the grid file could not be read; no corrections";
+        } else if (outcome == CommandOutcome::FarOutside) {
+            reason = "the point lies too far from the grid for a cell index; no corrections";
+        }
+        // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
+        if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
+            reason += " (cell i ";
+            reason += std::to_string(app_.Ws().CellRow);
+            reason += ", j ";
+            reason += std::to_string(app_.Ws().CellCol);
+            reason += ")";
+        }
+        AppendLineReport(err, number, reason);
+    }
+    return status;
+}
+
+void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>& input) {
+    const WorkingSet& forward = app_.Ws();
+    std::array<char, 32> b0{};
+    std::array<char, 32> b1{};
+    std::array<char, 32> b2{};
+    if (options_.From == InputForm::Tm87) {
+        // The corrected TM07 position and the HTRS07 height that the forward command ended with, back to
+        // TM87 with ConvertFromTm07.
+        // The command leaves only the latitude and longitude of that TM07 position. ToTm does not undo
+        // FromTm exactly (the series differ by millimetres 4 degrees from the central meridian), so solve
+        // FromTm(tm07) = (Lat, Lon) for tm07 by a few fixed-point steps instead of projecting once.
+        const Projected target = ToTm(forward.Lat, forward.Lon);
+        Projected tm07 = target;
+        for (int step = 0; step < 4; ++step) {
+            const LatLon g = FromTm(tm07.E, tm07.N);
+            const Projected again = ToTm(g.Lat, g.Lon);
+            tm07.E += target.E - again.E;
+            tm07.N += target.N - again.N;
+        }
+        const std::array<std::string_view, 3> values{
+            ExactText(tm07.E, b0), ExactText(tm07.N - Tm07NorthingShift, b1), ExactText(forward.Height, b2)};
+        if (Run(backApp_, backWindow_, InputForm::Tm07, values) != CommandOutcome::Done) {
+            return;
+        }
+        const WorkingSet& back = backApp_.Ws();
+        AppendFixed(out, std::hypot(back.CurX - input[0], back.CurY - input[1]) * 1000.0, 3);
+        return;
+    }
+    // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
+    const std::array<std::string_view, 3> values{ExactText(forward.CurX, b0), ExactText(forward.CurY, b1),
+                                                 ExactText(forward.Height, b2)};
+    // The input as Cartesian HTRS07 coordinates, and where it lies.
+    Cartesian in;
+    double lat = 0.0;
+    double lon = 0.0;
+    if (options_.From == InputForm::Xyz07) {
+        in = Cartesian{input[0], input[1], input[2]};
+        const Geodetic g = ToGeodetic(in.X, in.Y, in.Z);
+        lat = g.Lat;
+        lon = g.Lon;
+    } else {
+        const LatLon g = FromTm(input[0], input[1] + Tm07NorthingShift);
+        lat = g.Lat;
+        lon = g.Lon;
+        in = ToCartesian(lat, lon, input[2]);
+    }
+    if (Run(backApp_, backWindow_, InputForm::Tm87, values) != CommandOutcome::Done) {
+        return;
+    }
+    const WorkingSet& back = backApp_.Ws();
+    const double dX = back.CurX - in.X;
+    const double dY = back.CurY - in.Y;
+    const double dZ = back.CurZ - in.Z;
+    // The horizontal part of the difference: its east and north components at the input point.
+    const double east = -std::sin(lon) * dX + std::cos(lon) * dY;
+    const double north =
+        -std::sin(lat) * std::cos(lon) * dX - std::sin(lat) * std::sin(lon) * dY + std::cos(lat) * dZ;
+    AppendFixed(out, std::hypot(east, north) * 1000.0, 3);
+}
+
+void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input) {
+    const WorkingSet& ws = app_.Ws();
+    std::optional<LatLon> htrs;
+    std::optional<LatLon> egsa;
+    const bool located = status == PointStatus::Ok || status == PointStatus::OutOfGrid;
+    switch (options_.From) {
+    case InputForm::Xyz07:
+        if (located) {
+            const Geodetic g = ToGeodetic(input[0], input[1], input[2]);
+            htrs = LatLon{g.Lat, g.Lon};
+        }
+        if (status == PointStatus::Ok) {
+            egsa = LatLon{ws.Lat, ws.Lon};
+        }
+        break;
+    case InputForm::Tm07:
+        if (located) {
+            htrs = FromTm(input[0], input[1] + Tm07NorthingShift);
+        }
+        if (status == PointStatus::Ok) {
+            egsa = LatLon{ws.Lat, ws.Lon};
+        }
+        break;
+    case InputForm::Tm87:
+        if (status == PointStatus::Ok) {
+            htrs = LatLon{ws.Lat, ws.Lon};
+        }
+        if (located) {
+            egsa = FromTm(input[0], input[1]);
+        }
+        break;
+    }
+    for (const std::optional<LatLon>& position : {htrs, egsa}) {
+        const bool finite = position && std::isfinite(position->Lat) && std::isfinite(position->Lon);
+        if (!finite) {
+            AppendEmptyColumns(out, 4);
+            continue;
+        }
+        const double lat = position->Lat * DegreesPerRadian;
+        const double lon = position->Lon * DegreesPerRadian;
+        out += ',';
+        AppendFixed(out, lat, 9);
+        out += ',';
+        AppendFixed(out, lon, 9);
+        out += ',';
+        AppendDms(out, lat);
+        out += ',';
+        AppendDms(out, lon);
+    }
+}
+
+} // namespace hte::tools
