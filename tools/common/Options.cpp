@@ -23,6 +23,26 @@ OptionParser::OptionParser(const std::vector<std::string>& args, std::string sho
     opterr = 0; // the problems are worded here, with the program's name in front
 }
 
+// getopt_long sets optopt to the option's value for a long option too, so the text typed tells the forms
+// apart: "--name", "--name=value", or a cluster of short letters.
+std::string OptionParser::Describe(int key, const std::string& typed) const {
+    if (!typed.starts_with("--")) {
+        const std::string letter(1, static_cast<char>(optopt));
+        return key == ':' ? "option '-" + letter + "' needs a value" : "unknown option '-" + letter + "'";
+    }
+    if (key == ':') {
+        return "option '" + typed + "' needs a value";
+    }
+    const std::string name = typed.substr(2, typed.find('=') - 2);
+    for (const option& o : longOptions_) {
+        if (o.name != nullptr && o.has_arg == no_argument && name == o.name &&
+            typed.find('=') != std::string::npos) {
+            return "option '--" + name + "' takes no value";
+        }
+    }
+    return "unknown or ambiguous option '" + typed + "'";
+}
+
 int OptionParser::Next() {
     value_.clear();
     problem_.clear();
@@ -34,14 +54,8 @@ int OptionParser::Next() {
     // For the problems, the argument as typed: optind has moved past it.
     const std::string typed =
         optind >= 1 && optind <= argc ? SafeText(argv_[static_cast<std::size_t>(optind - 1)]) : "";
-    if (key == ':') {
-        problem_ = optopt != 0 ? "option '-" + std::string(1, static_cast<char>(optopt)) + "' needs a value"
-                               : "option '" + typed + "' needs a value";
-        return '?';
-    }
-    if (key == '?') {
-        problem_ = optopt != 0 ? "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"
-                               : "unknown or ambiguous option '" + typed + "'";
+    if (key == ':' || key == '?') {
+        problem_ = Describe(key, typed);
         return '?';
     }
     if (optarg != nullptr) {

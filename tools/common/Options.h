@@ -26,6 +26,8 @@ public:
     std::vector<std::string> Operands() const;
 
 private:
+    std::string Describe(int key, const std::string& typed) const;
+
     std::vector<std::string> storage_;
     std::vector<char*> argv_;
     std::string shortOptions_;

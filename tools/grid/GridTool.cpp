@@ -4,7 +4,9 @@
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
 #include "tools/common/Csv.h"
+#include "tools/common/Options.h"
 #include "tools/common/OutputFile.h"
+#include "tools/common/StandardStreams.h"
 #include "tools/common/ToolGrid.h"
 #include "tools/convert/Batch.h"
 #include "tools/convert/ConvertCommand.h"
@@ -22,13 +24,21 @@
 #include <limits>
 #include <ostream>
 
+#include <unistd.h>
+
 namespace hte::tools {
 
 const char* const GridToolHelp =
-    R"(Usage: htrs-egsa-grid COMMAND ...
+    R"(htrs-egsa-grid - inspects, exports, draws and checks correction grid files
+
+Usage: htrs-egsa-grid COMMAND [OPTION]... FILE ...
 
 Inspects, exports, draws and checks correction grid files (a 32-byte little-endian header, then one
 4-byte record per node, row by row from the south-west node; see the project's documentation, docs/).
+Every command refuses a file that is not a valid grid, with the reason: a header that is cut short or
+that gives a node spacing other than 2000 m, fewer than 2 rows or columns, records beyond 2^31 - 1
+bytes, a file shorter than its header says, an origin that is not a finite number, or nodes farther
+than 100000 km from the projection's origin.
 
 Commands:
   info FILE
@@ -65,8 +75,14 @@ Commands:
       (|de| <= 0.37 m, |dn| <= 0.34 m), stored as codes of 0.1 mm rounded half away from zero.
       The bytes are the same on every run.
 
-  --help
-      Shows this text.
+  -h, --help
+      Shows this text and exits.
+
+  --version
+      Shows the version and exits.
+
+Options take their value as --from tm07 or --from=tm07; "--" ends the options. For export and render,
+OUT may be '-' for the standard output (for render, only when that is not a terminal).
 
 Exit status: 0 success, 1 (check) some points not covered, 2 usage error, a file that is not a valid
 grid, or a file that cannot be read or written.
@@ -127,15 +143,21 @@ struct ComponentStats {
 };
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2) {
+    OptionParser parser(args, "", {});
+    if (parser.Next() != -1) {
+        return Usage(err, parser.Problem());
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.size() != 1 || operands[0].empty()) {
         return Usage(err, "info needs exactly one argument: FILE");
     }
+    const std::string& file = operands[0];
     ToolGrid grid;
-    if (const std::string problem = LoadToolGrid(args[1], grid); !problem.empty()) {
+    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
         return Fail(err, problem);
     }
     const GridHeader& h = grid.Header;
-    out << "file:          " << SafeText(args[1]) << "\n";
+    out << "file:          " << SafeText(file) << "\n";
     out << "rows:          " << h.RowCount << " (northwards)\n";
     out << "columns:       " << h.ColCount << " (eastwards)\n";
     out << "spacing:       " << Shortest(h.Spacing) << " m\n";
@@ -168,7 +190,7 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
     for (std::int32_t r = 1; r <= h.RowCount; ++r) {
         if (!grid.Reader->ReadAt(NodeOffset(h, r, 1), row)) {
-            return Fail(err, "cannot read the node records of " + args[1]);
+            return Fail(err, "cannot read the node records of " + file);
         }
         for (std::int32_t c = 0; c < h.ColCount; ++c) {
             const NodeRecord n = DecodeNode(
@@ -187,39 +209,8 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 0;
 }
 
-int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string file;
-    std::string component;
-    std::string target;
-    for (std::size_t k = 1; k < args.size(); ++k) {
-        if (args[k] == "--component") {
-            if (k + 1 >= args.size()) {
-                return Usage(err, "--component needs de or dn");
-            }
-            component = args[++k];
-        } else if (file.empty()) {
-            file = args[k];
-        } else if (target.empty()) {
-            target = args[k];
-        } else {
-            return Usage(err, "export takes FILE --component de|dn OUT.asc");
-        }
-    }
-    if (file.empty() || target.empty() || (component != "de" && component != "dn")) {
-        return Usage(err, "export takes FILE --component de|dn OUT.asc");
-    }
-    ToolGrid grid;
-    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
-        return Fail(err, problem);
-    }
-    if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
-        return Fail(err, problem);
-    }
-    OutputFile output(target);
-    if (const std::string problem = output.Open(); !problem.empty()) {
-        return Fail(err, problem);
-    }
-    std::ostream& asc = output.Stream();
+// The ASCII raster of one component, rows from north to south.
+bool WriteAsc(const ToolGrid& grid, bool wantDe, std::ostream& asc) {
     const GridHeader& h = grid.Header;
     std::string text;
     text += "ncols " + std::to_string(h.ColCount) + "\n";
@@ -228,11 +219,10 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     text += "yllcenter " + Shortest(h.OriginNorth) + "\n";
     text += "cellsize " + Shortest(h.Spacing) + "\n";
     text += "NODATA_value -9999\n";
-    const bool wantDe = component == "de";
     std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
     for (std::int32_t r = h.RowCount; r >= 1; --r) {
         if (!grid.Reader->ReadAt(NodeOffset(h, r, 1), row)) {
-            return Fail(err, "cannot read the node records of " + file);
+            return false;
         }
         for (std::int32_t c = 0; c < h.ColCount; ++c) {
             const NodeRecord n = DecodeNode(
@@ -246,6 +236,44 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
         asc.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
     }
+    return true;
+}
+
+int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    constexpr const char* Shape = "export takes FILE --component de|dn OUT.asc";
+    OptionParser parser(args, "c:", {{"component", required_argument, nullptr, 'c'}});
+    std::string component;
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        if (key != 'c') {
+            return Usage(err, parser.Problem());
+        }
+        component = parser.Value();
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.size() != 2 || operands[0].empty() || operands[1].empty() ||
+        (component != "de" && component != "dn")) {
+        return Usage(err, Shape);
+    }
+    const std::string& file = operands[0];
+    const std::string& target = operands[1];
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (target == "-") {
+        return WriteAsc(grid, component == "de", out) ? 0
+                                                      : Fail(err, "cannot read the node records of " + file);
+    }
+    if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    OutputFile output(target);
+    if (const std::string problem = output.Open(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (!WriteAsc(grid, component == "de", output.Stream())) {
+        return Fail(err, "cannot read the node records of " + file);
+    }
     if (const std::string problem = output.Commit(); !problem.empty()) {
         return Fail(err, problem);
     }
@@ -255,59 +283,76 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 3) {
+    OptionParser parser(args, "", {});
+    if (parser.Next() != -1) {
+        return Usage(err, parser.Problem());
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.size() != 2 || operands[0].empty() || operands[1].empty()) {
         return Usage(err, "render takes FILE OUT.png");
     }
+    const std::string& file = operands[0];
+    const std::string& target = operands[1];
+    if (target == "-" && ::isatty(1) == 1) {
+        return Fail(err, "a PNG picture is not written to a terminal; name a file, or redirect the output");
+    }
     ToolGrid grid;
-    if (const std::string problem = LoadToolGrid(args[1], grid); !problem.empty()) {
+    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
         return Fail(err, problem);
     }
-    if (const std::string problem = SameFileProblem(args[2], {{"grid", args[1]}}); !problem.empty()) {
-        return Fail(err, problem);
+    if (target != "-") {
+        if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
+            return Fail(err, problem);
+        }
     }
     const GridHeader& h = grid.Header;
-    std::string caption = args[1] + ": " + std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
+    std::string caption = file + ": " + std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
                           " nodes, spacing " + Shortest(h.Spacing) + " m";
     Image image(1, 1, {});
-    std::string error = RenderGrid(*grid.Reader, h, caption, image);
-    if (error.empty()) {
-        error = WritePng(args[2], image);
+    if (const std::string problem = RenderGrid(*grid.Reader, h, caption, image); !problem.empty()) {
+        return Fail(err, problem);
     }
-    if (!error.empty()) {
-        return Fail(err, error);
+    if (target == "-") {
+        const std::string png = EncodePng(image);
+        if (png.empty()) {
+            return Fail(err, "cannot compress the picture");
+        }
+        out.write(png.data(), static_cast<std::streamsize>(png.size()));
+        return 0;
     }
-    out << "wrote " << image.Width() << " x " << image.Height() << " picture to " << SafeText(args[2])
-        << "\n";
+    if (const std::string problem = WritePng(target, image); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    out << "wrote " << image.Width() << " x " << image.Height() << " picture to " << SafeText(target) << "\n";
     return 0;
 }
 
 int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    constexpr const char* Shape = "check takes FILE --from xyz07|tm07|tm87 [INPUT|-]";
     BatchOptions options;
     options.Kind = BatchOptions::Output::Check;
     options.Program = "htrs-egsa-grid";
     bool haveFrom = false;
-    std::string input = "-";
-    bool haveInput = false;
-    for (std::size_t k = 1; k < args.size(); ++k) {
-        if (args[k] == "--from") {
-            if (k + 1 >= args.size() || !ParseInputForm(args[k + 1], options.From)) {
-                return Usage(err, "--from needs xyz07, tm07 or tm87");
-            }
-            ++k;
-            haveFrom = true;
-        } else if (options.GridPath.empty()) {
-            options.GridPath = args[k];
-        } else if (!haveInput) {
-            input = args[k];
-            haveInput = true;
-        } else {
-            return Usage(err, "check takes FILE --from xyz07|tm07|tm87 [INPUT|-]");
+    OptionParser parser(args, "", {{"from", required_argument, nullptr, 'f'}});
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        if (key != 'f') {
+            return Usage(err, parser.Problem());
         }
+        if (!ParseInputForm(parser.Value(), options.From)) {
+            return Usage(err, "--from needs xyz07, tm07 or tm87");
+        }
+        haveFrom = true;
     }
-    if (options.GridPath.empty() || !haveFrom) {
-        return Usage(err, "check takes FILE --from xyz07|tm07|tm87 [INPUT|-]");
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.empty() || operands.size() > 2 || !haveFrom || operands[0].empty()) {
+        return Usage(err, Shape);
     }
+    options.GridPath = operands[0];
+    const std::string input = operands.size() == 2 ? operands[1] : "-";
     if (input == "-") {
+        if (StandardStreamsAtStart().Input) {
+            return Fail(err, "the standard input is closed; name an INPUT file");
+        }
         return RunBatch(options, in, out, err);
     }
     std::ifstream file(input, std::ios::binary);
@@ -318,14 +363,18 @@ int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& 
 }
 
 int MakeDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2) {
+    OptionParser parser(args, "", {});
+    if (parser.Next() != -1) {
+        return Usage(err, parser.Problem());
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.size() != 1 || operands[0].empty()) {
         return Usage(err, "make-demo needs exactly one argument: OUT");
     }
-    const std::string problem = WriteDemoGrid(args[1]);
-    if (!problem.empty()) {
+    if (const std::string problem = WriteDemoGrid(operands[0]); !problem.empty()) {
         return Fail(err, problem);
     }
-    out << "wrote the synthetic demo grid (not the official grid) to " << SafeText(args[1]) << "\n";
+    out << "wrote the synthetic demo grid (not the official grid) to " << SafeText(operands[0]) << "\n";
     return 0;
 }
 
@@ -341,20 +390,25 @@ int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::os
         out << GridToolHelp;
         return 0;
     }
+    if (command == "--version") {
+        out << "htrs-egsa-grid " << HTE_VERSION << "\n";
+        return 0;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "info") {
-        return Info(args, out, err);
+        return Info(rest, out, err);
     }
     if (command == "export") {
-        return Export(args, out, err);
+        return Export(rest, out, err);
     }
     if (command == "render") {
-        return Render(args, out, err);
+        return Render(rest, out, err);
     }
     if (command == "check") {
-        return Check(args, in, out, err);
+        return Check(rest, in, out, err);
     }
     if (command == "make-demo") {
-        return MakeDemo(args, out, err);
+        return MakeDemo(rest, out, err);
     }
     return Usage(err, "unknown command '" + SafeText(command) + "'");
 }

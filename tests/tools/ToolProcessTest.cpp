@@ -1,0 +1,121 @@
+// The tools run as processes, for what only a process shows: a signal that ends a run leaves no temporary
+// file, and a closed standard input is not read as the points.
+#include "tests/support/ToolProcess.h"
+#include "tests/support/GridFixture.h"
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace hte::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Waits until the folder holds a name that it did not hold before; false if none comes within a minute,
+// which only a broken tool takes.
+bool NewNameAppears(const fs::path& folder, const std::set<std::string>& before) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Names(folder).size() > before.size()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+class SignalEndsRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalEndsRun, RemovesTheTemporaryFileAndEndsAsTheSignalDoes) {
+    TempDir dir;
+    TempDir logs;
+    const std::string grid = dir.File("small.dne");
+    WriteGrid(grid, SmallGridHeader(), SmallGridCodes);
+    const std::string output = dir.File("out.csv");
+    WriteBytes(output, "old contents\n");
+    const std::set<std::string> before = Names(dir.Path());
+
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        ToolProcess run("htrs-egsa-convert",
+                        {"--grid", grid, "--from", "tm07", "--threads", threads, "-o", output},
+                        logs.Path().string(), ToolProcess::Input::Pipe);
+        run.Write("p1,403000,2102000,10\np2,403500,2102500,10\n"); // the input stays open: the run waits
+        ASSERT_TRUE(NewNameAppears(dir.Path(), before)) << "the temporary output file";
+        run.Kill(GetParam());
+        const ProcessEnd end = run.Wait();
+        EXPECT_EQ(end.Signal, GetParam()) << end.Err;
+        EXPECT_EQ(Names(dir.Path()), before);
+        EXPECT_EQ(ReadFile(output), "old contents\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalEndsRun, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == SIGINT    ? "SIGINT"
+                                    : info.param == SIGTERM ? "SIGTERM"
+                                                            : "SIGHUP";
+                         });
+
+TEST(ClosedStandardStreams, AClosedInputIsRefusedAndNeverTakenForAnotherFile) {
+    TempDir dir;
+    const std::string grid = dir.File("small.dne");
+    WriteGrid(grid, SmallGridHeader(), SmallGridCodes);
+    struct Case {
+        const char* Tool;
+        std::vector<std::string> Args;
+    };
+    const Case cases[] = {
+        {"htrs-egsa-convert", {"--grid", grid, "--from", "tm07"}},
+        {"htrs-egsa-convert", {"--grid", grid, "--from", "tm07", "-o", dir.File("out.csv")}},
+        {"htrs-egsa-grid", {"check", grid, "--from", "tm07"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Tool);
+        ToolProcess run(c.Tool, c.Args, dir.Path().string(), ToolProcess::Input::Closed);
+        const ProcessEnd end = run.Wait();
+        EXPECT_EQ(end.Status, 2) << end.Err;
+        EXPECT_EQ(end.Out, "");
+        EXPECT_NE(end.Err.find("the standard input is closed"), std::string::npos) << end.Err;
+        EXPECT_FALSE(fs::exists(dir.File("out.csv")));
+    }
+}
+
+TEST(ClosedStandardStreams, AClosedOutputIsRefusedAndAnOutputFileStillWorks) {
+    TempDir dir;
+    const std::string grid = dir.File("small.dne");
+    WriteGrid(grid, SmallGridHeader(), SmallGridCodes);
+    const std::string input = dir.File("points.txt");
+    WriteBytes(input, "p1,403000,2102000,10\n");
+
+    ToolProcess toStdout("htrs-egsa-convert", {"--grid", grid, "--from", "tm07", input}, dir.Path().string(),
+                         ToolProcess::Input::File, "/dev/null", ToolProcess::Output::Closed);
+    const ProcessEnd refused = toStdout.Wait();
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("the standard output is closed"), std::string::npos) << refused.Err;
+
+    ToolProcess toFile(
+        "htrs-egsa-convert", {"--grid", grid, "--from", "tm07", input, "-o", dir.File("out.csv")},
+        dir.Path().string(), ToolProcess::Input::File, "/dev/null", ToolProcess::Output::Closed);
+    const ProcessEnd written = toFile.Wait();
+    EXPECT_EQ(written.Status, 0) << written.Err;
+    EXPECT_EQ(Lines(ReadFile(dir.File("out.csv"))).size(), 2U);
+}
+
+} // namespace
+} // namespace hte::test
