@@ -9,6 +9,7 @@
 //
 // OUTPUT "-" writes to standard output. Exit status: 0 written, 1 failed, 2 wrong usage.
 #include "core/Application.h"
+#include "core/MemoryWindow.h"
 #include "core/Messages.h"
 #include "core/NumberText.h"
 #include "core/WindowInterface.h"
@@ -36,37 +37,6 @@
 namespace {
 
 using namespace hte;
-
-// A window without a screen: field texts and label captions in memory; any message is kept so that the
-// generator can refuse to document a conversion that complained.
-class HeadlessWindow : public WindowInterface {
-public:
-    explicit HeadlessWindow(std::string gridPath) : gridPath_(std::move(gridPath)) {}
-
-    std::string FieldText(FieldId id) const override { return fields_[Slot(id)]; }
-    void SetFieldText(FieldId id, std::string_view text) override { fields_[Slot(id)] = std::string(text); }
-    void SetLabelCaption(LabelId id, std::string_view caption) override {
-        labels_[static_cast<std::size_t>(id)] = std::string(caption);
-    }
-    void ClearSketch() override {}
-    void DrawCircle(double, double, double, Rgb) override {}
-    void SetPoint(double, double, Rgb) override {}
-    void ShowMessage(std::string_view text) override { Messages.emplace_back(text); }
-    std::optional<std::string> AskOpenFile(std::string_view) override { return gridPath_; }
-    void EndProgram() override {}
-
-    void ClearAll() { fields_.fill(std::string()); }
-    const std::string& Label(LabelId id) const { return labels_[static_cast<std::size_t>(id)]; }
-
-    std::vector<std::string> Messages;
-
-private:
-    static std::size_t Slot(FieldId id) { return static_cast<std::size_t>(FieldSlot(id)); }
-
-    std::string gridPath_;
-    std::array<std::string, TotalFieldCount> fields_{};
-    std::array<std::string, 4> labels_{};
-};
 
 // ---- Number text for the intermediate values -------------------------------------------------------------
 
@@ -144,7 +114,7 @@ struct CellResult {
 
 class Generator {
 public:
-    Generator(const std::string& gridPath, HeadlessWindow& window, Application& app)
+    Generator(const std::string& gridPath, MemoryWindow& window, Application& app)
         : gridPath_(gridPath), window_(window), app_(app) {}
 
     void Header();
@@ -165,7 +135,7 @@ private:
     std::string Field(FieldId id) const { return window_.FieldText(id); }
 
     std::string gridPath_;
-    HeadlessWindow& window_;
+    MemoryWindow& window_;
     Application& app_;
     Doc doc_;
 };
@@ -212,9 +182,9 @@ void Generator::Header() {
 }
 
 void Generator::Run(CommandOutcome outcome) {
-    if (outcome != CommandOutcome::Done || !window_.Messages.empty()) {
+    if (outcome != CommandOutcome::Done || !window_.Messages().empty()) {
         throw Failure("the conversion did not complete" +
-                      (window_.Messages.empty() ? std::string() : ": " + window_.Messages.front()));
+                      (window_.Messages().empty() ? std::string() : ": " + window_.Messages().front()));
     }
 }
 
@@ -340,7 +310,7 @@ void Generator::WindowTable(const std::vector<FieldId>& inputs) {
 }
 
 void Generator::FromHtrs07Xyz(const char* title, const char* x, const char* y, const char* z) {
-    window_.ClearAll();
+    window_.Reset();
     window_.SetFieldText(Text2(0), x);
     window_.SetFieldText(Text2(1), y);
     window_.SetFieldText(Text2(4), z);
@@ -409,7 +379,7 @@ void Generator::FromHtrs07Xyz(const char* title, const char* x, const char* y, c
 }
 
 void Generator::FromTm07(const char* title, const char* e, const char* n, const char* h) {
-    window_.ClearAll();
+    window_.Reset();
     window_.SetFieldText(Text2(5), e);
     window_.SetFieldText(Text2(6), n);
     window_.SetFieldText(Text2(7), h);
@@ -482,7 +452,7 @@ void Generator::FromTm07(const char* title, const char* e, const char* n, const 
 }
 
 void Generator::FromTm87(const char* title, const char* e, const char* n, const char* h) {
-    window_.ClearAll();
+    window_.Reset();
     window_.SetFieldText(Text4(2), e);
     window_.SetFieldText(Text4(3), n);
     window_.SetFieldText(Text4(4), h);
@@ -570,7 +540,7 @@ void Generator::FromTm87(const char* title, const char* e, const char* n, const 
     const std::string x = Field(Text2(0));
     const std::string y = Field(Text2(1));
     const std::string z = Field(Text2(4));
-    window_.ClearAll();
+    window_.Reset();
     window_.SetFieldText(Text2(0), x);
     window_.SetFieldText(Text2(1), y);
     window_.SetFieldText(Text2(4), z);
@@ -603,13 +573,13 @@ void Generator::FromTm87(const char* title, const char* e, const char* n, const 
 }
 
 int Generate(const std::string& gridPath, const std::string& outputPath) {
-    HeadlessWindow window(gridPath);
+    MemoryWindow window(gridPath);
     Application app(window);
     app.StartUp();
     app.LoadGrid();
     if (!app.GridLoaded()) {
         std::cerr << "htrs-egsa-examples: cannot load the grid " << gridPath
-                  << (window.Messages.empty() ? std::string() : ": " + window.Messages.front()) << '\n';
+                  << (window.Messages().empty() ? std::string() : ": " + window.Messages().front()) << '\n';
         return 1;
     }
     Generator gen(gridPath, window, app);
