@@ -565,13 +565,15 @@ CommandOutcome Explainer::CellSteps(double e07, double n07, WorkingSet& ws) {
     }
 
     Step();
-    const double h = ws.CellU / ws.CellWidth;
-    const double l = ws.CellV / ws.CellHeight;
-    const double m = ((ws.CellV * ws.CellU) / ws.CellWidth) / ws.CellHeight;
-    Row("h = u / 2000, l = v / 2000, m = ((v · u) / 2000) / 2000 [6.3]",
-        Fixed(h, 9) + ", " + Fixed(l, 9) + ", " + Fixed(m, 9));
-    Row(S("weights", "βάρη") + " (1 − h) − l + m, h − m, l − m, m",
-        Fixed(((1.0 - h) - l) + m, 9) + ", " + Fixed(h - m, 9) + ", " + Fixed(l - m, 9) + ", " + Fixed(m, 9));
+    // ξ, η: the offsets as fractions of the cell; w3 their product, formed as BilinearValue forms it.
+    const double xi = ws.CellU / ws.CellWidth;
+    const double eta = ws.CellV / ws.CellHeight;
+    const double w3 = ((ws.CellV * ws.CellU) / ws.CellWidth) / ws.CellHeight;
+    Row("ξ = u / 2000, η = v / 2000, w3 = ((v · u) / 2000) / 2000 [6.3]",
+        Fixed(xi, 9) + ", " + Fixed(eta, 9) + ", " + Fixed(w3, 9));
+    Row(S("weights", "βάρη") + " w0 = (1 − ξ) − η + w3, w1 = ξ − w3, w2 = η − w3, w3",
+        Fixed(((1.0 - xi) - eta) + w3, 9) + ", " + Fixed(xi - w3, 9) + ", " + Fixed(eta - w3, 9) + ", " +
+            Fixed(w3, 9));
     Row(S("Δe interpolated", "Δe από την παρεμβολή"), Metres(ws.CorrDe));
     Row(S("Δn interpolated", "Δn από την παρεμβολή"), Metres(ws.CorrDn));
     if (!(Shows(Text4(0), ws.CorrDe, Pattern::Correction) &&
@@ -890,10 +892,9 @@ void Explainer::RoundTrip(const std::array<std::string, 3>& typed) {
     const double nThere = pThere.N + cellThere.Ws.CorrDn;
     if (lang_ == Lang::El) {
         doc_.Paragraph({
-            Markup("Ο δρόμος προς τα εκεί ξανά. Αν πληκτρολογηθούν τα HTRS07 X, Y, Z που μόλις βρέθηκαν στα "
-                   "πεδία"),
-            Markup(
-                "τους και πατηθεί το \"HTRS07 (X,Y,Z) --> All others\", επιστρέφουν τα TM87 E, N, H· η ίδια"),
+            Markup("Ξανά προς τα TM87. Αν πληκτρολογηθούν τα HTRS07 X, Y, Z που μόλις βρέθηκαν στα πεδία "
+                   "τους"),
+            Markup("και πατηθεί το \"HTRS07 (X,Y,Z) --> All others\", επιστρέφουν τα TM87 E, N, H· η ίδια"),
             Markup("μετατροπή από τα X, Y, Z χωρίς στρογγύλευση δείχνει τι αφήνει το ίδιο το μοντέλο, το "
                    "υπόλοιπο του"),
             Markup("αντίστροφου μετασχηματισμού πρώτης τάξης και της διόρθωσης που λαμβάνεται στο κελί της "
