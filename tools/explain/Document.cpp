@@ -132,25 +132,23 @@ void Document::Heading(int level, const Inline& text) {
     blocks_.push_back(std::move(b));
 }
 
-void Document::Paragraph(std::vector<Inline> lines) {
+void Document::Lines(Block::Kind kind, std::vector<Inline> lines) {
     Block b;
-    b.K = Block::Kind::Paragraph;
+    b.K = kind;
     b.Lines = std::move(lines);
     blocks_.push_back(std::move(b));
+}
+
+void Document::Paragraph(std::vector<Inline> lines) {
+    Lines(Block::Kind::Paragraph, std::move(lines));
 }
 
 void Document::Quote(std::vector<Inline> lines) {
-    Block b;
-    b.K = Block::Kind::Quote;
-    b.Lines = std::move(lines);
-    blocks_.push_back(std::move(b));
+    Lines(Block::Kind::Quote, std::move(lines));
 }
 
 void Document::Note(std::vector<Inline> lines) {
-    Block b;
-    b.K = Block::Kind::Note;
-    b.Lines = std::move(lines);
-    blocks_.push_back(std::move(b));
+    Lines(Block::Kind::Note, std::move(lines));
 }
 
 void Document::Code(std::string language, std::vector<std::string> lines) {

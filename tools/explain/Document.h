@@ -51,6 +51,8 @@ public:
     const std::vector<Block>& Blocks() const { return blocks_; }
 
 private:
+    void Lines(Block::Kind kind, std::vector<Inline> lines);
+
     std::vector<Block> blocks_;
 };
 

@@ -117,15 +117,22 @@ const char* Meaning(FieldId id, Lang lang) {
 
 class Explainer;
 
-// One entry per form in which a point can be typed: its name for --from, its three input fields, the
-// command its button runs, the steps that explain it, and its section heading.
+// One entry per form in which a point can be typed: its name for --from, its three input fields and their
+// names, the command its button runs with the message of its zero test, the steps that explain it after the
+// inputs, its section heading and the paragraph under it (lines separated by newlines).
 struct Form {
     std::string_view Name;
     std::array<FieldId, 3> Inputs;
+    std::array<const char*, 3> InputNames;
     CommandOutcome (Application::*Command)();
-    CommandOutcome (Explainer::*Steps)(const std::array<std::string, 3>& texts);
+    std::string_view ZeroMessage;
+    const char* ZeroEn;
+    const char* ZeroEl;
+    CommandOutcome (Explainer::*Steps)(const std::array<double, 3>& typed);
     const char* HeadingEn;
     const char* HeadingEl;
+    const char* IntroEn;
+    const char* IntroEl;
 };
 
 // The cell of a TM07 position as LocateCell and ReadCellAndInterpolate find it, with the four nodes and the
@@ -161,9 +168,10 @@ public:
     const Document& Doc() const { return doc_; }
 
 private:
-    CommandOutcome FromHtrs07Xyz(const std::array<std::string, 3>& texts);
-    CommandOutcome FromTm07(const std::array<std::string, 3>& texts);
-    CommandOutcome FromTm87(const std::array<std::string, 3>& texts);
+    // The steps after the input step, from the typed values as read.
+    CommandOutcome FromHtrs07Xyz(const std::array<double, 3>& typed);
+    CommandOutcome FromTm07(const std::array<double, 3>& typed);
+    CommandOutcome FromTm87(const std::array<double, 3>& typed);
 
     Inline T(const char* en, const char* el) const { return Markup(Tr(lang_, en, el)); }
     std::string S(const char* en, const char* el) const { return Tr(lang_, en, el); }
@@ -187,7 +195,15 @@ private:
     CommandOutcome StopNonFinite();
     CommandOutcome Stop(CommandOutcome outcome, const std::string& why, std::string_view message);
 
-    void Inputs(const char* const names[3], const std::array<std::string, 3>& texts, const double values[3]);
+    // Step 1 of every conversion, the typed values as read, and the command's test of them.
+    CommandOutcome InputStep(const Form& form, const std::array<std::string, 3>& texts,
+                             const std::array<double, 3>& values);
+    // Three fields of one position, as the command shows them one after the other.
+    bool ShowsAll(const std::array<FieldId, 3>& ids, const Cartesian& c) {
+        return Shows(ids[0], c.X) && Shows(ids[1], c.Y) && Shows(ids[2], c.Z);
+    }
+    // X′, Y′, Z′ of the forward shift and their fields.
+    CommandOutcome ShiftStep(const Cartesian& shifted);
     CellResult Interpolate(double e07, double n07) const;
     // The cell step, the node step and the interpolation step of a TM07 position. Done, OutOfGrid and
     // ReadFailed let the command go on; NonFinite and FarOutside stop it.
@@ -223,22 +239,45 @@ const std::vector<Form>& Explainer::Forms() {
     static const std::vector<Form> forms = {
         {"xyz07",
          {Text2(0), Text2(1), Text2(4)},
+         {"X", "Y", "Z"},
          &Application::ConvertFromHtrs07Xyz,
+         Msg::ZeroXyz,
+         "X or Y",
+         "το X ή το Y",
          &Explainer::FromHtrs07Xyz,
          "From HTRS07 X, Y, Z",
-         "Από HTRS07 X, Y, Z"},
+         "Από HTRS07 X, Y, Z",
+         "Typed into HTRS07 X, Y, Z; button \"HTRS07 (X,Y,Z) --> All others\".",
+         "Πληκτρολογήθηκαν τα HTRS07 X, Y, Z· κουμπί \"HTRS07 (X,Y,Z) --> All others\"."},
         {"tm07",
          {Text2(5), Text2(6), Text2(7)},
+         {"E", "N07", "H"},
          &Application::ConvertFromTm07,
+         Msg::ZeroTm07,
+         "E or N",
+         "το E ή το N",
          &Explainer::FromTm07,
          "From TM07 E, N, H",
-         "Από TM07 E, N, H"},
+         "Από TM07 E, N, H",
+         "Typed into TM07 E, N, H; button \"HTRS07 (TM07) --> All others\". The cell is that of the typed\n"
+         "position, so it comes first.",
+         "Πληκτρολογήθηκαν τα TM07 E, N, H· κουμπί \"HTRS07 (TM07) --> All others\". Το κελί είναι\n"
+         "εκείνο της θέσης που πληκτρολογήθηκε, γι' αυτό έρχεται πρώτο."},
         {"tm87",
          {Text4(2), Text4(3), Text4(4)},
+         {"E", "N", "H"},
          &Application::ConvertFromTm87,
+         Msg::ZeroTm87,
+         "E or N",
+         "το E ή το N",
          &Explainer::FromTm87,
          "From TM87 E, N, H",
-         "Από TM87 E, N, H"},
+         "Από TM87 E, N, H",
+         "Typed into TM87 E, N, H; button \"ΕΓΣΑ-87 (TM87) --> All others\". This is the way back: the\n"
+         "corrections are interpolated at the uncorrected TM07 position and subtracted from it.",
+         "Πληκτρολογήθηκαν τα TM87 E, N, H· κουμπί \"ΕΓΣΑ-87 (TM87) --> All others\". Αυτός είναι ο\n"
+         "δρόμος της επιστροφής: οι διορθώσεις παρεμβάλλονται στη θέση TM07 πριν από τη διόρθωση και\n"
+         "αφαιρούνται από αυτήν."},
     };
     return forms;
 }
@@ -409,13 +448,36 @@ CommandOutcome Explainer::Stop(CommandOutcome outcome, const std::string& why, s
 
 // ---- Step helpers ----------------------------------------------------------------------------------------
 
-void Explainer::Inputs(const char* const names[3], const std::array<std::string, 3>& texts,
-                       const double values[3]) {
+CommandOutcome Explainer::InputStep(const Form& form, const std::array<std::string, 3>& texts,
+                                    const std::array<double, 3>& values) {
     Step();
     for (std::size_t k = 0; k < 3; ++k) {
-        Row(Markup(std::string(names[k]) + S(" typed, as read", " όπως πληκτρολογήθηκε και διαβάστηκε")),
+        Row(Markup(std::string(form.InputNames[k]) +
+                   S(" typed, as read", " όπως πληκτρολογήθηκε και διαβάστηκε")),
             Verbatim(texts[k]) + Markup(" → " + Metres(values[k])));
     }
+    // The first two must be given; the third may be 0. Then none may be infinite.
+    if (values[0] == 0.0 || values[1] == 0.0) {
+        return Stop(CommandOutcome::ZeroInput,
+                    lang_ == Lang::El ? std::string("Η εντολή σταματά μετά το βήμα 1: ") + form.ZeroEl +
+                                            " διαβάζεται ως 0, και χρειάζεται και τα δύο."
+                                      : std::string("The command stops after step 1: ") + form.ZeroEn +
+                                            " reads as 0, and it needs both.",
+                    form.ZeroMessage);
+    }
+    if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(values[2])) {
+        return StopNonFinite();
+    }
+    return CommandOutcome::Done;
+}
+
+CommandOutcome Explainer::ShiftStep(const Cartesian& shifted) {
+    Step();
+    Row(S("X′ (ΕΓΣΑ-87), Helmert forward [5.2]", "X′ (ΕΓΣΑ-87), ευθύς μετασχηματισμός Helmert [5.2]"),
+        Metres(shifted.X));
+    Row("Y′", Metres(shifted.Y));
+    Row("Z′", Metres(shifted.Z));
+    return ShowsAll({Text4(5), Text4(6), Text4(7)}, shifted) ? CommandOutcome::Done : StopNonFinite();
 }
 
 CellResult Explainer::Interpolate(double e07, double n07) const {
@@ -618,36 +680,11 @@ CommandOutcome Explainer::ShiftedAsTm87(const Cartesian& shifted, CommandOutcome
 
 // ---- The three forms -------------------------------------------------------------------------------------
 
-CommandOutcome Explainer::FromHtrs07Xyz(const std::array<std::string, 3>& texts) {
-    const double X = ParseNumber(texts[0]);
-    const double Y = ParseNumber(texts[1]);
-    const double Z = ParseNumber(texts[2]);
-
-    doc_.Paragraph({T("Typed into HTRS07 X, Y, Z; button \"HTRS07 (X,Y,Z) --> All others\".",
-                      "Πληκτρολογήθηκαν τα HTRS07 X, Y, Z· κουμπί \"HTRS07 (X,Y,Z) --> All others\".")});
-    doc_.Table({T("Step", "Βήμα"), T("Quantity", "Μέγεθος"), T("Value", "Τιμή")});
-    const char* const names[3] = {"X", "Y", "Z"};
-    const double values[3] = {X, Y, Z};
-    Inputs(names, texts, values);
-    if (X == 0.0 || Y == 0.0) {
-        return Stop(
-            CommandOutcome::ZeroInput,
-            S("The command stops after step 1: X or Y reads as 0, and it needs both.",
-              "Η εντολή σταματά μετά το βήμα 1: το X ή το Y διαβάζεται ως 0, και χρειάζεται και τα δύο."),
-            Msg::ZeroXyz);
-    }
-    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
-        return StopNonFinite();
-    }
-
-    const Cartesian shifted = Shift(HtrsToEgsa, X, Y, Z);
-    Step();
-    Row(S("X′ (ΕΓΣΑ-87), Helmert forward [5.2]", "X′ (ΕΓΣΑ-87), ευθύς μετασχηματισμός Helmert [5.2]"),
-        Metres(shifted.X));
-    Row("Y′", Metres(shifted.Y));
-    Row("Z′", Metres(shifted.Z));
-    if (!(Shows(Text4(5), shifted.X) && Shows(Text4(6), shifted.Y) && Shows(Text4(7), shifted.Z))) {
-        return StopNonFinite();
+CommandOutcome Explainer::FromHtrs07Xyz(const std::array<double, 3>& typed) {
+    const auto [X, Y, Z] = typed;
+    if (const CommandOutcome shifted = ShiftStep(Shift(HtrsToEgsa, X, Y, Z));
+        shifted != CommandOutcome::Done) {
+        return shifted;
     }
 
     const Geodetic g07 = ToGeodetic(X, Y, Z);
@@ -670,40 +707,12 @@ CommandOutcome Explainer::FromHtrs07Xyz(const std::array<std::string, 3>& texts)
     if (cell == CommandOutcome::NonFinite || cell == CommandOutcome::FarOutside) {
         return cell;
     }
-    return ShiftedAsTm87(shifted, cell, ws, "φ′ (ΕΓΣΑ-87) of X′, Y′, Z′, Bowring [3.1]",
+    return ShiftedAsTm87(Shift(HtrsToEgsa, X, Y, Z), cell, ws, "φ′ (ΕΓΣΑ-87) of X′, Y′, Z′, Bowring [3.1]",
                          "φ′ (ΕΓΣΑ-87) των X′, Y′, Z′, Bowring [3.1]");
 }
 
-CommandOutcome Explainer::FromTm07(const std::array<std::string, 3>& texts) {
-    const double E = ParseNumber(texts[0]);
-    const double N07 = ParseNumber(texts[1]);
-    const double H = ParseNumber(texts[2]);
-
-    if (lang_ == Lang::El) {
-        doc_.Paragraph(
-            {Markup(
-                 "Πληκτρολογήθηκαν τα TM07 E, N, H· κουμπί \"HTRS07 (TM07) --> All others\". Το κελί είναι"),
-             Markup("εκείνο της θέσης που πληκτρολογήθηκε, γι' αυτό έρχεται πρώτο.")});
-    } else {
-        doc_.Paragraph({Markup("Typed into TM07 E, N, H; button \"HTRS07 (TM07) --> All others\". The cell "
-                               "is that of the typed"),
-                        Markup("position, so it comes first.")});
-    }
-    doc_.Table({T("Step", "Βήμα"), T("Quantity", "Μέγεθος"), T("Value", "Τιμή")});
-    const char* const names[3] = {"E", "N07", "H"};
-    const double values[3] = {E, N07, H};
-    Inputs(names, texts, values);
-    if (E == 0.0 || N07 == 0.0) {
-        return Stop(
-            CommandOutcome::ZeroInput,
-            S("The command stops after step 1: E or N reads as 0, and it needs both.",
-              "Η εντολή σταματά μετά το βήμα 1: το E ή το N διαβάζεται ως 0, και χρειάζεται και τα δύο."),
-            Msg::ZeroTm07);
-    }
-    if (!std::isfinite(E) || !std::isfinite(N07) || !std::isfinite(H)) {
-        return StopNonFinite();
-    }
-
+CommandOutcome Explainer::FromTm07(const std::array<double, 3>& typed) {
+    const auto [E, N07, H] = typed;
     WorkingSet ws;
     const CommandOutcome cell = CellSteps(E, N07, ws);
     if (cell == CommandOutcome::NonFinite || cell == CommandOutcome::FarOutside) {
@@ -723,55 +732,18 @@ CommandOutcome Explainer::FromTm07(const std::array<std::string, 3>& texts) {
     Row("HTRS07 X [3.2]", Metres(c07.X));
     Row("HTRS07 Y", Metres(c07.Y));
     Row("HTRS07 Z", Metres(c07.Z));
-    if (!(Shows(Text2(0), c07.X) && Shows(Text2(1), c07.Y) && Shows(Text2(4), c07.Z))) {
+    if (!ShowsAll({Text2(0), Text2(1), Text2(4)}, c07)) {
         return StopNonFinite();
     }
     const Cartesian shifted = Shift(HtrsToEgsa, c07.X, c07.Y, c07.Z);
-    Step();
-    Row(S("X′ (ΕΓΣΑ-87), Helmert forward [5.2]", "X′ (ΕΓΣΑ-87), ευθύς μετασχηματισμός Helmert [5.2]"),
-        Metres(shifted.X));
-    Row("Y′", Metres(shifted.Y));
-    Row("Z′", Metres(shifted.Z));
-    if (!(Shows(Text4(5), shifted.X) && Shows(Text4(6), shifted.Y) && Shows(Text4(7), shifted.Z))) {
-        return StopNonFinite();
+    if (const CommandOutcome step = ShiftStep(shifted); step != CommandOutcome::Done) {
+        return step;
     }
     return ShiftedAsTm87(shifted, cell, ws, "φ′ (ΕΓΣΑ-87), Bowring [3.1]", "φ′ (ΕΓΣΑ-87), Bowring [3.1]");
 }
 
-CommandOutcome Explainer::FromTm87(const std::array<std::string, 3>& texts) {
-    const double E = ParseNumber(texts[0]);
-    const double N = ParseNumber(texts[1]);
-    const double H = ParseNumber(texts[2]);
-
-    if (lang_ == Lang::El) {
-        doc_.Paragraph(
-            {Markup(
-                 "Πληκτρολογήθηκαν τα TM87 E, N, H· κουμπί \"ΕΓΣΑ-87 (TM87) --> All others\". Αυτός είναι ο"),
-             Markup("δρόμος της επιστροφής: οι διορθώσεις παρεμβάλλονται στη θέση TM07 πριν από τη διόρθωση "
-                    "και"),
-             Markup("αφαιρούνται από αυτήν.")});
-    } else {
-        doc_.Paragraph(
-            {Markup("Typed into TM87 E, N, H; button \"ΕΓΣΑ-87 (TM87) --> All others\". This is the way "
-                    "back: the"),
-             Markup(
-                 "corrections are interpolated at the uncorrected TM07 position and subtracted from it.")});
-    }
-    doc_.Table({T("Step", "Βήμα"), T("Quantity", "Μέγεθος"), T("Value", "Τιμή")});
-    const char* const names[3] = {"E", "N", "H"};
-    const double values[3] = {E, N, H};
-    Inputs(names, texts, values);
-    if (E == 0.0 || N == 0.0) {
-        return Stop(
-            CommandOutcome::ZeroInput,
-            S("The command stops after step 1: E or N reads as 0, and it needs both.",
-              "Η εντολή σταματά μετά το βήμα 1: το E ή το N διαβάζεται ως 0, και χρειάζεται και τα δύο."),
-            Msg::ZeroTm87);
-    }
-    if (!std::isfinite(E) || !std::isfinite(N) || !std::isfinite(H)) {
-        return StopNonFinite();
-    }
-
+CommandOutcome Explainer::FromTm87(const std::array<double, 3>& typed) {
+    const auto [E, N, H] = typed;
     const LatLon g87 = FromTm(E, N);
     Step();
     Row(S("φ (ΕΓΣΑ-87), inverse TM series, no false northing [4.5]",
@@ -784,7 +756,7 @@ CommandOutcome Explainer::FromTm87(const std::array<std::string, 3>& texts) {
     Row("ΕΓΣΑ-87 X [3.2]", Metres(c87.X));
     Row("ΕΓΣΑ-87 Y", Metres(c87.Y));
     Row("ΕΓΣΑ-87 Z", Metres(c87.Z));
-    if (!(Shows(Text4(5), c87.X) && Shows(Text4(6), c87.Y) && Shows(Text4(7), c87.Z))) {
+    if (!ShowsAll({Text4(5), Text4(6), Text4(7)}, c87)) {
         return StopNonFinite();
     }
     const Cartesian back = Shift(EgsaToHtrs, c87.X, c87.Y, c87.Z);
@@ -854,7 +826,7 @@ CommandOutcome Explainer::FromTm87(const std::array<std::string, 3>& texts) {
     Row(S("HTRS07 X, with h″ [3.2]", "HTRS07 X, με h″ [3.2]"), Metres(c07.X));
     Row("HTRS07 Y", Metres(c07.Y));
     Row("HTRS07 Z", Metres(c07.Z));
-    if (!(Shows(Text2(0), c07.X) && Shows(Text2(1), c07.Y) && Shows(Text2(4), c07.Z))) {
+    if (!ShowsAll({Text2(0), Text2(1), Text2(4)}, c07)) {
         return StopNonFinite();
     }
     finalTm87_ = {E, N, H};
@@ -1015,7 +987,22 @@ CommandOutcome Explainer::Example(const Form& form, const std::string& heading,
     const CommandOutcome outcome = (app_.*form.Command)();
 
     doc_.Heading(2, Markup(heading));
-    (this->*form.Steps)(texts);
+    std::vector<Inline> intro;
+    std::string_view lines = Tr(lang_, form.IntroEn, form.IntroEl);
+    for (std::size_t end = lines.find('\n');; end = lines.find('\n')) {
+        intro.push_back(Markup(lines.substr(0, end)));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        lines.remove_prefix(end + 1);
+    }
+    doc_.Paragraph(std::move(intro));
+    doc_.Table({T("Step", "Βήμα"), T("Quantity", "Μέγεθος"), T("Value", "Τιμή")});
+    const std::array<double, 3> values = {ParseNumber(texts[0]), ParseNumber(texts[1]),
+                                          ParseNumber(texts[2])};
+    if (InputStep(form, texts, values) == CommandOutcome::Done) {
+        (this->*form.Steps)(values);
+    }
     CheckWindow(form, texts, outcome);
     if (Strict && outcome != CommandOutcome::Done) {
         throw Failure("the example did not complete: " + OutcomeName(outcome));
