@@ -7,6 +7,7 @@
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
+#include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
 #include "tools/explain/Document.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <regex>
+#include <span>
 #include <sstream>
 
 namespace hte::explain {
@@ -335,6 +338,55 @@ TEST_F(ExplainTest, HtmlIsWellFormedAndLinksIntoTheFormulas) {
     const ExplainResult md = Explain(small_, "tm07", {"401234.5|x", "2101234.5", "10"});
     ASSERT_TRUE(md.Ok) << md.Error;
     EXPECT_NE(md.Text.find("| 1 | E typed, as read | `401234.5\\|x` → 401234.5000 m |"), std::string::npos);
+}
+
+// A grid held in memory explains as the same grid read from its file (the browser edition has no files),
+// and only the demo grid's header brings the warning that its corrections are made up.
+TEST_F(ExplainTest, GridInMemoryAndTheDemoWarning) {
+    for (const std::string& path : {demo_, small_}) {
+        SCOPED_TRACE(path);
+        const std::string bytes = test::ReadFile(path);
+        const std::array<std::string, 3> texts = {"401234.5", "2101234.5", "10"};
+        ExplainOptions options;
+        const ExplainResult fromFile = ExplainPoint(GridFromFile(path), "tm07", texts, options);
+        const ExplainResult fromBytes =
+            ExplainPoint(GridFromBytes(path, std::as_bytes(std::span(bytes.data(), bytes.size()))), "tm07",
+                         texts, options);
+        ASSERT_TRUE(fromFile.Ok && fromBytes.Ok) << fromFile.Error << fromBytes.Error;
+        EXPECT_EQ(fromBytes.Text, fromFile.Text);
+        EXPECT_EQ(fromFile.Text.find("synthetic demonstration grid") != std::string::npos, path == demo_);
+    }
+}
+
+// A node record that cannot be read: the command goes on without corrections, and so do the steps.
+TEST_F(ExplainTest, NodeReadFailureIsExplained) {
+    // Reads of the header succeed, reads of node records fail, as with a file cut short after it was opened.
+    class HeaderOnly : public RecordReader {
+    public:
+        explicit HeaderOnly(std::string bytes) : bytes_(std::move(bytes)) {}
+        bool ReadAt(std::int64_t offset, std::span<std::byte> out) override {
+            if (offset != 0 || out.size() > bytes_.size()) {
+                return false;
+            }
+            std::memcpy(out.data(), bytes_.data(), out.size());
+            return true;
+        }
+        std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+    private:
+        std::string bytes_;
+    };
+    const std::string bytes = test::ReadFile(small_);
+    const GridSource grid{small_, [&bytes](const std::string&) {
+                              return OpenResult{std::make_unique<HeaderOnly>(bytes), {}};
+                          }};
+    const ExplainResult r = ExplainPoint(grid, "tm07", {"401234.5", "2101234.5", "10"}, {});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.Outcome, CommandOutcome::ReadFailed);
+    EXPECT_NE(r.Text.find("could not be read from the grid file"), std::string::npos);
+    EXPECT_NE(r.Text.find(std::string(Msg::GridReadFailed)), std::string::npos);
+    EXPECT_EQ(r.Text.find("node k = 0, ("), std::string::npos);
+    EXPECT_NE(r.Text.find("| `Text4(2)` | TM87 E | *(empty)* |"), std::string::npos);
 }
 
 TEST(DocumentMarkup, MarksWithoutTheirEndStayText) {

@@ -17,6 +17,7 @@
 #include "grid/GridFile.h"
 #include "tools/explain/Document.h"
 #include "tools/explain/ExplainWindow.h"
+#include "tools/grid/DemoGrid.h"
 
 #include <cmath>
 #include <cstdio>
@@ -303,35 +304,43 @@ std::string GridLine(const GridHeader& g, Lang lang) {
            " m, N = " + FormatNumber(g.OriginNorth, Pattern::Origin) + " m.";
 }
 
+// The demo grid's header: a grid that has it is taken for the synthetic demonstration grid.
+bool IsDemoHeader(const GridHeader& g) {
+    return g.RowCount == tools::DemoRowCount && g.ColCount == tools::DemoColCount &&
+           g.OriginEast == tools::DemoOriginEast && g.OriginNorth == tools::DemoOriginNorth &&
+           g.Spacing == tools::DemoSpacing;
+}
+
 void Explainer::PointHeader() {
+    const GridHeader& g = app_.Ws().Header;
     doc_.Heading(1, T("Worked steps for one point", "Βήματα υπολογισμού για ένα σημείο"));
-    doc_.Paragraph(
-        {T("Grid ", "Κάναβος ") + Verbatim(grid_.Name) + Markup(": " + GridLine(app_.Ws().Header, lang_))});
-    if (lang_ == Lang::El) {
-        doc_.Paragraph({
-            Markup("Τα βήματα δίνονται με τη σειρά με την οποία τα εκτελεί η εντολή μετατροπής, με τις "
-                   "ενδιάμεσες"),
-            Markup(
-                "τιμές σε μεγαλύτερη ακρίβεια από όση δείχνει το παράθυρο (μέτρα με 0,1 mm, γωνίες με 10⁻¹⁰"),
-            Markup("της μοίρας και 10⁻¹² του ακτινίου)· ο τελευταίος πίνακας είναι το ίδιο το παράθυρο, κάθε "
-                   "πεδίο"),
-            Markup("όπως το συμπληρώνει το πρόγραμμα. Οι τύποι κάθε βήματος βρίσκονται στο [formulas.md](" +
-                   formulasLink_ + ")· οι αριθμοί"),
-            Markup("των ενοτήτων του δίνονται σε αγκύλες."),
-        });
-    } else {
-        doc_.Paragraph({
-            Markup(
-                "The steps are listed in the order in which the conversion command performs them, with the"),
-            Markup(
-                "intermediate values at higher precision than the window shows (metres to 0.1 mm, angles to"),
-            Markup("10⁻¹⁰ degree and 10⁻¹² radian); the last table is the window itself, every field as the "
-                   "program"),
-            Markup("fills it in. The formulas behind each step are in [formulas.md](" + formulasLink_ +
-                   "); the section"),
-            Markup("numbers there are given in brackets."),
-        });
+    doc_.Paragraph({T("Grid ", "Κάναβος ") + Verbatim(grid_.Name) + Markup(": " + GridLine(g, lang_))});
+    if (IsDemoHeader(g)) {
+        doc_.Quote(
+            {T("**This grid has the header of the synthetic demonstration grid.** Its corrections are made "
+               "up: the steps show how the method works, but the numbers are **not official values** and "
+               "must not be used for survey work.",
+               "**Ο κάναβος αυτός έχει την κεφαλίδα του συνθετικού κανάβου επίδειξης.** Οι διορθώσεις του "
+               "είναι επινοημένες: τα βήματα δείχνουν πώς λειτουργεί η μέθοδος, αλλά οι αριθμοί **δεν "
+               "είναι επίσημες τιμές** και δεν πρέπει να χρησιμοποιηθούν σε τοπογραφικές εργασίες.")});
     }
+    doc_.Paragraph({
+        T("The steps are listed in the order in which the conversion command performs them, with the "
+          "intermediate values at higher precision than the window shows (metres to 0.1 mm, angles to 10⁻¹⁰ "
+          "degree and 10⁻¹² radian); the last table is the window itself, every field as the program fills "
+          "it in.",
+          "Τα βήματα δίνονται με τη σειρά με την οποία τα εκτελεί η εντολή μετατροπής, με τις ενδιάμεσες "
+          "τιμές σε "
+          "μεγαλύτερη ακρίβεια από όση δείχνει το παράθυρο (μέτρα με 0,1 mm, γωνίες με 10⁻¹⁰ της μοίρας και "
+          "10⁻¹² του ακτινίου)· ο τελευταίος πίνακας είναι το ίδιο το παράθυρο, κάθε πεδίο όπως το "
+          "συμπληρώνει "
+          "το πρόγραμμα."),
+        Markup(S("The formulas behind each step are in [formulas.md](",
+                 "Οι τύποι κάθε βήματος βρίσκονται στο [formulas.md](") +
+               formulasLink_ +
+               S("); the section numbers there are given in brackets.",
+                 ")· οι αριθμοί των ενοτήτων του δίνονται σε αγκύλες.")),
+    });
 }
 
 void Explainer::ExamplesHeader() {
