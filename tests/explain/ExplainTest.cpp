@@ -219,7 +219,7 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
          {"1e400", "4205144.739", "0"},
          CommandOutcome::NonFinite,
          Msg::NonFinite,
-         {"`1e400` → inf", "a typed value is not a finite number"},
+         {"`1e400` → inf", "The command stops after step 1: a typed value is not a finite number."},
          {"| 2 |"}},
         {"a result that is not finite",
          "xyz07",

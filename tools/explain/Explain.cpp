@@ -435,8 +435,14 @@ void Explainer::Empties(std::initializer_list<FieldId> ids) {
 }
 
 CommandOutcome Explainer::StopNonFinite() {
-    const std::string what =
-        nonFinite_ ? std::string(Meaning(*nonFinite_, lang_)) : S("a typed value", "μια τιμή εισόδου");
+    if (!nonFinite_) {
+        // The input test of step 1: a typed value too large for a number.
+        return Stop(CommandOutcome::NonFinite,
+                    S("The command stops after step 1: a typed value is not a finite number.",
+                      "Η εντολή σταματά μετά το βήμα 1: μια τιμή εισόδου δεν είναι πεπερασμένος αριθμός."),
+                    Msg::NonFinite);
+    }
+    const std::string what = Meaning(*nonFinite_, lang_);
     const std::string step = std::to_string(step_);
     return Stop(
         CommandOutcome::NonFinite,

@@ -23,7 +23,8 @@ Options:
   --grid FILE        the correction grid file (the synthetic demo grid is NOT the official grid)
   --from FORM        what A B C hold:
                        xyz07  HTRS07 Cartesian X, Y, Z
-                       tm07   TM07 E, N (false northing -2,000,000 m), H (HTRS07 ellipsoidal height)
+                       tm07   TM07 E, N (false northing minus 2,000,000 m), H (HTRS07 ellipsoidal
+                              height)
                        tm87   TM87 E, N, H (EGSA-87 ellipsoidal height)
   --lang LANG        el (Greek) or en (English); Greek by default under a Greek locale
                      (LC_ALL, LC_MESSAGES or LANG starting with "el"), English otherwise
