@@ -261,6 +261,39 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
               std::string::npos);
 }
 
+// The steps follow the command wherever it goes: at the grid's corners and edges, with signed zeros,
+// underflow, overflow and text that is not a number. Every row must explain (no disagreement with the
+// command) and end as the command ends.
+TEST_F(ExplainTest, StepsFollowTheCommandAtTheEdges) {
+    struct Case {
+        const char* Form;
+        std::array<std::string, 3> Texts;
+        CommandOutcome Outcome;
+    };
+    const Case cases[] = {
+        {"tm07", {"40000", "1840000", "0"}, CommandOutcome::Done},            // node (1, 1)
+        {"tm07", {"39999.999", "1840000", "0"}, CommandOutcome::OutOfGrid},   // 1 mm west of it
+        {"tm07", {"1020000", "2640000", "0"}, CommandOutcome::Done},          // the last node: last cell
+        {"tm07", {"1020000.001", "2640000", "0"}, CommandOutcome::OutOfGrid}, // 1 mm east of it
+        {"tm07", {"500000", "-0", "0"}, CommandOutcome::ZeroInput},           // -0 is 0
+        {"tm07", {"1e-400", "2205432.1", "0"}, CommandOutcome::ZeroInput},    // underflows to 0
+        {"tm07", {"abc", "def", "ghi"}, CommandOutcome::ZeroInput},           // no number reads as 0
+        {"tm07", {"4.3e12", "4.3e12", "0"}, CommandOutcome::FarOutside},
+        {"xyz07", {"-1e308", "1e308", "-1e308"}, CommandOutcome::NonFinite},
+        {"xyz07", {"1", "1", "1"}, CommandOutcome::OutOfGrid}, // near the earth's centre
+        {"tm87", {"1e7", "1e7", "1e7"}, CommandOutcome::OutOfGrid},
+        {"tm87", {"500000", "10000000", "0"}, CommandOutcome::OutOfGrid}, // north of the pole's latitude
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Form) + " " + c.Texts[0] + " " + c.Texts[1] + " " + c.Texts[2]);
+        for (const Lang lang : {Lang::En, Lang::El}) {
+            const ExplainResult r = Explain(demo_, c.Form, c.Texts, lang);
+            ASSERT_TRUE(r.Ok) << r.Error;
+            EXPECT_EQ(r.Outcome, c.Outcome);
+        }
+    }
+}
+
 // A command result that differs from the worked steps, in the last digit or in a field that the command
 // should have left empty, makes the explanation refuse to write anything.
 TEST_F(ExplainTest, SelfCheckRefusesABrokenStep) {
