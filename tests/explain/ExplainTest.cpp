@@ -422,6 +422,23 @@ TEST_F(ExplainTest, NodeReadFailureIsExplained) {
     EXPECT_NE(r.Text.find("| `Text4(2)` | TM87 E | *(empty)* |"), std::string::npos);
 }
 
+// The Greek formulas have the sections of the English ones, in the same order, so that a section number means
+// the same in both and every link of the worked steps finds its section.
+TEST(FormulasDocuments, BothLanguagesHaveTheSameSections) {
+    static const std::regex anchor(R"re(<a id="(s[0-9-]+)"></a>\n#+ ([0-9.]+) )re");
+    auto sections = [](const std::string& text) {
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), anchor); it != std::sregex_iterator();
+             ++it) {
+            found.push_back((*it)[1].str() + " " + (*it)[2].str());
+        }
+        return found;
+    };
+    const std::vector<std::string> en = sections(test::ReadFile(HTE_SOURCE_DIR "/docs/formulas.md"));
+    EXPECT_EQ(en.size(), 20U);
+    EXPECT_EQ(sections(test::ReadFile(HTE_SOURCE_DIR "/docs/el/formulas.md")), en);
+}
+
 TEST(DocumentMarkup, MarksWithoutTheirEndStayText) {
     const Inline spans = Markup("a `b [6.2] [x] c*");
     ASSERT_EQ(spans.size(), 3U);
