@@ -33,7 +33,7 @@ Options:
   --version          show the version and exit
 
 A B C are read as the window reads its fields: "." is the decimal point, text that is not a number
-reads as 0. Put -- before them if one starts with a minus sign.
+reads as 0. A value may start with a minus sign; -- ends the options.
 
 A point that the window cannot convert (a zero input, a point outside the grid, a value that is not
 finite) is explained as far as the command gets, followed by the reason and what the window shows.
