@@ -129,6 +129,7 @@
             if (file) ReadChosen(file); else Cancelled();
         });
         input.addEventListener("cancel", () => Cancelled());
+        $("MessageBox.OK").addEventListener("click", () => $("MessageBox").close());
     }
 
     // ---- Commands ------------------------------------------------------------------------------------------
@@ -332,10 +333,12 @@
         Place(back, data.help.returnPx);
         client.append(lines, back);
         panel.append(bar, client);
-        const origin = $("Form1Window").getBoundingClientRect();
-        panel.style.left = Math.round(window.scrollX + origin.left + 60) + "px";
-        panel.style.top = Math.round(window.scrollY + origin.top + 40) + "px";
+        // Beside the main window where the page is wide enough, else over it, a little down and right.
         document.body.append(panel);
+        const origin = $("Form1Window").getBoundingClientRect();
+        const beside = origin.right + 12 + panel.offsetWidth <= document.documentElement.clientWidth;
+        panel.style.left = Math.round(window.scrollX + (beside ? origin.right + 12 : origin.left + 60)) + "px";
+        panel.style.top = Math.round(window.scrollY + origin.top + (beside ? 0 : 40)) + "px";
 
         back.addEventListener("click", () => { panel.hidden = true; });
         close.addEventListener("click", () => { // closing discards it with its text

@@ -48,7 +48,7 @@ async function Launch() {
 // A new page in its own context, for the given browser language; every request it makes is recorded (and
 // refused) in requests.
 async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePath).href } = {}) {
-    const context = await browser.newContext({ locale, viewport: { width: 900, height: 700 } });
+    const context = await browser.newContext({ locale, viewport: { width: 1280, height: 720 } });
     const requests = [];
     await context.route("**/*", (route) => {
         if (route.request().url() === url) return route.continue(); // the page itself
