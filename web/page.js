@@ -20,6 +20,7 @@
     let busy = false;  // a command is running or waiting for a file
     let ended = false;
     let finished = 0;  // commands completed, for anyone who waits on the page's state
+    let shown = 0;     // message boxes shown
 
     // The decimal separator of the browser's language, as the desktop takes it from the regional settings.
     function DecimalSeparator() {
@@ -279,6 +280,7 @@
         $("MessageBoxTitle").textContent = data.title;
         $("MessageText").textContent = text;
         body.dataset.message = "1";
+        body.dataset.shown = String(++shown);
         return new Promise((resolve) => {
             box.addEventListener("close", () => {
                 body.dataset.message = "0";

@@ -53,8 +53,11 @@ async function ExpectMessage(page, text) {
     const box = await MessageState(page);
     assert.equal(box.title, layout.title);
     assert.equal(box.text, text);
+    // Gone, or replaced at once by the command's next message.
+    const shown = await page.evaluate(() => Number(document.body.dataset.shown));
     await S.PressOk(page);
-    await page.waitForFunction(() => !document.getElementById("MessageBox").open);
+    await page.waitForFunction(
+        (n) => !document.getElementById("MessageBox").open || Number(document.body.dataset.shown) > n, shown);
 }
 
 test("every control has the place, size, caption, colour and border of the layout table", async () => {
