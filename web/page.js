@@ -76,10 +76,15 @@
                 element.className = "field";
                 element.autocomplete = "off";
                 element.spellcheck = false;
+                element.maxLength = 32767; // as a desktop text field
                 break;
             case "button":
                 element = document.createElement("button");
                 element.type = "button"; // never a default button: Enter presses nothing
+                // Nor does Enter press the focused button, as on the desktop; Space does.
+                element.addEventListener("keydown", (e) => {
+                    if (e.key === "Enter") e.preventDefault();
+                });
                 element.className = "button" + (c.name === "Command2" ? " wrap" : "");
                 element.textContent = c.caption;
                 break;
@@ -406,6 +411,7 @@
         body.dataset.separator = separator;
         body.dataset.finished = "0";
         $("Text2(0)").focus();
+        body.dataset.readyMs = performance.now().toFixed(1); // since the navigation began
         body.dataset.state = "ready";
     }
 

@@ -127,8 +127,13 @@ test("the focus starts in Text2(0) and Tab walks the desktop's order; no button 
         await page.locator('[id="Text2(5)"]').focus();
         await page.keyboard.press("Enter");
         await page.keyboard.press("Escape");
+        // Nor on a focused button; without a grid, Command6 would show its message.
+        await page.locator("#Command6").focus();
+        await page.keyboard.press("Enter");
         assert.equal(await S.Finished(page), 0);
         assert.equal((await MessageState(page)).open, false);
+        await page.keyboard.press("Space");
+        await ExpectMessage(page, "Βάλε πρώτα το όνομα αρχείου");
     });
 });
 
@@ -276,6 +281,12 @@ test("a bad grid is refused with its message; a good one is read once and a seco
     await WithPage({}, async (page) => {
         await ChooseFile(page, SmallGrid(1000));
         await ExpectMessage(page, "Το αρχείο που επιλέξατε περιέχει λάθος δεδομένα, επιλέξτε άλλο αρχείο");
+        // A file far larger than any grid is not read into the page at all.
+        const huge = path.join(path.dirname(SmallGrid(2000)), "huge.dne");
+        fs.writeFileSync(huge, "");
+        fs.truncateSync(huge, 65 * 1024 * 1024);
+        await ChooseFile(page, huge);
+        await ExpectMessage(page, "Δεν ανοίγει το αρχείο: huge.dne (File too large)");
         await page.locator("#Command4").click();
         await ExpectMessage(page, "Βάλε πρώτα το όνομα αρχείου");
 
