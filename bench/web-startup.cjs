@@ -28,9 +28,9 @@ async function Measure(browser, url) {
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === "ready", null, { polling: "raf" });
     const outside = Number(process.hrtime.bigint() - started) / 1e6;
-    const inside = Number(await page.evaluate(() => document.body.dataset.readyMs));
+    const [inside, engine] = await page.evaluate(() => [document.body.dataset.readyMs, document.body.dataset.engineMs]);
     await context.close();
-    return { inside, outside };
+    return { inside: Number(inside), engine: Number(engine || 0), outside };
 }
 
 (async () => {
@@ -50,7 +50,9 @@ async function Measure(browser, url) {
     for (const name of ["page", "floor"]) {
         const inside = Median(results[name].map((r) => r.inside));
         const outside = Median(results[name].map((r) => r.outside));
-        console.log(`${name.padEnd(5)}: navigation to interactive ${inside.toFixed(1)} ms (page clock), ` +
+        const engine = Median(results[name].map((r) => r.engine));
+        const engineNote = engine > 0 ? `; engine ready at ${engine.toFixed(1)} ms` : "";
+        console.log(`${name.padEnd(5)}: navigation to interactive ${inside.toFixed(1)} ms (page clock${engineNote}), ` +
             `${outside.toFixed(1)} ms (driver clock), median of ${runs}`);
     }
 })();

@@ -393,6 +393,7 @@
 
     async function Start() {
         engine = await HteEngine();
+        body.dataset.engineMs = performance.now().toFixed(1); // the wasm compiled and instantiated
         api = {
             pageData: engine.cwrap("hte_page_data", "string", []),
             start: engine.cwrap("hte_start", null, ["string"]),
