@@ -66,21 +66,11 @@ public:
 
     void SetFieldText(FieldId id, std::string_view text) override {
         fields_[Slot(id)] = std::string(text);
-        Begin("field");
-        effects_ += ",\"name\":";
-        AppendJsonString(effects_, FieldName(id));
-        effects_ += ",\"text\":";
-        AppendJsonString(effects_, text);
-        effects_ += '}';
+        AddText("field", FieldName(id), text);
     }
 
     void SetLabelCaption(LabelId id, std::string_view caption) override {
-        Begin("label");
-        effects_ += ",\"name\":";
-        AppendJsonString(effects_, LabelName(id));
-        effects_ += ",\"text\":";
-        AppendJsonString(effects_, caption);
-        effects_ += '}';
+        AddText("label", LabelName(id), caption);
     }
 
     void ClearSketch() override {
@@ -96,15 +86,11 @@ public:
 
     void SetPoint(double x, double y, Rgb colour) override {
         Begin("point");
-        effects_ += ",\"x\":" + JsonNumber(x) + ",\"y\":" + JsonNumber(y) + ",\"rgb\":" + JsonRgb(colour) + '}';
+        effects_ +=
+            ",\"x\":" + JsonNumber(x) + ",\"y\":" + JsonNumber(y) + ",\"rgb\":" + JsonRgb(colour) + '}';
     }
 
-    void ShowMessage(std::string_view text) override {
-        Begin("message");
-        effects_ += ",\"text\":";
-        AppendJsonString(effects_, text);
-        effects_ += '}';
-    }
+    void ShowMessage(std::string_view text) override { AddText("message", {}, text); }
 
     // The page asks the user before LoadGrid runs; here the answer is the file chosen, once.
     std::optional<std::string> AskOpenFile(std::string_view /*filter*/) override {
@@ -119,7 +105,9 @@ public:
         effects_ += '}';
     }
 
-    void SetTyped(int slot, std::string_view text) { fields_[static_cast<std::size_t>(slot)] = std::string(text); }
+    void SetTyped(int slot, std::string_view text) {
+        fields_[static_cast<std::size_t>(slot)] = std::string(text);
+    }
     const std::string& Typed(int slot) const { return fields_[static_cast<std::size_t>(slot)]; }
 
     void StartEffects() { effects_ = "["; }
@@ -143,6 +131,18 @@ private:
         effects_ += '"';
     }
 
+    // An effect with a text, and the name of its control unless empty.
+    void AddText(const char* kind, std::string_view name, std::string_view text) {
+        Begin(kind);
+        if (!name.empty()) {
+            effects_ += ",\"name\":";
+            AppendJsonString(effects_, name);
+        }
+        effects_ += ",\"text\":";
+        AppendJsonString(effects_, text);
+        effects_ += '}';
+    }
+
     std::array<std::string, TotalFieldCount> fields_;
     std::string effects_ = "[";
     std::optional<OfferedFile> offered_;
@@ -154,7 +154,8 @@ struct Session {
     Application App;
 
     explicit Session(std::string separator)
-        : App(Window, AppOptions{std::move(separator), [this](const std::string& name) { return Open(name); }}) {
+        : App(Window,
+              AppOptions{std::move(separator), [this](const std::string& name) { return Open(name); }}) {
         App.StartUp();
     }
 
@@ -196,11 +197,16 @@ std::vector<std::byte> DemoGridBytes() {
 
 const char* KindName(ControlKind kind) {
     switch (kind) {
-    case ControlKind::Frame: return "frame";
-    case ControlKind::Label: return "label";
-    case ControlKind::Field: return "field";
-    case ControlKind::Button: return "button";
-    case ControlKind::Picture: return "picture";
+    case ControlKind::Frame:
+        return "frame";
+    case ControlKind::Label:
+        return "label";
+    case ControlKind::Field:
+        return "field";
+    case ControlKind::Button:
+        return "button";
+    case ControlKind::Picture:
+        return "picture";
     }
     return "";
 }
@@ -225,44 +231,31 @@ std::string PageData() {
         json += "\"name\":";
         AppendJsonString(json, c.Name);
         json += ",\"kind\":\"" + std::string(KindName(c.Kind)) + "\"";
-        json += ",\"twips\":[" + std::to_string(c.X) + "," + std::to_string(c.Y) + "," + std::to_string(c.Width) +
-                "," + std::to_string(c.Height) + "]";
-        json += ",\"px\":[" + std::to_string(TwipsToPixels(c.X)) + "," + std::to_string(TwipsToPixels(c.Y)) + "," +
-                std::to_string(TwipsToPixels(c.Width)) + "," + std::to_string(TwipsToPixels(c.Height)) + "]";
+        json += ",\"twips\":[" + std::to_string(c.X) + "," + std::to_string(c.Y) + "," +
+                std::to_string(c.Width) + "," + std::to_string(c.Height) + "]";
+        json += ",\"px\":[" + std::to_string(TwipsToPixels(c.X)) + "," + std::to_string(TwipsToPixels(c.Y)) +
+                "," + std::to_string(TwipsToPixels(c.Width)) + "," + std::to_string(TwipsToPixels(c.Height)) +
+                "]";
         json += ",\"caption\":";
         AppendJsonString(json, c.Caption);
         json += ",\"rgb\":";
         json += c.Colour == Background::Default ? std::string("null") : JsonRgb(BackgroundRgb(c.Colour));
         json += std::string(",\"border\":") + (c.Border ? "true" : "false") + "}";
     }
-    json += "],\"tabOrder\":[";
-    first = true;
-    for (std::string_view name : Form1TabOrder) {
-        json += first ? "" : ",";
-        first = false;
-        AppendJsonString(json, name);
-    }
-    json += "],\"help\":{\"caption\":";
+    json += "],\"tabOrder\":";
+    AppendJsonStrings(json, Form1TabOrder);
+    json += ",\"help\":{\"caption\":";
     AppendJsonString(json, HelpCaption);
     json += ",\"returnCaption\":";
     AppendJsonString(json, HelpReturnCaption);
-    json += ",\"returnPx\":[" + std::to_string(TwipsToPixels(120)) + "," + std::to_string(TwipsToPixels(120)) + "," +
-            std::to_string(TwipsToPixels(1095)) + "," + std::to_string(TwipsToPixels(375)) + "]";
-    json += ",\"lines\":[";
-    first = true;
-    for (std::string_view line : HelpLines()) {
-        json += first ? "" : ",";
-        first = false;
-        AppendJsonString(json, line);
-    }
-    json += "]},\"information\":[";
-    first = true;
-    for (std::string_view text : InformationMessages()) {
-        json += first ? "" : ",";
-        first = false;
-        AppendJsonString(json, text);
-    }
-    json += "]}";
+    json += ",\"returnPx\":[" + std::to_string(TwipsToPixels(120)) + "," +
+            std::to_string(TwipsToPixels(120)) + "," + std::to_string(TwipsToPixels(1095)) + "," +
+            std::to_string(TwipsToPixels(375)) + "]";
+    json += ",\"lines\":";
+    AppendJsonStrings(json, HelpLines());
+    json += "},\"information\":";
+    AppendJsonStrings(json, InformationMessages());
+    json += "}";
     return json;
 }
 
@@ -310,7 +303,8 @@ EMSCRIPTEN_KEEPALIVE int hte_grid_loaded() {
 
 // The file the user chose, for the next LoadGrid: its name and its bytes (copied), or the reason it could
 // not be read.
-EMSCRIPTEN_KEEPALIVE void hte_offer_file(const char* name, const std::uint8_t* bytes, int size, const char* error) {
+EMSCRIPTEN_KEEPALIVE void hte_offer_file(const char* name, const std::uint8_t* bytes, int size,
+                                         const char* error) {
     if (!session) {
         return;
     }
@@ -361,12 +355,23 @@ EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
             window.ShowMessage(text);
         }
         break;
-    case 4: app.ConvertFromTm07(); break;
-    case 5: app.ExitProgram(); break;
-    case 6: app.ConvertFromHtrs07Xyz(); break;
-    case 7: app.ConvertFromTm87(); break;
-    case 8: app.ClearFields(); break;
-    default: break;
+    case 4:
+        app.ConvertFromTm07();
+        break;
+    case 5:
+        app.ExitProgram();
+        break;
+    case 6:
+        app.ConvertFromHtrs07Xyz();
+        break;
+    case 7:
+        app.ConvertFromTm87();
+        break;
+    case 8:
+        app.ClearFields();
+        break;
+    default:
+        break;
     }
     return Return(window.FinishEffects());
 }

@@ -30,6 +30,20 @@ inline void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// Appends the texts as a JSON array of strings.
+template <typename Texts> void AppendJsonStrings(std::string& out, const Texts& texts) {
+    out += '[';
+    bool first = true;
+    for (std::string_view text : texts) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        AppendJsonString(out, text);
+    }
+    out += ']';
+}
+
 // A finite number with enough digits to read back the same double; JSON has no NaN or infinity, so those
 // become null (the page then draws nothing).
 inline std::string JsonNumber(double value) {
@@ -42,7 +56,8 @@ inline std::string JsonNumber(double value) {
 }
 
 inline std::string JsonRgb(Rgb colour) {
-    return "[" + std::to_string(colour.R) + "," + std::to_string(colour.G) + "," + std::to_string(colour.B) + "]";
+    return "[" + std::to_string(colour.R) + "," + std::to_string(colour.G) + "," + std::to_string(colour.B) +
+           "]";
 }
 
 } // namespace hte::web
