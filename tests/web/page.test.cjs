@@ -28,6 +28,7 @@ async function WithPage(options, body) {
     const opened = await S.OpenPage(browser, options);
     try {
         assert.equal(await opened.page.evaluate(() => document.body.dataset.state), "ready");
+        assert.equal(await opened.page.evaluate(() => location.protocol), "file:");
         await body(opened.page);
         assert.deepEqual(opened.requests, [], "the page made a network request");
         assert.deepEqual(opened.errors, [], "the page raised a script error");
@@ -170,13 +171,29 @@ for (const [locale, separator] of [["en-US", "."], ["el-GR", ","]]) {
                 }
                 last = expected;
             }
-            // The sketch shows the last point: a blue pixel where the cell offsets put it.
+            // The sketch shows the last point only: one blue pixel where the cell offsets put it, inside a red
+            // circle of 50 units (3.3 pixels), on yellow.
             const [u, v] = [Number(last.u), Number(last.v)];
-            const blue = await page.evaluate(([x, y]) => {
-                const p = document.getElementById("Picture1").getContext("2d").getImageData(x, y, 1, 1).data;
-                return [p[0], p[1], p[2]];
-            }, [Math.floor((u * 0.45) / 15), Math.floor((800 - v * 0.4) / 15)]);
-            assert.deepEqual(blue, [0, 0, 255]);
+            const centre = [Math.floor((u * 0.45) / 15), Math.floor((800 - v * 0.4) / 15)];
+            const pixels = await page.evaluate(() => {
+                const c = document.getElementById("Picture1");
+                const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+                const found = [];
+                for (let i = 0; i < d.length; i += 4) {
+                    const rgb = `${d[i]},${d[i + 1]},${d[i + 2]}`;
+                    if (rgb !== "255,255,0") found.push({ x: (i / 4) % c.width, y: Math.floor(i / 4 / c.width), rgb });
+                }
+                return found;
+            });
+            const blue = pixels.filter((p) => p.rgb === "0,0,255");
+            const red = pixels.filter((p) => p.rgb === "255,0,0");
+            assert.deepEqual(blue.map((p) => [p.x, p.y]), [centre]);
+            assert.equal(red.length + blue.length, pixels.length, "only the circle and the point on yellow");
+            assert.ok(red.length >= 12, `a closed outline, not ${red.length} pixels`);
+            for (const p of red) {
+                const r = Math.hypot(p.x + 0.5 - (centre[0] + 0.5), p.y + 0.5 - (centre[1] + 0.5));
+                assert.ok(r > 2.3 && r < 4.3, `red pixel ${p.x},${p.y} at ${r.toFixed(2)} px from the centre`);
+            }
         });
     });
 }
