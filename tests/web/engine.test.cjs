@@ -96,3 +96,23 @@ test("the demo grid made in the engine is the grid tool's file", async () => {
     engine._free(pointer);
     assert.ok(made.equals(fs.readFileSync(DemoGridPath)), "the bytes differ");
 });
+
+test("a file name of any characters comes back intact in the effects the page applies", async () => {
+    const engine = await LoadEngine();
+    engine.cwrap("hte_start", null, ["string"])(",");
+    const offer = engine.cwrap("hte_offer_file", null, ["string", "number", "number", "string"]);
+    const command = engine.cwrap("hte_command", "string", ["number"]);
+    const name = 'κάναβος "δοκιμή"\\\t\n\u0001.dne';
+    offer(name, 0, 0, "File too large");
+    assert.deepEqual(JSON.parse(command(1)), [{ do: "message", text: `Δεν ανοίγει το αρχείο: ${name} (File too large)` }]);
+    // A header cut short: refused as wrong data, and no grid is left loaded.
+    const pointer = engine._malloc(16);
+    offer(name, pointer, 16, "");
+    engine._free(pointer);
+    assert.deepEqual(JSON.parse(command(1)), [
+        { do: "message", text: "Το αρχείο που επιλέξατε περιέχει λάθος δεδομένα, επιλέξτε άλλο αρχείο" },
+    ]);
+    assert.equal(engine.cwrap("hte_grid_loaded", "number", [])(), 0);
+    // Without an offer, LoadGrid's question gets no answer and nothing changes.
+    assert.deepEqual(JSON.parse(command(1)), []);
+});
