@@ -6,6 +6,7 @@
 
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
+const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { after, before, test } = require("node:test");
@@ -359,3 +360,37 @@ test("the demo grid is made in the page, and Τέλος ends the session", async
         assert.deepEqual(left, { window: null, help: null, fields: 0, ended: true });
     });
 });
+
+test("served over HTTP, the server sees one request in a whole session: the page itself", async () => {
+    const seen = [];
+    const server = http.createServer((request, response) => {
+        seen.push(`${request.method} ${request.url}`);
+        if (request.url === "/htrs-egsa.html") {
+            response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+            response.end(fs.readFileSync(S.PagePath));
+        } else {
+            response.writeHead(404);
+            response.end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    const url = `http://127.0.0.1:${server.address().port}/htrs-egsa.html`;
+    try {
+        const { context, page, errors } = await S.OpenPage(browser, { url, locale: "el-GR", intercept: false });
+        await S.LoadDemoGrid(page);
+        await S.Type(page, "Text2(5)", "476543,210");
+        await S.Type(page, "Text2(6)", "2205432,100");
+        await S.Type(page, "Text2(7)", "150,25");
+        await S.Press(page, "Command4");
+        assert.equal(await page.locator('[id="Text4(2)"]').inputValue(), Reference().E87.replace(".", ","));
+        await S.Press(page, "Command3");
+        await page.reload();
+        await page.waitForFunction(() => document.body.dataset.state === "ready");
+        await context.close();
+        assert.deepEqual(errors, []);
+        assert.deepEqual(seen, ["GET /htrs-egsa.html", "GET /htrs-egsa.html"]);
+    } finally {
+        server.close();
+    }
+});
+

@@ -47,14 +47,17 @@ async function Launch() {
 
 // A new page in its own context, for the given browser language; every request it makes is recorded (and
 // refused) in requests.
-async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePath).href } = {}) {
+// With intercept false the requests go out as they would, for a test that counts them at a server.
+async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePath).href, intercept = true } = {}) {
     const context = await browser.newContext({ locale, viewport: { width: 1280, height: 720 } });
     const requests = [];
-    await context.route("**/*", (route) => {
-        if (route.request().url() === url) return route.continue(); // the page itself
-        requests.push(route.request().url());
-        return route.abort();
-    });
+    if (intercept) {
+        await context.route("**/*", (route) => {
+            if (route.request().url() === url) return route.continue(); // the page itself
+            requests.push(route.request().url());
+            return route.abort();
+        });
+    }
     const page = await context.newPage();
     page.on("request", (request) => {
         if (request.url() !== url) requests.push(request.url());
