@@ -165,7 +165,10 @@
             case "field": {
                 const field = $(e.name);
                 field.value = e.text;
-                field.setSelectionRange(0, 0); // show the start of the text, as the desktop does
+                // The start of the text in view and the caret there, as the desktop does; a field without
+                // the focus only scrolls, so that no browser moves the focus to it.
+                if (document.activeElement === field) field.setSelectionRange(0, 0);
+                else field.scrollLeft = 0;
                 break;
             }
             case "label": $(e.name).textContent = e.text; break;
