@@ -10,7 +10,6 @@
 // The grid file is read into memory once by the script and handed to LoadGrid as the answer to its file
 // question; the engine reads node records from that copy. Nothing leaves the page.
 #include "core/Application.h"
-#include "core/Messages.h"
 #include "grid/GridFile.h"
 #include "tools/grid/DemoGrid.h"
 #include "ui/Form1Layout.h"
