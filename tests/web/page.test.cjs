@@ -103,6 +103,10 @@ test("every control has the place, size, caption, colour and border of the layou
                 if (!c.rgb) assert.equal(m.background, "rgba(0, 0, 0, 0)", `${c.name} shows the dialog colour`);
             }
         }
+        // Every caption is seen whole, as on the desktop at the same font size.
+        const cut = await page.evaluate(() => [...document.querySelectorAll("#Form1 .label, #Form1 .button")]
+            .filter((e) => e.scrollWidth > e.clientWidth || e.scrollHeight > e.clientHeight).map((e) => e.id));
+        assert.deepEqual(cut, []);
         const form1 = await page.evaluate(() => getComputedStyle(document.getElementById("Form1")).backgroundColor);
         assert.equal(form1, Dialog);
         // The sketch area starts plain yellow.
