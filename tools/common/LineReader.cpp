@@ -86,7 +86,8 @@ void SplitDelimited(std::string_view line, LineFields& out) {
     }
 }
 
-void SplitRuns(std::string_view line, bool tabsOnly, LineFields& out) {
+// Calls add with each run of characters between separators (tabs, or blanks and tabs), trimmed.
+template <typename Add> void ForEachRun(std::string_view line, bool tabsOnly, Add add) {
     auto isSep = [tabsOnly](char c) { return tabsOnly ? c == '\t' : (c == ' ' || c == '\t'); };
     std::size_t pos = 0;
     while (pos < line.size()) {
@@ -100,8 +101,12 @@ void SplitRuns(std::string_view line, bool tabsOnly, LineFields& out) {
         while (pos < line.size() && !isSep(line[pos])) {
             ++pos;
         }
-        out.Fields.emplace_back(Trim(line.substr(start, pos - start)));
+        add(Trim(line.substr(start, pos - start)));
     }
+}
+
+void SplitRuns(std::string_view line, bool tabsOnly, LineFields& out) {
+    ForEachRun(line, tabsOnly, [&out](std::string_view field) { out.Fields.emplace_back(field); });
 }
 
 } // namespace
@@ -277,21 +282,7 @@ void SplitPlain(std::string_view line, PlainFields& out) {
     // As SplitRuns.
     const bool tabsOnly = separation == Separation::Tabs;
     out.BlankSeparated = !tabsOnly;
-    auto isSep = [tabsOnly](char c) { return tabsOnly ? c == '\t' : (c == ' ' || c == '\t'); };
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && isSep(line[pos])) {
-            ++pos;
-        }
-        if (pos >= line.size()) {
-            break;
-        }
-        const std::size_t start = pos;
-        while (pos < line.size() && !isSep(line[pos])) {
-            ++pos;
-        }
-        out.Add(Trim(line.substr(start, pos - start)));
-    }
+    ForEachRun(line, tabsOnly, [&out](std::string_view field) { out.Add(field); });
 }
 
 // The point of a line from its fields; Fields is LineFields::Fields or PlainFields.

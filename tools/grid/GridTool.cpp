@@ -116,6 +116,22 @@ std::string Fixed(double value, int decimals) {
     return s.empty() ? Shortest(value) : s;
 }
 
+// The operands of a command that takes no options: 0 when they are count names that are not empty, else the
+// usage error's status, with shape as its text.
+int PlainOperands(const std::vector<std::string>& args, std::size_t count, const char* shape,
+                  std::ostream& err, std::vector<std::string>& operands) {
+    OptionParser parser(args, "", {});
+    if (parser.Next() != -1) {
+        return Usage(err, parser.Problem());
+    }
+    operands = parser.Operands();
+    if (operands.size() != count ||
+        std::any_of(operands.begin(), operands.end(), [](const std::string& o) { return o.empty(); })) {
+        return Usage(err, shape);
+    }
+    return 0;
+}
+
 std::string LatLonText(double east, double tm07North) {
     const LatLon g = FromTm(east, FromTm07Northing(tm07North));
     std::string s = "lat ";
@@ -142,13 +158,10 @@ struct ComponentStats {
 };
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    OptionParser parser(args, "", {});
-    if (parser.Next() != -1) {
-        return Usage(err, parser.Problem());
-    }
-    const std::vector<std::string> operands = parser.Operands();
-    if (operands.size() != 1 || operands[0].empty()) {
-        return Usage(err, "info needs exactly one argument: FILE");
+    std::vector<std::string> operands;
+    if (const int status = PlainOperands(args, 1, "info needs exactly one argument: FILE", err, operands);
+        status != 0) {
+        return status;
     }
     const std::string& file = operands[0];
     ToolGrid grid;
@@ -282,13 +295,9 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    OptionParser parser(args, "", {});
-    if (parser.Next() != -1) {
-        return Usage(err, parser.Problem());
-    }
-    const std::vector<std::string> operands = parser.Operands();
-    if (operands.size() != 2 || operands[0].empty() || operands[1].empty()) {
-        return Usage(err, "render takes FILE OUT.png");
+    std::vector<std::string> operands;
+    if (const int status = PlainOperands(args, 2, "render takes FILE OUT.png", err, operands); status != 0) {
+        return status;
     }
     const std::string& file = operands[0];
     const std::string& target = operands[1];
@@ -362,13 +371,10 @@ int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& 
 }
 
 int MakeDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    OptionParser parser(args, "", {});
-    if (parser.Next() != -1) {
-        return Usage(err, parser.Problem());
-    }
-    const std::vector<std::string> operands = parser.Operands();
-    if (operands.size() != 1 || operands[0].empty()) {
-        return Usage(err, "make-demo needs exactly one argument: OUT");
+    std::vector<std::string> operands;
+    if (const int status = PlainOperands(args, 1, "make-demo needs exactly one argument: OUT", err, operands);
+        status != 0) {
+        return status;
     }
     if (const std::string problem = WriteDemoGrid(operands[0]); !problem.empty()) {
         return Fail(err, problem);
