@@ -69,6 +69,19 @@ std::string Number(double value, int decimals) {
     return s;
 }
 
+// Calls tick(offset, label) for each tick of an axis in kilometres from origin to origin + extent (metres),
+// offset being the tick's distance from the origin in pixels; at most MaxTicks of them.
+template <typename Tick> void ForEachTick(double origin, double extent, double pxPerMetre, Tick tick) {
+    const double step = NiceStep(extent / 1000.0, 6.0);
+    const double first = std::ceil(origin / 1000.0 / step) * step;
+    const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step)));
+    int ticks = 0;
+    for (double km = first; ticks < MaxTicks && km <= (origin + extent) / 1000.0 + 1e-9;
+         km += step, ++ticks) {
+        tick(static_cast<int>(std::lround((km * 1000.0 - origin) * pxPerMetre)), Number(km, decimals));
+    }
+}
+
 std::string Printable(const std::string& text) {
     std::string out;
     for (const char c : text) {
@@ -191,28 +204,16 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
     image.Line(left - 1, top + plotH, left + plotW, top + plotH, Black);
     image.Line(left - 1, top - 1, left - 1, top + plotH, Black);
     image.Line(left + plotW, top - 1, left + plotW, top + plotH, Black);
-    const double eStep = NiceStep(extentE / 1000.0, 6.0);
-    const double eFirst = std::ceil(h.OriginEast / 1000.0 / eStep) * eStep;
-    const int eDecimals = eStep >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(eStep)));
-    int eTicks = 0;
-    for (double km = eFirst; eTicks < MaxTicks && km <= (h.OriginEast + extentE) / 1000.0 + 1e-9;
-         km += eStep, ++eTicks) {
-        const int x = left + static_cast<int>(std::lround((km * 1000.0 - h.OriginEast) * pxPerMetre));
+    ForEachTick(h.OriginEast, extentE, pxPerMetre, [&](int offset, const std::string& label) {
+        const int x = left + offset;
         image.Line(x, top + plotH, x, top + plotH + 5, Black);
-        const std::string label = Number(km, eDecimals);
         image.Text(x - Image::TextWidth(label, 2) / 2, top + plotH + 9, label, 2, Black);
-    }
-    const double nStep = NiceStep(extentN / 1000.0, 6.0);
-    const double nFirst = std::ceil(h.OriginNorth / 1000.0 / nStep) * nStep;
-    const int nDecimals = nStep >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(nStep)));
-    int nTicks = 0;
-    for (double km = nFirst; nTicks < MaxTicks && km <= (h.OriginNorth + extentN) / 1000.0 + 1e-9;
-         km += nStep, ++nTicks) {
-        const int y = top + plotH - static_cast<int>(std::lround((km * 1000.0 - h.OriginNorth) * pxPerMetre));
+    });
+    ForEachTick(h.OriginNorth, extentN, pxPerMetre, [&](int offset, const std::string& label) {
+        const int y = top + plotH - offset;
         image.Line(left - 6, y, left - 1, y, Black);
-        const std::string label = Number(km, nDecimals);
         image.Text(left - 9 - Image::TextWidth(label, 2), y - Image::TextHeight(2) / 2, label, 2, Black);
-    }
+    });
     const std::string eTitle = "E  TM07 (km)";
     image.Text(left + plotW / 2 - Image::TextWidth(eTitle, 2) / 2, top + plotH + 36, eTitle, 2, Black);
     image.Text(8, top - 20, "N  TM07 (km)", 2, Black);
