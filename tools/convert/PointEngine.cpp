@@ -235,10 +235,6 @@ CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputFor
 
 PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
                                      std::string& out, std::string& err) {
-    const bool check = options_.Kind == BatchOptions::Output::Check;
-    const std::size_t valueColumns = check ? CheckColumns.size() : ConvertColumns.size();
-    const std::size_t extraColumns = check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0);
-
     if (tooLong) {
         point_.Ok = false;
         point_.Id.clear();
@@ -250,13 +246,8 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
         point_.Id = SafeText(point_.Id);
     }
     AppendCsvField(out, point_.Id);
-
     if (!point_.Ok) {
-        AppendEmptyColumns(out, valueColumns);
-        out += ',';
-        out += StatusWord(options_, PointStatus::BadInput);
-        AppendEmptyColumns(out, extraColumns);
-        out += '\n';
+        AppendBadInputRow(out);
         AppendLineReport(err, number, point_.Error);
         return PointStatus::BadInput;
     }
@@ -264,30 +255,10 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
     const CommandOutcome outcome = Run(app_, window_, options_.From, values);
     const PointStatus status = StatusOf(outcome);
-    const auto& columns =
-        check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
-    // The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
-    std::array<char, ConvertColumns.size() * (MemoryWindow::InlineCapacity + 1) + 1> row;
-    char* w = row.data();
-    bool allShort = true;
-    for (const Column& c : columns) {
-        *w++ = ',';
-        if (!window_.CopyShortField(c.Field, w)) {
-            allShort = false;
-            break;
-        }
-    }
-    if (allShort) {
-        out.append(row.data(), static_cast<std::size_t>(w - row.data()));
-    } else {
-        for (const Column& c : columns) {
-            out += ',';
-            out.append(window_.Field(c.Field));
-        }
-    }
+    AppendFieldColumns(out);
     out += ',';
     out += StatusWord(options_, status);
-    if (!check) {
+    if (options_.Kind == BatchOptions::Output::Convert) {
         if (options_.RoundTrip) {
             out += ',';
             if (status == PointStatus::Ok) {
@@ -300,23 +271,53 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     }
     out += '\n';
     if (status != PointStatus::Ok) {
-        std::string reason = Reason(status);
-        if (outcome == CommandOutcome::ReadFailed) {
-            reason = "a node record of the grid file could not be read; no corrections";
-        } else if (outcome == CommandOutcome::FarOutside) {
-            reason = "the point lies too far from the grid for a cell index; no corrections";
-        }
-        // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
-        if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
-            reason += " (cell i ";
-            reason += std::to_string(app_.Ws().CellRow);
-            reason += ", j ";
-            reason += std::to_string(app_.Ws().CellCol);
-            reason += ")";
-        }
-        AppendLineReport(err, number, reason);
+        AppendLineReport(err, number, ReportOf(outcome));
     }
     return status;
+}
+
+void PointEngine::AppendBadInputRow(std::string& out) const {
+    const bool check = options_.Kind == BatchOptions::Output::Check;
+    AppendEmptyColumns(out, check ? CheckColumns.size() : ConvertColumns.size());
+    out += ',';
+    out += StatusWord(options_, PointStatus::BadInput);
+    AppendEmptyColumns(out, check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0));
+    out += '\n';
+}
+
+// The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
+void PointEngine::AppendFieldColumns(std::string& out) const {
+    const auto& columns = options_.Kind == BatchOptions::Output::Check
+                              ? std::span<const Column>(CheckColumns)
+                              : std::span<const Column>(ConvertColumns);
+    std::array<char, ConvertColumns.size() * (MemoryWindow::InlineCapacity + 1) + 1> row;
+    char* w = row.data();
+    for (const Column& c : columns) {
+        *w++ = ',';
+        if (!window_.CopyShortField(c.Field, w)) {
+            for (const Column& each : columns) {
+                out += ',';
+                out.append(window_.Field(each.Field));
+            }
+            return;
+        }
+    }
+    out.append(row.data(), static_cast<std::size_t>(w - row.data()));
+}
+
+std::string PointEngine::ReportOf(CommandOutcome outcome) const {
+    std::string reason = Reason(StatusOf(outcome));
+    if (outcome == CommandOutcome::ReadFailed) {
+        reason = "a node record of the grid file could not be read; no corrections";
+    } else if (outcome == CommandOutcome::FarOutside) {
+        reason = "the point lies too far from the grid for a cell index; no corrections";
+    }
+    // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
+    if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
+        reason += " (cell i " + std::to_string(app_.Ws().CellRow) + ", j " +
+                  std::to_string(app_.Ws().CellCol) + ")";
+    }
+    return reason;
 }
 
 void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>& input) {

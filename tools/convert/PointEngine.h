@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/Application.h"
+#include "core/MemoryWindow.h"
 #include "tools/common/LineReader.h"
 #include "tools/common/ToolGrid.h"
-#include "core/MemoryWindow.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -60,6 +60,12 @@ private:
     bool Load(std::string& error);
     CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form,
                        const std::array<std::string_view, 3>& values);
+    // The row of a line that holds no point, after its id.
+    void AppendBadInputRow(std::string& out) const;
+    // The window's fields of the converted point, each after a comma.
+    void AppendFieldColumns(std::string& out) const;
+    // The reason on standard error for a point that is not ok.
+    std::string ReportOf(CommandOutcome outcome) const;
     void AppendRoundTrip(std::string& out, const std::array<double, 3>& input);
     void AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input);
 
