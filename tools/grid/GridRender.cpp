@@ -122,126 +122,163 @@ Sample SampleAt(RecordReader& reader, const GridHeader& h, double east, double n
             mix(sw->DnCode, se->DnCode, nw->DnCode, ne->DnCode) / 10000.0, true};
 }
 
-} // namespace
+// Where the field is drawn: the plot's corner and size in pixels, its scale, and the grid's extent.
+struct Plot {
+    int Left = 84;
+    int Top = 64;
+    int Width = 1;
+    int Height = 1;
+    double PxPerMetre = 1.0;
+    double ExtentE = 0.0; // metres
+    double ExtentN = 0.0;
+    double ScaleTop = 1.0; // metres: the correction length at the top of the colour scale
+};
 
-std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::string& caption, Image& image) {
-    // The largest correction length at a node sets the top of the colour scale.
-    double maxLength = 0.0;
+// The largest correction length at a node, in metres; false when a row cannot be read.
+bool LargestCorrection(RecordReader& reader, const GridHeader& h, double& largest) {
+    largest = 0.0;
     std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
     for (std::int32_t r = 1; r <= h.RowCount; ++r) {
         if (!reader.ReadAt(NodeOffset(h, r, 1), row)) {
-            return "cannot read the node records";
+            return false;
         }
         for (std::int32_t c = 0; c < h.ColCount; ++c) {
             const NodeRecord n =
                 DecodeNode(std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * 4, 4));
-            maxLength = std::max(maxLength, std::hypot(n.DeCode, n.DnCode) / 10000.0);
+            largest = std::max(largest, std::hypot(n.DeCode, n.DnCode) / 10000.0);
         }
     }
-    const double scaleTop = maxLength > 0.0 ? maxLength : 0.0001;
+    return true;
+}
 
-    const double extentE = (h.ColCount - 1) * h.Spacing;
-    const double extentN = (h.RowCount - 1) * h.Spacing;
-    const double pxPerMetre = std::min(760.0 / extentE, 620.0 / extentN);
-    const int plotW = std::max(1, static_cast<int>(std::lround(extentE * pxPerMetre)));
-    const int plotH = std::max(1, static_cast<int>(std::lround(extentN * pxPerMetre)));
-    const int left = 84;
-    const int top = 64;
-    const int bottom = 64;
-    const int right = 150;
-    image = Image(left + plotW + right, top + plotH + bottom, White);
-
-    // The colour map, each pixel sampled at its centre.
-    for (int py = 0; py < plotH; ++py) {
-        const double north = h.OriginNorth + extentN - (py + 0.5) / pxPerMetre;
-        for (int px = 0; px < plotW; ++px) {
-            const double east = h.OriginEast + (px + 0.5) / pxPerMetre;
+// The colour map, each pixel sampled at its centre; false when a node cannot be read.
+bool DrawColourMap(RecordReader& reader, const GridHeader& h, const Plot& p, Image& image) {
+    for (int py = 0; py < p.Height; ++py) {
+        const double north = h.OriginNorth + p.ExtentN - (py + 0.5) / p.PxPerMetre;
+        for (int px = 0; px < p.Width; ++px) {
+            const double east = h.OriginEast + (px + 0.5) / p.PxPerMetre;
             const Sample s = SampleAt(reader, h, east, north);
             if (!s.Ok) {
-                return "cannot read the node records";
+                return false;
             }
-            image.Set(left + px, top + py, ScaleColour(std::hypot(s.De, s.Dn) / scaleTop));
+            image.Set(p.Left + px, p.Top + py, ScaleColour(std::hypot(s.De, s.Dn) / p.ScaleTop));
         }
     }
+    return true;
+}
 
-    // Arrows on a coarser lattice, centred on their point, longest for the largest correction.
+// One arrow centred on (cx, cy) along the unit vector (ux, uy), pixels long, in a colour that shows on the
+// map beneath it.
+void DrawArrow(Image& image, double cx, double cy, double ux, double uy, double pixels, Colour under) {
+    const double luminance = 0.299 * under.R + 0.587 * under.G + 0.114 * under.B;
+    const Colour ink = luminance > 120.0 ? Black : White;
+    const double x0 = cx - ux * pixels / 2;
+    const double y0 = cy - uy * pixels / 2;
+    const double x1 = cx + ux * pixels / 2;
+    const double y1 = cy + uy * pixels / 2;
+    image.Line(x0, y0, x1, y1, ink);
+    const double head = std::min(7.0, pixels * 0.45);
+    constexpr double Spread = 0.45; // radians either side of the shaft
+    for (const double side : {Spread, -Spread}) {
+        const double hx = -(ux * std::cos(side) - uy * std::sin(side));
+        const double hy = -(ux * std::sin(side) + uy * std::cos(side));
+        image.Line(x1, y1, x1 + hx * head, y1 + hy * head, ink);
+    }
+}
+
+// Arrows on a coarser lattice, centred on their point, longest for the largest correction.
+void DrawArrows(RecordReader& reader, const GridHeader& h, const Plot& p, Image& image) {
     constexpr int Lattice = 40;
     constexpr double LongestArrow = 34.0;
-    for (int py = Lattice / 2; py < plotH; py += Lattice) {
-        for (int px = Lattice / 2; px < plotW; px += Lattice) {
-            const double east = h.OriginEast + (px + 0.5) / pxPerMetre;
-            const double north = h.OriginNorth + extentN - (py + 0.5) / pxPerMetre;
+    for (int py = Lattice / 2; py < p.Height; py += Lattice) {
+        for (int px = Lattice / 2; px < p.Width; px += Lattice) {
+            const double east = h.OriginEast + (px + 0.5) / p.PxPerMetre;
+            const double north = h.OriginNorth + p.ExtentN - (py + 0.5) / p.PxPerMetre;
             const Sample s = SampleAt(reader, h, east, north);
             const double length = std::hypot(s.De, s.Dn);
-            const double pixels = length / scaleTop * LongestArrow;
+            const double pixels = length / p.ScaleTop * LongestArrow;
             if (!s.Ok || pixels < 3.0) {
                 continue;
             }
-            const double ux = s.De / length;
-            const double uy = -s.Dn / length; // image y grows downwards
-            const double cx = left + px + 0.5;
-            const double cy = top + py + 0.5;
-            const Colour under = image.Get(left + px, top + py);
-            const double luminance = 0.299 * under.R + 0.587 * under.G + 0.114 * under.B;
-            const Colour ink = luminance > 120.0 ? Black : White;
-            const double x0 = cx - ux * pixels / 2;
-            const double y0 = cy - uy * pixels / 2;
-            const double x1 = cx + ux * pixels / 2;
-            const double y1 = cy + uy * pixels / 2;
-            image.Line(x0, y0, x1, y1, ink);
-            const double head = std::min(7.0, pixels * 0.45);
-            constexpr double Spread = 0.45; // radians either side of the shaft
-            for (const double side : {Spread, -Spread}) {
-                const double hx = -(ux * std::cos(side) - uy * std::sin(side));
-                const double hy = -(ux * std::sin(side) + uy * std::cos(side));
-                image.Line(x1, y1, x1 + hx * head, y1 + hy * head, ink);
-            }
+            // image y grows downwards
+            DrawArrow(image, p.Left + px + 0.5, p.Top + py + 0.5, s.De / length, -s.Dn / length, pixels,
+                      image.Get(p.Left + px, p.Top + py));
         }
     }
+}
 
-    // Frame and axes in TM07 kilometres.
-    image.Line(left - 1, top - 1, left + plotW, top - 1, Black);
-    image.Line(left - 1, top + plotH, left + plotW, top + plotH, Black);
-    image.Line(left - 1, top - 1, left - 1, top + plotH, Black);
-    image.Line(left + plotW, top - 1, left + plotW, top + plotH, Black);
-    ForEachTick(h.OriginEast, extentE, pxPerMetre, [&](int offset, const std::string& label) {
-        const int x = left + offset;
-        image.Line(x, top + plotH, x, top + plotH + 5, Black);
-        image.Text(x - Image::TextWidth(label, 2) / 2, top + plotH + 9, label, 2, Black);
+void DrawFrame(Image& image, int left, int top, int width, int height) {
+    image.Line(left - 1, top - 1, left + width, top - 1, Black);
+    image.Line(left - 1, top + height, left + width, top + height, Black);
+    image.Line(left - 1, top - 1, left - 1, top + height, Black);
+    image.Line(left + width, top - 1, left + width, top + height, Black);
+}
+
+// The frame and the axes in TM07 kilometres.
+void DrawAxes(const GridHeader& h, const Plot& p, Image& image) {
+    DrawFrame(image, p.Left, p.Top, p.Width, p.Height);
+    ForEachTick(h.OriginEast, p.ExtentE, p.PxPerMetre, [&](int offset, const std::string& label) {
+        const int x = p.Left + offset;
+        image.Line(x, p.Top + p.Height, x, p.Top + p.Height + 5, Black);
+        image.Text(x - Image::TextWidth(label, 2) / 2, p.Top + p.Height + 9, label, 2, Black);
     });
-    ForEachTick(h.OriginNorth, extentN, pxPerMetre, [&](int offset, const std::string& label) {
-        const int y = top + plotH - offset;
-        image.Line(left - 6, y, left - 1, y, Black);
-        image.Text(left - 9 - Image::TextWidth(label, 2), y - Image::TextHeight(2) / 2, label, 2, Black);
+    ForEachTick(h.OriginNorth, p.ExtentN, p.PxPerMetre, [&](int offset, const std::string& label) {
+        const int y = p.Top + p.Height - offset;
+        image.Line(p.Left - 6, y, p.Left - 1, y, Black);
+        image.Text(p.Left - 9 - Image::TextWidth(label, 2), y - Image::TextHeight(2) / 2, label, 2, Black);
     });
     const std::string eTitle = "E  TM07 (km)";
-    image.Text(left + plotW / 2 - Image::TextWidth(eTitle, 2) / 2, top + plotH + 36, eTitle, 2, Black);
-    image.Text(8, top - 20, "N  TM07 (km)", 2, Black);
+    image.Text(p.Left + p.Width / 2 - Image::TextWidth(eTitle, 2) / 2, p.Top + p.Height + 36, eTitle, 2,
+               Black);
+    image.Text(8, p.Top - 20, "N  TM07 (km)", 2, Black);
+}
 
-    // Title and caption.
-    image.Text(8, 8, "Correction length (colour) and direction (arrows)", 2, Black);
-    image.Text(8, 28, Printable(caption), 1, Grey);
-
-    // The colour bar with its scale in metres.
-    const int barX = left + plotW + 24;
+// The colour bar with its scale in metres.
+void DrawColourBar(const Plot& p, Image& image) {
+    const int barX = p.Left + p.Width + 24;
     const int barW = 20;
-    for (int y = 0; y < plotH; ++y) {
-        const double t = 1.0 - (y + 0.5) / plotH;
-        image.FillRect(barX, top + y, barW, 1, ScaleColour(t));
+    for (int y = 0; y < p.Height; ++y) {
+        const double t = 1.0 - (y + 0.5) / p.Height;
+        image.FillRect(barX, p.Top + y, barW, 1, ScaleColour(t));
     }
-    image.Line(barX - 1, top - 1, barX + barW, top - 1, Black);
-    image.Line(barX - 1, top + plotH, barX + barW, top + plotH, Black);
-    image.Line(barX - 1, top - 1, barX - 1, top + plotH, Black);
-    image.Line(barX + barW, top - 1, barX + barW, top + plotH, Black);
-    const double mStep = NiceStep(scaleTop, 5.0);
+    DrawFrame(image, barX, p.Top, barW, p.Height);
+    const double mStep = NiceStep(p.ScaleTop, 5.0);
     const int mDecimals = std::max(0, static_cast<int>(std::ceil(-std::log10(mStep))));
     int mTicks = 0;
-    for (double m = 0.0; mTicks < MaxTicks && m <= scaleTop + 1e-12; m += mStep, ++mTicks) {
-        const int y = top + plotH - static_cast<int>(std::lround(m / scaleTop * plotH));
+    for (double m = 0.0; mTicks < MaxTicks && m <= p.ScaleTop + 1e-12; m += mStep, ++mTicks) {
+        const int y = p.Top + p.Height - static_cast<int>(std::lround(m / p.ScaleTop * p.Height));
         image.Line(barX + barW, y, barX + barW + 5, y, Black);
         image.Text(barX + barW + 9, y - Image::TextHeight(2) / 2, Number(m, mDecimals), 2, Black);
     }
-    image.Text(barX - 6, top - 20, "|d| (m)", 2, Black);
+    image.Text(barX - 6, p.Top - 20, "|d| (m)", 2, Black);
+}
+
+} // namespace
+
+std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::string& caption, Image& image) {
+    double maxLength = 0.0;
+    if (!LargestCorrection(reader, h, maxLength)) {
+        return "cannot read the node records";
+    }
+    Plot p;
+    p.ScaleTop = maxLength > 0.0 ? maxLength : 0.0001;
+    p.ExtentE = (h.ColCount - 1) * h.Spacing;
+    p.ExtentN = (h.RowCount - 1) * h.Spacing;
+    p.PxPerMetre = std::min(760.0 / p.ExtentE, 620.0 / p.ExtentN);
+    p.Width = std::max(1, static_cast<int>(std::lround(p.ExtentE * p.PxPerMetre)));
+    p.Height = std::max(1, static_cast<int>(std::lround(p.ExtentN * p.PxPerMetre)));
+    constexpr int Bottom = 64;
+    constexpr int Right = 150;
+    image = Image(p.Left + p.Width + Right, p.Top + p.Height + Bottom, White);
+    if (!DrawColourMap(reader, h, p, image)) {
+        return "cannot read the node records";
+    }
+    DrawArrows(reader, h, p, image);
+    DrawAxes(h, p, image);
+    // Title and caption.
+    image.Text(8, 8, "Correction length (colour) and direction (arrows)", 2, Black);
+    image.Text(8, 28, Printable(caption), 1, Grey);
+    DrawColourBar(p, image);
     return {};
 }
 
