@@ -30,15 +30,17 @@ GridHeader LongHeader() {
     return header;
 }
 
+// Corrections of decimetres that differ by row, so that zeros read for row 4 change the corrected values.
 test::NodeCodes LongCodes(int row, int col) {
-    return test::NodeCodes{static_cast<std::int16_t>(-row - 10), static_cast<std::int16_t>(col % 1000 + 10)};
+    return test::NodeCodes{static_cast<std::int16_t>(-(1000 * row + 7)),
+                           static_cast<std::int16_t>(3000 + col % 1000)};
 }
 
-// Points in cell row 3, whose north corners are nodes of row 4.
+// Points in cell row 3, across its columns, whose north corners are nodes of row 4.
 std::string Row3Points() {
     std::string points;
     for (int k = 0; k < 2000; ++k) {
-        points += std::to_string(401000 + 2 * (k % 1000)) + "," + std::to_string(2105000 + k % 7) + ",10\n";
+        points += std::to_string(401000 + 2000 * (k % 1000)) + "," + std::to_string(2105000 + k % 7) + ",10\n";
     }
     return points;
 }
