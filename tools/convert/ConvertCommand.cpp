@@ -97,6 +97,45 @@ struct CommandLine {
 
 enum LongOnly : int { GridKey = 256, FromKey, ThreadsKey, RoundTripKey, GeodeticKey, VersionKey };
 
+// Takes one option into line; empty, or the problem with its value.
+std::string ApplyOption(int key, const std::string& value, CommandLine& line, bool& haveFrom) {
+    switch (key) {
+    case 'h':
+        line.Help = true;
+        return {};
+    case VersionKey:
+        line.Version = true;
+        return {};
+    case GridKey:
+        line.Options.GridPath = value;
+        return {};
+    case 'o':
+        line.OutputPath = value;
+        return {};
+    case RoundTripKey:
+        line.Options.RoundTrip = true;
+        return {};
+    case GeodeticKey:
+        line.Options.Geodetic = true;
+        return {};
+    case FromKey:
+        haveFrom = true;
+        return ParseInputForm(value, line.Options.From) ? std::string() : "--from needs xyz07, tm07 or tm87";
+    case ThreadsKey: {
+        int threads = 0;
+        const auto result = std::from_chars(value.data(), value.data() + value.size(), threads);
+        if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || threads < 1 ||
+            threads > 256) {
+            return "--threads needs a whole number from 1 to 256";
+        }
+        line.Options.Threads = threads;
+        return {};
+    }
+    default:
+        return "unknown option";
+    }
+}
+
 // Empty when the command line is usable; else the problem.
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
     OptionParser parser(args, "ho:",
@@ -110,44 +149,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                          {"version", no_argument, nullptr, VersionKey}});
     bool haveFrom = false;
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
-        const std::string& value = parser.Value();
-        switch (key) {
-        case 'h':
-            line.Help = true;
-            break;
-        case VersionKey:
-            line.Version = true;
-            break;
-        case GridKey:
-            line.Options.GridPath = value;
-            break;
-        case 'o':
-            line.OutputPath = value;
-            break;
-        case RoundTripKey:
-            line.Options.RoundTrip = true;
-            break;
-        case GeodeticKey:
-            line.Options.Geodetic = true;
-            break;
-        case FromKey:
-            if (!ParseInputForm(value, line.Options.From)) {
-                return "--from needs xyz07, tm07 or tm87";
-            }
-            haveFrom = true;
-            break;
-        case ThreadsKey: {
-            int threads = 0;
-            const auto result = std::from_chars(value.data(), value.data() + value.size(), threads);
-            if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || threads < 1 ||
-                threads > 256) {
-                return "--threads needs a whole number from 1 to 256";
-            }
-            line.Options.Threads = threads;
-            break;
-        }
-        default:
+        if (key == '?') {
             return parser.Problem();
+        }
+        if (std::string problem = ApplyOption(key, parser.Value(), line, haveFrom); !problem.empty()) {
+            return problem;
         }
     }
     const std::vector<std::string> operands = parser.Operands();
