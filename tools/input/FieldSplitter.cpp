@@ -1,0 +1,218 @@
+#include "tools/input/FieldSplitter.h"
+
+#include "core/NumberText.h"
+
+namespace hte::tools::input {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Splits at every separator character outside quotes; a field that begins with a quote (after blanks) is
+// quoted. semicolonSeen tells whether a ';' acted as a separator.
+void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSeparates, RecordFields& out,
+                    bool& semicolonSeen) {
+    auto isSep = [&](char c) { return (commaSeparates && c == ',') || (semicolonSeparates && c == ';'); };
+    std::size_t pos = 0;
+    while (true) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+            ++pos;
+        }
+        std::string field;
+        if (pos < line.size() && line[pos] == '"') {
+            ++pos;
+            bool closed = false;
+            while (pos < line.size()) {
+                if (line[pos] == '"') {
+                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
+                        field += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    closed = true;
+                    break;
+                }
+                field += line[pos++];
+            }
+            if (!closed) {
+                out.OpenQuote = true;
+                out.Fields.push_back(std::move(field));
+                return;
+            }
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+                ++pos;
+            }
+            if (pos < line.size() && !isSep(line[pos])) {
+                out.Error = "text after a closing quote";
+                return;
+            }
+        } else {
+            const std::size_t start = pos;
+            while (pos < line.size() && !isSep(line[pos])) {
+                ++pos;
+            }
+            field.assign(Trim(line.substr(start, pos - start)));
+        }
+        out.Fields.push_back(std::move(field));
+        if (pos >= line.size()) {
+            return;
+        }
+        semicolonSeen = semicolonSeen || line[pos] == ';';
+        ++pos; // the separator
+    }
+}
+
+// Pieces of text between runs of the given separators.
+template <typename IsSep, typename Add> void SplitRuns(std::string_view line, IsSep isSep, Add add) {
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && isSep(line[pos])) {
+            ++pos;
+        }
+        if (pos >= line.size()) {
+            break;
+        }
+        const std::size_t start = pos;
+        while (pos < line.size() && !isSep(line[pos])) {
+            ++pos;
+        }
+        add(Trim(line.substr(start, pos - start)));
+    }
+}
+
+void SplitTabs(std::string_view line, RecordFields& out) {
+    auto isTab = [](char c) { return c == '\t'; };
+    auto isBlank = [](char c) { return c == ' '; };
+    SplitRuns(line, isTab, [&](std::string_view field) {
+        if (field.empty()) {
+            return; // blanks between two tabs: part of one separator
+        }
+        if (!out.Fields.empty() && field.find(' ') != std::string_view::npos) {
+            bool allNumbers = true;
+            SplitRuns(field, isBlank, [&](std::string_view piece) {
+                allNumbers = allNumbers && ParseNumberStrict(piece).has_value();
+            });
+            if (allNumbers) {
+                SplitRuns(field, isBlank, [&](std::string_view piece) { out.Fields.emplace_back(piece); });
+                return;
+            }
+        }
+        out.Fields.emplace_back(field);
+    });
+}
+
+} // namespace
+
+void SplitRecord(std::string_view record, RecordFields& out) {
+    out.Fields.clear();
+    out.Error.clear();
+    out.OpenQuote = false;
+    bool delimited = false;
+    bool tab = false;
+    for (const char c : record) {
+        delimited = delimited || c == ',' || c == ';';
+        tab = tab || c == '\t';
+    }
+    if (!delimited) {
+        if (tab) {
+            out.Sep = Separator::Tab;
+            SplitTabs(record, out);
+        } else {
+            out.Sep = Separator::Blank;
+            SplitRuns(
+                record, [](char c) { return c == ' ' || c == '\t'; },
+                [&](std::string_view field) { out.Fields.emplace_back(field); });
+        }
+        return;
+    }
+    // Which of ',' and ';' separate is known only once quotes are skipped: split at both first.
+    bool semicolonSeen = false;
+    SplitDelimited(record, true, true, out, semicolonSeen);
+    if (!semicolonSeen) {
+        out.Sep = Separator::Comma;
+        return;
+    }
+    out.Sep = Separator::Semicolon;
+    out.Fields.clear();
+    out.Error.clear();
+    out.OpenQuote = false;
+    SplitDelimited(record, false, true, out, semicolonSeen);
+}
+
+std::optional<double> ReadFieldNumber(std::string_view field, bool decimalComma) {
+    const std::size_t comma = field.find(',');
+    if (comma == std::string_view::npos) {
+        return ParseNumberStrict(field);
+    }
+    if (!decimalComma || field.find('.') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return ParseNumberStrict(WithDecimalPoint(field));
+}
+
+std::string WithDecimalPoint(std::string_view field) {
+    std::string text(field);
+    for (char& c : text) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    return text;
+}
+
+RecordAssembler::State RecordAssembler::Refuse(std::string reason) {
+    error_ = std::move(reason);
+    open_ = false;
+    fields_.Fields.clear();
+    return State::Refused;
+}
+
+RecordAssembler::State RecordAssembler::Add(std::string_view line, std::uint64_t number) {
+    error_.clear();
+    if (open_) {
+        if (text_.size() + 1 + line.size() > maxRecordBytes_) {
+            return Refuse("a quoted field that begins on line " + std::to_string(first_) +
+                          " is not closed within " + std::to_string(maxRecordBytes_) + " bytes");
+        }
+        text_ += '\n';
+        text_.append(line);
+    } else {
+        text_.assign(line);
+        first_ = number;
+    }
+    last_ = number;
+    SplitRecord(text_, fields_);
+    open_ = fields_.OpenQuote;
+    return open_ ? State::NeedMore : State::Complete;
+}
+
+RecordAssembler::State RecordAssembler::Abandon(std::uint64_t number, std::string_view why) {
+    if (!open_) {
+        return State::Complete;
+    }
+    last_ = number;
+    return Refuse("a quoted field that begins on line " + std::to_string(first_) + " runs into line " +
+                  std::to_string(number) + ", which " + std::string(why));
+}
+
+RecordAssembler::State RecordAssembler::FinishInput() {
+    if (!open_) {
+        return State::Complete;
+    }
+    return Refuse("the input ends inside a quoted field that begins on line " + std::to_string(first_));
+}
+
+} // namespace hte::tools::input
