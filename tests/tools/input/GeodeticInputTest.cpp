@@ -59,7 +59,8 @@ TEST(GeodeticInputTest, Geo87OnTheCentralMeridianGivesTheFalseEastingAndTheScale
     EXPECT_EQ(equator.Texts[2], "12.5"); // the given height, not rounded
     const CommandTexts athens = Geo87ToTm87(38.0, 24.0, 0.1234);
     EXPECT_EQ(athens.Texts[0], "500000.000");
-    EXPECT_EQ(athens.Texts[1], FormatNumber(tm::ScaleFactor * MeridianArc(RadiansOf(38.0)), Pattern::Coordinate));
+    EXPECT_EQ(athens.Texts[1],
+              FormatNumber(tm::ScaleFactor * MeridianArc(RadiansOf(38.0)), Pattern::Coordinate));
     EXPECT_EQ(athens.Texts[2], "0.1234");
 }
 
@@ -130,11 +131,13 @@ TEST(GeodeticInputTest, Geo87TextsAreTheTm87PositionToTheMillimetre) {
     for (const auto& p : Tm07Points) {
         SCOPED_TRACE(p[0]);
         // A TM87 position near the central meridian, its EGSA-87 latitude and longitude by the inverse
-        // projection, and back: within the 0.1 mm of the projection pair, so the texts agree to the millimetre.
+        // projection, and back: within the 0.1 mm of the projection pair, so the texts agree to the
+        // millimetre.
         const double e = ParseNumber(p[0]);
         const double n = ParseNumber(p[1]) + 2000000.0;
         const LatLon g = FromTm(e, n);
-        const CommandTexts t = Geo87ToTm87(g.Lat * DegreesPerRadian, g.Lon * DegreesPerRadian, ParseNumber(p[2]));
+        const CommandTexts t =
+            Geo87ToTm87(g.Lat * DegreesPerRadian, g.Lon * DegreesPerRadian, ParseNumber(p[2]));
         ASSERT_TRUE(t.Ok());
         EXPECT_NEAR(ParseNumber(t.Texts[0]), e, 0.0006);
         EXPECT_NEAR(ParseNumber(t.Texts[1]), n, 0.0006);
@@ -153,8 +156,15 @@ struct FieldsCase {
 };
 
 const FieldsCase FieldsCases[] = {
-    {"DMS and height", {"37°58'31.5\"N", "23°43'12\"E", "150.25"}, false, false, true,
-     37.0 + 58.0 / 60 + 31.5 / 3600, 23.72, 150.25, ""},
+    {"DMS and height",
+     {"37°58'31.5\"N", "23°43'12\"E", "150.25"},
+     false,
+     false,
+     true,
+     37.0 + 58.0 / 60 + 31.5 / 3600,
+     23.72,
+     150.25,
+     ""},
     {"decimal comma", {"37,5", "23 30 0", "150,25"}, false, true, true, 37.5, 23.5, 150.25, ""},
     {"2D gets height 0", {"37.5", "23.5", ""}, true, false, true, 37.5, 23.5, 0.0, ""},
     {"bad latitude", {"37 60 0", "23.5", "1"}, false, false, false, 0, 0, 0, "field 2: '37 60 0': minutes"},
