@@ -1,6 +1,7 @@
 #include "tools/input/FieldSplitter.h"
 
 #include "core/NumberText.h"
+#include "tools/input/Quoting.h"
 
 namespace hte::tools::input {
 
@@ -127,6 +128,15 @@ void SplitRecord(std::string_view record, RecordFields& out) {
         tab = tab || c == '\t';
     }
     if (!delimited) {
+        // A quote that opens the record and is not closed in it: the first field of a CSV record that goes on
+        // over the next line ("P<LF>1";...), whose first line holds no separator yet.
+        const std::size_t first = record.find_first_not_of(" \t");
+        if (first != std::string_view::npos && record[first] == '"' &&
+            record.find('"', first + 1) == std::string_view::npos) {
+            out.Sep = tab ? Separator::Tab : Separator::Blank;
+            out.OpenQuote = true;
+            return;
+        }
         if (tab) {
             out.Sep = Separator::Tab;
             SplitTabs(record, out);
@@ -183,9 +193,10 @@ RecordAssembler::State RecordAssembler::Refuse(std::string reason) {
 RecordAssembler::State RecordAssembler::Add(std::string_view line, std::uint64_t number) {
     error_.clear();
     if (open_) {
-        if (text_.size() + 1 + line.size() > maxRecordBytes_) {
-            return Refuse("a quoted field that begins on line " + std::to_string(first_) +
-                          " is not closed within " + std::to_string(maxRecordBytes_) + " bytes");
+        if (text_.size() + 1 + line.size() > maxRecordBytes_ || number - first_ >= MaxRecordLines) {
+            return Refuse(Concat("a quoted field that begins on line ", std::to_string(first_),
+                                 " is not closed within ", std::to_string(maxRecordBytes_), " bytes or ",
+                                 std::to_string(MaxRecordLines), " lines"));
         }
         text_ += '\n';
         text_.append(line);

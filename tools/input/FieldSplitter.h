@@ -21,7 +21,9 @@ namespace hte::tools::input {
 //              blanks)
 //   Blank      otherwise: runs of blanks separate
 // With Semicolon and Comma a field may be quoted with double quotes, "" standing for one quote (RFC 4180);
-// elsewhere a quote is an ordinary character. Fields are trimmed of blanks and tabs.
+// elsewhere a quote is an ordinary character, except that a record which begins with a quote and holds no
+// other one is open (it is the first line of a quoted first field that goes on over the next line). Fields
+// are trimmed of blanks and tabs.
 enum class Separator : std::uint8_t { Semicolon, Comma, Tab, Blank };
 
 struct RecordFields {
@@ -46,7 +48,10 @@ std::string WithDecimalPoint(std::string_view field);
 // open, blank and comment lines included, since inside quotes they are part of the field.
 class RecordAssembler {
 public:
+    // A record that is still open after this many bytes or lines is refused: a stray quote costs at most that
+    // much of the input.
     static constexpr std::size_t DefaultMaxRecordBytes = 64 * 1024;
+    static constexpr std::uint64_t MaxRecordLines = 100;
     explicit RecordAssembler(std::size_t maxRecordBytes = DefaultMaxRecordBytes)
         : maxRecordBytes_(maxRecordBytes) {}
 

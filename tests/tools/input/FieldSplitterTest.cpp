@@ -120,6 +120,20 @@ TEST(FieldSplitterTest, MixedSeparatorsAreNowSemicolonsWithDecimalCommas) {
     EXPECT_EQ(now.Fields, (Fields{"476543,5", "2205432", "150"}));
 }
 
+// A line without ',' or ';' that begins with a quote it never closes was a point with an id such as '"P 1'
+// and is now the first line of a quoted field: the first field of a spreadsheet record that spans lines.
+TEST(FieldSplitterTest, ALeadingQuoteNeverClosedOpensTheRecord) {
+    LineFields today;
+    SplitFields("\"P 1 4 5 6", today);
+    EXPECT_EQ(today.Fields, (Fields{"\"P", "1", "4", "5", "6"}));
+    RecordFields now;
+    SplitRecord("\"P 1 4 5 6", now);
+    EXPECT_TRUE(now.OpenQuote);
+    SplitRecord("\"P 1\" 4 5 6", now); // closed: quotes stay plain characters between blanks
+    EXPECT_FALSE(now.OpenQuote);
+    EXPECT_EQ(now.Fields, (Fields{"\"P", "1\"", "4", "5", "6"}));
+}
+
 TEST(FieldSplitterTest, NumbersReadTheDecimalCommaOnlyWhereTheRecordHasOne) {
     const struct {
         const char* Field;
@@ -163,7 +177,12 @@ TEST(FieldSplitterTest, RandomLinesThatTodayReadsGiveTheSamePoint) {
         }
         PointLine today;
         ParsePointLine(line, scratch, today);
-        if (!today.Ok || (line.find(',') != std::string::npos && line.find(';') != std::string::npos)) {
+        const bool mixed = line.find(',') != std::string::npos && line.find(';') != std::string::npos;
+        const bool delimited = line.find_first_of(",;") != std::string::npos;
+        const std::size_t first = line.find_first_not_of(" \t");
+        const bool openingQuote = !delimited && first != std::string::npos && line[first] == '"' &&
+                                  line.find('"', first + 1) == std::string::npos;
+        if (!today.Ok || mixed || openingQuote) {
             continue;
         }
         SCOPED_TRACE(line);
@@ -217,9 +236,19 @@ TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfReco
     EXPECT_EQ(capped.Add(R"(P1,"a long note)", 1), RecordAssembler::State::NeedMore);
     EXPECT_EQ(capped.Add("that goes on and on", 2), RecordAssembler::State::NeedMore);
     EXPECT_EQ(capped.Add("and on", 3), RecordAssembler::State::Refused);
-    EXPECT_EQ(capped.Error(), "a quoted field that begins on line 1 is not closed within 40 bytes");
+    EXPECT_EQ(capped.Error(),
+              "a quoted field that begins on line 1 is not closed within 40 bytes or 100 lines");
     EXPECT_EQ(capped.LastLine(), 2U);
     EXPECT_EQ(capped.Add("P2,1,2,3", 4), RecordAssembler::State::Complete);
+
+    RecordAssembler manyLines;
+    std::uint64_t number = 1;
+    RecordAssembler::State state = manyLines.Add("P1,\"note", number);
+    while (state == RecordAssembler::State::NeedMore) {
+        state = manyLines.Add("x", ++number);
+    }
+    EXPECT_EQ(state, RecordAssembler::State::Refused);
+    EXPECT_EQ(number, RecordAssembler::MaxRecordLines + 1);
 
     RecordAssembler cut;
     cut.Add(R"(P1,"note)", 1);
