@@ -3,7 +3,7 @@
 #include "tools/input/FieldSplitter.h"
 
 #include "core/NumberText.h"
-#include "tools/LineReader.h"
+#include "tools/common/LineReader.h"
 #include "tools/input/ColumnList.h"
 
 #include <gtest/gtest.h>

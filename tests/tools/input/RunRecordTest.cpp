@@ -6,7 +6,7 @@
 
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
-#include "tools/DemoGrid.h"
+#include "tools/grid/DemoGrid.h"
 
 #include <gtest/gtest.h>
 
