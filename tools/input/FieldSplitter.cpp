@@ -7,18 +7,8 @@ namespace hte::tools::input {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
+    return TrimBlanks(s);
 }
 
 // Splits at every separator character outside quotes; a field that begins with a quote (after blanks) is
@@ -116,6 +106,17 @@ void SplitTabs(std::string_view line, RecordFields& out) {
 }
 
 } // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 
 void SplitRecord(std::string_view record, RecordFields& out) {
     out.Fields.clear();

@@ -36,6 +36,9 @@ struct RecordFields {
 
 void SplitRecord(std::string_view record, RecordFields& out);
 
+// The text without the blanks, tabs and CRs at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // A field as a number, the whole field and nothing else: optional sign, digits with at most one decimal
 // mark, optional exponent. The mark is '.', or ',' as well when decimalComma is set (never both in one
 // field).

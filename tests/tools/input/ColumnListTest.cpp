@@ -54,6 +54,20 @@ TEST(ColumnListTest, RefusesABadListNamingTheWords) {
     }
 }
 
+// The selected point against a table row: the same id, values and 2D flag, or the error that the row names.
+template <typename Case> void ExpectPoint(const PointFields& p, const Case& c) {
+    ASSERT_EQ(p.Ok, c.Ok) << p.Error;
+    EXPECT_EQ(p.Id, c.Id);
+    if (!c.Ok) {
+        EXPECT_NE(p.Error.find(c.ErrorPart), std::string::npos) << p.Error;
+        return;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(p.Values[k], c.Values[k]);
+    }
+    EXPECT_EQ(p.TwoD, c.TwoD);
+}
+
 PointFields Select(const char* listText, const char* line) {
     std::string error;
     const std::optional<ColumnList> list = ParseColumnList(listText, error);
@@ -122,16 +136,7 @@ TEST(ColumnListTest, TakesTheNamedFieldsAndCountsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const PointFields p = Select(c.List, c.Line);
-        ASSERT_EQ(p.Ok, c.Ok) << p.Error;
-        EXPECT_EQ(p.Id, c.Id);
-        if (c.Ok) {
-            for (std::size_t k = 0; k < 3; ++k) {
-                EXPECT_EQ(p.Values[k], c.Values[k]);
-            }
-            EXPECT_EQ(p.TwoD, c.TwoD);
-        } else {
-            EXPECT_NE(p.Error.find(c.ErrorPart), std::string::npos) << p.Error;
-        }
+        ExpectPoint(p, c);
     }
 }
 
@@ -230,16 +235,7 @@ TEST(ColumnListTest, TheDefaultRuleTakesTwoOrThreeValuesAfterAnOptionalId) {
         SplitRecord(c.Line, record);
         PointFields p;
         SelectDefault(c.Line, record, IsNumber, c.AllowTwoD, p);
-        ASSERT_EQ(p.Ok, c.Ok) << p.Error;
-        EXPECT_EQ(p.Id, c.Id);
-        if (c.Ok) {
-            for (std::size_t k = 0; k < 3; ++k) {
-                EXPECT_EQ(p.Values[k], c.Values[k]);
-            }
-            EXPECT_EQ(p.TwoD, c.TwoD);
-        } else {
-            EXPECT_NE(p.Error.find(c.ErrorPart), std::string::npos) << p.Error;
-        }
+        ExpectPoint(p, c);
     }
 }
 

@@ -8,9 +8,9 @@
 
 #include "core/Application.h"
 #include "tests/support/GridFixture.h"
-#include "tools/grid/DemoGrid.h"
-#include "tools/convert/HeadlessWindow.h"
 #include "tools/common/LineReader.h"
+#include "tools/convert/HeadlessWindow.h"
+#include "tools/grid/DemoGrid.h"
 
 #include <gtest/gtest.h>
 
