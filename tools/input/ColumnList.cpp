@@ -177,9 +177,6 @@ void SelectDefault(std::string_view record, const RecordFields& fields, const Va
     const std::size_t n = f.size();
     const bool blank = fields.Sep == Separator::Blank;
     const auto value = [&](std::size_t k) { return isValue(f[k]); };
-    const std::string expected = allowTwoD
-                                     ? "expected two or three numbers, optionally preceded by an id; found "
-                                     : "expected three numbers, optionally preceded by an id; found ";
     if (n == 2 && allowTwoD && value(0) && value(1)) {
         TakeValues(fields, 0, 2, out);
         return;
@@ -212,7 +209,8 @@ void SelectDefault(std::string_view record, const RecordFields& fields, const Va
     if (n > 4) {
         out.Id = f[0]; // most likely an id followed by too many values
     }
-    out.Error = expected + FieldsFound(n);
+    out.Error = Concat(allowTwoD ? "expected two or three numbers" : "expected three numbers",
+                       ", optionally preceded by an id; found ", FieldsFound(n));
 }
 
 bool IsHeaderRecord(const RecordFields& fields, const ValueTest& isValue) {

@@ -195,6 +195,7 @@ RecordAssembler::State RecordAssembler::Add(std::string_view line, std::uint64_t
     error_.clear();
     if (open_) {
         if (text_.size() + 1 + line.size() > maxRecordBytes_ || number - first_ >= MaxRecordLines) {
+            last_ = number; // this line goes with the refused record
             return Refuse(Concat("a quoted field that begins on line ", std::to_string(first_),
                                  " is not closed within ", std::to_string(maxRecordBytes_), " bytes or ",
                                  std::to_string(MaxRecordLines), " lines"));

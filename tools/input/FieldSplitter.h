@@ -61,7 +61,8 @@ public:
     enum class State : std::uint8_t {
         Complete, // Fields() holds the record of lines FirstLine() to LastLine()
         NeedMore, // a quoted field is open: give the next line
-        Refused,  // the record cannot be completed; Error() says why; its lines are consumed
+        Refused, // the record cannot be completed; Error() says why; its lines, FirstLine() to LastLine() and
+                 // the one just given among them, are consumed
     };
     State Add(std::string_view line, std::uint64_t number);
     // A line that could not be read whole (too long) while a record may be open: an open record is refused.

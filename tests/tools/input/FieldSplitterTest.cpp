@@ -238,7 +238,8 @@ TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfReco
     EXPECT_EQ(capped.Add("and on", 3), RecordAssembler::State::Refused);
     EXPECT_EQ(capped.Error(),
               "a quoted field that begins on line 1 is not closed within 40 bytes or 100 lines");
-    EXPECT_EQ(capped.LastLine(), 2U);
+    EXPECT_EQ(capped.FirstLine(), 1U);
+    EXPECT_EQ(capped.LastLine(), 3U);
     EXPECT_EQ(capped.Add("P2,1,2,3", 4), RecordAssembler::State::Complete);
 
     RecordAssembler manyLines;
