@@ -170,6 +170,15 @@ std::string_view WideFormName(WideForm form) {
     return "";
 }
 
+std::string WideFormProblem(WideForm form) {
+    if (form == WideForm::None) {
+        return {};
+    }
+    const std::string name(WideFormName(form));
+    return "the input is " + name +
+           " text, which is not read; save it as UTF-8, or convert it with iconv -f " + name + " -t UTF-8";
+}
+
 std::unique_ptr<Decoder> Decoder::Create(Encoding encoding, std::string& error) {
     if (encoding == Encoding::Utf8) {
         return std::unique_ptr<Decoder>(new Decoder(encoding, nullptr));

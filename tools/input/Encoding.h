@@ -35,6 +35,9 @@ enum class WideForm : std::uint8_t { None, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 WideForm DetectWideForm(std::string_view head);
 // "UTF-16LE" and so on; empty for None.
 std::string_view WideFormName(WideForm form);
+// The report for an input in a wide form: "the input is UTF-16LE text, which is not read; save it as UTF-8,
+// or convert it with iconv -f UTF-16LE -t UTF-8"; empty for None.
+std::string WideFormProblem(WideForm form);
 
 // Decodes lines of text to UTF-8. For UTF-8 input nothing is converted: the text is checked. The Greek code
 // pages are converted by the C library's iconv.

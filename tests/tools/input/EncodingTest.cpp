@@ -121,7 +121,9 @@ TEST(EncodingTest, RecognisesWideFormsByMarkOrNulPattern) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(DetectWideForm(c.Head), c.Form);
     }
-    EXPECT_EQ(WideFormName(WideForm::Utf16Le), "UTF-16LE");
+    EXPECT_EQ(WideFormProblem(WideForm::Utf16Le), "the input is UTF-16LE text, which is not read; save it as "
+                                                  "UTF-8, or convert it with iconv -f UTF-16LE -t UTF-8");
+    EXPECT_EQ(WideFormProblem(WideForm::None), "");
 }
 
 TEST(EncodingTest, StripsTheUtf8MarkOnlyAtTheFront) {
