@@ -11,17 +11,41 @@ std::string_view Trim(std::string_view s) {
     return TrimBlanks(s);
 }
 
+// Hands out the fields of a record in order, reusing the strings that the record before left behind, so that
+// a file of records of one shape splits without building strings anew.
+class FieldWriter {
+public:
+    explicit FieldWriter(std::vector<std::string>& fields) : fields_(fields) {}
+    ~FieldWriter() { fields_.resize(used_); }
+    FieldWriter(const FieldWriter&) = delete;
+    FieldWriter& operator=(const FieldWriter&) = delete;
+    std::string& Next() {
+        if (used_ == fields_.size()) {
+            fields_.emplace_back();
+        }
+        std::string& field = fields_[used_++];
+        field.clear();
+        return field;
+    }
+    bool Empty() const { return used_ == 0; }
+
+private:
+    std::vector<std::string>& fields_;
+    std::size_t used_ = 0;
+};
+
 // Splits at every separator character outside quotes; a field that begins with a quote (after blanks) is
 // quoted. semicolonSeen tells whether a ';' acted as a separator.
 void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSeparates, RecordFields& out,
                     bool& semicolonSeen) {
     auto isSep = [&](char c) { return (commaSeparates && c == ',') || (semicolonSeparates && c == ';'); };
+    FieldWriter fields(out.Fields);
     std::size_t pos = 0;
     while (true) {
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
             ++pos;
         }
-        std::string field;
+        std::string& field = fields.Next();
         if (pos < line.size() && line[pos] == '"') {
             ++pos;
             bool closed = false;
@@ -40,7 +64,6 @@ void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSe
             }
             if (!closed) {
                 out.OpenQuote = true;
-                out.Fields.push_back(std::move(field));
                 return;
             }
             while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
@@ -57,7 +80,6 @@ void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSe
             }
             field.assign(Trim(line.substr(start, pos - start)));
         }
-        out.Fields.push_back(std::move(field));
         if (pos >= line.size()) {
             return;
         }
@@ -87,21 +109,22 @@ template <typename IsSep, typename Add> void SplitRuns(std::string_view line, Is
 void SplitTabs(std::string_view line, RecordFields& out) {
     auto isTab = [](char c) { return c == '\t'; };
     auto isBlank = [](char c) { return c == ' '; };
+    FieldWriter fields(out.Fields);
     SplitRuns(line, isTab, [&](std::string_view field) {
         if (field.empty()) {
             return; // blanks between two tabs: part of one separator
         }
-        if (!out.Fields.empty() && field.find(' ') != std::string_view::npos) {
+        if (!fields.Empty() && field.find(' ') != std::string_view::npos) {
             bool allNumbers = true;
             SplitRuns(field, isBlank, [&](std::string_view piece) {
                 allNumbers = allNumbers && ParseNumberStrict(piece).has_value();
             });
             if (allNumbers) {
-                SplitRuns(field, isBlank, [&](std::string_view piece) { out.Fields.emplace_back(piece); });
+                SplitRuns(field, isBlank, [&](std::string_view piece) { fields.Next().assign(piece); });
                 return;
             }
         }
-        out.Fields.emplace_back(field);
+        fields.Next().assign(field);
     });
 }
 
@@ -119,7 +142,6 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 void SplitRecord(std::string_view record, RecordFields& out) {
-    out.Fields.clear();
     out.Error.clear();
     out.OpenQuote = false;
     bool delimited = false;
@@ -136,6 +158,7 @@ void SplitRecord(std::string_view record, RecordFields& out) {
             record.find('"', first + 1) == std::string_view::npos) {
             out.Sep = tab ? Separator::Tab : Separator::Blank;
             out.OpenQuote = true;
+            out.Fields.clear();
             return;
         }
         if (tab) {
@@ -143,9 +166,10 @@ void SplitRecord(std::string_view record, RecordFields& out) {
             SplitTabs(record, out);
         } else {
             out.Sep = Separator::Blank;
+            FieldWriter fields(out.Fields);
             SplitRuns(
                 record, [](char c) { return c == ' ' || c == '\t'; },
-                [&](std::string_view field) { out.Fields.emplace_back(field); });
+                [&](std::string_view field) { fields.Next().assign(field); });
         }
         return;
     }
@@ -157,7 +181,6 @@ void SplitRecord(std::string_view record, RecordFields& out) {
         return;
     }
     out.Sep = Separator::Semicolon;
-    out.Fields.clear();
     out.Error.clear();
     out.OpenQuote = false;
     SplitDelimited(record, false, true, out, semicolonSeen);

@@ -31,7 +31,7 @@ void ReadInputPoint(std::string_view record, const RecordFields& fields, const C
             record, fields, [&](std::string_view f) { return IsValueOf(kind, f, comma); },
             kind != InputKind::Cartesian, selected);
     }
-    out.Id = selected.Id;
+    out.Id = std::move(selected.Id);
     out.TwoD = selected.TwoD;
     if (!selected.Ok) {
         out.Error = selected.Error;
@@ -43,7 +43,7 @@ void ReadInputPoint(std::string_view record, const RecordFields& fields, const C
             out.Error = selected.Error;
             return;
         }
-        out.Texts = selected.Values;
+        out.Texts = std::move(selected.Values);
         out.Ok = true;
         return;
     }
