@@ -184,7 +184,8 @@ std::unique_ptr<Decoder> Decoder::Create(Encoding encoding, std::string& error) 
         return std::unique_ptr<Decoder>(new Decoder(encoding, nullptr));
     }
     iconv_t handle = iconv_open("UTF-8", IconvName(encoding));
-    if (handle == reinterpret_cast<iconv_t>(-1)) {
+    // (iconv_t)-1 is how iconv_open reports a failure.
+    if (handle == reinterpret_cast<iconv_t>(-1)) { // NOLINT(performance-no-int-to-ptr)
         error = "the C library cannot convert from " + std::string(EncodingName(encoding));
         return nullptr;
     }

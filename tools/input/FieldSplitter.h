@@ -53,7 +53,7 @@ class RecordAssembler {
 public:
     // A record that is still open after this many bytes or lines is refused: a stray quote costs at most that
     // much of the input.
-    static constexpr std::size_t DefaultMaxRecordBytes = 64 * 1024;
+    static constexpr std::size_t DefaultMaxRecordBytes = std::size_t{64} * 1024;
     static constexpr std::uint64_t MaxRecordLines = 100;
     explicit RecordAssembler(std::size_t maxRecordBytes = DefaultMaxRecordBytes)
         : maxRecordBytes_(maxRecordBytes) {}

@@ -33,7 +33,7 @@ bool IsDemoGrid(RecordReader& reader) {
     if (reader.Size() != DemoGridBytes) {
         return false;
     }
-    std::vector<std::byte> chunk(64 * 1024);
+    std::vector<std::byte> chunk(std::size_t{64} * 1024);
     std::uint64_t digest = 0xcbf29ce484222325;
     for (std::int64_t offset = 0; offset < DemoGridBytes;) {
         const auto length = static_cast<std::size_t>(
