@@ -15,7 +15,7 @@ namespace hte::tools::input {
 //   Cartesian   HTRS07 X, Y, Z for the HTRS07 command (no 2D form)
 //   Projected   TM07 or TM87 E, N, H for the TM07 or TM87 command
 //   Geodetic07  HTRS07 latitude, longitude, height, converted for the HTRS07 command
-//   Geodetic87  EGSA-87 latitude, longitude, height, converted for the TM87 command
+//   Geodetic87  EGSA-87 latitude, longitude, height, converted for the TM87 command (the height as typed)
 enum class InputKind : std::uint8_t { Cartesian, Projected, Geodetic07, Geodetic87 };
 
 struct InputPoint {

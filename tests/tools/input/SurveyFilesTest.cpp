@@ -211,6 +211,13 @@ TEST_F(SurveyFilesTest, AGnssFileInDmsGivesTheWindowOfTheSameDecimalDegrees) {
         }
         EXPECT_EQ(got.Points[1].Angles[0], "N 38 02 51.123");
     }
+    // The EGSA-87 height reaches the TM87 command as typed, with a decimal point; 2D gives 0.
+    const ReadResult typed =
+        ReadAll("G1;38,5;23,5;150,000\nG2;38,5;23,5\n", Encoding::Utf8, nullptr, InputKind::Geodetic87);
+    ASSERT_EQ(typed.Points.size(), 2U);
+    EXPECT_EQ(typed.Points[0].Texts[2], "150.000");
+    EXPECT_EQ(typed.Points[1].Texts[2], "0");
+    EXPECT_TRUE(typed.Points[1].TwoD);
 }
 
 TEST_F(SurveyFilesTest, BadRecordsAreReportedByLineAndNoneIsLost) {
