@@ -54,8 +54,21 @@ TEST(ColumnListTest, RefusesABadListNamingTheWords) {
     }
 }
 
+// A record and the point that must be taken from it. Setting is the column list, or for the default rule
+// "2D" (2D points allowed) or "3D only" (Cartesian input).
+struct PointCase {
+    const char* Name;
+    const char* Setting;
+    const char* Line;
+    bool Ok;
+    const char* Id;
+    std::array<const char*, 3> Values;
+    bool TwoD;
+    const char* ErrorPart;
+};
+
 // The selected point against a table row: the same id, values and 2D flag, or the error that the row names.
-template <typename Case> void ExpectPoint(const PointFields& p, const Case& c) {
+void ExpectPoint(const PointFields& p, const PointCase& c) {
     ASSERT_EQ(p.Ok, c.Ok) << p.Error;
     EXPECT_EQ(p.Id, c.Id);
     if (!c.Ok) {
@@ -80,16 +93,7 @@ PointFields Select(const char* listText, const char* line) {
 }
 
 TEST(ColumnListTest, TakesTheNamedFieldsAndCountsThem) {
-    const struct {
-        const char* Name;
-        const char* List;
-        const char* Line;
-        bool Ok;
-        const char* Id;
-        std::array<const char*, 3> Values;
-        bool TwoD;
-        const char* ErrorPart;
-    } cases[] = {
+    const PointCase cases[] = {
         {"code column skipped",
          "id,e,n,h,-",
          "P1,476543.210,2205432.100,150.000,TREE",
@@ -135,7 +139,7 @@ TEST(ColumnListTest, TakesTheNamedFieldsAndCountsThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const PointFields p = Select(c.List, c.Line);
+        const PointFields p = Select(c.Setting, c.Line);
         ExpectPoint(p, c);
     }
 }
@@ -153,88 +157,79 @@ bool IsNumber(std::string_view f) {
 }
 
 TEST(ColumnListTest, TheDefaultRuleTakesTwoOrThreeValuesAfterAnOptionalId) {
-    const struct {
-        const char* Name;
-        const char* Line;
-        bool AllowTwoD;
-        bool Ok;
-        const char* Id;
-        std::array<const char*, 3> Values;
-        bool TwoD;
-        const char* ErrorPart;
-    } cases[] = {
+    const PointCase cases[] = {
         {"3D with id",
+         "2D",
          "P1,476543.210,2205432.100,150.000",
-         true,
          true,
          "P1",
          {"476543.210", "2205432.100", "150.000"},
          false,
          ""},
         {"3D without id",
+         "2D",
          "476543.210 2205432.100 150",
-         true,
          true,
          "",
          {"476543.210", "2205432.100", "150"},
          false,
          ""},
         {"2D with id",
+         "2D",
          "P1,476543.210,2205432.100",
-         true,
          true,
          "P1",
          {"476543.210", "2205432.100", ""},
          true,
          ""},
         {"2D without id",
+         "2D",
          "476543.210\t2205432.100",
-         true,
          true,
          "",
          {"476543.210", "2205432.100", ""},
          true,
          ""},
         {"2D with an id of words",
+         "2D",
          "trig point 476543.210 2205432.100",
-         true,
          true,
          "trig point",
          {"476543.210", "2205432.100", ""},
          true,
          ""},
         {"id of words, 3D",
+         "2D",
          "trig  point 12 400000 2100000 10",
-         true,
          true,
          "trig  point 12",
          {"400000", "2100000", "10"},
          false,
          ""},
         {"Cartesian input has no 2D form",
+         "3D only",
          "P1,4000000,2000000",
-         false,
          false,
          "P1",
          {},
          false,
          "only two numbers after the id"},
         {"a code column needs --columns",
+         "2D",
          "P1,476543.210,2205432.100,150.000,TREE",
-         true,
          false,
          "P1",
          {},
          false,
          "found 5 fields"},
-        {"one field", "476543.210", true, false, "", {}, false, "expected two or three numbers"},
+        {"one field", "2D", "476543.210", false, "", {}, false, "expected two or three numbers"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         RecordFields record;
         SplitRecord(c.Line, record);
         PointFields p;
-        SelectDefault(c.Line, record, IsNumber, c.AllowTwoD, p);
+        SelectDefault(c.Line, record, IsNumber, std::string_view(c.Setting) == "2D", p);
         ExpectPoint(p, c);
     }
 }
