@@ -1,0 +1,93 @@
+// The fields of one input record in the dialects that spreadsheets, GNSS receivers and projection tools
+// write, and the joining of physical lines into records where a quoted field spans lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hte::tools::input {
+
+// What separates the fields of a record.
+//   Semicolon  a ';' outside quotes: ';' alone separates, and a ',' inside a field is a decimal comma (the
+//              CSV of a spreadsheet whose decimal mark is the comma)
+//   Comma      a ',' and no ';' outside quotes: ',' separates, '.' is the only decimal point
+//   Tab        no ',' or ';' but a tab: runs of tabs and blanks around them separate; a later field made of
+//              numbers with blanks between them ("2100000.000 10.000", as projection tools write after a
+//              tab) is that many fields, while other blanks stay inside the field (an id or a code may hold
+//              blanks)
+//   Blank      otherwise: runs of blanks separate
+// With Semicolon and Comma a field may be quoted with double quotes, "" standing for one quote (RFC 4180);
+// elsewhere a quote is an ordinary character, except that a record which begins with a quote and holds no
+// other one is open (it is the first line of a quoted first field that goes on over the next line). Fields
+// are trimmed of blanks and tabs.
+enum class Separator : std::uint8_t { Semicolon, Comma, Tab, Blank };
+
+struct RecordFields {
+    std::vector<std::string> Fields;
+    Separator Sep = Separator::Blank;
+    bool OpenQuote = false; // the record ends inside a quoted field; Fields is then incomplete
+    std::string Error;      // a quoting fault that no further line can mend
+    bool DecimalComma() const { return Sep == Separator::Semicolon; }
+};
+
+void SplitRecord(std::string_view record, RecordFields& out);
+
+// The text without the blanks, tabs and CRs at either end.
+std::string_view TrimBlanks(std::string_view text);
+
+// A field as a number, the whole field and nothing else: optional sign, digits with at most one decimal
+// mark, optional exponent. The mark is '.', or ',' as well when decimalComma is set (never both in one
+// field).
+std::optional<double> ReadFieldNumber(std::string_view field, bool decimalComma);
+// The field with a decimal comma written as '.', the form the window's fields read.
+std::string WithDecimalPoint(std::string_view field);
+
+// Joins physical lines into records: a line that leaves a quoted field open continues on the next line,
+// joined by a line feed, until the quote closes. Every line of the input goes through Add while a record is
+// open, blank and comment lines included, since inside quotes they are part of the field.
+class RecordAssembler {
+public:
+    // A record that is still open after this many bytes or lines is refused: a stray quote costs at most that
+    // much of the input.
+    static constexpr std::size_t DefaultMaxRecordBytes = std::size_t{64} * 1024;
+    static constexpr std::uint64_t MaxRecordLines = 100;
+    explicit RecordAssembler(std::size_t maxRecordBytes = DefaultMaxRecordBytes)
+        : maxRecordBytes_(maxRecordBytes) {}
+
+    enum class State : std::uint8_t {
+        Complete, // Fields() holds the record of lines FirstLine() to LastLine()
+        NeedMore, // a quoted field is open: give the next line
+        Refused, // the record cannot be completed; Error() says why; its lines, FirstLine() to LastLine() and
+                 // the one just given among them, are consumed
+    };
+    State Add(std::string_view line, std::uint64_t number);
+    // A line that could not be read whole (too long) while a record may be open: an open record is refused.
+    // Complete (nothing open, nothing to report) or Refused.
+    State Abandon(std::uint64_t number, std::string_view why);
+    // At the end of the input: Refused when a record is still open, else Complete with nothing to report.
+    State FinishInput();
+
+    bool Open() const { return open_; }
+    const RecordFields& Fields() const { return fields_; }
+    std::string_view Text() const { return text_; } // the record's text, lines joined by LF
+    std::uint64_t FirstLine() const { return first_; }
+    std::uint64_t LastLine() const { return last_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    State Refuse(std::string reason);
+
+    std::size_t maxRecordBytes_;
+    std::string text_;
+    RecordFields fields_;
+    std::uint64_t first_ = 0;
+    std::uint64_t last_ = 0;
+    bool open_ = false;
+    std::string error_;
+};
+
+} // namespace hte::tools::input

@@ -1,0 +1,37 @@
+// The form of the CSV that the tools write: delimiter, decimal mark and the choice of columns.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hte::tools::input {
+
+struct OutputDialect {
+    char Delimiter = ',';      // ',', ';' or a tab
+    bool DecimalComma = false; // numbers written with ',' as the decimal mark
+};
+
+// The --delimiter value: ",", ";", "tab" or a tab character. Nothing for another text.
+std::optional<char> ParseDelimiter(std::string_view text);
+// Empty when the dialect can be written, else the usage error: a decimal comma with ',' between fields would
+// split every number in two.
+std::string DialectProblem(const OutputDialect& dialect);
+
+// Parses --select LIST, a comma-separated list of output column names, against the names of the output; the
+// positions of the chosen columns in the output, in the order given (a name may be chosen twice). Nothing,
+// with the usage error in error (listing the names), for an unknown or empty name.
+std::optional<std::vector<std::size_t>>
+ParseSelect(std::string_view text, const std::vector<std::string>& names, std::string& error);
+
+// Appends a text field: quoted, with quotes doubled, when it holds the delimiter, a quote, CR or LF. With ','
+// this is the quoting of the default output.
+void AppendTextField(std::string& out, std::string_view text, const OutputDialect& dialect);
+
+// Appends a number as the window wrote it ("476543.210"), its '.' written as ',' with a decimal comma. The
+// window's texts hold no delimiter, so they need no quoting.
+void AppendNumberField(std::string& out, std::string_view number, const OutputDialect& dialect);
+
+} // namespace hte::tools::input
