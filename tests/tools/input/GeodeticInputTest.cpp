@@ -81,9 +81,9 @@ protected:
         ASSERT_TRUE(app_.GridLoaded());
     }
     void Type(std::array<FieldId, 3> ids, const std::array<std::string, 3>& texts) {
-        window_.Fields = {};
+        window_.Reset();
         for (std::size_t k = 0; k < 3; ++k) {
-            window_.Field(ids[k]) = texts[k];
+            window_.Put(ids[k], texts[k]);
         }
     }
 
@@ -108,8 +108,9 @@ TEST_F(WindowTest, Geo07TextsAreTheXyzThatTheWindowShowsForTheSamePosition) {
         // those of the inverse projection.
         Type({Text2(5), Text2(6), Text2(7)}, {p[0], p[1], p[2]});
         ASSERT_EQ(app_.ConvertFromTm07(), CommandOutcome::Done);
-        const std::array<std::string, 3> shown{window_.Field(Text2(0)), window_.Field(Text2(1)),
-                                               window_.Field(Text2(4))};
+        const std::array<std::string, 3> shown{std::string(window_.Field(Text2(0))),
+                                               std::string(window_.Field(Text2(1))),
+                                               std::string(window_.Field(Text2(4)))};
         const LatLon g = FromTm(ParseNumber(p[0]), ParseNumber(p[1]) + 2000000.0);
         const double h = ParseNumber(p[2]);
 

@@ -3,7 +3,7 @@
 #include "tools/input/OutputDialect.h"
 
 #include "tests/support/GridFixture.h"
-#include "tools/convert/BatchConverter.h"
+#include "tools/convert/Batch.h"
 #include "tools/input/FieldSplitter.h"
 
 #include <gtest/gtest.h>

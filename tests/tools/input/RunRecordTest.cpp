@@ -17,8 +17,8 @@ namespace hte::tools::input {
 namespace {
 
 bool DemoByBytes(const std::string& path) {
-    OpenResult opened = OpenMappedReader(path);
-    EXPECT_TRUE(opened.Reader) << opened.Error;
+    OpenResult opened = OpenInMemoryReader(path);
+    EXPECT_TRUE(opened.Reader);
     return opened.Reader && IsDemoGrid(*opened.Reader);
 }
 

@@ -9,7 +9,7 @@
 #include "core/Application.h"
 #include "tests/support/GridFixture.h"
 #include "tools/common/LineReader.h"
-#include "tools/convert/HeadlessWindow.h"
+#include "core/MemoryWindow.h"
 #include "tools/grid/DemoGrid.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +99,8 @@ protected:
     // Every field of the window after the command of the kind on the three texts.
     static std::vector<std::string> Window(InputKind kind, const std::array<std::string, 3>& texts,
                                            bool tm87) {
-        HeadlessWindow window(grid_);
-        Application app(window, AppOptions{".", OpenMappedReader});
+        MemoryWindow window(grid_);
+        Application app(window, AppOptions{".", OpenInMemoryReader});
         app.StartUp();
         app.LoadGrid();
         EXPECT_TRUE(app.GridLoaded());

@@ -3,7 +3,7 @@
 // ';' between fields, ',' as decimal mark), every number through the output-dialect functions.
 //   greek-csv-writer GRID OUTDIR
 #include "core/NumberText.h"
-#include "tools/convert/BatchConverter.h"
+#include "tools/convert/Batch.h"
 #include "tools/input/FieldSplitter.h"
 #include "tools/input/OutputDialect.h"
 
