@@ -170,12 +170,11 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     if (!engine) {
         return 0;
     }
-    tools::LineFields scratch;
     tools::PointLine point;
     std::size_t lineCount = 0;
     for (const std::string& line : PlainLines(bytes)) {
         ++lineCount;
-        tools::ParsePointLine(line, scratch, point);
+        tools::ParsePointLine(line, point);
         if (point.Ok) {
             for (std::size_t k = 0; k < 3; ++k) {
                 const auto strict = ParseNumberStrict(point.Values[k]);

@@ -1,6 +1,9 @@
 // The batch input reader: lines, fields, ids, header, comments and strict numbers.
 #include "tools/common/LineReader.h"
 
+#include "tools/input/ColumnList.h"
+#include "tools/input/FieldSplitter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +26,7 @@ struct PointCase {
 const PointCase PointCases[] = {
     {"comma, no id", "400000.5,2100000,10", true, "", {"400000.5", "2100000", "10"}},
     {"comma with id and blanks", " P1 , 400000.5 , 2100000 , 10 ", true, "P1", {"400000.5", "2100000", "10"}},
-    {"semicolon", "P2;1.5e3;-2;+7", true, "P2", {"1.5e3", "-2", "+7"}},
+    {"exponent and signs", "P2,1.5e3,-2,+7", true, "P2", {"1.5e3", "-2", "+7"}},
     {"tabs, id with blank", "Point 7\t400000\t\t2100000\t0", true, "Point 7", {"400000", "2100000", "0"}},
     {"blanks, no id", "400000   2100000 10", true, "", {"400000", "2100000", "10"}},
     {"blanks, id of several words",
@@ -31,7 +34,6 @@ const PointCase PointCases[] = {
      true,
      "trig  point 12",
      {"400000", "2100000", "10"}},
-    {"quoted id with comma and quote", R"("a,""b""",1,2,3)", true, "a,\"b\"", {"1", "2", "3"}},
     {"trailing garbage on a number", "P1,12.5m,2100000,10", false, "P1", {}},
     {"comma decimal under comma separation", "1,5 2,5 3,5", false, "1", {}},
     {"empty number field", "P1,,2100000,10", false, "P1", {}},
@@ -40,15 +42,16 @@ const PointCase PointCases[] = {
     {"two fields", "400000,2100000", false, "", {}},
     {"id and two numbers", "P9,400000,2100000", false, "P9", {}},
     {"five comma fields", "a,1,2,3,4", false, "a", {}},
-    {"unclosed quote", "\"abc,1,2,3", false, "", {}},
+    // Lines with quotes or semicolons are for the dialect reader (tools/input): refused here.
+    {"quoted id", R"("a,""b""",1,2,3)", false, "", {}},
+    {"semicolons", "P2;1.5e3;-2;+7", false, "", {}},
 };
 
 TEST(PointLineTest, ReadsIdsAndNumbersAsTheyStand) {
-    LineFields scratch;
     for (const PointCase& c : PointCases) {
         SCOPED_TRACE(c.Name);
         PointLine p;
-        ParsePointLine(c.Line, scratch, p);
+        ParsePointLine(c.Line, p);
         EXPECT_EQ(p.Ok, c.Ok) << p.Error;
         EXPECT_EQ(p.Id, c.Id);
         if (c.Ok) {
@@ -62,9 +65,8 @@ TEST(PointLineTest, ReadsIdsAndNumbersAsTheyStand) {
 }
 
 TEST(PointLineTest, KeepsTheNumbersValues) {
-    LineFields scratch;
     PointLine p;
-    ParsePointLine("x;1.5e3;-2;+7", scratch, p);
+    ParsePointLine("x 1.5e3 -2 +7", p);
     ASSERT_TRUE(p.Ok);
     EXPECT_EQ(p.Numbers[0], 1500.0);
     EXPECT_EQ(p.Numbers[1], -2.0);
@@ -72,19 +74,24 @@ TEST(PointLineTest, KeepsTheNumbersValues) {
 }
 
 TEST(PointLineTest, ErrorNamesTheFieldThatIsNotANumber) {
-    LineFields scratch;
     PointLine p;
-    ParsePointLine("P1,400000,21000x0,10", scratch, p);
+    ParsePointLine("P1,400000,21000x0,10", p);
     ASSERT_FALSE(p.Ok);
     EXPECT_NE(p.Error.find("field 3"), std::string::npos) << p.Error;
     EXPECT_NE(p.Error.find("'21000x0'"), std::string::npos) << p.Error;
 }
 
 TEST(PointLineTest, HeaderIsALineWithoutAnyNumber) {
-    EXPECT_TRUE(IsHeaderLine("id,E,N,H"));
-    EXPECT_TRUE(IsHeaderLine("name\teast\tnorth\theight"));
-    EXPECT_FALSE(IsHeaderLine("P1,400000,2100000,10"));
-    EXPECT_FALSE(IsHeaderLine("P1,12.5m,2100000,10")); // a bad data line, not a header
+    const auto isHeader = [](std::string_view line) {
+        input::RecordFields fields;
+        input::SplitRecord(line, fields);
+        return input::IsHeaderRecord(
+            fields, [](std::string_view f) { return input::ReadFieldNumber(f, false).has_value(); });
+    };
+    EXPECT_TRUE(isHeader("id,E,N,H"));
+    EXPECT_TRUE(isHeader("name\teast\tnorth\theight"));
+    EXPECT_FALSE(isHeader("P1,400000,2100000,10"));
+    EXPECT_FALSE(isHeader("P1,12.5m,2100000,10")); // a bad data line, not a header
 }
 
 TEST(PointLineTest, BlankAndCommentLinesAreSkipped) {

@@ -1,5 +1,8 @@
 #include "tools/common/Csv.h"
 
+#include "tools/input/Encoding.h"
+#include "tools/input/OutputDialect.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -8,36 +11,6 @@ namespace hte::tools {
 namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
-
-// Length of the well-formed UTF-8 sequence at text[pos], or 0 (RFC 3629: no overlongs, no surrogates,
-// nothing above U+10FFFF).
-std::size_t SequenceLength(std::string_view text, std::size_t pos) {
-    const auto b0 = static_cast<unsigned char>(text[pos]);
-    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        if (pos + k >= text.size()) {
-            return false;
-        }
-        const auto b = static_cast<unsigned char>(text[pos + k]);
-        return b >= lo && b <= hi;
-    };
-    if (b0 < 0x80) {
-        return 1;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        return cont(1) ? 2 : 0;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
-        return cont(1, lo, hi) && cont(2) ? 3 : 0;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
-        const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
-    }
-    return 0;
-}
 
 // Written backwards into a small buffer and appended in one piece.
 void AppendDigits(std::string& out, std::uint64_t value, int minDigits) {
@@ -58,7 +31,7 @@ void AppendDigits(std::string& out, std::uint64_t value, int minDigits) {
 
 bool IsSafeText(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = SequenceLength(text, pos);
+        const std::size_t len = input::Utf8SequenceLength(text, pos);
         if (len == 0 || text[pos] == '\0') {
             return false;
         }
@@ -71,7 +44,7 @@ std::string SafeText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = SequenceLength(text, pos);
+        const std::size_t len = input::Utf8SequenceLength(text, pos);
         if (len == 0 || text[pos] == '\0') {
             out += Replacement;
             ++pos;
@@ -84,18 +57,7 @@ std::string SafeText(std::string_view text) {
 }
 
 void AppendCsvField(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.append(text);
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') {
-            out += '"';
-        }
-        out += c;
-    }
-    out += '"';
+    input::AppendTextField(out, text, input::OutputDialect{});
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {

@@ -1,7 +1,8 @@
 #include "tools/common/LineReader.h"
 
 #include "core/NumberText.h"
-#include "tools/common/Csv.h"
+#include "tools/input/FieldSplitter.h"
+#include "tools/input/Quoting.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,75 +17,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-// A short, printable quotation of a field for a message on stderr.
-std::string Quote(std::string_view text) {
-    constexpr std::size_t Max = 40;
-    std::string shown = SafeText(text.substr(0, Max));
-    if (text.size() > Max) {
-        shown += "...";
-    }
-    return "'" + shown + "'";
-}
-
-void SplitDelimited(std::string_view line, LineFields& out) {
-    std::size_t pos = 0;
-    while (true) {
-        // Skip leading blanks of the field.
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
-            ++pos;
-        }
-        std::string field;
-        if (pos < line.size() && line[pos] == '"') {
-            ++pos;
-            bool closed = false;
-            while (pos < line.size()) {
-                if (line[pos] == '"') {
-                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                        field += '"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    closed = true;
-                    break;
-                }
-                field += line[pos++];
-            }
-            if (!closed) {
-                out.Error = "a quoted field is not closed";
-                return;
-            }
-            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
-                ++pos;
-            }
-            if (pos < line.size() && line[pos] != ',' && line[pos] != ';') {
-                out.Error = "text after a closing quote";
-                return;
-            }
-        } else {
-            const std::size_t start = pos;
-            while (pos < line.size() && line[pos] != ',' && line[pos] != ';') {
-                ++pos;
-            }
-            field.assign(Trim(line.substr(start, pos - start)));
-        }
-        out.Fields.push_back(std::move(field));
-        if (pos >= line.size()) {
-            return;
-        }
-        ++pos; // the separator
-    }
-}
 
 // Calls add with each run of characters between separators (tabs, or blanks and tabs), trimmed.
 template <typename Add> void ForEachRun(std::string_view line, bool tabsOnly, Add add) {
@@ -101,12 +33,8 @@ template <typename Add> void ForEachRun(std::string_view line, bool tabsOnly, Ad
         while (pos < line.size() && !isSep(line[pos])) {
             ++pos;
         }
-        add(Trim(line.substr(start, pos - start)));
+        add(input::TrimBlanks(line.substr(start, pos - start)));
     }
-}
-
-void SplitRuns(std::string_view line, bool tabsOnly, LineFields& out) {
-    ForEachRun(line, tabsOnly, [&out](std::string_view field) { out.Fields.emplace_back(field); });
 }
 
 } // namespace
@@ -219,29 +147,27 @@ bool LineReader::Next(Line& line) {
 }
 
 bool IsSkippedLine(std::string_view line) {
-    const std::string_view t = Trim(line);
+    const std::string_view t = input::TrimBlanks(line);
     return t.empty() || t.front() == '#';
 }
 
 namespace {
 
-enum class Separation : std::uint8_t { Delimited, Tabs, Blanks };
+enum class Separation : std::uint8_t { Commas, Tabs, Blanks };
 
-// What separates the fields of the line, in one pass: a comma or a semicolon anywhere, else a tab, else
-// blanks.
+// What separates the fields of a plain line, in one pass: a comma anywhere, else a tab, else blanks.
 Separation SeparationOf(std::string_view line) {
     bool tab = false;
     for (const char c : line) {
-        if (c == ',' || c == ';') {
-            return Separation::Delimited;
+        if (c == ',') {
+            return Separation::Commas;
         }
         tab = tab || c == '\t';
     }
     return tab ? Separation::Tabs : Separation::Blanks;
 }
 
-// The fields of a line without any double quote, as views into the line: the same fields that SplitFields
-// gives for it. Only the count, the first field and the last three are kept, which is all a point line needs.
+// The fields of a plain line, as views into the line. Only the count, the first field and the last three are kept, which is all a point line needs.
 struct PlainFields {
     std::size_t Count = 0;
     std::string_view First;
@@ -264,30 +190,27 @@ struct PlainFields {
 
 void SplitPlain(std::string_view line, PlainFields& out) {
     const Separation separation = SeparationOf(line);
-    if (separation == Separation::Delimited) {
-        // As SplitDelimited for fields that do not start with a quote.
+    if (separation == Separation::Commas) {
         std::size_t pos = 0;
         while (true) {
             const std::size_t start = pos;
-            while (pos < line.size() && line[pos] != ',' && line[pos] != ';') {
+            while (pos < line.size() && line[pos] != ',') {
                 ++pos;
             }
-            out.Add(Trim(line.substr(start, pos - start)));
+            out.Add(input::TrimBlanks(line.substr(start, pos - start)));
             if (pos >= line.size()) {
                 return;
             }
             ++pos;
         }
     }
-    // As SplitRuns.
     const bool tabsOnly = separation == Separation::Tabs;
     out.BlankSeparated = !tabsOnly;
     ForEachRun(line, tabsOnly, [&out](std::string_view field) { out.Add(field); });
 }
 
-// The point of a line from its fields; Fields is LineFields::Fields or PlainFields.
-template <typename Fields>
-void FinishPointLine(std::string_view line, const Fields& f, bool blankSeparated, PointLine& out) {
+// The point of a line from its fields.
+void FinishPointLine(std::string_view line, const PlainFields& f, bool blankSeparated, PointLine& out) {
     const std::size_t n = f.size();
     const bool shapeOk = n == 3 || n == 4 || (blankSeparated && n > 4);
     if (!shapeOk) {
@@ -308,7 +231,7 @@ void FinishPointLine(std::string_view line, const Fields& f, bool blankSeparated
         out.Id = f[0];
     } else if (n > 4) {
         // Blank-separated: the id is the text before the third field from the end, as it stands.
-        std::string_view rest = Trim(line);
+        std::string_view rest = input::TrimBlanks(line);
         std::size_t cut = rest.size();
         for (int k = 0; k < 3; ++k) {
             while (cut > 0 && IsBlank(rest[cut - 1])) {
@@ -318,13 +241,13 @@ void FinishPointLine(std::string_view line, const Fields& f, bool blankSeparated
                 --cut;
             }
         }
-        out.Id.assign(Trim(rest.substr(0, cut)));
+        out.Id.assign(input::TrimBlanks(rest.substr(0, cut)));
     }
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string_view text = f[n - 3 + k];
         const std::optional<double> number = ParseNumberStrict(text);
         if (!number) {
-            out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + Quote(text) + " is not a number";
+            out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + input::QuoteForReport(text) + " is not a number";
             return;
         }
         out.Values[k] = text;
@@ -335,48 +258,21 @@ void FinishPointLine(std::string_view line, const Fields& f, bool blankSeparated
 
 } // namespace
 
-void SplitFields(std::string_view line, LineFields& out) {
-    out.Fields.clear();
-    out.Error.clear();
-    out.BlankSeparated = false;
-    switch (SeparationOf(line)) {
-    case Separation::Delimited:
-        SplitDelimited(line, out);
-        break;
-    case Separation::Tabs:
-        SplitRuns(line, true, out);
-        break;
-    case Separation::Blanks:
-        out.BlankSeparated = true;
-        SplitRuns(line, false, out);
-        break;
-    }
+bool IsPlainLine(std::string_view line) {
+    return line.find_first_of("\";") == std::string_view::npos;
 }
 
-void ParsePointLine(std::string_view line, LineFields& scratch, PointLine& out) {
+void ParsePointLine(std::string_view line, PointLine& out) {
     out.Ok = false;
     out.Id.clear();
     out.Error.clear();
-    if (line.find('"') == std::string_view::npos) {
-        // No quoting: the fields are parts of the line as they stand, so nothing is copied to split it.
-        PlainFields fields;
-        SplitPlain(line, fields);
-        FinishPointLine(line, fields, fields.BlankSeparated, out);
+    if (!IsPlainLine(line)) {
+        out.Error = "not a plain line";
         return;
     }
-    SplitFields(line, scratch);
-    if (!scratch.Error.empty()) {
-        out.Error = scratch.Error;
-        return;
-    }
-    FinishPointLine(line, scratch.Fields, scratch.BlankSeparated, out);
-}
-
-bool IsHeaderLine(std::string_view line) {
-    LineFields fields;
-    SplitFields(line, fields);
-    return std::none_of(fields.Fields.begin(), fields.Fields.end(),
-                        [](const std::string& f) { return ParseNumberStrict(f).has_value(); });
+    PlainFields fields;
+    SplitPlain(line, fields);
+    FinishPointLine(line, fields, fields.BlankSeparated, out);
 }
 
 } // namespace hte::tools

@@ -50,18 +50,13 @@ private:
 // Blank lines (blanks, tabs, CR only) and lines whose first other character is '#' hold no point.
 bool IsSkippedLine(std::string_view line);
 
-// The fields of a line: if it holds a comma or a semicolon, those separate the fields (a field may be quoted
-// with double quotes, "" standing for one quote); else if it holds a tab, runs of tabs separate them; else
-// runs of blanks do. Fields are trimmed of blanks and tabs.
-struct LineFields {
-    std::vector<std::string> Fields;
-    bool BlankSeparated = false;
-    std::string Error; // a quoting fault
-};
-void SplitFields(std::string_view line, LineFields& out);
-
 // A point line: three numbers, optionally preceded by an id. With blank separators, everything before the
 // last three fields is the id.
+//
+// This is the reader of plain lines (no double quote, no ';'): commas separate the fields when the line has
+// one, else runs of tabs, else runs of blanks. For such lines, when it finds a point, it is the point that
+// the dialect reader (tools/input) finds, without copying a field; the converter gives it every plain line
+// first and the dialect reader the rest.
 struct PointLine {
     bool Ok = false;
     std::string Id;
@@ -69,9 +64,9 @@ struct PointLine {
     std::array<double, 3> Numbers{};   // their values
     std::string Error;                 // why the line is not a point, when !Ok
 };
-void ParsePointLine(std::string_view line, LineFields& scratch, PointLine& out);
-
-// A first line with no field that is a number is a header.
-bool IsHeaderLine(std::string_view line);
+// No double quote and no semicolon.
+bool IsPlainLine(std::string_view line);
+// Not Ok for a line that is not plain.
+void ParsePointLine(std::string_view line, PointLine& out);
 
 } // namespace hte::tools

@@ -3,6 +3,11 @@
 #include "tools/common/BlockPool.h"
 #include "tools/common/LineReader.h"
 #include "tools/common/OutputFile.h"
+#include "tools/input/Encoding.h"
+#include "tools/input/FieldSplitter.h"
+#include "tools/input/GridNotice.h"
+#include "tools/input/ProgressLine.h"
+#include "tools/input/RunSummary.h"
 
 #include <cstdint>
 #include <istream>
@@ -15,101 +20,180 @@ namespace hte::tools {
 
 namespace {
 
-// A block of input lines handed to one thread, with the output of its rows.
+// A block of input records handed to one thread, with the output of its rows.
 struct Block {
     struct Entry {
-        std::uint64_t Number = 0;
+        std::uint64_t Number = 0; // the record's first line
         std::size_t Offset = 0;
         std::size_t Length = 0;
         bool TooLong = false;
+        std::string Refused; // why a record could not be assembled; its text is then empty
     };
     std::string Text;
     std::vector<Entry> Lines;
     std::string Out;
     std::string Err;
     bool AllOk = true;
+    input::RunCounts Counts;
+    std::pair<std::uint64_t, std::size_t> NotUtf8{0, 0}; // the first line of the block with an id not UTF-8
+    std::uint64_t BytesRead = 0;                          // input bytes up to the end of the block
 };
 
 constexpr std::size_t BlockLines = 4096;
 constexpr std::size_t BlockBytes = 1024 * 1024;
 
-constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-
-// The name of a UTF-16 or UTF-32 encoding that the start of a file is in, by its byte-order mark or, without
-// one, by the NUL bytes that such text of digits and Latin letters holds beside each character; empty for
-// anything else.
-std::string_view WideEncodingOf(std::string_view start) {
-    const auto byte = [&](std::size_t k) {
-        return k < start.size() ? static_cast<unsigned char>(start[k]) : 1U;
-    };
-    if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
-        (byte(0) != 0 && start.size() >= 4 && byte(1) == 0 && byte(2) == 0 && byte(3) == 0)) {
-        return "UTF-32 (little-endian)";
-    }
-    if (start.starts_with(std::string_view("\0\0\xFE\xFF", 4)) ||
-        (start.size() >= 4 && byte(0) == 0 && byte(1) == 0 && byte(2) == 0 && byte(3) != 0)) {
-        return "UTF-32 (big-endian)";
-    }
-    if (start.starts_with("\xFF\xFE") || (start.size() >= 2 && byte(0) != 0 && byte(1) == 0)) {
-        return "UTF-16 (little-endian)";
-    }
-    if (start.starts_with("\xFE\xFF") || (start.size() >= 2 && byte(0) == 0 && byte(1) != 0)) {
-        return "UTF-16 (big-endian)";
-    }
-    return {};
-}
-
 // What reading the input has found so far.
 struct InputState {
     bool EncodingChecked = false;
     bool SeenContent = false;
-    std::string_view WideEncoding; // set when the input is UTF-16 or UTF-32 text: nothing is converted
+    input::WideForm Wide = input::WideForm::None; // the input is UTF-16 or UTF-32 text: nothing is converted
+    input::RecordAssembler Records;               // records whose quoted fields span lines
+    std::uint64_t HeaderLine = 0;
+    std::uint64_t BytesRead = 0;
 };
 
-// Reads the next block of point lines. A UTF-8 byte-order mark in front of line 1 is not part of it; the
-// first line that is neither blank nor a comment is dropped, with a note on err, if it is a header.
-bool ReadBlock(LineReader& reader, InputState& state, Block& block, std::ostream& err,
-               const std::string& program) {
+bool IsHeader(const BatchOptions& options, std::string_view text) {
+    input::RecordFields fields;
+    input::SplitRecord(text, fields);
+    const input::InputKind kind = InputKindOf(options.From);
+    const bool comma = fields.DecimalComma();
+    return input::IsHeaderRecord(fields,
+                                 [&](std::string_view f) { return input::IsValueOf(kind, f, comma); });
+}
+
+void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool tooLong) {
+    block.Lines.push_back({number, block.Text.size(), text.size(), tooLong, {}});
+    block.Text.append(text);
+}
+
+// Takes a record that the assembler completed or refused into the block; false when it waits for more.
+bool TakeAssembled(Block& block, const input::RecordAssembler& records, input::RecordAssembler::State state) {
+    using State = input::RecordAssembler::State;
+    if (state == State::NeedMore) {
+        return false;
+    }
+    if (state == State::Refused) {
+        block.Lines.push_back({records.FirstLine(), block.Text.size(), 0, false, records.Error()});
+    } else if (records.FirstLine() != 0) {
+        AddEntry(block, records.FirstLine(), records.Text(), false);
+    }
+    return true;
+}
+
+// Reads the next block of point records. A UTF-8 byte-order mark in front of line 1 is not part of it; the
+// first record that is neither blank nor a comment is dropped, with a note on err, if it is a header. A line
+// that opens a quoted field is joined with the next ones until the quote closes.
+bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& state, Block& block,
+               std::ostream& err) {
+    using State = input::RecordAssembler::State;
     block.Text.clear();
     block.Lines.clear();
     LineReader::Line line;
-    while (block.Lines.size() < BlockLines && block.Text.size() < BlockBytes && reader.Next(line)) {
+    bool ended = false;
+    while ((block.Lines.size() < BlockLines && block.Text.size() < BlockBytes) || state.Records.Open()) {
+        if (!reader.Next(line)) {
+            ended = true;
+            break;
+        }
+        state.BytesRead += line.Text.size() + 1;
         if (!state.EncodingChecked && !line.Text.empty()) {
             state.EncodingChecked = true;
-            state.WideEncoding = WideEncodingOf(line.Text);
-            if (!state.WideEncoding.empty()) {
+            state.Wide = input::DetectWideForm(line.Text);
+            if (state.Wide != input::WideForm::None) {
                 return false;
             }
         }
-        if (line.Number == 1 && line.Text.starts_with(Utf8Mark)) {
-            line.Text.remove_prefix(Utf8Mark.size());
+        if (line.Number == 1) {
+            input::StripUtf8Bom(line.Text);
+        }
+        if (state.Records.Open()) {
+            TakeAssembled(block, state.Records,
+                          line.TooLong ? state.Records.Abandon(line.Number, "is longer than " +
+                                                                                std::to_string(LineReader::MaxLineBytes) +
+                                                                                " bytes")
+                                       : state.Records.Add(line.Text, line.Number));
+            continue;
         }
         if (!line.TooLong && IsSkippedLine(line.Text)) {
             continue;
         }
         if (!state.SeenContent) {
             state.SeenContent = true;
-            if (!line.TooLong && IsHeaderLine(line.Text)) {
-                err << program << ": line " << line.Number << " taken as the header (no field is a number)\n";
+            if (!line.TooLong && IsHeader(options, line.Text)) {
+                state.HeaderLine = line.Number;
+                if (!options.Quiet) {
+                    err << options.Program << ": line " << line.Number
+                        << " taken as the header (no field is a number)\n";
+                }
                 continue;
             }
         }
-        block.Lines.push_back({line.Number, block.Text.size(), line.Text.size(), line.TooLong});
-        block.Text.append(line.Text);
+        if (!line.TooLong && line.Text.find('"') != std::string_view::npos) {
+            TakeAssembled(block, state.Records, state.Records.Add(line.Text, line.Number));
+            continue;
+        }
+        AddEntry(block, line.Number, line.Text, line.TooLong);
     }
+    if (ended && state.Records.FinishInput() == State::Refused) {
+        TakeAssembled(block, state.Records, State::Refused);
+    }
+    block.BytesRead = state.BytesRead;
     return !block.Lines.empty();
+}
+
+void Count(input::RunCounts& counts, PointStatus status, bool twoD) {
+    ++counts.Read;
+    switch (status) {
+    case PointStatus::Ok:
+        ++counts.Ok;
+        break;
+    case PointStatus::OutOfGrid:
+        ++counts.OutOfGrid;
+        break;
+    case PointStatus::ZeroInput:
+        ++counts.ZeroInput;
+        break;
+    case PointStatus::BadInput:
+        ++counts.BadInput;
+        break;
+    case PointStatus::NonFinite:
+        ++counts.NonFinite;
+        break;
+    }
+    counts.TwoD += twoD ? 1 : 0;
 }
 
 void ConvertBlock(PointEngine& engine, Block& block) {
     block.Out.clear();
     block.Err.clear();
     block.AllOk = true;
+    block.Counts = {};
     for (const Block::Entry& e : block.Lines) {
         const std::string_view text(block.Text.data() + e.Offset, e.Length);
-        if (engine.ConvertLine(e.Number, text, e.TooLong, block.Out, block.Err) != PointStatus::Ok) {
-            block.AllOk = false;
-        }
+        const PointStatus status = e.Refused.empty()
+                                       ? engine.ConvertLine(e.Number, text, e.TooLong, block.Out, block.Err)
+                                       : engine.RefuseRecord(e.Number, e.Refused, block.Out, block.Err);
+        block.AllOk = block.AllOk && status == PointStatus::Ok;
+        Count(block.Counts, status, engine.LastWasTwoD());
     }
+    block.NotUtf8 = engine.TakeNotUtf8Line();
+}
+
+void Add(input::RunCounts& total, const input::RunCounts& block) {
+    total.Read += block.Read;
+    total.Ok += block.Ok;
+    total.OutOfGrid += block.OutOfGrid;
+    total.BadInput += block.BadInput;
+    total.ZeroInput += block.ZeroInput;
+    total.NonFinite += block.NonFinite;
+    total.TwoD += block.TwoD;
+}
+
+// The note, once a run, on ids that are not UTF-8 under the default encoding.
+std::string NotUtf8Note(const BatchOptions& options, std::pair<std::uint64_t, std::size_t> at) {
+    return options.Program + ": line " + std::to_string(at.first) + ": byte " + std::to_string(at.second + 1) +
+           " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page try "
+           "--encoding cp1253, for ISO 8859-7 --encoding iso-8859-7\n";
 }
 
 bool WriteBlock(const Block& block, std::ostream& out, std::ostream& err) {
@@ -126,6 +210,9 @@ std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& opti
     if (const std::string problem = LoadToolGrid(options.GridPath, grid); !problem.empty()) {
         err << options.Program << ": " << problem << "\n";
         return {};
+    }
+    if (!options.Quiet) {
+        err << input::GridStartLine(options.Program, options.GridPath, grid.Header, input::IsDemoGrid(*grid.Reader));
     }
     std::vector<std::unique_ptr<PointEngine>> engines;
     for (int k = 0; k < threads; ++k) {
@@ -152,27 +239,45 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     LineReader reader(in);
     InputState state;
     bool allOk = true;
+    input::RunCounts counts;
+    bool notedUtf8 = false;
+    input::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
+                                 input::ProgressLine::Clock::now());
+    const auto write = [&](Block& block) {
+        if (!notedUtf8 && block.NotUtf8.first != 0 && options.Encoding == input::Encoding::Utf8) {
+            notedUtf8 = true;
+            err << NotUtf8Note(options, block.NotUtf8);
+        }
+        allOk = WriteBlock(block, out, err) && allOk;
+        Add(counts, block.Counts);
+        const std::string drawn =
+            progress.Update(counts.Read, block.BytesRead, input::ProgressLine::Clock::now());
+        err.write(drawn.data(), static_cast<std::streamsize>(drawn.size()));
+        if (!drawn.empty()) {
+            err.flush();
+        }
+    };
     OrderedBlockPool<Block> pool(
         engines.size(), [&](std::size_t thread, Block& block) { ConvertBlock(*engines[thread], block); },
-        [&](Block& block) { allOk = WriteBlock(block, out, err) && allOk; });
+        write);
     // The first block is read before anything is written, so that an input in another encoding leaves the
     // output empty.
     const auto wide = [&] {
-        err << options.Program << ": the input is " << state.WideEncoding
-            << " text; save it as UTF-8 (or ASCII) and try again\n";
+        err << options.Program << ": " << input::WideFormProblem(state.Wide) << "\n";
         return 2;
     };
-    bool more = ReadBlock(reader, state, pool.Fill(), err, options.Program);
-    if (!state.WideEncoding.empty()) {
+    bool more = ReadBlock(options, reader, state, pool.Fill(), err);
+    if (state.Wide != input::WideForm::None) {
         return wide();
     }
     const std::string header = CsvHeader(options);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     while (more) {
         pool.Submit();
-        more = ReadBlock(reader, state, pool.Fill(), err, options.Program);
+        more = ReadBlock(options, reader, state, pool.Fill(), err);
     }
     pool.Finish();
+    err << progress.Finish();
 
     out.flush();
     if (!out) {
@@ -183,8 +288,13 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
         err << options.Program << ": cannot read the input\n";
         return 2;
     }
-    if (!state.WideEncoding.empty()) {
+    if (state.Wide != input::WideForm::None) {
         return wide(); // found after blank lines that filled the first block
+    }
+    if (!options.Quiet) {
+        counts.HeaderLine = state.HeaderLine;
+        err << input::SummaryLine(options.Program, counts,
+                                  options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
     }
     return allOk ? 0 : 1;
 }

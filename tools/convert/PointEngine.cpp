@@ -4,7 +4,9 @@
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
+#include "core/NumberText.h"
 #include "tools/common/Csv.h"
+#include "tools/convert/OutputRows.h"
 
 #include <array>
 #include <charconv>
@@ -54,15 +56,22 @@ constexpr std::array<Column, 6> CheckColumns{{
 }};
 
 std::array<FieldId, 3> InputFields(InputForm form) {
-    switch (form) {
+    switch (CommandForm(form)) {
     case InputForm::Xyz07:
         return {Text2(0), Text2(1), Text2(4)};
     case InputForm::Tm07:
         return {Text2(5), Text2(6), Text2(7)};
     case InputForm::Tm87:
         return {Text4(2), Text4(3), Text4(4)};
+    case InputForm::Geo07:
+    case InputForm::Geo87:
+        break;
     }
     return {};
+}
+
+bool IsGeodetic(InputForm form) {
+    return form == InputForm::Geo07 || form == InputForm::Geo87;
 }
 
 // Shortest text that reads back as the same double, for handing a full-precision value to a command.
@@ -117,6 +126,10 @@ bool ParseInputForm(std::string_view text, InputForm& form) {
         form = InputForm::Tm07;
     } else if (text == "tm87") {
         form = InputForm::Tm87;
+    } else if (text == "geo07") {
+        form = InputForm::Geo07;
+    } else if (text == "geo87") {
+        form = InputForm::Geo87;
     } else {
         return false;
     }
@@ -144,26 +157,63 @@ PointStatus StatusOf(CommandOutcome outcome) {
     return PointStatus::OutOfGrid;
 }
 
-std::string CsvHeader(const BatchOptions& options) {
-    std::string header = "id";
-    if (options.Kind == BatchOptions::Output::Check) {
-        for (const Column& c : CheckColumns) {
-            header += ',';
-            header += c.Name;
+InputForm CommandForm(InputForm form) {
+    switch (form) {
+    case InputForm::Geo07:
+        return InputForm::Xyz07;
+    case InputForm::Geo87:
+        return InputForm::Tm87;
+    default:
+        return form;
+    }
+}
+
+input::InputKind InputKindOf(InputForm form) {
+    switch (form) {
+    case InputForm::Xyz07:
+        return input::InputKind::Cartesian;
+    case InputForm::Geo07:
+        return input::InputKind::Geodetic07;
+    case InputForm::Geo87:
+        return input::InputKind::Geodetic87;
+    default:
+        return input::InputKind::Projected;
+    }
+}
+
+std::vector<std::string> OutputColumnNames(const BatchOptions& options) {
+    std::vector<std::string> names{"id"};
+    const bool check = options.Kind == BatchOptions::Output::Check;
+    for (const Column& c : check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns)) {
+        names.emplace_back(c.Name);
+    }
+    names.emplace_back("status");
+    if (!check && options.RoundTrip) {
+        names.emplace_back("rt_mm");
+    }
+    if (!check && options.Geodetic) {
+        for (const char* name : {"lat07", "lon07", "lat07_dms", "lon07_dms", "lat87", "lon87", "lat87_dms",
+                                 "lon87_dms"}) {
+            names.emplace_back(name);
         }
-        header += ",status\n";
+    }
+    if (IsGeodetic(options.From)) {
+        names.emplace_back("lat_in");
+        names.emplace_back("lon_in");
+    }
+    return names;
+}
+
+std::string CsvHeader(const BatchOptions& options) {
+    const std::vector<std::string> names = OutputColumnNames(options);
+    std::string header;
+    if (options.OtherDialect()) {
+        DialectWriter(options).AppendHeader(header);
         return header;
     }
-    for (const Column& c : ConvertColumns) {
-        header += ',';
-        header += c.Name;
-    }
-    header += ",status";
-    if (options.RoundTrip) {
-        header += ",rt_mm";
-    }
-    if (options.Geodetic) {
-        header += ",lat07,lon07,lat07_dms,lon07_dms,lat87,lon87,lat87_dms,lon87_dms";
+    for (const std::string& name : names) {
+        header += header.empty() ? "" : ",";
+        header += name;
     }
     header += '\n';
     return header;
@@ -181,7 +231,9 @@ AppOptions SharedGridOptions(const ToolGrid& grid) {
 
 PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
     : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
-      backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)) {}
+      backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
+      dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
+      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8) {}
 
 std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
                                                  std::string& error) {
@@ -209,6 +261,12 @@ bool PointEngine::Load(std::string& error) {
         }
         return false;
     };
+    if (options_.Encoding != input::Encoding::Utf8) {
+        decoder_ = input::Decoder::Create(options_.Encoding, error);
+        if (!decoder_) {
+            return false;
+        }
+    }
     if (!load(app_, window_)) {
         return false;
     }
@@ -222,55 +280,156 @@ CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputFor
     for (std::size_t k = 0; k < 3; ++k) {
         window.SetFieldText(fields[k], values[k]);
     }
-    switch (form) {
+    switch (CommandForm(form)) {
     case InputForm::Xyz07:
         return app.ConvertFromHtrs07Xyz();
     case InputForm::Tm07:
         return app.ConvertFromTm07();
     case InputForm::Tm87:
         return app.ConvertFromTm87();
+    case InputForm::Geo07:
+    case InputForm::Geo87:
+        break;
     }
     return CommandOutcome::NoGrid;
 }
 
 PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
                                      std::string& out, std::string& err) {
+    lastTwoD_ = false;
+    point_.Ok = false;
+    point_.Id.clear();
     if (tooLong) {
-        point_.Ok = false;
-        point_.Id.clear();
         point_.Error = "the line is longer than " + std::to_string(LineReader::MaxLineBytes) + " bytes";
+    } else if (decoder_ && !decoder_->Decode(text, decoded_, point_.Error)) {
+        point_.Error = "the line is not " + std::string(input::EncodingName(options_.Encoding)) + " text: " +
+                       point_.Error;
     } else {
-        ParsePointLine(text, scratch_, point_);
+        ReadPoint(decoder_ ? std::string_view(decoded_) : text);
     }
     if (!IsSafeText(point_.Id)) {
+        const std::optional<std::size_t> bad = decoder_ ? std::nullopt : input::FirstInvalidUtf8(text);
+        if (bad && notUtf8Line_ == 0) {
+            notUtf8Line_ = number;
+            notUtf8At_ = *bad;
+        }
         point_.Id = SafeText(point_.Id);
     }
-    AppendCsvField(out, point_.Id);
-    if (!point_.Ok) {
-        AppendBadInputRow(out);
-        AppendLineReport(err, number, point_.Error);
-        return PointStatus::BadInput;
-    }
+    return WriteRow(number, out, err);
+}
 
-    const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
-    const CommandOutcome outcome = Run(app_, window_, options_.From, values);
-    const PointStatus status = StatusOf(outcome);
-    AppendFieldColumns(out);
-    out += ',';
-    out += StatusWord(options_, status);
-    if (options_.Kind == BatchOptions::Output::Convert) {
-        if (options_.RoundTrip) {
-            out += ',';
-            if (status == PointStatus::Ok) {
-                AppendRoundTrip(out, point_.Numbers);
+PointStatus PointEngine::RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
+                                      std::string& err) {
+    lastTwoD_ = false;
+    point_.Ok = false;
+    point_.Id.clear();
+    point_.Error = reason;
+    return WriteRow(number, out, err);
+}
+
+std::pair<std::uint64_t, std::size_t> PointEngine::TakeNotUtf8Line() {
+    const std::pair<std::uint64_t, std::size_t> found{notUtf8Line_, notUtf8At_};
+    notUtf8Line_ = 0;
+    notUtf8At_ = 0;
+    return found;
+}
+
+bool PointEngine::ReadPoint(std::string_view text) {
+    // The window's forms in plain comma or blank lines, the shape of nearly every file: read without the
+    // dialect reader, which gives the same point for them (a test compares the two on random lines).
+    if (fastPath_ && IsPlainLine(text)) {
+        ParsePointLine(text, point_);
+        if (point_.Ok) {
+            return true;
+        }
+    }
+    return ReadDialectPoint(text);
+}
+
+bool PointEngine::ReadDialectPoint(std::string_view text) {
+    input::SplitRecord(text, record_);
+    input::ReadInputPoint(text, record_, options_.Columns ? &*options_.Columns : nullptr,
+                          InputKindOf(options_.From), input_);
+    point_.Id = std::move(input_.Id);
+    point_.Ok = false;
+    if (!input_.Ok) {
+        point_.Error = std::move(input_.Error);
+        return false;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::optional<double> number = ParseNumberStrict(input_.Texts[k]);
+        if (!number) {
+            // Computed texts of a position far off the Earth: not a number the window could read.
+            point_.Error = "the position gives coordinates that are not finite";
+            return false;
+        }
+        point_.Values[k] = std::move(input_.Texts[k]);
+        point_.Numbers[k] = *number;
+    }
+    angles_ = input_.Angles;
+    for (std::string& angle : angles_) {
+        if (!IsSafeText(angle)) {
+            angle = SafeText(angle);
+        }
+    }
+    lastTwoD_ = input_.TwoD;
+    point_.Ok = true;
+    return true;
+}
+
+void PointEngine::AppendId(std::string& out) {
+    AppendCsvField(out, point_.Id);
+}
+
+PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::string& err) {
+    // In another dialect the row is made in the default form first and written again from its cells.
+    std::string& row = options_.OtherDialect() ? row_ : out;
+    if (&row == &row_) {
+        row_.clear();
+    } else {
+        AppendId(row);
+    }
+    PointStatus status = PointStatus::BadInput;
+    CommandOutcome outcome = CommandOutcome::Done;
+    if (!point_.Ok) {
+        AppendBadInputRow(row);
+    } else {
+        const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
+        outcome = Run(app_, window_, options_.From, values);
+        status = StatusOf(outcome);
+        AppendFieldColumns(row);
+        row += ',';
+        row += StatusWord(options_, status);
+        if (options_.Kind == BatchOptions::Output::Convert) {
+            if (options_.RoundTrip) {
+                row += ',';
+                if (status == PointStatus::Ok) {
+                    AppendRoundTrip(row, point_.Numbers);
+                }
+            }
+            if (options_.Geodetic) {
+                AppendGeodetic(row, status, point_.Numbers);
             }
         }
-        if (options_.Geodetic) {
-            AppendGeodetic(out, status, point_.Numbers);
-        }
     }
-    out += '\n';
-    if (status != PointStatus::Ok) {
+    const bool geodetic = IsGeodetic(options_.From);
+    if (geodetic && !point_.Ok) {
+        angles_ = {};
+    }
+    if (&row == &row_) {
+        dialect_->AppendRow(point_.Id, row_, geodetic ? &angles_ : nullptr, out);
+    } else {
+        if (geodetic) {
+            for (const std::string& angle : angles_) {
+                out += ',';
+                AppendCsvField(out, angle);
+            }
+        }
+        out += '\n';
+    }
+    if (!point_.Ok) {
+        AppendLineReport(err, number, point_.Error);
+    } else if (status != PointStatus::Ok) {
         AppendLineReport(err, number, ReportOf(outcome));
     }
     return status;
@@ -282,7 +441,6 @@ void PointEngine::AppendBadInputRow(std::string& out) const {
     out += ',';
     out += StatusWord(options_, PointStatus::BadInput);
     AppendEmptyColumns(out, check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0));
-    out += '\n';
 }
 
 // The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
@@ -325,7 +483,8 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     std::array<char, 32> b0{};
     std::array<char, 32> b1{};
     std::array<char, 32> b2{};
-    if (options_.From == InputForm::Tm87) {
+    const InputForm command = CommandForm(options_.From);
+    if (command == InputForm::Tm87) {
         // The corrected TM07 position and the HTRS07 height that the forward command ended with, back to
         // TM87 with ConvertFromTm07.
         // The command leaves only the latitude and longitude of that TM07 position. ToTm does not undo
@@ -355,7 +514,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     Cartesian in;
     double lat = 0.0;
     double lon = 0.0;
-    if (options_.From == InputForm::Xyz07) {
+    if (command == InputForm::Xyz07) {
         in = Cartesian{input[0], input[1], input[2]};
         const Geodetic g = ToGeodetic(in.X, in.Y, in.Z);
         lat = g.Lat;
@@ -385,7 +544,7 @@ void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std
     std::optional<LatLon> htrs;
     std::optional<LatLon> egsa;
     const bool located = status == PointStatus::Ok || status == PointStatus::OutOfGrid;
-    switch (options_.From) {
+    switch (CommandForm(options_.From)) {
     case InputForm::Xyz07:
         if (located) {
             const Geodetic g = ToGeodetic(input[0], input[1], input[2]);
@@ -410,6 +569,9 @@ void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std
         if (located) {
             egsa = FromTm(input[0], input[1]);
         }
+        break;
+    case InputForm::Geo07:
+    case InputForm::Geo87:
         break;
     }
     for (const std::optional<LatLon>& position : {htrs, egsa}) {

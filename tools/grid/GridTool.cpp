@@ -10,6 +10,7 @@
 #include "tools/common/ToolGrid.h"
 #include "tools/convert/Batch.h"
 #include "tools/convert/ConvertCommand.h"
+#include "tools/convert/InputOptions.h"
 #include "tools/grid/DemoGrid.h"
 #include "tools/grid/GridRender.h"
 #include "tools/grid/Png.h"
@@ -56,13 +57,16 @@ Commands:
       A picture of the correction field: its length as a colour map with a colour bar, axes in TM07
       kilometres and arrows showing its direction on a coarser lattice.
 
-  check FILE --from xyz07|tm07|tm87 [INPUT|-]
-      For each point of a batch file (the same input as htrs-egsa-convert; standard input when INPUT
-      is missing or '-'), whether the grid covers it and the cell it falls in, as CSV:
+  check FILE --from xyz07|tm07|tm87|geo07|geo87 [--columns LIST] [--encoding NAME] [-q] [INPUT|-]
+      For each point of a batch file (the same input, input forms and input options as
+      htrs-egsa-convert; standard input when INPUT is missing or '-'), whether the grid covers it and
+      the cell it falls in, as CSV:
         id,E07,N07,i,j,u,v,status
+      (then lat_in, lon_in for geo07 and geo87)
       with the window's values (for tm87 input, i, j, u, v are those of the TM07 position before the
       correction, E07, N07 the corrected one) and status covered, out-of-grid, zero-input, bad-input
-      or non-finite. Exit status 1 when some point is not covered.
+      or non-finite. Exit status 1 when some point is not covered. Standard error names the grid at
+      the start and sums up the points at the end, unless -q (--quiet).
 
   make-demo OUT
       Writes the SYNTHETIC demonstration grid to OUT. It is NOT the official correction grid: its
@@ -336,24 +340,27 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    constexpr const char* Shape = "check takes FILE --from xyz07|tm07|tm87 [INPUT|-]";
+    constexpr const char* Shape = "check takes FILE --from xyz07|tm07|tm87|geo07|geo87 [OPTION]... [INPUT|-]";
     BatchOptions options;
     options.Kind = BatchOptions::Output::Check;
     options.Program = "htrs-egsa-grid";
     bool haveFrom = false;
-    OptionParser parser(args, "", {{"from", required_argument, nullptr, 'f'}});
+    OptionParser parser(args, "q", InputOptionTable());
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
-        if (key != 'f') {
+        if (key == '?') {
             return Usage(err, parser.Problem());
         }
-        if (!ParseInputForm(parser.Value(), options.From)) {
-            return Usage(err, "--from needs xyz07, tm07 or tm87");
+        if (const std::string problem = ApplyInputOption(key == 'q' ? QuietKey : key, parser.Value(), options, haveFrom);
+            !problem.empty()) {
+            return Usage(err, problem);
         }
-        haveFrom = true;
     }
     const std::vector<std::string> operands = parser.Operands();
     if (operands.empty() || operands.size() > 2 || !haveFrom || operands[0].empty()) {
         return Usage(err, Shape);
+    }
+    if (const std::string problem = InputOptionsProblem(options); !problem.empty()) {
+        return Usage(err, problem);
     }
     options.GridPath = operands[0];
     const std::string input = operands.size() == 2 ? operands[1] : "-";

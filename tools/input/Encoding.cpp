@@ -25,8 +25,28 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Length of the well-formed UTF-8 sequence at text[pos], or 0.
-std::size_t SequenceLength(std::string_view text, std::size_t pos) {
+std::string ByteAt(std::string_view text, std::size_t offset) {
+    std::array<char, 48> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "byte 0x%02X at column %zu",
+                  static_cast<unsigned>(static_cast<unsigned char>(text[offset])), offset + 1);
+    return buffer.data();
+}
+
+const char* IconvName(Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return "UTF-8";
+    case Encoding::Cp1253:
+        return "CP1253";
+    case Encoding::Iso8859_7:
+        return "ISO-8859-7";
+    }
+    return "UTF-8";
+}
+
+} // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     const auto b0 = static_cast<unsigned char>(text[pos]);
     auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
         if (pos + k >= text.size()) {
@@ -51,27 +71,6 @@ std::size_t SequenceLength(std::string_view text, std::size_t pos) {
     }
     return 0;
 }
-
-std::string ByteAt(std::string_view text, std::size_t offset) {
-    std::array<char, 48> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "byte 0x%02X at column %zu",
-                  static_cast<unsigned>(static_cast<unsigned char>(text[offset])), offset + 1);
-    return buffer.data();
-}
-
-const char* IconvName(Encoding encoding) {
-    switch (encoding) {
-    case Encoding::Utf8:
-        return "UTF-8";
-    case Encoding::Cp1253:
-        return "CP1253";
-    case Encoding::Iso8859_7:
-        return "ISO-8859-7";
-    }
-    return "UTF-8";
-}
-
-} // namespace
 
 std::optional<Encoding> ParseEncoding(std::string_view name) {
     if (SameName(name, "utf-8") || SameName(name, "utf8")) {
@@ -100,7 +99,7 @@ std::string_view EncodingName(Encoding encoding) {
 
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = SequenceLength(text, pos);
+        const std::size_t length = Utf8SequenceLength(text, pos);
         if (length == 0) {
             return pos;
         }

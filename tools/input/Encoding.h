@@ -21,6 +21,8 @@ std::string_view EncodingName(Encoding encoding);
 // Where the text is not valid UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF):
 // the offset of the first byte of the first bad sequence, or nothing when the whole text is valid.
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view text);
+// The length of the well-formed UTF-8 sequence at text[pos] (pos < text.size()), or 0 when none starts there.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 
 // The 3-byte UTF-8 byte-order mark, which spreadsheets put at the start of a CSV file.
 inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";

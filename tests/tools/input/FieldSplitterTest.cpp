@@ -1,4 +1,4 @@
-// The field splitter of the input dialects, against today's line reader for the lines it accepts, and the
+// The field splitter of the input dialects, against the plain-line reader for the lines it accepts, and the
 // joining of a quoted field that spans lines.
 #include "tools/input/FieldSplitter.h"
 
@@ -87,45 +87,47 @@ TEST(FieldSplitterTest, QuotingFaultsAndOpenQuotes) {
 }
 
 // Lines that today's reader takes, with the fields it gives: the new splitter gives the same fields.
-const char* const TodaysLines[] = {
-    "400000.5,2100000,10",     " P1 , 400000.5 , 2100000 , 10 ",
-    "P2;1.5e3;-2;+7",          "Point 7\t400000\t\t2100000\t0",
-    "400000   2100000 10",     "trig  point 12 400000 2100000 10",
-    R"("a,""b""",1,2,3)",      R"( "q" ,1,2,3)",
-    "P1,,2100000,10",          "a,1,2,3,4",
-    "\t400000\t2100000\t10\t",
+// The lines that the converter has always read, and the fields they have always had.
+const struct {
+    const char* Line;
+    Fields Expected;
+    bool Blank;
+} TodaysLines[] = {
+    {"400000.5,2100000,10", {"400000.5", "2100000", "10"}, false},
+    {" P1 , 400000.5 , 2100000 , 10 ", {"P1", "400000.5", "2100000", "10"}, false},
+    {"P2;1.5e3;-2;+7", {"P2", "1.5e3", "-2", "+7"}, false},
+    {"Point 7\t400000\t\t2100000\t0", {"Point 7", "400000", "2100000", "0"}, false},
+    {"400000   2100000 10", {"400000", "2100000", "10"}, true},
+    {"trig  point 12 400000 2100000 10", {"trig", "point", "12", "400000", "2100000", "10"}, true},
+    {R"("a,""b""",1,2,3)", {"a,\"b\"", "1", "2", "3"}, false},
+    {R"( "q" ,1,2,3)", {"q", "1", "2", "3"}, false},
+    {"P1,,2100000,10", {"P1", "", "2100000", "10"}, false},
+    {"a,1,2,3,4", {"a", "1", "2", "3", "4"}, false},
+    {"\t400000\t2100000\t10\t", {"400000", "2100000", "10"}, false},
 };
 
 TEST(FieldSplitterTest, GivesTodaysFieldsForTodaysLines) {
-    for (const char* line : TodaysLines) {
-        SCOPED_TRACE(line);
-        LineFields today;
-        SplitFields(line, today);
-        ASSERT_TRUE(today.Error.empty());
+    for (const auto& c : TodaysLines) {
+        SCOPED_TRACE(c.Line);
         RecordFields now;
-        SplitRecord(line, now);
-        EXPECT_EQ(now.Fields, today.Fields);
-        EXPECT_EQ(now.Sep == Separator::Blank, today.BlankSeparated);
+        SplitRecord(c.Line, now);
+        ASSERT_TRUE(now.Error.empty());
+        EXPECT_EQ(now.Fields, c.Expected);
+        EXPECT_EQ(now.Sep == Separator::Blank, c.Blank);
     }
 }
 
-// A line that today's reader splits at both ',' and ';' is now split at ';' alone, with ',' a decimal
-// comma: that is the fix of the silent column shift, and the one change for lines it accepted.
+// A line that the converter used to split at both ',' and ';' (id 476543, E 5, ...) is now split at ';'
+// alone, with ',' a decimal comma: the fix of the silent column shift.
 TEST(FieldSplitterTest, MixedSeparatorsAreNowSemicolonsWithDecimalCommas) {
-    LineFields today;
-    SplitFields("476543,5;2205432;150", today);
-    EXPECT_EQ(today.Fields, (Fields{"476543", "5", "2205432", "150"}));
     RecordFields now;
     SplitRecord("476543,5;2205432;150", now);
     EXPECT_EQ(now.Fields, (Fields{"476543,5", "2205432", "150"}));
 }
 
-// A line without ',' or ';' that begins with a quote it never closes was a point with an id such as '"P 1'
-// and is now the first line of a quoted field: the first field of a spreadsheet record that spans lines.
+// A line without ',' or ';' that begins with a quote it never closes (once a point with the id '"P 1') is
+// the first line of a quoted field: the first field of a spreadsheet record that spans lines.
 TEST(FieldSplitterTest, ALeadingQuoteNeverClosedOpensTheRecord) {
-    LineFields today;
-    SplitFields("\"P 1 4 5 6", today);
-    EXPECT_EQ(today.Fields, (Fields{"\"P", "1", "4", "5", "6"}));
     RecordFields now;
     SplitRecord("\"P 1 4 5 6", now);
     EXPECT_TRUE(now.OpenQuote);
@@ -157,16 +159,15 @@ TEST(FieldSplitterTest, NumbersReadTheDecimalCommaOnlyWhereTheRecordHasOne) {
     EXPECT_EQ(WithDecimalPoint("476543,210"), "476543.210");
 }
 
-// Lines made at random from pieces of point lines: wherever today's reader finds a point, and the line does
-// not mix ',' and ';' (the one intended change), the new splitter and the default column rule give the same
-// point.
+// Lines made at random from pieces of point lines: wherever the plain-line reader that the converter tries
+// first finds a point, the splitter and the default column rule find the same point, so that taking the
+// plain reader's point changes nothing.
 TEST(FieldSplitterTest, RandomLinesThatTodayReadsGiveTheSamePoint) {
     std::mt19937 random(20261230);
     const std::vector<std::string> pieces{"1",       "-2.5", "+7",  "1e3",   "400000.5",
                                           ".5",      "P1",   "a b", "\"q\"", "\"x,\"\"y\"\"\"",
                                           "\"z;w\"", "",     " ",   "1,5",   "\"o"};
     const std::vector<std::string> separators{",", ";", "\t", " ", "  ", "\t ", " , ", "\t\t", " ;"};
-    LineFields scratch;
     int compared = 0;
     for (int n = 0; n < 200000; ++n) {
         std::string line = pieces[random() % pieces.size()];
@@ -176,13 +177,8 @@ TEST(FieldSplitterTest, RandomLinesThatTodayReadsGiveTheSamePoint) {
             line += pieces[random() % pieces.size()];
         }
         PointLine today;
-        ParsePointLine(line, scratch, today);
-        const bool mixed = line.find(',') != std::string::npos && line.find(';') != std::string::npos;
-        const bool delimited = line.find_first_of(",;") != std::string::npos;
-        const std::size_t first = line.find_first_not_of(" \t");
-        const bool openingQuote = !delimited && first != std::string::npos && line[first] == '"' &&
-                                  line.find('"', first + 1) == std::string::npos;
-        if (!today.Ok || mixed || openingQuote) {
+        ParsePointLine(line, today);
+        if (!today.Ok) {
             continue;
         }
         SCOPED_TRACE(line);
