@@ -154,9 +154,12 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
         EXPECT_EQ(text[k], "");
     }
     auto errLines = Lines(r.Err);
-    ASSERT_EQ(errLines.size(), 6U) << r.Err;
-    EXPECT_EQ(errLines[0], "htrs-egsa-convert: line 1 taken as the header (no field is a number)");
-    errLines.erase(errLines.begin());
+    ASSERT_EQ(errLines.size(), 8U) << r.Err;
+    EXPECT_TRUE(errLines[0].starts_with("htrs-egsa-convert: grid ")) << errLines[0];
+    EXPECT_EQ(errLines[1], "htrs-egsa-convert: line 1 taken as the header (no field is a number)");
+    EXPECT_EQ(errLines[7], "htrs-egsa-convert: 6 points read: 1 ok, 2 out-of-grid, 1 bad-input, 1 zero-input, "
+                           "1 non-finite; header line 1 skipped");
+    errLines.erase(errLines.begin(), errLines.begin() + 2);
     EXPECT_TRUE(errLines[0].starts_with("line 5: "));
     EXPECT_TRUE(errLines[1].starts_with("line 6: "));
     EXPECT_NE(errLines[1].find("'21O2000'"), std::string::npos);
@@ -169,7 +172,10 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
 
     const Result allGood = Convert(Args("tm07"), "403000 2102000 10\n403500.25 2101000 0\n");
     EXPECT_EQ(allGood.Status, 0);
-    EXPECT_EQ(allGood.Err, "");
+    EXPECT_EQ(Lines(allGood.Err).size(), 2U) << "the grid and the summary: " << allGood.Err;
+    EXPECT_NE(allGood.Err.find("2 points read: 2 ok,"), std::string::npos) << allGood.Err;
+    const Result quiet = Convert(Args("tm07", {"--quiet"}), "403000 2102000 10\n");
+    EXPECT_EQ(quiet.Err, "");
     EXPECT_EQ(Lines(allGood.Out).size(), 3U);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,8 +160,9 @@ protected:
                 AddPoint(id, "\t" + e + "\t" + n + "\t5", "ok");
                 break;
             case 10:
-                AddPoint(id, "," + e + "," + n, "bad-input");
-                break; // two numbers only
+                AddPoint(id, "," + e + "," + n, "ok");
+                ++twoD_;
+                break; // two numbers only: a 2D point, H = 0
             case 11:
                 if (k % 1200 == 11) {
                     // A 1 MB line: one bad-input row, and reading goes on after it.
@@ -194,6 +197,7 @@ protected:
     std::string input_;
     std::uint64_t line_ = 0;
     std::vector<Expected> expected_;
+    std::uint64_t twoD_ = 0;
 };
 
 TEST_F(BatchNothingLost, EveryPointGivesOneRowInOrderWithItsStatus) {
@@ -234,14 +238,35 @@ TEST_F(BatchNothingLost, EveryPointGivesOneRowInOrderWithItsStatus) {
     }
     EXPECT_EQ(row, expected_.size()) << "every point gives a row";
 
-    // The header noted first, then one report per point that is not ok, naming its line, in input order.
-    wantReports = "htrs-egsa-convert: line 1 taken as the header (no field is a number)\n" + wantReports;
+    // The grid named first, the header noted, the first id that is not UTF-8 (line 6, "p000004\xff\xfe")
+    // noted once; one report per point that is not ok, naming its line, in input order; the summary last.
+    std::map<std::string, std::uint64_t> statuses;
+    for (const Expected& want : expected_) {
+        ++statuses[want.Status];
+    }
+    const std::vector<std::string> wantNotes{
+        "htrs-egsa-convert: grid " + gridPath_ +
+            ": 3 rows x 4 columns, 2000 m apart; TM07 E 400000 to 406000 m, N 2100000 to 2104000 m",
+        "htrs-egsa-convert: line 1 taken as the header (no field is a number)",
+        "htrs-egsa-convert: line 6: byte 8 is not UTF-8 (such bytes are written as U+FFFD); for a file in the "
+        "Windows Greek code page try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7",
+        "htrs-egsa-convert: " + std::to_string(expected_.size()) + " points read: " +
+            std::to_string(statuses["ok"]) + " ok, " + std::to_string(statuses["out-of-grid"]) +
+            " out-of-grid, " + std::to_string(statuses["bad-input"]) + " bad-input, " +
+            std::to_string(statuses["zero-input"]) + " zero-input, " + std::to_string(statuses["non-finite"]) +
+            " non-finite; " + std::to_string(twoD_) + " 2D points given H = 0; header line 1 skipped"};
+    std::vector<std::string> gotNotes;
     std::string gotReports;
     std::istringstream reports(err);
     for (std::string report; std::getline(reports, report);) {
-        gotReports += report.starts_with("htrs-egsa-convert: ") ? report + "\n"
-                                                                : report.substr(0, report.find(": ") + 2);
+        if (report.starts_with("htrs-egsa-convert: ")) {
+            EXPECT_TRUE(gotNotes.size() >= 3 || gotReports.empty()) << "the reports come after the notes";
+            gotNotes.push_back(report);
+        } else {
+            gotReports += report.substr(0, report.find(": ") + 2);
+        }
     }
+    EXPECT_EQ(gotNotes, wantNotes);
     EXPECT_EQ(gotReports, wantReports);
 }
 

@@ -62,7 +62,7 @@ TEST_F(CommandLineTest, UsageErrorsNameTheOptionAndExitWith2) {
         {{"--grid", grid_, "--from", "tm07", "-x"}, "unknown option '-x'"},
         {{"--from", "tm07", "--grid"}, "option '--grid' needs a value"},
         {{"--grid", grid_, "--from", "tm07", "-o"}, "option '-o' needs a value"},
-        {{"--grid", grid_, "--from", "tm88"}, "--from needs xyz07, tm07 or tm87"},
+        {{"--grid", grid_, "--from", "tm88"}, "--from needs xyz07, tm07, tm87, geo07 or geo87"},
         {{"--grid", grid_, "--from", "tm07", "--threads=0"}, "--threads needs a whole number from 1 to 256"},
         {{"--grid", grid_, "--from", "tm07", "--round-trip=yes"}, "option '--round-trip' takes no value"},
         {{"--grid", grid_, "--from", "tm07", input_, input_}, "more than one input file"},

@@ -21,6 +21,15 @@ protected:
     test::ToolResult Convert(const std::string& input) const {
         return test::RunTool(ConvertMain, {"--grid", grid_, "--from", "tm07"}, input);
     }
+    // Standard error without the grid line at the start and the summary at the end.
+    static std::string Between(const std::string& err) {
+        const std::size_t start = err.find('\n') + 1;
+        const std::size_t end = err.rfind('\n', err.size() - 2) + 1;
+        EXPECT_TRUE(err.starts_with("htrs-egsa-convert: grid ")) << err;
+        EXPECT_NE(err.find(" points read: ", end) + err.find(" point read: ", end), 2 * std::string::npos)
+            << err;
+        return start <= end ? err.substr(start, end - start) : std::string();
+    }
     test::TempDir dir_;
     std::string grid_ = dir_.File("small.dne");
 };
@@ -31,11 +40,14 @@ TEST_F(InputStartTest, TheLineTakenAsTheHeaderIsNamed) {
     const test::ToolResult r = Convert("P1 - - -\n" + Point);
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(test::Lines(r.Out).size(), 2U) << r.Out;
-    EXPECT_EQ(r.Err, "htrs-egsa-convert: line 1 taken as the header (no field is a number)\n");
+    EXPECT_EQ(Between(r.Err), "htrs-egsa-convert: line 1 taken as the header (no field is a number)\n");
+    EXPECT_TRUE(r.Err.ends_with("; header line 1 skipped\n")) << r.Err;
 
     const test::ToolResult later = Convert("# points\n\nid E N H\n" + Point);
-    EXPECT_EQ(later.Err, "htrs-egsa-convert: line 3 taken as the header (no field is a number)\n");
-    EXPECT_EQ(Convert(Point).Err, "") << "a first line with numbers is a point";
+    EXPECT_EQ(Between(later.Err), "htrs-egsa-convert: line 3 taken as the header (no field is a number)\n");
+    const test::ToolResult none = Convert(Point);
+    EXPECT_EQ(Between(none.Err), "") << "a first line with numbers is a point";
+    EXPECT_EQ(none.Err.find("header"), std::string::npos) << none.Err;
 }
 
 TEST_F(InputStartTest, AByteOrderMarkBeforeABlankOrCommentLineChangesNothing) {
@@ -75,18 +87,20 @@ TEST_F(InputStartTest, UnicodeWiderThanUtf8IsRefusedWithItsName) {
         bool Little;
         const char* Name;
     };
-    const Case cases[] = {{2, true, "UTF-16 (little-endian)"},
-                          {2, false, "UTF-16 (big-endian)"},
-                          {4, true, "UTF-32 (little-endian)"},
-                          {4, false, "UTF-32 (big-endian)"}};
+    const Case cases[] = {
+        {2, true, "UTF-16LE"}, {2, false, "UTF-16BE"}, {4, true, "UTF-32LE"}, {4, false, "UTF-32BE"}};
     for (const Case& c : cases) {
         for (const bool mark : {true, false}) {
             SCOPED_TRACE(std::string(c.Name) + (mark ? " with" : " without") + " a byte-order mark");
             const test::ToolResult r = Convert(Encode("id,E,N,H\n" + Point, c.Width, c.Little, mark));
             EXPECT_EQ(r.Status, 2);
             EXPECT_EQ(r.Out, "");
-            EXPECT_EQ(r.Err, "htrs-egsa-convert: the input is " + std::string(c.Name) +
-                                 " text; save it as UTF-8 (or ASCII) and try again\n");
+            const std::string name(c.Name);
+            EXPECT_TRUE(r.Err.ends_with("\nhtrs-egsa-convert: the input is " + name +
+                                        " text, which is not read; save it as UTF-8, or convert it with iconv -f " +
+                                        name + " -t UTF-8\n"))
+                << r.Err;
+            EXPECT_EQ(test::Lines(r.Err).size(), 2U) << "the grid line and the refusal, no summary: " << r.Err;
         }
     }
 }
