@@ -66,18 +66,33 @@ void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool to
     block.Text.append(text);
 }
 
-// Takes a record that the assembler completed or refused into the block; false when it waits for more.
-bool TakeAssembled(Block& block, const input::RecordAssembler& records, input::RecordAssembler::State state) {
+// Takes one record into the block, or, when it is the first and a header, notes it and drops it.
+void TakeRecord(const BatchOptions& options, InputState& state, Block& block, std::ostream& err,
+                std::uint64_t number, std::string_view text, bool tooLong) {
+    if (!state.SeenContent) {
+        state.SeenContent = true;
+        if (!tooLong && IsHeader(options, text)) {
+            state.HeaderLine = number;
+            if (!options.Quiet) {
+                err << options.Program << ": line " << number << " taken as the header (no field is a number)\n";
+            }
+            return;
+        }
+    }
+    AddEntry(block, number, text, tooLong);
+}
+
+// Takes a record that the assembler completed or refused into the block; nothing while it waits for more.
+void TakeAssembled(const BatchOptions& options, InputState& state, Block& block, std::ostream& err,
+                   input::RecordAssembler::State result) {
     using State = input::RecordAssembler::State;
-    if (state == State::NeedMore) {
-        return false;
-    }
-    if (state == State::Refused) {
+    const input::RecordAssembler& records = state.Records;
+    if (result == State::Refused) {
+        state.SeenContent = true;
         block.Lines.push_back({records.FirstLine(), block.Text.size(), 0, false, records.Error()});
-    } else if (records.FirstLine() != 0) {
-        AddEntry(block, records.FirstLine(), records.Text(), false);
+    } else if (result == State::Complete) {
+        TakeRecord(options, state, block, err, records.FirstLine(), records.Text(), false);
     }
-    return true;
 }
 
 // Reads the next block of point records. A UTF-8 byte-order mark in front of line 1 is not part of it; the
@@ -107,35 +122,24 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
             input::StripUtf8Bom(line.Text);
         }
         if (state.Records.Open()) {
-            TakeAssembled(block, state.Records,
-                          line.TooLong ? state.Records.Abandon(line.Number, "is longer than " +
-                                                                                std::to_string(LineReader::MaxLineBytes) +
-                                                                                " bytes")
-                                       : state.Records.Add(line.Text, line.Number));
+            const State result =
+                line.TooLong ? state.Records.Abandon(line.Number, "is longer than " +
+                                                                      std::to_string(LineReader::MaxLineBytes) + " bytes")
+                             : state.Records.Add(line.Text, line.Number);
+            TakeAssembled(options, state, block, err, result);
             continue;
         }
         if (!line.TooLong && IsSkippedLine(line.Text)) {
             continue;
         }
-        if (!state.SeenContent) {
-            state.SeenContent = true;
-            if (!line.TooLong && IsHeader(options, line.Text)) {
-                state.HeaderLine = line.Number;
-                if (!options.Quiet) {
-                    err << options.Program << ": line " << line.Number
-                        << " taken as the header (no field is a number)\n";
-                }
-                continue;
-            }
-        }
         if (!line.TooLong && line.Text.find('"') != std::string_view::npos) {
-            TakeAssembled(block, state.Records, state.Records.Add(line.Text, line.Number));
+            TakeAssembled(options, state, block, err, state.Records.Add(line.Text, line.Number));
             continue;
         }
-        AddEntry(block, line.Number, line.Text, line.TooLong);
+        TakeRecord(options, state, block, err, line.Number, line.Text, line.TooLong);
     }
     if (ended && state.Records.FinishInput() == State::Refused) {
-        TakeAssembled(block, state.Records, State::Refused);
+        TakeAssembled(options, state, block, err, State::Refused);
     }
     block.BytesRead = state.BytesRead;
     return !block.Lines.empty();
@@ -191,8 +195,8 @@ void Add(input::RunCounts& total, const input::RunCounts& block) {
 
 // The note, once a run, on ids that are not UTF-8 under the default encoding.
 std::string NotUtf8Note(const BatchOptions& options, std::pair<std::uint64_t, std::size_t> at) {
-    return options.Program + ": line " + std::to_string(at.first) + ": byte " + std::to_string(at.second + 1) +
-           " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page try "
+    return options.Program + ": line " + std::to_string(at.first) + ": the byte at column " +
+           std::to_string(at.second + 1) + " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page try "
            "--encoding cp1253, for ISO 8859-7 --encoding iso-8859-7\n";
 }
 
