@@ -153,14 +153,22 @@ bool IsSkippedLine(std::string_view line) {
 
 namespace {
 
-enum class Separation : std::uint8_t { Commas, Tabs, Blanks };
+enum class Separation : std::uint8_t { Commas, Tabs, Blanks, NotPlain };
 
-// What separates the fields of a plain line, in one pass: a comma anywhere, else a tab, else blanks.
+bool IsQuoteOrSemicolon(char c) {
+    return c == '"' || c == ';';
+}
+
+// What separates the fields of a plain line: a comma anywhere, else a tab, else blanks; NotPlain for a line
+// with a double quote or a semicolon before its first comma (SplitPlain finds those after it).
 Separation SeparationOf(std::string_view line) {
     bool tab = false;
     for (const char c : line) {
         if (c == ',') {
             return Separation::Commas;
+        }
+        if (IsQuoteOrSemicolon(c)) {
+            return Separation::NotPlain;
         }
         tab = tab || c == '\t';
     }
@@ -188,18 +196,21 @@ struct PlainFields {
     std::size_t size() const { return Count; }
 };
 
-void SplitPlain(std::string_view line, PlainFields& out) {
-    const Separation separation = SeparationOf(line);
+// False when the line turns out not to be plain.
+bool SplitPlain(std::string_view line, Separation separation, PlainFields& out) {
     if (separation == Separation::Commas) {
         std::size_t pos = 0;
         while (true) {
             const std::size_t start = pos;
             while (pos < line.size() && line[pos] != ',') {
+                if (IsQuoteOrSemicolon(line[pos])) {
+                    return false;
+                }
                 ++pos;
             }
             out.Add(input::TrimBlanks(line.substr(start, pos - start)));
             if (pos >= line.size()) {
-                return;
+                return true;
             }
             ++pos;
         }
@@ -207,6 +218,7 @@ void SplitPlain(std::string_view line, PlainFields& out) {
     const bool tabsOnly = separation == Separation::Tabs;
     out.BlankSeparated = !tabsOnly;
     ForEachRun(line, tabsOnly, [&out](std::string_view field) { out.Add(field); });
+    return true;
 }
 
 // The point of a line from its fields.
@@ -258,20 +270,16 @@ void FinishPointLine(std::string_view line, const PlainFields& f, bool blankSepa
 
 } // namespace
 
-bool IsPlainLine(std::string_view line) {
-    return line.find_first_of("\";") == std::string_view::npos;
-}
-
 void ParsePointLine(std::string_view line, PointLine& out) {
     out.Ok = false;
     out.Id.clear();
     out.Error.clear();
-    if (!IsPlainLine(line)) {
+    const Separation separation = SeparationOf(line);
+    PlainFields fields;
+    if (separation == Separation::NotPlain || !SplitPlain(line, separation, fields)) {
         out.Error = "not a plain line";
         return;
     }
-    PlainFields fields;
-    SplitPlain(line, fields);
     FinishPointLine(line, fields, fields.BlankSeparated, out);
 }
 

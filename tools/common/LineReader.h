@@ -64,8 +64,6 @@ struct PointLine {
     std::array<double, 3> Numbers{};   // their values
     std::string Error;                 // why the line is not a point, when !Ok
 };
-// No double quote and no semicolon.
-bool IsPlainLine(std::string_view line);
 // Not Ok for a line that is not plain.
 void ParsePointLine(std::string_view line, PointLine& out);
 

@@ -337,7 +337,7 @@ std::pair<std::uint64_t, std::size_t> PointEngine::TakeNotUtf8Line() {
 bool PointEngine::ReadPoint(std::string_view text) {
     // The window's forms in plain comma or blank lines, the shape of nearly every file: read without the
     // dialect reader, which gives the same point for them (a test compares the two on random lines).
-    if (fastPath_ && IsPlainLine(text)) {
+    if (fastPath_) {
         ParsePointLine(text, point_);
         if (point_.Ok) {
             return true;

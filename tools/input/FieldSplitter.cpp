@@ -130,17 +130,6 @@ void SplitTabs(std::string_view line, RecordFields& out) {
 
 } // namespace
 
-std::string_view TrimBlanks(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 void SplitRecord(std::string_view record, RecordFields& out) {
     out.Error.clear();
     out.OpenQuote = false;

@@ -36,8 +36,18 @@ struct RecordFields {
 
 void SplitRecord(std::string_view record, RecordFields& out);
 
-// The text without the blanks, tabs and CRs at either end.
-std::string_view TrimBlanks(std::string_view text);
+// The text without the blanks, tabs and CRs at either end. Inline: the converter's plain-line reader trims
+// every field with it.
+inline std::string_view TrimBlanks(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 
 // A field as a number, the whole field and nothing else: optional sign, digits with at most one decimal
 // mark, optional exponent. The mark is '.', or ',' as well when decimalComma is set (never both in one
