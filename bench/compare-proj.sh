@@ -15,6 +15,10 @@
 # Usage: bench/compare-proj.sh [BUILD_DIR] [POINTS]      (defaults: build/release, 1000000)
 # Environment: RUNS (default 5), CORE (the one core, default 0), FORMS (default "xyz07 tm07 tm87"),
 # BIG_FACTOR (default 10), SKIP_BIG=1 skips the memory check, SKIP_THREADS=1 the thread table.
+# METRIC=cpu measures the one-core table in CPU seconds (user + sys) instead of wall seconds: on a machine
+# whose other work also runs on that core, the wall time counts the others' turns too.
+# BEFORE=path/to/an/earlier/htrs-egsa-convert adds that build to the same alternation on one core (before and
+# after a change, side by side), with its output compared byte for byte with the converter's.
 # Needs proj-bin and time (scripts/install-deps.sh bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +30,10 @@ core=${CORE:-0}
 forms=${FORMS:-xyz07 tm07 tm87}
 convert=$build/tools/htrs-egsa-convert
 grid=$build/data/synthetic-demo-grid.dne
-for need in "$convert" "$grid"; do
+before=${BEFORE:-}
+metric=${METRIC:-wall}
+case "$metric" in wall | cpu) ;; *) echo "compare-proj: METRIC is wall or cpu" >&2; exit 2 ;; esac
+for need in "$convert" "$grid" ${before:+"$before"}; do
     [ -e "$need" ] || { echo "compare-proj: $need not found; build first (make bench)" >&2; exit 2; }
 done
 command -v cct >/dev/null || { echo "compare-proj: cct not found (scripts/install-deps.sh bench)" >&2; exit 2; }
@@ -96,6 +103,10 @@ once() {
     awk -v w="$wall" -v u="$user" -v s="$sys" -v p="$peak" 'BEGIN { printf "%.2f %.2f %d\n", w, u + s, p }'
 }
 
+# of WALL CPU: the one the one-core table measures.
+metric_of() {
+    if [ "$metric" = cpu ]; then echo "$2"; else echo "$1"; fi
+}
 median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
@@ -107,22 +118,26 @@ echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 echo "points: $points; one core: $core; runs: $runs, alternating, medians"
 make_inputs "$points" "$work/in"
 
-printf '\none core, wall s (median of %d)   cct one   converter   cct three runs   cct/conv   cct three/conv   conv peak MiB\n' "$runs"
+printf '\none core, %-4s s (median of %d)   cct one   converter   cct three runs   cct/conv   cct three/conv   conv peak MiB\n' "$metric" "$runs"
 for form in $forms; do
     [ -n "${one[$form]:-}" ] || { echo "compare-proj: unknown form '$form'" >&2; exit 2; }
-    : >"$work/t-one"; : >"$work/t-conv"; : >"$work/t-three"
+    : >"$work/t-one"; : >"$work/t-conv"; : >"$work/t-three"; : >"$work/t-before"
     for _ in $(seq "$runs"); do
+        if [ -n "$before" ]; then
+            read -r w c _ < <(once "$core" "$work/before-$form.csv" "$before" --grid "$grid" --from "$form" --threads 1 "$work/in-$form.txt")
+            metric_of "$w" "$c" >>"$work/t-before"
+        fi
         # shellcheck disable=SC2086
-        read -r w _ _ < <(once "$core" /dev/null cct -d 3 ${one[$form]} "$work/in-$form.txt")
-        echo "$w" >>"$work/t-one"
-        read -r w _ peak < <(once "$core" "$work/out-$form.csv" "$convert" --grid "$grid" --from "$form" --threads 1 "$work/in-$form.txt")
-        echo "$w" >>"$work/t-conv"
+        read -r w c _ < <(once "$core" /dev/null cct -d 3 ${one[$form]} "$work/in-$form.txt")
+        metric_of "$w" "$c" >>"$work/t-one"
+        read -r w c peak < <(once "$core" "$work/out-$form.csv" "$convert" --grid "$grid" --from "$form" --threads 1 "$work/in-$form.txt")
+        metric_of "$w" "$c" >>"$work/t-conv"
         sum=0
         IFS='|' read -r -a steps <<<"${three[$form]}"
         for p in "${steps[@]}"; do
             # shellcheck disable=SC2086
-            read -r w _ _ < <(once "$core" /dev/null cct -d 3 $p "$work/in-$form.txt")
-            sum=$(awk -v a="$sum" -v b="$w" 'BEGIN { printf "%.2f", a + b }')
+            read -r w c _ < <(once "$core" /dev/null cct -d 3 $p "$work/in-$form.txt")
+            sum=$(awk -v a="$sum" -v b="$(metric_of "$w" "$c")" 'BEGIN { printf "%.2f", a + b }')
         done
         echo "$sum" >>"$work/t-three"
     done
@@ -133,6 +148,12 @@ for form in $forms; do
     printf '%-33s %7s   %9s   %14s   %8.2f   %14.2f   %13s   (%d rows not ok)\n' "--from $form" "$c1" "$cv" "$c3" \
         "$(awk -v a="$c1" -v b="$cv" 'BEGIN { print a / b }')" "$(awk -v a="$c3" -v b="$cv" 'BEGIN { print a / b }')" \
         "$(mib "$peak")" "$notok"
+    if [ -n "$before" ]; then
+        cb=$(median <"$work/t-before")
+        printf '%-33s %7s   %9s   %14s   %8.2f   %14.2f   %13s   output %s\n' "  BEFORE, --from $form" "" "$cb" "" \
+            "$(awk -v a="$c1" -v b="$cb" 'BEGIN { print a / b }')" "$(awk -v a="$c3" -v b="$cb" 'BEGIN { print a / b }')" "" \
+            "$(cmp -s "$work/before-$form.csv" "$work/out-$form.csv" && echo identical || echo DIFFERENT)"
+    fi
     [ "$form" = "xyz07" ] && cct_one_xyz=$c1
 done
 echo "(cct/conv >= 2 means the converter takes at most half of cct's time)"
@@ -140,7 +161,7 @@ echo "(cct/conv >= 2 means the converter takes at most half of cct's time)"
 if [ "${SKIP_THREADS:-0}" != 1 ] && [ -f "$work/out-xyz07.csv" ]; then
     printf '\n--from xyz07   threads  cores  wall s (median of %d)  speed-up  output\n' "$runs"
     base=""
-    # threads N on the cores in CORES_N, RUNS times: prints the median wall time, leaves the last output.
+    # the converter on CORES with the options given, RUNS times: prints the median wall time, leaves the last output.
     threads_median() {
         local cores=$1; shift
         : >"$work/t-threads"
