@@ -2,14 +2,16 @@
 //
 // The series of the projection and of Bowring's latitude need cubes and higher powers (sin^3 theta,
 // A^3 ... A^6, D^3 ... D^6, e1^3, e1^4, (1 - e^2 sin^2 phi1)^3). The last digit of every result is part of
-// the contract, and it was first fixed with std::pow, which returns the power to within about half a unit in
-// the last place (for these arguments: the correctly rounded power). A chain of plain products rounds after
-// every factor and drifts by an ulp or two, enough to move a printed digit now and then (one byte of the
-// round-trip column in a million rows). So each power here is carried as an unevaluated sum hi + lo of two
-// doubles, each product made exact with one fma (a * b = p + fma(a, b, -p), the error-free product of Dekker
-// 1971), and rounded once at the end: the result is the correctly rounded power but for arguments within
-// about 2^-100 of a rounding boundary, the same value std::pow gives, at a fraction of its cost (pow was a
-// tenth of a batch run).
+// the contract, and it was first fixed with std::pow, which is within about half an ulp of the exact power
+// (glibc's bound is 0.52 ulp: one ulp off for about one argument in a thousand). A chain of plain products
+// rounds after every factor and drifts by an ulp or two, enough to move a printed digit now and then (a
+// latitude's ninth decimal and a round-trip millimetre in three million rows of the batch converter). So each
+// power here is carried as an unevaluated sum hi + lo of two doubles, each product made exact with one fma
+// (a * b = p + fma(a, b, -p), the error-free product of Dekker 1971), and rounded once at the end: the
+// correctly rounded power, but for arguments within about 2^-100 of a rounding boundary. That is std::pow's
+// value wherever std::pow is correctly rounded, one ulp from it elsewhere, too little to show in any printed
+// digit of millions of converted rows; and it costs a fraction of a pow call (pow was a tenth of a batch
+// run).
 #pragma once
 
 #include <cmath>
