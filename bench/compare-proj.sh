@@ -81,9 +81,9 @@ generate() {
 make_inputs() {
     local n=$1 prefix=$2
     generate "$n" >"$prefix-xyz07.txt"
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2046
     cct -d 3 $(pipeline "$xyz_to_tm07") "$prefix-xyz07.txt" | awk '{ print $1, $2, $3 }' >"$prefix-tm07.txt"
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2046
     cct -d 3 $(pipeline "$htrs_to_egsa" "$xyz_to_tm87") "$prefix-xyz07.txt" | awk '{ print $1, $2, $3 }' >"$prefix-tm87.txt"
 }
 

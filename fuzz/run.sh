@@ -10,7 +10,7 @@
 # Usage: fuzz/run.sh BUILD_DIR SECONDS
 # FUZZ_JOBS=1 runs the targets one after another instead.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 build=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS}
 seconds=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS}
 jobs=${FUZZ_JOBS:-0} # 0: every target at once
@@ -47,7 +47,7 @@ report() {
         fi
         local input
         for input in "$artifacts"/*; do
-            [ -f "$input" ] && [ "$input" -nt "$started" ] || continue
+            if [ ! -f "$input" ] || [ ! "$input" -nt "$started" ]; then continue; fi
             text+=$'\n'"-- $input ($(stat -c %s "$input") bytes), base64:"$'\n'$(base64 -w 100 "$input")
         done
     fi
