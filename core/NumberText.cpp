@@ -12,6 +12,8 @@
 // the 15 significant digits of the value, rounded as a digit string.
 #include "core/NumberText.h"
 
+#include "core/Portable.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -97,7 +99,7 @@ public:
         const auto [ptr, ec] = std::to_chars(end, digits_.data() + digits_.size(), static_cast<int>(scale));
         (void)ec; // the buffer always has room for the exponent
         double value = 0.0;
-        const auto result = std::from_chars(digits_.data(), ptr, value, std::chars_format::scientific);
+        const auto result = portable::FromChars(digits_.data(), ptr, value, std::chars_format::scientific);
         if (result.ec == std::errc::result_out_of_range) {
             return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
         }
@@ -159,7 +161,7 @@ bool ReadPlain(std::string_view text, double& value) {
         if (text.size() > PlainFromCharsLimit) {
             return false;
         }
-        const auto result = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+        const auto result = portable::FromChars(text.data(), end, value, std::chars_format::fixed);
         return result.ec == std::errc{} && result.ptr == end;
     }
     const int places = pointAt < 0 ? 0 : digits - pointAt;
@@ -529,8 +531,7 @@ std::string FormatNumberExact(double value, std::string_view pattern, std::strin
     const PatternShape shape = ShapeOf(pattern);
     const double ax = std::fabs(value);
     std::array<char, 40> text{};
-    const auto printed =
-        std::to_chars(text.data(), text.data() + text.size(), ax, std::chars_format::scientific, 14);
+    const auto printed = portable::ToCharsScientific(text.data(), text.data() + text.size(), ax, 14);
     // text is "d.dddddddddddddde[+-]xx[x]"
     const std::string_view sci(text.data(), static_cast<std::size_t>(printed.ptr - text.data()));
     const std::size_t e = sci.find('e');

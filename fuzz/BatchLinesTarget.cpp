@@ -9,8 +9,8 @@
 // The grid is a small 3 x 4 grid written once to a temporary file.
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/BatchConverter.h"
-#include "tools/LineReader.h"
+#include "tools/convert/BatchConverter.h"
+#include "tools/common/LineReader.h"
 
 #include <cstdio>
 #include <fstream>

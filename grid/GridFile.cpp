@@ -12,7 +12,8 @@
 // independent of the host's byte order and of struct padding. Doubles are IEEE 754 binary64 bit patterns.
 #include "grid/GridFile.h"
 
-#include <bit>
+#include "core/Portable.h"
+
 #include <limits>
 
 namespace hte {
@@ -37,7 +38,7 @@ T LoadLittleEndian(std::span<const std::byte, N> bytes, std::size_t offset) {
         bits = static_cast<U>(bits |
                               (static_cast<U>(std::to_integer<std::uint8_t>(bytes[offset + i])) << (8 * i)));
     }
-    return std::bit_cast<T>(bits);
+    return portable::BitCast<T>(bits);
 }
 
 // Writes value as little-endian bytes starting at bytes[offset].
@@ -45,7 +46,7 @@ template <typename T, std::size_t N>
 void StoreLittleEndian(std::array<std::byte, N>& bytes, std::size_t offset, T value) {
     using U = typename UnsignedOf<T>::Type;
     static_assert(sizeof(U) == sizeof(T));
-    const U bits = std::bit_cast<U>(value);
+    const U bits = portable::BitCast<U>(value);
     for (std::size_t i = 0; i < sizeof(U); ++i) {
         bytes[offset + i] = static_cast<std::byte>((bits >> (8 * i)) & 0xFFU);
     }

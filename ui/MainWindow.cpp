@@ -157,7 +157,7 @@ void MainWindow::BuildControls() {
             break;
         case ControlKind::Button: {
             QPushButton* button = control.Name == "Command2" ? new WrappingButton(caption, frame)
-                                                          : new QPushButton(caption, frame);
+                                                             : new QPushButton(caption, frame);
             // No default button: Enter and Escape press nothing.
             button->setAutoDefault(false);
             button->setDefault(false);
@@ -282,18 +282,17 @@ void MainWindow::ShowMessage(std::string_view text) {
     box.exec();
 }
 
-std::optional<std::string> MainWindow::AskOpenFile(std::string_view filter) {
-    QFileDialog dialog(this);
+std::optional<QString> ChooseWithFileDialog(QWidget* parent, const FileQuestion& question) {
+    QFileDialog dialog(parent);
     dialog.setObjectName("CommonDialog1");
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = QtNameFilters(filter);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
+    if (!question.NameFilters.isEmpty()) {
+        dialog.setNameFilters(question.NameFilters);
     }
-    if (const QString folder = DemoGridFolder(); !folder.isEmpty()) {
-        dialog.setDirectory(folder);
+    if (!question.Directory.isEmpty()) {
+        dialog.setDirectory(question.Directory);
     }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
@@ -302,7 +301,15 @@ std::optional<std::string> MainWindow::AskOpenFile(std::string_view filter) {
     if (chosen.isEmpty() || chosen.first().isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(chosen.first()).toStdString();
+    return chosen.first();
+}
+
+std::optional<std::string> MainWindow::AskOpenFile(std::string_view filter) {
+    const std::optional<QString> chosen = chooseFile_(this, {QtNameFilters(filter), DemoGridFolder()});
+    if (!chosen || chosen->isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(*chosen).toStdString();
 }
 
 void MainWindow::EndProgram() {

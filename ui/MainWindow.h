@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,18 @@ QString DemoGridFolder();
 
 // The font and style at which every caption and value fits its control; main and the tests use both.
 void PrepareApplication();
+
+// What the window asks when it needs a grid file: the dialog's name filters and the folder it opens in.
+struct FileQuestion {
+    QStringList NameFilters;
+    QString Directory;
+};
+
+// Answers a FileQuestion with the chosen file's path, or nullopt when the user cancels.
+using FileChooser = std::function<std::optional<QString>(QWidget* parent, const FileQuestion& question)>;
+
+// The real answer: a modal QFileDialog ("CommonDialog1") for one existing file.
+std::optional<QString> ChooseWithFileDialog(QWidget* parent, const FileQuestion& question);
 
 class MainWindow : public QWidget, public WindowInterface {
     Q_OBJECT
@@ -55,6 +68,8 @@ public:
 
     // What EndProgram does last to end the event loop; the tests record it instead.
     void SetQuitAction(std::function<void()> quit) { quit_ = std::move(quit); }
+    // Who answers the file question; the file dialog unless a test scripts the answers.
+    void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
     std::string FieldText(FieldId id) const override;
     void SetFieldText(FieldId id, std::string_view text) override;
@@ -82,6 +97,7 @@ private:
     CellSketchWidget* sketch_ = nullptr;
     QPointer<HelpWindow> help_;
     std::function<void()> quit_;
+    FileChooser chooseFile_ = ChooseWithFileDialog;
     bool ending_ = false;
     bool closing_ = false;
 };

@@ -1,6 +1,6 @@
 // The batch converter: the window's values, statuses, exit codes, nothing lost, threads, round trip and
 // geodetic columns, on small grids written by the tests.
-#include "tools/BatchConverter.h"
+#include "tools/convert/BatchConverter.h"
 
 #include "core/Application.h"
 #include "core/Messages.h"
@@ -9,7 +9,7 @@
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolRun.h"
-#include "tools/Csv.h"
+#include "tools/common/Csv.h"
 
 #include <gtest/gtest.h>
 

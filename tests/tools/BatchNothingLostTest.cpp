@@ -3,7 +3,7 @@
 // input point, in input order, each with its status, and a "line N:" report for each point that is not ok.
 // The same input through four workers gives the same bytes.
 #include "tests/support/GridFixture.h"
-#include "tools/BatchConverter.h"
+#include "tools/convert/BatchConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // CSV fields, safe text and the fixed-point numbers of the tools' output.
-#include "tools/Csv.h"
+#include "tools/common/Csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The grid tool on grids written by the tests: info, export, check, render and the demo grid.
-#include "tools/GridTool.h"
+#include "tools/grid/GridTool.h"
 
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
-#include "tools/DemoGrid.h"
+#include "tools/grid/DemoGrid.h"
 
 #include <gtest/gtest.h>
 

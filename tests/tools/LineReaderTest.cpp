@@ -1,5 +1,5 @@
 // The batch input reader: lines, fields, ids, header, comments and strict numbers.
-#include "tools/LineReader.h"
+#include "tools/common/LineReader.h"
 
 #include <gtest/gtest.h>
 

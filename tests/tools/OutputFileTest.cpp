@@ -1,7 +1,7 @@
 // The tools' output files: an output that is one of the run's own files is refused, a run that cannot start
 // or fails leaves an existing output as it was, and a completed run replaces it.
-#include "tools/BatchConverter.h"
-#include "tools/GridTool.h"
+#include "tools/convert/BatchConverter.h"
+#include "tools/grid/GridTool.h"
 
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"

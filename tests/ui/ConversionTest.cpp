@@ -111,8 +111,9 @@ void Type(MainWindow& window, const Inputs& inputs) {
     }
 }
 
-// Clicks Command1 and answers the file dialog with the grid.
+// Clicks Command1 and answers the window's file question with the grid, without a file dialog.
 void LoadGrid(MainWindow& window, ModalDriver& driver, const QString& grid) {
+    driver.AnswerFileQuestionsOf(window);
     driver.FileAnswers.push_back(grid);
     Click(window, "Command1");
 }
@@ -154,12 +155,15 @@ private:
     }
 };
 
+// The one test that drives the real file dialog; the others answer the window's file question directly.
 void ConversionTest::loadGridThroughTheDialog() {
     WriteSmallGrid();
     MainWindow window;
     window.StartUp();
     ModalDriver driver;
-    LoadGrid(window, driver, QString::fromStdString(grid_));
+    driver.FileAnswers.push_back(QString::fromStdString(grid_));
+    Click(window, "Command1");
+    QCOMPARE(driver.Problems, QStringList());
     QCOMPARE(driver.Dialogs.size(), std::size_t{1});
     QCOMPARE(driver.Dialogs[0].NameFilters,
              (QStringList{"All Files (*)", "Text Files (*.txt)", "DTM Files (*.dtm)"}));
@@ -183,6 +187,7 @@ void ConversionTest::loadGridThroughTheDialog() {
     fresh.StartUp();
     driver.FileAnswers.push_back(std::nullopt);
     Click(fresh, "Command1");
+    QCOMPARE(driver.Dialogs.size(), std::size_t{2});
     QVERIFY(!fresh.App().GridLoaded());
     QVERIFY(fresh.findChild<QLabel*>("Label1")->text().isEmpty());
 }

@@ -174,6 +174,7 @@ void HelpAndExitTest::endingClosesEverything() {
     window.StartUp();
     window.show();
     hte::test::ModalDriver driver;
+    driver.AnswerFileQuestionsOf(window);
     driver.FileAnswers.push_back(QString::fromStdString(grid));
     Click(window, "Command1");
     QVERIFY(window.App().GridLoaded());

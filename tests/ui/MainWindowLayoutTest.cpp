@@ -340,8 +340,12 @@ void MainWindowLayoutTest::enterRunsNoCommand() {
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClick(field, Qt::Key_Enter);
         QTest::keyClick(field, Qt::Key_Escape);
+        // A default button would be clicked by an animated click, which presses it at once and releases it
+        // later from a timer: a pressed button is the state that shows it, whatever the timing.
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            QVERIFY2(!button->isDown(), qPrintable(field->objectName() + " pressed " + button->objectName()));
+        }
     }
-    QTest::qWait(50);
     QCOMPARE(driver.Texts(), QStringList());
     QCOMPARE(driver.Dialogs.size(), std::size_t{0});
     for (QLineEdit* field : fields) {

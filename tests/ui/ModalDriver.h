@@ -1,12 +1,22 @@
-// Answers the modal boxes and file dialogs that a click opens, from a timer, and records what they showed.
+// Answers the message boxes and file dialogs that a click opens, each exactly once, and records what they
+// showed. A box is answered from the event loop of its own exec(), queued when the box is shown, so the
+// answer never depends on timing; a widget already answered is never answered again.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
-#include <QTimer>
 
 #include <deque>
 #include <optional>
+#include <vector>
+
+class QFileDialog;
+class QMessageBox;
+
+namespace hte {
+class MainWindow;
+}
 
 namespace hte::test {
 
@@ -28,18 +38,32 @@ class ModalDriver : public QObject {
 
 public:
     ModalDriver();
+    ~ModalDriver() override;
 
     // The files that the dialogs choose, in order; nullopt, or none left, cancels.
     std::deque<std::optional<QString>> FileAnswers;
 
     std::vector<SeenBox> Boxes;
     std::vector<SeenDialog> Dialogs;
+    // What went wrong while answering (a file dialog that would not take its answer); empty when all went
+    // well.
+    QStringList Problems;
     // Messages texts in order, for comparisons.
     QStringList Texts() const;
 
+    // Hands the window the file answers through its own seam, so that no file dialog is shown at all.
+    void AnswerFileQuestionsOf(MainWindow& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void Poll();
-    QTimer timer_;
+    void Answer(QMessageBox* box);
+    void Answer(QFileDialog* dialog);
+    QString NextFileAnswer();
+    bool FirstTime(QObject* widget);
+
+    std::vector<QPointer<QObject>> answered_;
 };
 
 } // namespace hte::test

@@ -1,5 +1,5 @@
 // htrs-egsa-grid: the grid tool's command line.
-#include "tools/GridTool.h"
+#include "tools/grid/GridTool.h"
 
 #include <iostream>
 #include <string>

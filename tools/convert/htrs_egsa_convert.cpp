@@ -1,5 +1,5 @@
 // htrs-egsa-convert: the batch converter's command line.
-#include "tools/BatchConverter.h"
+#include "tools/convert/BatchConverter.h"
 
 #include <iostream>
 #include <string>

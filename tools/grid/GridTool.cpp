@@ -1,14 +1,14 @@
-#include "tools/GridTool.h"
+#include "tools/grid/GridTool.h"
 
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
-#include "tools/BatchConverter.h"
-#include "tools/Csv.h"
-#include "tools/DemoGrid.h"
-#include "tools/GridRender.h"
-#include "tools/OutputFile.h"
-#include "tools/Png.h"
+#include "tools/convert/BatchConverter.h"
+#include "tools/common/Csv.h"
+#include "tools/grid/DemoGrid.h"
+#include "tools/grid/GridRender.h"
+#include "tools/common/OutputFile.h"
+#include "tools/grid/Png.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/Application.h"
-#include "tools/HeadlessWindow.h"
-#include "tools/LineReader.h"
+#include "tools/convert/HeadlessWindow.h"
+#include "tools/common/LineReader.h"
 
 #include <cstdint>
 #include <iosfwd>

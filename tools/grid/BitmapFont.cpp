@@ -1,4 +1,4 @@
-#include "tools/BitmapFont.h"
+#include "tools/grid/BitmapFont.h"
 
 namespace hte::tools {
 

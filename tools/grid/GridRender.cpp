@@ -1,4 +1,4 @@
-#include "tools/GridRender.h"
+#include "tools/grid/GridRender.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tools/HeadlessWindow.h"
+#include "tools/convert/HeadlessWindow.h"
 
 #include <cstring>
 

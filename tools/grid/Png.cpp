@@ -1,7 +1,7 @@
-#include "tools/Png.h"
+#include "tools/grid/Png.h"
 
-#include "tools/BitmapFont.h"
-#include "tools/OutputFile.h"
+#include "tools/grid/BitmapFont.h"
+#include "tools/common/OutputFile.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
-#include "tools/DemoGrid.h"
+#include "tools/grid/DemoGrid.h"
 
 #include "grid/GridFile.h"
-#include "tools/OutputFile.h"
+#include "tools/common/OutputFile.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/Csv.h"
+#include "tools/common/Csv.h"
 
 #include <cmath>
 #include <cstdint>

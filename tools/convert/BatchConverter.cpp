@@ -1,11 +1,11 @@
-#include "tools/BatchConverter.h"
+#include "tools/convert/BatchConverter.h"
 
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
-#include "tools/Csv.h"
-#include "tools/OutputFile.h"
+#include "tools/common/Csv.h"
+#include "tools/common/OutputFile.h"
 
 #include <array>
 #include <charconv>

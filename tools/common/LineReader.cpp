@@ -1,7 +1,7 @@
-#include "tools/LineReader.h"
+#include "tools/common/LineReader.h"
 
 #include "core/NumberText.h"
-#include "tools/Csv.h"
+#include "tools/common/Csv.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "core/WorkingSet.h"
 #include "grid/GridFile.h"
-#include "tools/Png.h"
+#include "tools/grid/Png.h"
 
 #include <string>
 
