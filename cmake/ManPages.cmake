@@ -23,8 +23,9 @@ function(hte_add_manpage program description)
     # limit, so that a program that ignored --help and opened its window would fail the build, not hang it.
     add_custom_command(OUTPUT ${page}.gz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-                ${HTE_TIMEOUT} 120 ${HTE_HELP2MAN} --no-info --section=1 --version-string=${PROJECT_VERSION}
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8
+                ${HTE_TIMEOUT} 120 ${HTE_HELP2MAN} --no-info --locale=C.UTF-8 --section=1
+                --version-string=${PROJECT_VERSION}
                 "--name=${description}" --include=${include_file} --output=${page} $<TARGET_FILE:${program}>
         COMMAND ${HTE_GZIP} -9nf ${page}
         DEPENDS ${program} ${include_file}
@@ -38,6 +39,7 @@ if(HTE_BUILD_MANPAGES)
     if(NOT HTE_HELP2MAN OR NOT HTE_GZIP OR NOT HTE_TIMEOUT)
         message(FATAL_ERROR "HTE_BUILD_MANPAGES needs help2man, gzip and timeout (scripts/install-deps.sh build)")
     endif()
+    hte_add_manpage(htrs-egsa "transform a point between HTRS07 and EGSA-87, step by step (teaching window)")
     hte_add_manpage(htrs-egsa-convert "convert files of points between HTRS07 and EGSA-87")
     hte_add_manpage(htrs-egsa-grid "inspect, export, draw and check correction grid files")
 endif()

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
-      fonts-dejavu-core help2man gzip dpkg-dev lintian desktop-file-utils)
+      fonts-dejavu-core fonts-liberation help2man gzip dpkg-dev lintian desktop-file-utils)
 for purpose in "$@"; do
     case "$purpose" in
     build) ;;

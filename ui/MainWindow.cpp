@@ -36,11 +36,24 @@ QString FromUtf8(std::string_view text) {
 }
 
 QFont ProgramFont() {
-    // DejaVu Sans has the Greek glyphs. At 9 pixels every caption fits its control ("i+1, j+1" in 41
-    // pixels is the tightest) and "-2000000.000" takes 63 of a field's 89; at 10 two captions overflow.
-    // A pixel size, like the layout, keeps the proportions on any screen resolution.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(9);
+    // Measured as the layout test measures, at whole pixel sizes, for DejaVu Sans, DejaVu Sans Condensed,
+    // Liberation Sans and Liberation Sans Narrow: Liberation Sans Narrow at 12 pixels is the largest that
+    // leaves at least one pixel around every caption and value (its tightest: the wrapped caption of
+    // Command2, 1 pixel; a row caption's height, 1 pixel; "i+1, j+1" 6 pixels wide of its label;
+    // "-2000000.000" 18 pixels short of its field). Liberation Sans overflows "ΜΕΤΑΣΧΗΜΑΤΙΣΜΟΣ ΣΥΝ/ΝΩΝ" at
+    // 11 pixels, DejaVu Sans Condensed "i+1, j+1" at 11. The face has the Greek glyphs. A pixel size, like
+    // the layout, keeps the proportions on any screen resolution.
+    QFont font(QStringLiteral("Liberation Sans Narrow"));
+    font.setPixelSize(12);
+    return font;
+}
+
+QFont DialogFont() {
+    // The help window, the message box and the file dialog: running text, in the regular width. At 11
+    // pixels a line takes 12, so the forty help lines of one press fill the help window's 498 pixels,
+    // and its widest line takes 484 of the 521.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
     return font;
 }
 
@@ -101,7 +114,7 @@ void PrepareApplication() {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }
-    QApplication::setFont(ProgramFont());
+    QApplication::setFont(DialogFont());
 }
 
 AppOptions MainWindow::DefaultOptions() {

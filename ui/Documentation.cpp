@@ -1,0 +1,16 @@
+#include "ui/Documentation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace hte {
+
+QString DocumentationFolder() {
+    const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/htrs-egsa"));
+    if (installed.exists(QStringLiteral("formulas.md"))) {
+        return QDir::cleanPath(installed.absolutePath());
+    }
+    return QDir::cleanPath(QStringLiteral(HTE_SOURCE_DOCS_DIR));
+}
+
+} // namespace hte
