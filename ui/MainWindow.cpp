@@ -11,17 +11,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -79,7 +84,29 @@ protected:
     }
 };
 
+// Label1: the grid file's path. text() stays the whole path; when it does not fit, the label draws it
+// elided in the middle, so that both the start of the folder and the file name stay in sight, and the
+// whole path is its tooltip.
+class PathLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect room = contentsRect().adjusted(indent(), 0, 0, 0);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, static_cast<int>(alignment()), ShownPathText(*this));
+    }
+};
+
 } // namespace
+
+QString ShownPathText(const QLabel& label) {
+    const int room = label.contentsRect().width() - label.indent();
+    return label.fontMetrics().elidedText(label.text(), Qt::ElideMiddle, room);
+}
 
 QStringList QtNameFilters(std::string_view filter) {
     const QStringList parts = FromUtf8(filter).split(QLatin1Char('|'));
@@ -154,7 +181,8 @@ void MainWindow::BuildControls() {
             widget = frame;
             break;
         case ControlKind::Label: {
-            auto* label = new QLabel(caption, frame);
+            auto* label =
+                control.Name == "Label1" ? new PathLabel(caption, frame) : new QLabel(caption, frame);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setIndent(1);
@@ -256,6 +284,11 @@ void MainWindow::ShowHelp() {
     if (help_.isNull()) {
         help_ = new HelpWindow();
     }
+    // A minimised window stays minimised through show() and raise(): clear that state first, so that the
+    // help comes to the front in any case (a maximised window stays maximised).
+    if (help_->isMinimized()) {
+        help_->setWindowState(help_->windowState() & ~Qt::WindowMinimized);
+    }
     help_->show();
     help_->raise();
     help_->activateWindow();
@@ -273,7 +306,11 @@ void MainWindow::SetFieldText(FieldId id, std::string_view text) {
 }
 
 void MainWindow::SetLabelCaption(LabelId id, std::string_view caption) {
-    labels_[static_cast<int>(id)]->setText(FromUtf8(caption));
+    QLabel* label = labels_[static_cast<int>(id)];
+    label->setText(FromUtf8(caption));
+    if (id == LabelId::Label1) {
+        label->setToolTip(label->text());
+    }
 }
 
 void MainWindow::ClearSketch() {
@@ -288,11 +325,39 @@ void MainWindow::SetPoint(double x, double y, Rgb colour) {
     sketch_->SetPoint(x, y, colour);
 }
 
+int TitleBarWidth(const QString& title, const QWidget* shownOn) {
+    // Title bar buttons (close, maximise, minimise, often a menu) and the margins around the title.
+    constexpr int ButtonsAndMargins = 150;
+    QFont font = QApplication::font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    int width = QFontMetrics(font).horizontalAdvance(title) + ButtonsAndMargins;
+    if (const QScreen* screen = shownOn != nullptr ? shownOn->screen() : QGuiApplication::primaryScreen()) {
+        width = std::min(width, screen->availableGeometry().width());
+    }
+    return width;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, FromUtf8(ProgramTitle), text,
+                                             QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    // Some styles and desktop themes give dialog buttons stock icons; the design has a plain OK.
+    box->button(QMessageBox::Ok)->setIcon(QIcon());
+    // QMessageBox fits its width to its text and to the title in the application's font, which is smaller
+    // than a window manager's title font: a row as wide as the title bar needs keeps the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(TitleBarWidth(box->windowTitle(), parent), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
+
 void MainWindow::ShowMessage(std::string_view text) {
-    QMessageBox box(QMessageBox::NoIcon, FromUtf8(ProgramTitle), FromUtf8(text), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(this, FromUtf8(text));
+    box->exec();
 }
 
 std::optional<QString> ChooseWithFileDialog(QWidget* parent, const FileQuestion& question) {
