@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
-# fonts, help2man for the manual pages, what the package tests run: dpkg-deb, lintian,
-# desktop-file-validate, and the window manager test: Xvfb, openbox, xprop), bench (adds the comparison
-# tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb).
+# fonts, lrelease and help2man for the translation and the manual pages, what the package tests run:
+# dpkg-deb, lintian, desktop-file-validate, and the window manager test: Xvfb, openbox, xprop), bench
+# (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
 want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
       fonts-dejavu-core fonts-liberation help2man gzip dpkg-dev lintian desktop-file-utils
-      xvfb openbox x11-utils)
+      qt6-l10n-tools xvfb openbox x11-utils)
 for purpose in "$@"; do
     case "$purpose" in
     build) ;;

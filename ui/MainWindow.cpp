@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTranslator>
 
 #include <algorithm>
 #include <exception>
@@ -136,12 +138,33 @@ QString DemoGridFolder() {
     return built.exists() ? built.absolutePath() : QString();
 }
 
+void InstallDialogTranslation() {
+    // Qt's own translation of its dialogs for the user's language where the system has one; for Greek,
+    // which Qt 6.4 lacks, the program's own. Replaced, not stacked, when the language changes.
+    static QTranslator* installed = nullptr;
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QLocale locale;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QStringLiteral(":/translations"))) {
+        installed = translator.release();
+        QCoreApplication::installTranslator(installed);
+    }
+}
+
 void PrepareApplication() {
     // One style everywhere: the layout is in fixed pixels and the colours live in the palette.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }
     QApplication::setFont(DialogFont());
+    InstallDialogTranslation();
 }
 
 AppOptions MainWindow::DefaultOptions() {

@@ -32,8 +32,12 @@ QStringList QtNameFilters(std::string_view filter);
 // else the build tree's data folder.
 QString DemoGridFolder();
 
-// The font and style at which every caption and value fits its control; main and the tests use both.
+// The font and style at which every caption and value fits its control, and the translation of Qt's
+// dialogs for the user's language (InstallDialogTranslation); main and the tests use both.
 void PrepareApplication();
+// Qt's dialog strings in the language of QLocale() (the user's, unless a default was set); Greek from the
+// program's own translation.
+void InstallDialogTranslation();
 
 // What Label1 shows of the path it holds: the whole path, or the path elided in the middle to its width.
 QString ShownPathText(const QLabel& label);
