@@ -6,7 +6,11 @@
 namespace hte {
 
 QString DocumentationFolder() {
-    const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/htrs-egsa"));
+    return DocumentationFolder(QCoreApplication::applicationDirPath());
+}
+
+QString DocumentationFolder(const QString& programFolder) {
+    const QDir installed(programFolder + QStringLiteral("/../share/doc/htrs-egsa"));
     if (installed.exists(QStringLiteral("formulas.md"))) {
         return QDir::cleanPath(installed.absolutePath());
     }

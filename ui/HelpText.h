@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace hte {
@@ -22,5 +23,11 @@ const std::array<std::string_view, HelpLineCount>& HelpLines();
 
 // Terms of use, the warning on the correction grids and the bibliography, shown in this order.
 const std::array<std::string_view, 3>& InformationMessages();
+
+// Where a help line or an information message names the folder of the documents. The window writes the
+// folder that the running program uses in its place (/usr/share/doc/htrs-egsa when installed).
+inline constexpr std::string_view DocsFolderMark = "{docs}";
+// text with every DocsFolderMark replaced by folder.
+std::string WithDocsFolder(std::string_view text, std::string_view folder);
 
 } // namespace hte

@@ -1,5 +1,6 @@
 #include "ui/HelpWindow.h"
 
+#include "ui/Documentation.h"
 #include "ui/Form1Layout.h"
 #include "ui/HelpText.h"
 
@@ -64,8 +65,9 @@ void HelpWindow::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void PrintHelpText(HelpWindow& window) {
+    const std::string docs = DocumentationFolder().toStdString();
     for (std::string_view line : HelpLines()) {
-        window.PrintLine(FromUtf8(line));
+        window.PrintLine(FromUtf8(WithDocsFolder(line, docs)));
     }
 }
 

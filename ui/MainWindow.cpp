@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "ui/CellSketchWidget.h"
+#include "ui/Documentation.h"
 #include "ui/Form1Layout.h"
 #include "ui/HelpText.h"
 #include "ui/HelpWindow.h"
@@ -298,8 +299,9 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::ShowInformation() {
+    const std::string docs = DocumentationFolder().toStdString();
     for (std::string_view text : InformationMessages()) {
-        ShowMessage(text);
+        ShowMessage(WithDocsFolder(text, docs));
     }
 }
 
