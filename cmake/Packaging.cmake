@@ -3,6 +3,7 @@
 #   share/doc/htrs-egsa/                      the index, the use of the window and the tools (from the
 #                                             README), formulas, worked examples, performance figures, a
 #                                             screenshot, the copyright file and changelog.Debian.gz
+#   share/doc/htrs-egsa/el/                   the formulas and worked examples in Greek
 #   share/man/man1/                           the manual pages (cmake/ManPages.cmake)
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
@@ -47,6 +48,11 @@ install(FILES
     ${hte_usage}
     ${hte_changelog}
     DESTINATION ${HTE_DOC_DIR})
+# The Greek formulas and worked examples, where htrs-egsa-explain --lang el links to them.
+install(FILES
+    ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
+    ${PROJECT_SOURCE_DIR}/docs/el/examples.md
+    DESTINATION ${HTE_DOC_DIR}/el)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg

@@ -2,7 +2,9 @@
 # Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
 # fonts, lrelease and help2man for the translation and the manual pages, what the package tests run:
 # dpkg-deb, lintian, desktop-file-validate, and the window manager test: Xvfb, openbox, xprop), bench
-# (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb).
+# (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb), web (adds the
+# WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser tests, and node
+# with npm where no node is installed; a node that is already there, Debian's or not, is kept).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
@@ -16,6 +18,15 @@ for purpose in "$@"; do
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev file) ;;
     shots) want+=(xvfb xauth x11-utils xdotool imagemagick) ;;
+    web)
+        want+=(emscripten node-acorn chromium)
+        if ! command -v node >/dev/null 2>&1; then
+            want+=(nodejs)
+        fi
+        if ! command -v npm >/dev/null 2>&1; then
+            want+=(npm)
+        fi
+        ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac
 done
