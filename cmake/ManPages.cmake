@@ -1,4 +1,4 @@
-# Manual pages of the three programs, made at build time by help2man from each program's --help, with a
+# Manual pages of the programs, made at build time by help2man from each program's --help, with a
 # short hand-written part from packaging/NAME.h2m, compressed as Debian installs them (gzip -9n, so that
 # the same sources give the same bytes), and installed in share/man/man1. Included from Packaging.cmake
 # once the programs' targets exist. Off where help2man is missing, and in the sanitizer build, which is
@@ -42,4 +42,5 @@ if(HTE_BUILD_MANPAGES)
     hte_add_manpage(htrs-egsa "transform a point between HTRS07 and EGSA-87, step by step (teaching window)")
     hte_add_manpage(htrs-egsa-convert "convert files of points between HTRS07 and EGSA-87")
     hte_add_manpage(htrs-egsa-grid "inspect, export, draw and check correction grid files")
+    hte_add_manpage(htrs-egsa-explain "worked steps of one HTRS07 / EGSA-87 conversion, for checking a hand calculation")
 endif()
