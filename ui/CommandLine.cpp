@@ -74,10 +74,7 @@ bool AsksForTextOnly(int argc, char** argv) {
 
 int AnswerWithoutWindow(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
-    const CommandLineAnswer answer = ParseWindowArguments(QCoreApplication::arguments());
-    Print(stdout, answer.Out);
-    Print(stderr, answer.Err);
-    return answer.Status < 0 ? 0 : answer.Status;
+    return CheckWindowArguments(QCoreApplication::arguments());
 }
 
 int CheckWindowArguments(const QStringList& arguments) {
