@@ -29,14 +29,19 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# The window manager is ready once it has announced itself on the root window.
+# The window manager is ready once it has announced itself on the root window and loaded its theme
+# (_OB_THEME comes late in openbox's start-up, after it has taken over the screen).
+ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+        xprop -root _OB_THEME 2>/dev/null | grep -q '= "'
+}
 XDG_CONFIG_HOME="$work" XDG_CACHE_HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 for _ in $(seq 1 1200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    ready && break
     kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
     sleep 0.05
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
+ready || { echo "openbox did not start" >&2; exit 1; }
 
 QT_QPA_PLATFORM=xcb "$@"
