@@ -1,7 +1,8 @@
 # cmake -DCPACK=... -DLINTIAN=... -DBUILD_DIR=... -DWORK_DIR=... -P LintianTest.cmake
 #
 # Builds the .deb of this build tree with CPack into WORK_DIR and runs Debian's lintian on it. Fails on
-# any error (E:) that lintian reports; warnings and notes are printed for the log.
+# any error (E:) that lintian reports, and on the warnings and notes that say the hardening flags or a
+# manual page went missing; the other warnings and notes are printed for the log.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -22,4 +23,9 @@ message(STATUS "lintian ${debs} (exit status ${status}):\n${out}${err}")
 string(REGEX MATCHALL "(^|\n)E: [^\n]*" errors "${out}")
 if(NOT status EQUAL 0 OR errors)
     message(FATAL_ERROR "lintian reports errors on ${debs}:\n${out}\n${err}")
+endif()
+string(REGEX MATCHALL "[^\n]*(hardening-no-[a-z-]+|no-manual-page)[^\n]*" lost "${out}")
+if(lost)
+    string(JOIN "\n" lost ${lost})
+    message(FATAL_ERROR "the package lost its hardening or a manual page:\n${lost}")
 endif()
