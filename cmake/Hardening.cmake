@@ -1,9 +1,10 @@
 # Debian's hardening flags (as dpkg-buildflags gives them with hardening=+all, less what needs a newer
 # toolchain): fortified libc calls, a stack protector on functions with arrays or addresses taken,
 # read-only relocations bound at start, and position-independent executables.
-# Left out of the sanitizer and fuzz builds, whose instrumentation replaces the checked libc calls.
+# Left out of the sanitizer and fuzz builds, whose instrumentation replaces the checked libc calls, and out
+# of the WebAssembly build, which has no stack protector runtime, no ELF relocations and no glibc.
 option(HTE_HARDENING "Build with Debian's hardening flags" ON)
-if(HTE_HARDENING AND NOT HTE_SANITIZE AND NOT HTE_BUILD_FUZZ)
+if(HTE_HARDENING AND NOT HTE_SANITIZE AND NOT HTE_BUILD_FUZZ AND NOT EMSCRIPTEN)
     include(CheckPIESupported)
     check_pie_supported(LANGUAGES CXX)
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -2,7 +2,43 @@
 
 namespace hte {
 
-const std::array<std::string_view, HelpLineCount>& HelpLines() {
+namespace {
+
+// Where a text names the folder of the documents.
+constexpr std::string_view DocsFolderMark = "{docs}";
+// The project's docs folder, for the texts that name no installed folder.
+constexpr std::string_view ProjectDocsFolder = "docs";
+
+std::string WithDocsFolder(std::string_view text, std::string_view folder) {
+    std::string result;
+    for (std::size_t at = text.find(DocsFolderMark); at != std::string_view::npos;
+         at = text.find(DocsFolderMark)) {
+        result.append(text.substr(0, at)).append(folder);
+        text.remove_prefix(at + DocsFolderMark.size());
+    }
+    return result.append(text);
+}
+
+template <std::size_t N>
+std::array<std::string, N> WithDocsFolder(const std::array<std::string_view, N>& texts,
+                                          std::string_view folder) {
+    std::array<std::string, N> result;
+    for (std::size_t i = 0; i < N; ++i) {
+        result[i] = WithDocsFolder(texts[i], folder);
+    }
+    return result;
+}
+
+// Views of texts kept for the whole run.
+template <std::size_t N> std::array<std::string_view, N> Views(const std::array<std::string, N>& texts) {
+    std::array<std::string_view, N> views;
+    for (std::size_t i = 0; i < N; ++i) {
+        views[i] = texts[i];
+    }
+    return views;
+}
+
+const std::array<std::string_view, HelpLineCount>& MarkedHelpLines() {
     // Lines 1 to 3 lie under the return button; blank lines keep their two or three blanks.
     static constexpr std::array<std::string_view, HelpLineCount> Lines = {
         "  ",                                                                               // 1
@@ -52,7 +88,7 @@ const std::array<std::string_view, HelpLineCount>& HelpLines() {
     return Lines;
 }
 
-const std::array<std::string_view, 3>& InformationMessages() {
+const std::array<std::string_view, 3>& MarkedInformationMessages() {
     static constexpr std::array<std::string_view, 3> Messages = {
         "ΟΡΟΙ ΧΡΗΣΗΣ. © 2026 οι προγραμματιστές αυτού του έργου. Επικοινωνία: μέσω της τεκμηρίωσης του "
         "έργου, στον φάκελο {docs}. Η χρήση του προγράμματος είναι ελεύθερη για εκπαιδευτικούς "
@@ -79,14 +115,26 @@ const std::array<std::string_view, 3>& InformationMessages() {
     return Messages;
 }
 
-std::string WithDocsFolder(std::string_view text, std::string_view folder) {
-    std::string result;
-    for (std::size_t at = text.find(DocsFolderMark); at != std::string_view::npos;
-         at = text.find(DocsFolderMark)) {
-        result.append(text.substr(0, at)).append(folder);
-        text.remove_prefix(at + DocsFolderMark.size());
-    }
-    return result.append(text);
+} // namespace
+
+const std::array<std::string_view, HelpLineCount>& HelpLines() {
+    static const std::array<std::string, HelpLineCount> Texts = HelpLinesFor(ProjectDocsFolder);
+    static const std::array<std::string_view, HelpLineCount> Lines = Views(Texts);
+    return Lines;
+}
+
+const std::array<std::string_view, 3>& InformationMessages() {
+    static const std::array<std::string, 3> Texts = InformationMessagesFor(ProjectDocsFolder);
+    static const std::array<std::string_view, 3> Messages = Views(Texts);
+    return Messages;
+}
+
+std::array<std::string, HelpLineCount> HelpLinesFor(std::string_view docsFolder) {
+    return WithDocsFolder(MarkedHelpLines(), docsFolder);
+}
+
+std::array<std::string, 3> InformationMessagesFor(std::string_view docsFolder) {
+    return WithDocsFolder(MarkedInformationMessages(), docsFolder);
 }
 
 } // namespace hte

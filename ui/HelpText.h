@@ -18,16 +18,15 @@ inline constexpr std::string_view HelpCaption = "Βοήθεια";
 inline constexpr std::string_view HelpReturnCaption = "Επιστροφή";
 
 inline constexpr int HelpLineCount = 40;
-// The lines that one press of the help button writes, each with its leading and trailing blanks.
+// The lines that one press of the help button writes, each with its leading and trailing blanks, and the
+// terms of use, the warning on the correction grids and the bibliography, shown in this order. Where they
+// name the documents, they name the project's docs folder; for the window's texts, see the next two.
 const std::array<std::string_view, HelpLineCount>& HelpLines();
-
-// Terms of use, the warning on the correction grids and the bibliography, shown in this order.
 const std::array<std::string_view, 3>& InformationMessages();
 
-// Where a help line or an information message names the folder of the documents. The window writes the
-// folder that the running program uses in its place (/usr/share/doc/htrs-egsa when installed).
-inline constexpr std::string_view DocsFolderMark = "{docs}";
-// text with every DocsFolderMark replaced by folder.
-std::string WithDocsFolder(std::string_view text, std::string_view folder);
+// The same texts naming the folder where the running program's documents are (/usr/share/doc/htrs-egsa
+// when installed).
+std::array<std::string, HelpLineCount> HelpLinesFor(std::string_view docsFolder);
+std::array<std::string, 3> InformationMessagesFor(std::string_view docsFolder);
 
 } // namespace hte

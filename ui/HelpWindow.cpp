@@ -65,9 +65,8 @@ void HelpWindow::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void PrintHelpText(HelpWindow& window) {
-    const std::string docs = DocumentationFolder().toStdString();
-    for (std::string_view line : HelpLines()) {
-        window.PrintLine(FromUtf8(WithDocsFolder(line, docs)));
+    for (const std::string& line : HelpLinesFor(DocumentationFolder().toStdString())) {
+        window.PrintLine(FromUtf8(line));
     }
 }
 

@@ -299,9 +299,8 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::ShowInformation() {
-    const std::string docs = DocumentationFolder().toStdString();
-    for (std::string_view text : InformationMessages()) {
-        ShowMessage(WithDocsFolder(text, docs));
+    for (const std::string& text : InformationMessagesFor(DocumentationFolder().toStdString())) {
+        ShowMessage(text);
     }
 }
 

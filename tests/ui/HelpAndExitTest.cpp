@@ -29,8 +29,8 @@ void Click(QWidget& window, const char* button) {
 QStringList HelpTimes(int times) {
     QStringList lines;
     for (int i = 0; i < times; ++i) {
-        for (std::string_view line : hte::HelpLines()) {
-            lines.append(Utf8(hte::WithDocsFolder(line, hte::DocumentationFolder().toStdString())));
+        for (const std::string& line : hte::HelpLinesFor(hte::DocumentationFolder().toStdString())) {
+            lines.append(Utf8(line));
         }
     }
     return lines;
@@ -66,8 +66,8 @@ void HelpAndExitTest::informationMessagesInOrder() {
     const QString docs = hte::DocumentationFolder();
     QVERIFY2(QFileInfo::exists(docs + "/formulas.md") && QFileInfo::exists(docs + "/examples.md"),
              qPrintable(docs));
-    for (std::string_view text : hte::InformationMessages()) {
-        expected.append(Utf8(hte::WithDocsFolder(text, docs.toStdString())));
+    for (const std::string& text : hte::InformationMessagesFor(docs.toStdString())) {
+        expected.append(Utf8(text));
     }
     QCOMPARE(driver.Texts(), expected);
     for (const auto& box : driver.Boxes) {
@@ -77,7 +77,7 @@ void HelpAndExitTest::informationMessagesInOrder() {
     // Each text fills its role: the rights notice, the synthetic grid, the two sources.
     QVERIFY(expected[0].contains("2026") && expected[0].contains(QString::fromUtf8("εμπορική")));
     QVERIFY(expected[1].contains(QString::fromUtf8("συνθετικός")));
-    QVERIFY(expected[0].contains(docs) && !expected[0].contains(Utf8(hte::DocsFolderMark)));
+    QVERIFY(expected[0].contains(docs) && !expected[0].contains("{docs}"));
     QVERIFY(expected[2].contains(docs + "/formulas.md") && expected[2].contains("Snyder") &&
             expected[2].contains("1395"));
     for (QLineEdit* field : window.findChildren<QLineEdit*>()) {
@@ -96,10 +96,11 @@ void HelpAndExitTest::documentationFolder() {
     QVERIFY(formulas.open(QIODevice::WriteOnly));
     formulas.close();
     QCOMPARE(hte::DocumentationFolder(prefix + "/bin"), QDir::cleanPath(prefix + "/share/doc/htrs-egsa"));
-    // The help line that names the folder.
-    const std::string line = hte::WithDocsFolder(hte::HelpLines()[32], "/usr/share/doc/htrs-egsa");
-    QCOMPARE(Utf8(line),
+    // The help line that names the folder; the texts without a folder of their own name the project's docs.
+    QCOMPARE(Utf8(hte::HelpLinesFor("/usr/share/doc/htrs-egsa")[32]),
              QString("                    /usr/share/doc/htrs-egsa/ (formulas.md και examples.md)"));
+    QCOMPARE(Utf8(hte::HelpLines()[32]), QString("                    docs/ (formulas.md και examples.md)"));
+    QVERIFY(Utf8(hte::InformationMessages()[2]).startsWith("ΒΙΒΛΙΟΓΡΑΦΙΑ. (1) docs/formulas.md,"));
 }
 
 void HelpAndExitTest::helpWindow() {
