@@ -4,7 +4,9 @@
 # Left out of the sanitizer and fuzz builds, whose instrumentation replaces the checked libc calls, and out
 # of the WebAssembly build, which has no stack protector runtime, no ELF relocations and no glibc.
 option(HTE_HARDENING "Build with Debian's hardening flags" ON)
+set(HTE_HARDENED OFF)
 if(HTE_HARDENING AND NOT HTE_SANITIZE AND NOT HTE_BUILD_FUZZ AND NOT EMSCRIPTEN)
+    set(HTE_HARDENED ON)
     include(CheckPIESupported)
     check_pie_supported(LANGUAGES CXX)
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)

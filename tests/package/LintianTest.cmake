@@ -1,8 +1,10 @@
-# cmake -DCPACK=... -DLINTIAN=... -DBUILD_DIR=... -DWORK_DIR=... -P LintianTest.cmake
+# cmake -DCPACK=... -DLINTIAN=... -DBUILD_DIR=... -DWORK_DIR=... -DHARDENED=ON|OFF -DWITH_MANPAGES=ON|OFF
+#       -P LintianTest.cmake
 #
 # Builds the .deb of this build tree with CPack into WORK_DIR and runs Debian's lintian on it. Fails on
-# any error (E:) that lintian reports, and on the warnings and notes that say the hardening flags or a
-# manual page went missing; the other warnings and notes are printed for the log.
+# any error (E:) that lintian reports, and, where the build has them (not the sanitizer build), on the
+# warnings and notes that say the hardening flags or a manual page went missing; the other warnings and
+# notes are printed for the log.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -24,7 +26,18 @@ string(REGEX MATCHALL "(^|\n)E: [^\n]*" errors "${out}")
 if(NOT status EQUAL 0 OR errors)
     message(FATAL_ERROR "lintian reports errors on ${debs}:\n${out}\n${err}")
 endif()
-string(REGEX MATCHALL "[^\n]*(hardening-no-[a-z-]+|no-manual-page)[^\n]*" lost "${out}")
+set(lost_tags "")
+if(HARDENED)
+    list(APPEND lost_tags "hardening-no-[a-z-]+")
+endif()
+if(WITH_MANPAGES)
+    list(APPEND lost_tags "no-manual-page")
+endif()
+set(lost "")
+if(lost_tags)
+    string(JOIN "|" lost_pattern ${lost_tags})
+    string(REGEX MATCHALL "[^\n]*(${lost_pattern})[^\n]*" lost "${out}")
+endif()
 if(lost)
     string(JOIN "\n" lost ${lost})
     message(FATAL_ERROR "the package lost its hardening or a manual page:\n${lost}")
