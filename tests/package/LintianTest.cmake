@@ -28,7 +28,10 @@ if(NOT status EQUAL 0 OR errors)
 endif()
 set(lost_tags "")
 if(HARDENED)
-    list(APPEND lost_tags "hardening-no-[a-z-]+")
+    # Not hardening-no-fortify-functions: lintian gives it to any binary without a checked (_chk) libc call,
+    # also one built with _FORTIFY_SOURCE whose calls all have sizes unknown at compile time, as the
+    # converter's and the window's have had since the grid is read into memory instead of mapped.
+    list(APPEND lost_tags "hardening-no-(relro|bindnow|pie|stackprotector)")
 endif()
 if(WITH_MANPAGES)
     list(APPEND lost_tags "no-manual-page")
