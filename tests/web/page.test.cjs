@@ -484,15 +484,18 @@ test("the demo grid is made in the page, and Τέλος ends the session", async
         assert.match(await page.locator("#DemoLine").textContent(), /make the synthetic demo grid.*SYNTHETIC/s);
 
         await S.Press(page, "Command3");
+        await page.locator("#Steps").click();
+        await WaitSteps(page, 1);
         await page.locator("#Command5").click();
         await page.waitForFunction(() => document.body.dataset.state === "ended");
         const left = await page.evaluate(() => ({
             window: document.getElementById("Form1Window"),
             help: document.getElementById("Form2Window"),
+            steps: document.getElementById("StepsWindow") ?? document.getElementById("Steps"),
             fields: document.querySelectorAll("input[type=text]").length,
             ended: !document.getElementById("Ended").hidden,
         }));
-        assert.deepEqual(left, { window: null, help: null, fields: 0, ended: true });
+        assert.deepEqual(left, { window: null, help: null, steps: null, fields: 0, ended: true });
     });
 });
 
