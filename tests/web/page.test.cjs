@@ -521,6 +521,10 @@ test("served over HTTP, the server sees one request in a whole session: the page
         await S.Type(page, "Text2(7)", "150,25");
         await S.Press(page, "Command4");
         assert.equal(await page.locator('[id="Text4(2)"]').inputValue(), Reference().E87.replace(".", ","));
+        // The steps' section links point to /usr/share/doc/..., which here would be a path on this server.
+        await page.locator("#Steps").click();
+        await WaitSteps(page, 1);
+        await page.frameLocator("#StepsFrame").locator("a.ref").first().click();
         await S.Press(page, "Command3");
         await page.reload();
         await page.waitForFunction(() => document.body.dataset.state === "ready");
