@@ -221,6 +221,10 @@ std::string WithDecimalPoint(std::string_view text, std::string_view separator) 
     return out;
 }
 
+// Test seam: when set, every text that a conversion writes while the worked steps are made gets one more
+// character, so that their self-check must refuse.
+bool alterStepsOutput = false;
+
 // The worked steps of the session's last conversion as JSON: "state" is "none" before any conversion,
 // "nogrid" when it ran without a grid, "failed" (with the library's "error") when the steps disagree with
 // the command, and "done" with the "html" page, also for a point that the command stopped at.
@@ -239,6 +243,9 @@ std::string ExplainLast(const Session& s, std::string_view language, const std::
     options.Language = language == "el" ? explain::Lang::El : explain::Lang::En;
     options.Output = explain::Format::Html;
     options.DocDir = docDir;
+    if (alterStepsOutput) {
+        options.AlterCommandOutput = [](FieldId, std::string& text) { text += '?'; };
+    }
     const explain::ExplainResult result =
         explain::ExplainPoint(explain::GridFromBytes(s.GridName, *s.Grid), s.Last->Form, texts, options);
     std::string json;
@@ -470,6 +477,11 @@ EMSCRIPTEN_KEEPALIVE const char* hte_explain(const char* language, const char* d
         return R"({"state":"none"})";
     }
     return Return(hte::web::ExplainLast(*session, language, docDir));
+}
+
+// Test seam: makes the worked steps disagree with the command from now on (on != 0), or agree again.
+EMSCRIPTEN_KEEPALIVE void hte_test_alter_steps(int on) {
+    hte::web::alterStepsOutput = on != 0;
 }
 
 } // extern "C"

@@ -110,7 +110,8 @@ async function ExplainSession(separator) {
         engine._free(pointer);
         command(1);
     };
-    return { convert, explain, loadGrid };
+    const alterSteps = engine.cwrap("hte_test_alter_steps", null, ["number"]);
+    return { convert, explain, loadGrid, alterSteps };
 }
 
 test("the worked steps of the last conversion are htrs-egsa-explain's page for the same point", async () => {
@@ -139,6 +140,20 @@ test("the worked steps of the last conversion are htrs-egsa-explain's page for t
         assert.equal(steps.state, "done", label);
         assert.equal(steps.html, Explain(form, typed.map((t) => t.replace(",", ".")), language), label);
     }
+});
+
+test("steps that disagree with the command are refused with the reason, and the engine goes on", async () => {
+    const session = await ExplainSession(".");
+    session.loadGrid();
+    session.convert("tm07", ["476543.21", "2205432.1", "150"]);
+    session.alterSteps(1);
+    assert.deepEqual(session.explain("en", SourceDocDir), {
+        state: "failed",
+        error: 'the worked steps disagree with the command: Text2(0): the command wrote "4607190.077?", the steps give "4607190.077"',
+    });
+    session.alterSteps(0);
+    const steps = session.explain("en", SourceDocDir);
+    assert.equal(steps.html, Explain("tm07", ["476543.21", "2205432.1", "150"], "en"));
 });
 
 test("the demo grid made in the engine is the grid tool's file", async () => {
