@@ -462,7 +462,8 @@
     // on one leaves the steps where they are. The page's margins narrow to the panel's.
     function KeepLinksInert(doc) {
         const style = doc.createElement("style");
-        style.textContent = "body { margin: 0.8em 1em; } a[href] { color: inherit; text-decoration: none; cursor: text; }";
+        style.textContent =
+            "body { margin: 0.8em 1em; } a[href] { color: inherit; text-decoration: none; cursor: text; }";
         doc.head.append(style);
         for (const a of doc.querySelectorAll("a[href]")) a.tabIndex = -1;
         const stay = (e) => {

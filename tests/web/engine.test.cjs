@@ -93,7 +93,8 @@ async function ExplainSession(separator) {
     const engine = await LoadEngine();
     const command = engine.cwrap("hte_command", "string", ["number"]);
     const setField = engine.cwrap("hte_set_field", null, ["number", "string"]);
-    const explain = (language, docDir) => JSON.parse(engine.cwrap("hte_explain", "string", ["string", "string"])(language, docDir));
+    const explainJson = engine.cwrap("hte_explain", "string", ["string", "string"]);
+    const explain = (language, docDir) => JSON.parse(explainJson(language, docDir));
     engine.cwrap("hte_start", null, ["string"])(separator);
     const convert = (form, texts) => {
         Slots.forEach((_, slot) => setField(slot, ""));
@@ -149,7 +150,8 @@ test("steps that disagree with the command are refused with the reason, and the 
     session.alterSteps(1);
     assert.deepEqual(session.explain("en", SourceDocDir), {
         state: "failed",
-        error: 'the worked steps disagree with the command: Text2(0): the command wrote "4607190.077?", the steps give "4607190.077"',
+        error: "the worked steps disagree with the command: " +
+            'Text2(0): the command wrote "4607190.077?", the steps give "4607190.077"',
     });
     session.alterSteps(0);
     const steps = session.explain("en", SourceDocDir);

@@ -1,7 +1,8 @@
 // The page in the system's chromium, opened from file://: the controls where the layout table puts them,
 // conversions that give the batch converter's texts under "." and ",", the modal message box, the help
 // panel's life cycle, the worked steps of the last conversion, a bad grid refused, the demo grid made in the
-// page, the end of the program, and not one network request in a whole session. Every wait is on the page's state, never on a timer.
+// page, the end of the program, and not one network request in a whole session. Every wait is on the page's
+// state, never on a timer.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -328,8 +329,9 @@ test("Βήματα / Steps shows the last conversion's steps, whose last table i
         const none = await StepsState(page);
         assert.equal(none.doc, null);
         assert.match(none.note, /^Δεν έχει μετατραπεί ακόμη κανένα σημείο.*\nNo point has been converted yet/s);
-        assert.ok(!Overlap(await page.locator("#StepsWindow").boundingBox(), await page.locator("#Form1Window").boundingBox()),
-            "beside the window, not over it");
+        const [panel, form1] = [await page.locator("#StepsWindow").boundingBox(),
+            await page.locator("#Form1Window").boundingBox()];
+        assert.ok(!Overlap(panel, form1), "beside the window, not over it");
 
         // The open panel follows a conversion.
         await S.LoadDemoGrid(page);
@@ -340,7 +342,8 @@ test("Βήματα / Steps shows the last conversion's steps, whose last table i
         await WaitSteps(page, 2);
         const steps = await StepsState(page);
         assert.equal(steps.note, null, 'no note under the separator "."');
-        assert.deepEqual([steps.doc.url, steps.doc.lang, steps.doc.example], ["about:srcdoc", "en", "From TM07 E, N, H"]);
+        assert.deepEqual([steps.doc.url, steps.doc.lang, steps.doc.example],
+            ["about:srcdoc", "en", "From TM07 E, N, H"]);
         const window = await S.FieldTexts(page, Object.keys(steps.doc.fields));
         assert.equal(Object.keys(window).length, 26);
         assert.deepEqual(steps.doc.fields, window);
@@ -374,7 +377,11 @@ test("Βήματα / Steps shows the last conversion's steps, whose last table i
 test("the steps in Greek read the typed \",\", run no typed script, and stay under the message box", async () => {
     await WithPage({ locale: "el-GR" }, async (page) => {
         await S.LoadDemoGrid(page);
-        const typed = ["476543,21<script>document.body.dataset.ran = 1</script>", "2205432,1<img src=x onerror=\"document.body.dataset.ran = 2\">", "150"];
+        const typed = [
+            "476543,21<script>document.body.dataset.ran = 1</script>",
+            '2205432,1<img src=x onerror="document.body.dataset.ran = 2">',
+            "150",
+        ];
         for (const [k, name] of ["Text2(5)", "Text2(6)", "Text2(7)"].entries()) await S.Type(page, name, typed[k]);
         await S.Press(page, "Command4");
         await page.locator("#Steps").click();
@@ -396,8 +403,9 @@ test("the steps in Greek read the typed \",\", run no typed script, and stay und
         await page.locator("#Command4").click();
         await page.waitForFunction(() => document.getElementById("MessageBox").open);
         const ok = await page.locator('[id="MessageBox.OK"]').boundingBox();
-        assert.ok(Overlap(ok, await page.locator("#StepsWindow").boundingBox()), "the test needs the box over the panel");
-        const top = await page.evaluate(([x, y]) => document.elementFromPoint(x, y).id, [ok.x + ok.width / 2, ok.y + ok.height / 2]);
+        assert.ok(Overlap(ok, await page.locator("#StepsWindow").boundingBox()), "the box must be over the panel");
+        const top = await page.evaluate(([x, y]) => document.elementFromPoint(x, y).id,
+            [ok.x + ok.width / 2, ok.y + ok.height / 2]);
         assert.equal(top, "MessageBox.OK");
         await S.PressOk(page);
         await WaitSteps(page, shown + 1);
