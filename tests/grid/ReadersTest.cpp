@@ -318,7 +318,9 @@ TEST_F(MappedCutShortTest, DeathAFaultOutsideAGuardedReadStillEndsTheProcess) {
             if (opened.Reader == nullptr || fd < 0 || map == MAP_FAILED) {
                 std::_Exit(0); // not the death looked for
             }
-            ::ftruncate(::open(path.c_str(), O_WRONLY | O_CLOEXEC), CutSize);
+            if (::ftruncate(::open(path.c_str(), O_WRONLY | O_CLOEXEC), CutSize) != 0) {
+                std::_Exit(0); // the file was not cut: not the death looked for either
+            }
             const volatile std::byte* bytes = static_cast<const std::byte*>(map);
             [[maybe_unused]] const std::byte byte = bytes[3 * Page()];
             std::_Exit(0);
