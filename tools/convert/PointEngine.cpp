@@ -26,34 +26,19 @@ struct Column {
     const char* Name;
     FieldId Field;
 };
+// clang-format off
 constexpr std::array<Column, 18> ConvertColumns{{
-    {"X07", Text2(0)},
-    {"Y07", Text2(1)},
-    {"Z07", Text2(4)},
-    {"E07", Text2(5)},
-    {"N07", Text2(6)},
-    {"H07", Text2(7)},
-    {"E87", Text4(2)},
-    {"N87", Text4(3)},
-    {"H87", Text4(4)},
-    {"X87", Text4(5)},
-    {"Y87", Text4(6)},
-    {"Z87", Text4(7)},
-    {"i", Text3(0)},
-    {"j", Text3(1)},
-    {"u", Text2(2)},
-    {"v", Text2(3)},
-    {"dE", Text4(0)},
-    {"dN", Text4(1)},
+    {"X07", Text2(0)}, {"Y07", Text2(1)}, {"Z07", Text2(4)},
+    {"E07", Text2(5)}, {"N07", Text2(6)}, {"H07", Text2(7)},
+    {"E87", Text4(2)}, {"N87", Text4(3)}, {"H87", Text4(4)},
+    {"X87", Text4(5)}, {"Y87", Text4(6)}, {"Z87", Text4(7)},
+    {"i", Text3(0)},   {"j", Text3(1)},   {"u", Text2(2)},
+    {"v", Text2(3)},   {"dE", Text4(0)},  {"dN", Text4(1)},
 }};
-constexpr std::array<Column, 6> CheckColumns{{
-    {"E07", Text2(5)},
-    {"N07", Text2(6)},
-    {"i", Text3(0)},
-    {"j", Text3(1)},
-    {"u", Text2(2)},
-    {"v", Text2(3)},
-}};
+// clang-format on
+// The check's columns: the TM07 position and the cell.
+constexpr std::array<Column, 6> CheckColumns{ConvertColumns[3],  ConvertColumns[4],  ConvertColumns[12],
+                                             ConvertColumns[13], ConvertColumns[14], ConvertColumns[15]};
 
 std::array<FieldId, 3> InputFields(InputForm form) {
     switch (CommandForm(form)) {
