@@ -45,7 +45,7 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps.sh build fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHTE_BUILD_FUZZ=ON -DHTE_BUILD_TESTS=OFF -DHTE_BUILD_UI=OFF
-	cmake --build $(FUZZ_BUILD) --target fuzz_number_text fuzz_grid_conversion fuzz_batch_lines
+	cmake --build $(FUZZ_BUILD) --target fuzz_number_text fuzz_grid_conversion fuzz_batch_lines fuzz_survey_input
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The browser edition: $(WEB_BUILD)/htrs-egsa.html, one self-contained page. Debian's emscripten runs its

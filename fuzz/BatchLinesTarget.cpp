@@ -8,7 +8,8 @@
 //   count,
 //     its status as returned, the computed columns formatted numbers, no NUL byte, and a "line N:" report
 //     exactly when the point is not ok;
-//   - RunBatch writes one row per point line, and with two threads the very same bytes as with one.
+//   - RunBatch writes one row per point line (one per record where a quoted field spans lines), and with two
+//     threads the very same bytes as with one.
 // The grid is a small 3 x 4 grid written once to a temporary file.
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
@@ -28,83 +29,10 @@ using tools::InputForm;
 using tools::LineReader;
 using tools::PointStatus;
 
-const std::string& GridPath() {
-    static const std::string path = [] {
-        const std::string p = "/tmp/hte-fuzz-grid-" + std::to_string(::getpid()) + ".dne";
-        const GridHeader header{3, 4, 2000.0, 2100000.0, 400000.0};
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        const auto head = EncodeHeader(header);
-        out.write(reinterpret_cast<const char*>(head.data()), head.size());
-        for (int row = 1; row <= 3; ++row) {
-            for (int col = 1; col <= 4; ++col) {
-                const auto rec = EncodeNode(NodeRecord{static_cast<std::int16_t>(-(10 * row + col)),
-                                                       static_cast<std::int16_t>(100 * row + col)});
-                out.write(reinterpret_cast<const char*>(rec.data()), rec.size());
-            }
-        }
-        Check(static_cast<bool>(out), "the fuzz grid was written");
-        return p;
-    }();
-    return path;
-}
-
-// Splits one CSV record (RFC 4180) off the front of text; false when it is not one well-formed record ending
-// in LF.
-bool SplitRecord(std::string_view text, std::vector<std::string>& fields, std::size_t& used) {
-    fields.assign(1, std::string());
-    std::size_t i = 0;
-    bool quoted = false;
-    bool fieldStart = true;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    fields.back() += '"';
-                    i += 2;
-                    continue;
-                }
-                quoted = false;
-                ++i;
-                if (i < text.size() && text[i] != ',' && text[i] != '\n') {
-                    return false;
-                }
-                continue;
-            }
-            fields.back() += c;
-            ++i;
-            continue;
-        }
-        if (c == '"' && fieldStart) {
-            quoted = true;
-            fieldStart = false;
-            ++i;
-            continue;
-        }
-        if (c == ',') {
-            fields.emplace_back();
-            fieldStart = true;
-            ++i;
-            continue;
-        }
-        if (c == '\n') {
-            used = i + 1;
-            return true;
-        }
-        if (c == '"' || c == '\r') {
-            return false; // a quote inside an unquoted field, or a bare CR
-        }
-        fields.back() += c;
-        fieldStart = false;
-        ++i;
-    }
-    return false;
-}
-
 std::size_t CountFields(const std::string& header) {
     std::vector<std::string> fields;
     std::size_t used = 0;
-    SplitRecord(header, fields, used);
+    SplitCsvRecord(header, ',', fields, used);
     return fields.size();
 }
 
@@ -160,7 +88,7 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     CheckLineReader(bytes);
 
     BatchOptions batch;
-    batch.GridPath = GridPath();
+    batch.GridPath = SmallGridPath();
     batch.From = static_cast<InputForm>(options % 3);
     batch.RoundTrip = (options & 0x04) != 0;
     batch.Geodetic = (options & 0x08) != 0;
@@ -190,7 +118,7 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
         const PointStatus status = engine->ConvertLine(lineCount, line, false, out, err);
         std::vector<std::string> fields;
         std::size_t used = 0;
-        Check(SplitRecord(out, fields, used) && used == out.size(), "one CSV record per line", out);
+        Check(SplitCsvRecord(out, ',', fields, used) && used == out.size(), "one CSV record per line", out);
         Check(fields.size() == headerFields, "each row has the header's field count", out);
         Check(out.find('\0') == std::string::npos, "no NUL byte in the output", out);
         if (fields.size() == headerFields) {
@@ -231,7 +159,7 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     for (std::size_t at = 0; at < csv.size();) {
         std::vector<std::string> fields;
         std::size_t used = 0;
-        if (!SplitRecord(std::string_view(csv).substr(at), fields, used)) {
+        if (!SplitCsvRecord(std::string_view(csv).substr(at), ',', fields, used)) {
             Check(false, "the output is well-formed CSV", csv.substr(at, 200));
             break;
         }
@@ -242,8 +170,10 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     for (const std::string& line : PlainLines(bytes)) {
         pointLines += tools::IsSkippedLine(line) ? 0 : 1;
     }
-    Check(rows >= 1 && (rows - 1 == pointLines || rows == pointLines),
-          "one row per point line (the first may be a header)");
+    // A quoted field may span lines, which then give one row together.
+    const bool quotes = bytes.find('"') != std::string::npos;
+    Check(rows >= 1 && (quotes ? rows - 1 <= pointLines : (rows - 1 == pointLines || rows == pointLines)),
+          "one row per point line (the first may be a header; a quoted field may join lines)");
 
     if ((options & 0x10) != 0) {
         batch.Threads = 2;

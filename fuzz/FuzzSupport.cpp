@@ -1,5 +1,8 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <fstream>
+#include <unistd.h>
+
 #include <cmath>
 
 namespace hte::fuzz {
@@ -49,6 +52,77 @@ bool LooksFormatted(std::string_view text, std::string_view separator) {
         }
     }
     return true;
+}
+
+const std::string& SmallGridPath() {
+    static const std::string path = [] {
+        const std::string p = "/tmp/hte-fuzz-grid-" + std::to_string(::getpid()) + ".dne";
+        const GridHeader header{3, 4, 2000.0, 2100000.0, 400000.0};
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        const auto head = EncodeHeader(header);
+        out.write(reinterpret_cast<const char*>(head.data()), head.size());
+        for (int row = 1; row <= 3; ++row) {
+            for (int col = 1; col <= 4; ++col) {
+                const auto rec = EncodeNode(NodeRecord{static_cast<std::int16_t>(-(10 * row + col)),
+                                                       static_cast<std::int16_t>(100 * row + col)});
+                out.write(reinterpret_cast<const char*>(rec.data()), rec.size());
+            }
+        }
+        Check(static_cast<bool>(out), "the fuzz grid was written");
+        return p;
+    }();
+    return path;
+}
+
+bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::string>& fields, std::size_t& used) {
+    fields.assign(1, std::string());
+    std::size_t i = 0;
+    bool quoted = false;
+    bool fieldStart = true;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    fields.back() += '"';
+                    i += 2;
+                    continue;
+                }
+                quoted = false;
+                ++i;
+                if (i < text.size() && text[i] != delimiter && text[i] != '\n') {
+                    return false;
+                }
+                continue;
+            }
+            fields.back() += c;
+            ++i;
+            continue;
+        }
+        if (c == '"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+            ++i;
+            continue;
+        }
+        if (c == delimiter) {
+            fields.emplace_back();
+            fieldStart = true;
+            ++i;
+            continue;
+        }
+        if (c == '\n') {
+            used = i + 1;
+            return true;
+        }
+        if (c == '"' || c == '\r') {
+            return false; // a quote inside an unquoted field, or a bare CR
+        }
+        fields.back() += c;
+        fieldStart = false;
+        ++i;
+    }
+    return false;
 }
 
 } // namespace hte::fuzz

@@ -31,6 +31,15 @@ void Check(bool ok, std::string_view what, std::string_view detail = {});
 int NumberTextOne(const std::uint8_t* data, std::size_t size);
 int GridConversionOne(const std::uint8_t* data, std::size_t size);
 int BatchLinesOne(const std::uint8_t* data, std::size_t size);
+int SurveyInputOne(const std::uint8_t* data, std::size_t size);
+
+// A 3 x 4 grid (E 400000 to 406000, N 2100000 to 2104000 TM07, 2000 m apart), written once to a temporary
+// file; its path.
+const std::string& SmallGridPath();
+
+// Splits one CSV record (RFC 4180, fields between delimiter) off the front of text; false when it is not one
+// well-formed record ending in LF. used is the length of the record with its LF.
+bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::string>& fields, std::size_t& used);
 
 // Takes the fuzzer's bytes from the front; past the end it yields zeros and empty texts.
 class ByteStream {

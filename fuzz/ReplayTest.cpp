@@ -61,7 +61,8 @@ TEST_P(FuzzReplay, SeedsAndRegressionsHoldEveryProperty) {
 std::vector<Target> Targets() {
     return {{"number_text", &NumberTextOne},
             {"grid_conversion", &GridConversionOne},
-            {"batch_lines", &BatchLinesOne}};
+            {"batch_lines", &BatchLinesOne},
+            {"survey_input", &SurveyInputOne}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, testing::ValuesIn(Targets()),

@@ -78,3 +78,16 @@ write("batch_lines", "xyz07", bytes([0x00]) + ("\t".join(points[0]) + "\n").enco
 write("batch_lines", "tm87", bytes([0x02 | 0x04]) + (" ".join(["a"] + points[2]) + "\r\n").encode() * 2)
 write("batch_lines", "odd-bytes", bytes([0x11]) + b"\xef\xbb\xbfid\xff\xfe,403000,2101000,0\nn\x00ul,403000,2101000,0\n"
       + b"\xc3\x28,1,2,3\n\"unclosed,403000,2101000,0\n")
+
+# survey_input: reading options (form = byte % 5, column list = byte / 5 % 6, encoding = byte / 30 % 3, two
+# threads 0x80), writing options (other delimiter 0x01, tab 0x02, decimal comma 0x04, --select 0x08, check
+# 0x10, round trip and geodetic 0x20, quiet 0x40), the text.
+write("survey_input", "greek-spreadsheet", bytes([1 + 30, 0x01 | 0x04]) +
+      "\ufeffΣημείο;Χ;Υ;Η\r\nΤ1;403000,5;2101000,25;100\r\n476543,5;2205432;150\r\n".encode("utf-8"))
+write("survey_input", "cp1253-2d", bytes([1 + 5 + 30, 0x08]) + "Τ1,403000.5,2101000.25\n".encode("cp1253"))
+write("survey_input", "code-column", bytes([1 + 10 + 0x80, 0x01 | 0x02]) +
+      b"P1,TREE,403000.5,2101000.25,100\nP2,\"a\nb\",403500,2101500,0\n\"open,1,2\n")
+write("survey_input", "geo07-dms", bytes([3, 0x20]) +
+      "G1,37°58'31.5\"N,23°43'12.2\"E,150\nG2,37 58 32,23 43 14.9,151\nG3,37:58:61,23,0\n".encode("utf-8"))
+write("survey_input", "geo87-check", bytes([4 + 20, 0x10]) + b"h,n,e,id\n150,37.9,23.7,P1,x\n-37.5S,1,2,3\n")
+write("survey_input", "tabs-and-blanks", bytes([1, 0x00]) + b"403000.5\t2101000.25 100\nP 1\t403000\t2101000\t0\n")

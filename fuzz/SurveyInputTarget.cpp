@@ -1,0 +1,157 @@
+// The converter's reading of survey files over arbitrary bytes, with the input options and output dialects
+// chosen by the first two bytes:
+//   - every record read by the dialect reader either is refused with a reason or gives three texts that are
+//     strict numbers, and for latitude and longitude keeps the angles it was given;
+//   - RunBatch ends with 0 or 1, or with 2 only for UTF-16 or UTF-32 text, writing nothing then;
+//   - its output is well-formed CSV in the chosen delimiter, every row with the header's field count, a
+//     known status word in the status column, no NUL byte, and no more rows than records;
+//   - with two threads it writes the very same bytes and reports.
+// The grid is the small 3 x 4 grid of the fuzz targets.
+#include "core/NumberText.h"
+#include "fuzz/FuzzSupport.h"
+#include "tools/common/LineReader.h"
+#include "tools/convert/Batch.h"
+#include "tools/convert/InputOptions.h"
+#include "tools/input/FieldSplitter.h"
+#include "tools/input/InputPoint.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+
+namespace hte::fuzz {
+namespace {
+
+using tools::BatchOptions;
+using tools::InputForm;
+namespace input = tools::input;
+
+constexpr std::array<const char*, 6> ColumnLists{"", "id,e,n", "id,-,e,n,h", "h,n,e,id,...", "e,n", "x,y,z,-,id"};
+constexpr std::array<const char*, 6> StatusWords{"ok", "covered", "out-of-grid", "zero-input", "bad-input",
+                                                 "non-finite"};
+
+// Reads every line as one record with the dialect reader.
+void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
+    std::istringstream in(bytes);
+    tools::LineReader reader(in);
+    tools::LineReader::Line line;
+    input::RecordFields fields;
+    input::InputPoint point;
+    while (reader.Next(line)) {
+        input::SplitRecord(line.Text, fields);
+        input::ReadInputPoint(line.Text, fields, batch.Columns ? &*batch.Columns : nullptr,
+                              tools::InputKindOf(batch.From), point);
+        if (!point.Ok) {
+            Check(!point.Error.empty(), "a refused record says why", line.Text);
+            continue;
+        }
+        for (const std::string& text : point.Texts) {
+            Check(ParseNumberStrict(text).has_value(), "a point's texts are strict numbers", text);
+        }
+        const bool geodetic = batch.From == InputForm::Geo07 || batch.From == InputForm::Geo87;
+        Check(!geodetic || (!point.Angles[0].empty() && !point.Angles[1].empty()),
+              "latitude and longitude are kept as given", line.Text);
+    }
+}
+
+} // namespace
+
+int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
+    ByteStream in(data, size);
+    const std::uint8_t reading = in.Byte();
+    const std::uint8_t writing = in.Byte();
+    const std::string bytes = in.Rest();
+
+    BatchOptions batch;
+    batch.GridPath = SmallGridPath();
+    batch.Quiet = (writing & 0x40) != 0;
+    bool haveFrom = false;
+    const std::array<const char*, 5> forms{"xyz07", "tm07", "tm87", "geo07", "geo87"};
+    Check(tools::ApplyInputOption(tools::FromKey, forms[reading % 5], batch, haveFrom).empty(), "a form");
+    const char* columns = ColumnLists[(reading / 5) % ColumnLists.size()];
+    if (*columns != '\0') {
+        Check(tools::ApplyInputOption(tools::ColumnsKey, columns, batch, haveFrom).empty(), "a column list",
+              columns);
+    }
+    if (!tools::InputOptionsProblem(batch).empty()) {
+        batch.Columns.reset();
+    }
+    const std::array<const char*, 3> encodings{"utf-8", "cp1253", "iso-8859-7"};
+    Check(tools::ApplyInputOption(tools::EncodingKey, encodings[(reading / 30) % 3], batch, haveFrom).empty(),
+          "an encoding");
+    if ((writing & 0x01) != 0) {
+        batch.Dialect.Delimiter = (writing & 0x02) != 0 ? '\t' : ';';
+        batch.Dialect.DecimalComma = (writing & 0x04) != 0;
+    }
+    if ((writing & 0x08) != 0) {
+        std::string error;
+        const std::vector<std::string> names = tools::OutputColumnNames(batch);
+        const auto chosen = input::ParseSelect("status,id,E07,N07", names, error);
+        Check(chosen.has_value(), "the selection is known", error);
+        batch.Select = chosen.value_or(std::vector<std::size_t>{});
+    }
+    batch.Kind = (writing & 0x10) != 0 ? BatchOptions::Output::Check : BatchOptions::Output::Convert;
+    if (batch.Kind == BatchOptions::Output::Convert) {
+        batch.RoundTrip = (writing & 0x20) != 0;
+        batch.Geodetic = (writing & 0x20) != 0;
+    }
+    if (batch.Kind == BatchOptions::Output::Check && !batch.Select.empty()) {
+        batch.Select.clear(); // the names differ; a selection is made against the check's own names
+    }
+
+    CheckRecords(bytes, batch);
+
+    std::istringstream one(bytes);
+    std::ostringstream oneOut;
+    std::ostringstream oneErr;
+    const int status = tools::RunBatch(batch, one, oneOut, oneErr);
+    if (status == 2) {
+        Check(oneErr.str().find(": the input is UTF-") != std::string::npos, "RunBatch refuses only a wide encoding",
+              oneErr.str());
+        Check(oneOut.str().empty(), "a refused input writes no output");
+        return 0;
+    }
+    Check(status == 0 || status == 1, "RunBatch ends with 0, 1 or 2");
+    const std::string csv = oneOut.str();
+    Check(csv.find('\0') == std::string::npos, "no NUL byte in the output");
+    const char delimiter = batch.Dialect.Delimiter;
+    std::vector<std::string> header;
+    std::size_t used = 0;
+    Check(SplitCsvRecord(csv, delimiter, header, used), "the header is a record", csv.substr(0, 200));
+    const auto statusAt = std::find(header.begin(), header.end(), "status") - header.begin();
+    std::size_t rows = 0;
+    for (std::size_t at = used; at < csv.size(); ++rows) {
+        std::vector<std::string> fields;
+        if (!SplitCsvRecord(std::string_view(csv).substr(at), delimiter, fields, used)) {
+            Check(false, "the output is well-formed CSV", csv.substr(at, 200));
+            break;
+        }
+        at += used;
+        Check(fields.size() == header.size(), "each row has the header's field count", csv.substr(at - used, 200));
+        if (fields.size() == header.size() && statusAt < static_cast<std::ptrdiff_t>(fields.size())) {
+            const std::string& word = fields[static_cast<std::size_t>(statusAt)];
+            Check(std::find(StatusWords.begin(), StatusWords.end(), word) != StatusWords.end(),
+                  "the status column holds a status", word);
+        }
+    }
+    std::size_t lines = 0;
+    std::istringstream count(bytes);
+    tools::LineReader reader(count);
+    for (tools::LineReader::Line line; reader.Next(line);) {
+        ++lines;
+    }
+    Check(rows <= lines, "no more rows than input lines");
+
+    if ((reading & 0x80) != 0) {
+        batch.Threads = 2;
+        std::istringstream two(bytes);
+        std::ostringstream twoOut;
+        std::ostringstream twoErr;
+        Check(tools::RunBatch(batch, two, twoOut, twoErr) == status, "two threads end with the same status");
+        Check(twoOut.str() == csv, "two threads write the same bytes as one");
+        Check(twoErr.str() == oneErr.str(), "two threads report the same lines");
+    }
+    return 0;
+}
+
+} // namespace hte::fuzz
