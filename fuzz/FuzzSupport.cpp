@@ -74,7 +74,8 @@ const std::string& SmallGridPath() {
     return path;
 }
 
-bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::string>& fields, std::size_t& used) {
+bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::string>& fields,
+                    std::size_t& used) {
     fields.assign(1, std::string());
     std::size_t i = 0;
     bool quoted = false;

@@ -39,7 +39,8 @@ const std::string& SmallGridPath();
 
 // Splits one CSV record (RFC 4180, fields between delimiter) off the front of text; false when it is not one
 // well-formed record ending in LF. used is the length of the record with its LF.
-bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::string>& fields, std::size_t& used);
+bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::string>& fields,
+                    std::size_t& used);
 
 // Takes the fuzzer's bytes from the front; past the end it yields zeros and empty texts.
 class ByteStream {

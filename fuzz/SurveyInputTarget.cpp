@@ -26,9 +26,10 @@ using tools::BatchOptions;
 using tools::InputForm;
 namespace input = tools::input;
 
-constexpr std::array<const char*, 6> ColumnLists{"", "id,e,n", "id,-,e,n,h", "h,n,e,id,...", "e,n", "x,y,z,-,id"};
-constexpr std::array<const char*, 6> StatusWords{"ok", "covered", "out-of-grid", "zero-input", "bad-input",
-                                                 "non-finite"};
+constexpr std::array<const char*, 6> ColumnLists{"",    "id,e,n",    "id,-,e,n,h", "h,n,e,id,...",
+                                                 "e,n", "x,y,z,-,id"};
+constexpr std::array<const char*, 6> StatusWords{"ok",         "covered",   "out-of-grid",
+                                                 "zero-input", "bad-input", "non-finite"};
 
 // Reads every line as one record with the dialect reader.
 void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
@@ -106,8 +107,8 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
     std::ostringstream oneErr;
     const int status = tools::RunBatch(batch, one, oneOut, oneErr);
     if (status == 2) {
-        Check(oneErr.str().find(": the input is UTF-") != std::string::npos, "RunBatch refuses only a wide encoding",
-              oneErr.str());
+        Check(oneErr.str().find(": the input is UTF-") != std::string::npos,
+              "RunBatch refuses only a wide encoding", oneErr.str());
         Check(oneOut.str().empty(), "a refused input writes no output");
         return 0;
     }
@@ -127,7 +128,8 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
             break;
         }
         at += used;
-        Check(fields.size() == header.size(), "each row has the header's field count", csv.substr(at - used, 200));
+        Check(fields.size() == header.size(), "each row has the header's field count",
+              csv.substr(at - used, 200));
         if (fields.size() == header.size() && statusAt < static_cast<std::ptrdiff_t>(fields.size())) {
             const std::string& word = fields[static_cast<std::size_t>(statusAt)];
             Check(std::find(StatusWords.begin(), StatusWords.end(), word) != StatusWords.end(),

@@ -157,8 +157,9 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     ASSERT_EQ(errLines.size(), 8U) << r.Err;
     EXPECT_TRUE(errLines[0].starts_with("htrs-egsa-convert: grid ")) << errLines[0];
     EXPECT_EQ(errLines[1], "htrs-egsa-convert: line 1 taken as the header (no field is a number)");
-    EXPECT_EQ(errLines[7], "htrs-egsa-convert: 6 points read: 1 ok, 2 out-of-grid, 1 bad-input, 1 zero-input, "
-                           "1 non-finite; header line 1 skipped");
+    EXPECT_EQ(errLines[7],
+              "htrs-egsa-convert: 6 points read: 1 ok, 2 out-of-grid, 1 bad-input, 1 zero-input, "
+              "1 non-finite; header line 1 skipped");
     errLines.erase(errLines.begin(), errLines.begin() + 2);
     EXPECT_TRUE(errLines[0].starts_with("line 5: "));
     EXPECT_TRUE(errLines[1].starts_with("line 6: "));

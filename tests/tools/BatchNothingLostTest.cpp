@@ -248,13 +248,15 @@ TEST_F(BatchNothingLost, EveryPointGivesOneRowInOrderWithItsStatus) {
         "htrs-egsa-convert: grid " + gridPath_ +
             ": 3 rows x 4 columns, 2000 m apart; TM07 E 400000 to 406000 m, N 2100000 to 2104000 m",
         "htrs-egsa-convert: line 1 taken as the header (no field is a number)",
-        "htrs-egsa-convert: line 6: the byte at column 8 is not UTF-8 (such bytes are written as U+FFFD); for a file in the "
+        "htrs-egsa-convert: line 6: the byte at column 8 is not UTF-8 (such bytes are written as U+FFFD); "
+        "for a file in the "
         "Windows Greek code page try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7",
-        "htrs-egsa-convert: " + std::to_string(expected_.size()) + " points read: " +
-            std::to_string(statuses["ok"]) + " ok, " + std::to_string(statuses["out-of-grid"]) +
-            " out-of-grid, " + std::to_string(statuses["bad-input"]) + " bad-input, " +
-            std::to_string(statuses["zero-input"]) + " zero-input, " + std::to_string(statuses["non-finite"]) +
-            " non-finite; " + std::to_string(twoD_) + " 2D points given H = 0; header line 1 skipped"};
+        "htrs-egsa-convert: " + std::to_string(expected_.size()) +
+            " points read: " + std::to_string(statuses["ok"]) + " ok, " +
+            std::to_string(statuses["out-of-grid"]) + " out-of-grid, " +
+            std::to_string(statuses["bad-input"]) + " bad-input, " + std::to_string(statuses["zero-input"]) +
+            " zero-input, " + std::to_string(statuses["non-finite"]) + " non-finite; " +
+            std::to_string(twoD_) + " 2D points given H = 0; header line 1 skipped"};
     std::vector<std::string> gotNotes;
     std::string gotReports;
     std::istringstream reports(err);

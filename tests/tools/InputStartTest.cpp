@@ -96,11 +96,13 @@ TEST_F(InputStartTest, UnicodeWiderThanUtf8IsRefusedWithItsName) {
             EXPECT_EQ(r.Status, 2);
             EXPECT_EQ(r.Out, "");
             const std::string name(c.Name);
-            EXPECT_TRUE(r.Err.ends_with("\nhtrs-egsa-convert: the input is " + name +
-                                        " text, which is not read; save it as UTF-8, or convert it with iconv -f " +
-                                        name + " -t UTF-8\n"))
+            EXPECT_TRUE(
+                r.Err.ends_with("\nhtrs-egsa-convert: the input is " + name +
+                                " text, which is not read; save it as UTF-8, or convert it with iconv -f " +
+                                name + " -t UTF-8\n"))
                 << r.Err;
-            EXPECT_EQ(test::Lines(r.Err).size(), 2U) << "the grid line and the refusal, no summary: " << r.Err;
+            EXPECT_EQ(test::Lines(r.Err).size(), 2U)
+                << "the grid line and the refusal, no summary: " << r.Err;
         }
     }
 }

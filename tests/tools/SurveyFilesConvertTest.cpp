@@ -46,16 +46,17 @@ struct DialectCase {
     const char* Name;
     std::vector<std::string> Options;
     std::string Line;
-    const char* Id;             // the id of the row, as UTF-8
+    const char* Id; // the id of the row, as UTF-8
     std::vector<std::string> PlainOptions;
-    const char* PlainLine;      // the same point in the plain form
+    const char* PlainLine; // the same point in the plain form
 };
 
 // A TM07 point of the demo grid, 476543.210, 2205432.100, 150.000, in the forms that files bring.
 const DialectCase DialectCases[] = {
     {"Greek spreadsheet: BOM, CRLF, decimal commas",
      {"--from", "tm07"},
-     "\xEF\xBB\xBF" "Σ1;476543,210;2205432,100;150,000\r\n",
+     "\xEF\xBB\xBF"
+     "Σ1;476543,210;2205432,100;150,000\r\n",
      "Σ1",
      {"--from", "tm07"},
      "Σ1,476543.210,2205432.100,150.000\n"},
@@ -77,9 +78,17 @@ const DialectCase DialectCases[] = {
      "",
      {"--from", "tm07"},
      "476543.5,2205432,150\n"},
-    {"2D with id", {"--from", "tm07"}, "P1,476543.210,2205432.100\n", "P1", {"--from", "tm07"},
+    {"2D with id",
+     {"--from", "tm07"},
+     "P1,476543.210,2205432.100\n",
+     "P1",
+     {"--from", "tm07"},
      "P1,476543.210,2205432.100,0\n"},
-    {"2D without id", {"--from", "tm07"}, "476543.210 2205432.100\n", "", {"--from", "tm07"},
+    {"2D without id",
+     {"--from", "tm07"},
+     "476543.210 2205432.100\n",
+     "",
+     {"--from", "tm07"},
      "476543.210,2205432.100,0\n"},
     {"2D by the column list, a code column skipped",
      {"--from", "tm07", "--columns", "id,e,n,-"},
@@ -138,15 +147,15 @@ TEST_F(SurveyFilesConvertTest, EachDialectGivesTheRowOfThePlainForm) {
 TEST_F(SurveyFilesConvertTest, LatitudeAndLongitudeRunTheWindowsCommandOnTheirCoordinates) {
     const std::vector<std::string> forms{
         "G,37°58'31.5\"N,23°43'12.25\"E,152.318", "G,37 58 31.5,23 43 12.25,152.318",
-        "G,37:58:31.5,23:43:12.25,152.318",       "G,37d58m31.5s,23d43m12.25s,152.318",
+        "G,37:58:31.5,23:43:12.25,152.318", "G,37d58m31.5s,23d43m12.25s,152.318",
         "G;37°58'31,5\";23°43'12,25\";152,318"};
     for (const char* form : {"geo07", "geo87"}) {
         SCOPED_TRACE(form);
         std::string first;
         for (const std::string& line : forms) {
             SCOPED_TRACE(line);
-            const test::ToolResult r = Convert({"--from", form, "--select", "id,X07,Y07,Z07,E87,N87,H87,status"},
-                                               line + "\n");
+            const test::ToolResult r =
+                Convert({"--from", form, "--select", "id,X07,Y07,Z07,E87,N87,H87,status"}, line + "\n");
             ASSERT_EQ(r.Status, 0) << r.Err;
             const std::string row = Lines(r.Out).at(1);
             if (first.empty()) {
@@ -158,8 +167,9 @@ TEST_F(SurveyFilesConvertTest, LatitudeAndLongitudeRunTheWindowsCommandOnTheirCo
         input::SplitRecord(first, cells);
         ASSERT_EQ(cells.Fields.size(), 8U) << first;
         const bool geo07 = std::string(form) == "geo07";
-        const std::string plain = geo07 ? "G," + cells.Fields[1] + "," + cells.Fields[2] + "," + cells.Fields[3]
-                                        : "G," + cells.Fields[4] + "," + cells.Fields[5] + "," + cells.Fields[6];
+        const std::string plain =
+            geo07 ? "G," + cells.Fields[1] + "," + cells.Fields[2] + "," + cells.Fields[3]
+                  : "G," + cells.Fields[4] + "," + cells.Fields[5] + "," + cells.Fields[6];
         if (!geo07) {
             EXPECT_EQ(cells.Fields[6], "152.318") << "the EGSA-87 height goes to the TM87 command as given";
         }
@@ -178,11 +188,8 @@ TEST_F(SurveyFilesConvertTest, BadAnglesAreBadInputWithTheirReason) {
         const char* Line;
         const char* Says;
     } cases[] = {
-        {"P,91,23,0", "field 2"},
-        {"P,37 60 0,23,0", "minutes"},
-        {"P,37 58 60,23,0", "seconds"},
-        {"P,-37N,23,0", "field 2"},
-        {"P,37,23E5,0", "field 3"},
+        {"P,91,23,0", "field 2"},   {"P,37 60 0,23,0", "minutes"}, {"P,37 58 60,23,0", "seconds"},
+        {"P,-37N,23,0", "field 2"}, {"P,37,23E5,0", "field 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -197,11 +204,12 @@ TEST_F(SurveyFilesConvertTest, BadAnglesAreBadInputWithTheirReason) {
 // Written with ';' and decimal commas, then read by our own reader: every cell comes back, numbers as the
 // same numbers, the id and the status as the same text.
 TEST_F(SurveyFilesConvertTest, SpreadsheetOutputReadsBackThroughOurReader) {
-    const std::string input = "\"Κ;1 \"\"β\"\"\",476543.210,2205432.100,150.000\nP2,476601.874,2205498.350,-3.5\n"
-                              "far,2000000,2205432.100,10\nbad,1\n";
+    const std::string input =
+        "\"Κ;1 \"\"β\"\"\",476543.210,2205432.100,150.000\nP2,476601.874,2205498.350,-3.5\n"
+        "far,2000000,2205432.100,10\nbad,1\n";
     const test::ToolResult plain = Convert({"--from", "tm07", "--round-trip", "--geodetic"}, input);
-    const test::ToolResult greek =
-        Convert({"--from", "tm07", "--round-trip", "--geodetic", "--delimiter", ";", "--decimal-comma"}, input);
+    const test::ToolResult greek = Convert(
+        {"--from", "tm07", "--round-trip", "--geodetic", "--delimiter", ";", "--decimal-comma"}, input);
     EXPECT_EQ(greek.Status, plain.Status);
     EXPECT_EQ(greek.Err, plain.Err);
     const std::vector<std::string> plainRows = Lines(plain.Out);
@@ -247,7 +255,8 @@ TEST_F(SurveyFilesConvertTest, SelectPicksColumnsAndRefusesAnUnknownNameListingT
 
 TEST_F(SurveyFilesConvertTest, QuotesLeftOpenAndIdsNotUtf8AreReported) {
     // A quote never closed: one bad-input row with the reason, the points before it kept.
-    const test::ToolResult open = Convert({"--from", "tm07"}, "P1,476543.210,2205432.100,150\n\"P2,1,2,3\n4,5\n");
+    const test::ToolResult open =
+        Convert({"--from", "tm07"}, "P1,476543.210,2205432.100,150\n\"P2,1,2,3\n4,5\n");
     EXPECT_EQ(open.Status, 1);
     const std::vector<std::string> rows = Lines(open.Out);
     ASSERT_EQ(rows.size(), 3U) << open.Out;
@@ -256,8 +265,9 @@ TEST_F(SurveyFilesConvertTest, QuotesLeftOpenAndIdsNotUtf8AreReported) {
     EXPECT_TRUE(open.Err.starts_with("line 2: the input ends inside a quoted field")) << open.Err;
 
     // A cp1253 id read as UTF-8: the row is kept, and standard error suggests the encoding once.
-    const test::ToolResult greek = test::RunTool(ConvertMain, {"--grid", grid_, "--from", "tm07"},
-                                                 "\xD3\x31,476543.210,2205432.100,150\n\xD3\x32,476543.210,2205432.100,150\n");
+    const test::ToolResult greek =
+        test::RunTool(ConvertMain, {"--grid", grid_, "--from", "tm07"},
+                      "\xD3\x31,476543.210,2205432.100,150\n\xD3\x32,476543.210,2205432.100,150\n");
     EXPECT_EQ(greek.Status, 0);
     EXPECT_NE(greek.Err.find("line 1: the byte at column 1 is not UTF-8"), std::string::npos) << greek.Err;
     EXPECT_NE(greek.Err.find("--encoding cp1253"), std::string::npos);
@@ -272,7 +282,8 @@ TEST_F(SurveyFilesConvertTest, TheDemoGridIsNamedAsSyntheticAndNoOtherGridIs) {
     ASSERT_EQ(lines.size(), 2U) << demo.Err;
     EXPECT_EQ(lines[0], "htrs-egsa-convert: grid " + grid_ +
                             ": 401 rows x 491 columns, 2000 m apart; TM07 E 40000 to 1020000 m, N 1840000 to "
-                            "2640000 m; " + std::string(input::DemoGridWarning));
+                            "2640000 m; " +
+                            std::string(input::DemoGridWarning));
     EXPECT_EQ(lines[1], "htrs-egsa-convert: 1 point read: 1 ok, 0 out-of-grid, 0 bad-input, 0 zero-input, 0 "
                         "non-finite");
 
@@ -281,19 +292,21 @@ TEST_F(SurveyFilesConvertTest, TheDemoGridIsNamedAsSyntheticAndNoOtherGridIs) {
     const test::ToolResult other =
         test::RunTool(ConvertMain, {"--grid", small, "--from", "tm07"}, "P1,403000,2102000,10\n");
     EXPECT_EQ(other.Status, 0) << other.Err;
-    EXPECT_TRUE(other.Err.starts_with("htrs-egsa-convert: grid " + small + ": 3 rows x 4 columns")) << other.Err;
+    EXPECT_TRUE(other.Err.starts_with("htrs-egsa-convert: grid " + small + ": 3 rows x 4 columns"))
+        << other.Err;
     EXPECT_EQ(other.Err.find("SYNTHETIC"), std::string::npos) << other.Err;
 }
 
 // The grid tool's check reads the same files with the same options.
 TEST_F(SurveyFilesConvertTest, CheckTakesTheSameInputOptions) {
-    const test::ToolResult plain =
-        test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "-q"}, "P1,476543.210,2205432.100,0\n");
+    const test::ToolResult plain = test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "-q"},
+                                                 "P1,476543.210,2205432.100,0\n");
     ASSERT_EQ(plain.Status, 0) << plain.Err;
     EXPECT_EQ(plain.Err, "");
-    const test::ToolResult greek =
-        test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "--encoding", "cp1253", "--columns", "id,-,e,n", "-q"},
-                      "P1;\xD3;476543,210;2205432,100\r\n");
+    const test::ToolResult greek = test::RunTool(
+        GridToolMain,
+        {"check", grid_, "--from", "tm07", "--encoding", "cp1253", "--columns", "id,-,e,n", "-q"},
+        "P1;\xD3;476543,210;2205432,100\r\n");
     EXPECT_EQ(greek.Out, plain.Out);
     const test::ToolResult told =
         test::RunTool(GridToolMain, {"check", grid_, "--from", "geo07"}, "G,37°58'31.5\"N,23°43'12.25\"E\n");

@@ -17,7 +17,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-
 // Calls add with each run of characters between separators (tabs, or blanks and tabs), trimmed.
 template <typename Add> void ForEachRun(std::string_view line, bool tabsOnly, Add add) {
     auto isSep = [tabsOnly](char c) { return tabsOnly ? c == '\t' : (c == ' ' || c == '\t'); };
@@ -175,7 +174,8 @@ Separation SeparationOf(std::string_view line) {
     return tab ? Separation::Tabs : Separation::Blanks;
 }
 
-// The fields of a plain line, as views into the line. Only the count, the first field and the last three are kept, which is all a point line needs.
+// The fields of a plain line, as views into the line. Only the count, the first field and the last three are
+// kept, which is all a point line needs.
 struct PlainFields {
     std::size_t Count = 0;
     std::string_view First;
@@ -259,7 +259,8 @@ void FinishPointLine(std::string_view line, const PlainFields& f, bool blankSepa
         const std::string_view text = f[n - 3 + k];
         const std::optional<double> number = ParseNumberStrict(text);
         if (!number) {
-            out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + input::QuoteForReport(text) + " is not a number";
+            out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + input::QuoteForReport(text) +
+                        " is not a number";
             return;
         }
         out.Values[k] = text;

@@ -36,7 +36,7 @@ struct Block {
     bool AllOk = true;
     input::RunCounts Counts;
     std::pair<std::uint64_t, std::size_t> NotUtf8{0, 0}; // the first line of the block with an id not UTF-8
-    std::uint64_t BytesRead = 0;                          // input bytes up to the end of the block
+    std::uint64_t BytesRead = 0;                         // input bytes up to the end of the block
 };
 
 constexpr std::size_t BlockLines = 4096;
@@ -74,7 +74,8 @@ void TakeRecord(const BatchOptions& options, InputState& state, Block& block, st
         if (!tooLong && IsHeader(options, text)) {
             state.HeaderLine = number;
             if (!options.Quiet) {
-                err << options.Program << ": line " << number << " taken as the header (no field is a number)\n";
+                err << options.Program << ": line " << number
+                    << " taken as the header (no field is a number)\n";
             }
             return;
         }
@@ -123,8 +124,9 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
         }
         if (state.Records.Open()) {
             const State result =
-                line.TooLong ? state.Records.Abandon(line.Number, "is longer than " +
-                                                                      std::to_string(LineReader::MaxLineBytes) + " bytes")
+                line.TooLong ? state.Records.Abandon(line.Number,
+                                                     "is longer than " +
+                                                         std::to_string(LineReader::MaxLineBytes) + " bytes")
                              : state.Records.Add(line.Text, line.Number);
             TakeAssembled(options, state, block, err, result);
             continue;
@@ -196,7 +198,8 @@ void Add(input::RunCounts& total, const input::RunCounts& block) {
 // The note, once a run, on ids that are not UTF-8 under the default encoding.
 std::string NotUtf8Note(const BatchOptions& options, std::pair<std::uint64_t, std::size_t> at) {
     return options.Program + ": line " + std::to_string(at.first) + ": the byte at column " +
-           std::to_string(at.second + 1) + " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page try "
+           std::to_string(at.second + 1) +
+           " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page try "
            "--encoding cp1253, for ISO 8859-7 --encoding iso-8859-7\n";
 }
 
@@ -216,7 +219,8 @@ std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& opti
         return {};
     }
     if (!options.Quiet) {
-        err << input::GridStartLine(options.Program, options.GridPath, grid.Header, input::IsDemoGrid(*grid.Reader));
+        err << input::GridStartLine(options.Program, options.GridPath, grid.Header,
+                                    input::IsDemoGrid(*grid.Reader));
     }
     std::vector<std::unique_ptr<PointEngine>> engines;
     for (int k = 0; k < threads; ++k) {

@@ -227,7 +227,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         if (key == '?') {
             return parser.Problem();
         }
-        if (std::string problem = ApplyOption(key == 'q' ? QuietKey : key, parser.Value(), line, haveFrom, select);
+        if (std::string problem =
+                ApplyOption(key == 'q' ? QuietKey : key, parser.Value(), line, haveFrom, select);
             !problem.empty()) {
             return problem;
         }

@@ -10,8 +10,7 @@ namespace {
 
 // The columns that hold words or the text of the input rather than numbers.
 bool IsTextColumn(std::string_view name) {
-    return name == "id" || name == "status" || name.ends_with("_dms") || name == "lat_in" ||
-           name == "lon_in";
+    return name == "id" || name == "status" || name.ends_with("_dms") || name == "lat_in" || name == "lon_in";
 }
 
 } // namespace

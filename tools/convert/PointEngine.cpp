@@ -1,10 +1,10 @@
 #include "tools/convert/PointEngine.h"
 
+#include "core/NumberText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
-#include "core/NumberText.h"
 #include "tools/common/Csv.h"
 #include "tools/convert/OutputRows.h"
 
@@ -169,7 +169,8 @@ input::InputKind InputKindOf(InputForm form) {
 std::vector<std::string> OutputColumnNames(const BatchOptions& options) {
     std::vector<std::string> names{"id"};
     const bool check = options.Kind == BatchOptions::Output::Check;
-    for (const Column& c : check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns)) {
+    for (const Column& c :
+         check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns)) {
         names.emplace_back(c.Name);
     }
     names.emplace_back("status");
@@ -177,8 +178,8 @@ std::vector<std::string> OutputColumnNames(const BatchOptions& options) {
         names.emplace_back("rt_mm");
     }
     if (!check && options.Geodetic) {
-        for (const char* name : {"lat07", "lon07", "lat07_dms", "lon07_dms", "lat87", "lon87", "lat87_dms",
-                                 "lon87_dms"}) {
+        for (const char* name :
+             {"lat07", "lon07", "lat07_dms", "lon07_dms", "lat87", "lon87", "lat87_dms", "lon87_dms"}) {
             names.emplace_back(name);
         }
     }
@@ -287,8 +288,8 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     if (tooLong) {
         point_.Error = "the line is longer than " + std::to_string(LineReader::MaxLineBytes) + " bytes";
     } else if (decoder_ && !decoder_->Decode(text, decoded_, point_.Error)) {
-        point_.Error = "the line is not " + std::string(input::EncodingName(options_.Encoding)) + " text: " +
-                       point_.Error;
+        point_.Error = "the line is not " + std::string(input::EncodingName(options_.Encoding)) +
+                       " text: " + point_.Error;
     } else {
         ReadPoint(decoder_ ? std::string_view(decoded_) : text);
     }

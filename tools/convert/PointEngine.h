@@ -17,9 +17,9 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hte::tools {
@@ -90,12 +90,14 @@ public:
     PointStatus ConvertLine(std::uint64_t number, std::string_view text, bool tooLong, std::string& out,
                             std::string& err);
     // A record that could not be assembled (a quoted field never closed): its bad-input row and report.
-    PointStatus RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out, std::string& err);
+    PointStatus RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
+                             std::string& err);
 
     // Whether the last line converted was a 2D point (given H = 0).
     bool LastWasTwoD() const { return lastTwoD_; }
     // The first line, since the last call, whose id was not UTF-8 under the default encoding, and where in
-    // it the first bad byte stands (from 0); 0 and 0 when there was none. The rows write such bytes as U+FFFD.
+    // it the first bad byte stands (from 0); 0 and 0 when there was none. The rows write such bytes as
+    // U+FFFD.
     std::pair<std::uint64_t, std::size_t> TakeNotUtf8Line();
 
 private:

@@ -350,7 +350,8 @@ int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& 
         if (key == '?') {
             return Usage(err, parser.Problem());
         }
-        if (const std::string problem = ApplyInputOption(key == 'q' ? QuietKey : key, parser.Value(), options, haveFrom);
+        if (const std::string problem =
+                ApplyInputOption(key == 'q' ? QuietKey : key, parser.Value(), options, haveFrom);
             !problem.empty()) {
             return Usage(err, problem);
         }

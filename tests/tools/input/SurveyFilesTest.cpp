@@ -7,9 +7,9 @@
 #include "tools/input/InputPoint.h"
 
 #include "core/Application.h"
+#include "core/MemoryWindow.h"
 #include "tests/support/GridFixture.h"
 #include "tools/common/LineReader.h"
-#include "core/MemoryWindow.h"
 #include "tools/grid/DemoGrid.h"
 
 #include <gtest/gtest.h>

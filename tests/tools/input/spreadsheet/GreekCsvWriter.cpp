@@ -1,6 +1,6 @@
 // Writes the converter's rows for a few points twice, for the spreadsheet round trip: in the default form
-// (default.csv) and in the dialect for a spreadsheet whose import language is Greek (greek.csv, written by the
-// converter with --delimiter ';' --decimal-comma).
+// (default.csv) and in the dialect for a spreadsheet whose import language is Greek (greek.csv, written by
+// the converter with --delimiter ';' --decimal-comma).
 //   greek-csv-writer GRID OUTDIR
 #include "tools/convert/ConvertCommand.h"
 
@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
                                               "far,2000000,2205432.100,10\n";
     for (const auto& [name, dialect] : {std::pair<std::string, std::vector<std::string>>{"default.csv", {}},
                                         {"greek.csv", {"--delimiter", ";", "--decimal-comma"}}}) {
-        std::vector<std::string> args{"--grid", argv[1], "--from", "tm07", "--quiet", "-o", outdir + "/" + name};
+        std::vector<std::string> args{"--grid",  argv[1], "--from",           "tm07",
+                                      "--quiet", "-o",    outdir + "/" + name};
         args.insert(args.end(), dialect.begin(), dialect.end());
         args.push_back(input);
         std::istringstream none;
