@@ -167,7 +167,12 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
         ++rows;
     }
     std::size_t pointLines = 0;
-    for (const std::string& line : PlainLines(bytes)) {
+    bool firstLine = true;
+    for (std::string_view line : PlainLines(bytes)) {
+        if (firstLine && line.starts_with("\xEF\xBB\xBF")) {
+            line.remove_prefix(3); // the byte-order mark in front of line 1 is not part of it
+        }
+        firstLine = false;
         pointLines += tools::IsSkippedLine(line) ? 0 : 1;
     }
     // A quoted field may span lines, which then give one row together.
@@ -176,13 +181,7 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
           "one row per point line (the first may be a header; a quoted field may join lines)");
 
     if ((options & 0x10) != 0) {
-        batch.Threads = 2;
-        std::istringstream two(bytes);
-        std::ostringstream twoOut;
-        std::ostringstream twoErr;
-        Check(tools::RunBatch(batch, two, twoOut, twoErr) == status, "two threads end with the same status");
-        Check(twoOut.str() == csv, "two threads write the same bytes as one");
-        Check(twoErr.str() == oneErr.str(), "two threads report the same lines");
+        CheckTwoThreads(batch, bytes, status, csv, oneErr.str());
     }
     return 0;
 }

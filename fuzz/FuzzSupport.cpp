@@ -1,9 +1,11 @@
 #include "fuzz/FuzzSupport.h"
 
-#include <fstream>
-#include <unistd.h>
+#include "tools/convert/Batch.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace hte::fuzz {
 
@@ -124,6 +126,17 @@ bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::stri
         ++i;
     }
     return false;
+}
+
+void CheckTwoThreads(tools::BatchOptions batch, const std::string& bytes, int status, const std::string& out,
+                     const std::string& err) {
+    batch.Threads = 2;
+    std::istringstream two(bytes);
+    std::ostringstream twoOut;
+    std::ostringstream twoErr;
+    Check(tools::RunBatch(batch, two, twoOut, twoErr) == status, "two threads end with the same status");
+    Check(twoOut.str() == out, "two threads write the same bytes as one");
+    Check(twoErr.str() == err, "two threads report the same lines");
 }
 
 } // namespace hte::fuzz

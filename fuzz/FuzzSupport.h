@@ -8,6 +8,7 @@
 
 #include "core/MemoryWindow.h"
 #include "grid/GridFile.h"
+#include "tools/convert/PointEngine.h"
 
 #include <array>
 #include <bit>
@@ -36,6 +37,11 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size);
 // A 3 x 4 grid (E 400000 to 406000, N 2100000 to 2104000 TM07, 2000 m apart), written once to a temporary
 // file; its path.
 const std::string& SmallGridPath();
+
+// Runs the batch again with two threads and checks that it ends with the same status and writes the same
+// bytes and reports as the run with one (status, out, err).
+void CheckTwoThreads(tools::BatchOptions batch, const std::string& bytes, int status, const std::string& out,
+                     const std::string& err);
 
 // Splits one CSV record (RFC 4180, fields between delimiter) off the front of text; false when it is not one
 // well-formed record ending in LF. used is the length of the record with its LF.

@@ -145,13 +145,7 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
     Check(rows <= lines, "no more rows than input lines");
 
     if ((reading & 0x80) != 0) {
-        batch.Threads = 2;
-        std::istringstream two(bytes);
-        std::ostringstream twoOut;
-        std::ostringstream twoErr;
-        Check(tools::RunBatch(batch, two, twoOut, twoErr) == status, "two threads end with the same status");
-        Check(twoOut.str() == csv, "two threads write the same bytes as one");
-        Check(twoErr.str() == oneErr.str(), "two threads report the same lines");
+        CheckTwoThreads(batch, bytes, status, csv, oneErr.str());
     }
     return 0;
 }

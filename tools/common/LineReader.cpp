@@ -17,25 +17,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-// Calls add with each run of characters between separators (tabs, or blanks and tabs), trimmed.
-template <typename Add> void ForEachRun(std::string_view line, bool tabsOnly, Add add) {
-    auto isSep = [tabsOnly](char c) { return tabsOnly ? c == '\t' : (c == ' ' || c == '\t'); };
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && isSep(line[pos])) {
-            ++pos;
-        }
-        if (pos >= line.size()) {
-            break;
-        }
-        const std::size_t start = pos;
-        while (pos < line.size() && !isSep(line[pos])) {
-            ++pos;
-        }
-        add(input::TrimBlanks(line.substr(start, pos - start)));
-    }
-}
-
 } // namespace
 
 LineReader::LineReader(std::istream& in) : in_(in), buffer_(MaxLineBytes + ReadChunk + 1) {}
@@ -217,7 +198,14 @@ bool SplitPlain(std::string_view line, Separation separation, PlainFields& out) 
     }
     const bool tabsOnly = separation == Separation::Tabs;
     out.BlankSeparated = !tabsOnly;
-    ForEachRun(line, tabsOnly, [&out](std::string_view field) { out.Add(field); });
+    const auto add = [&out](std::string_view field) { out.Add(field); };
+    if (tabsOnly) {
+        input::ForEachRun(
+            line, [](char c) { return c == '\t'; }, add);
+    } else {
+        input::ForEachRun(
+            line, [](char c) { return c == ' ' || c == '\t'; }, add);
+    }
     return true;
 }
 

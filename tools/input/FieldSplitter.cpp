@@ -88,39 +88,21 @@ void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSe
     }
 }
 
-// Pieces of text between runs of the given separators.
-template <typename IsSep, typename Add> void SplitRuns(std::string_view line, IsSep isSep, Add add) {
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && isSep(line[pos])) {
-            ++pos;
-        }
-        if (pos >= line.size()) {
-            break;
-        }
-        const std::size_t start = pos;
-        while (pos < line.size() && !isSep(line[pos])) {
-            ++pos;
-        }
-        add(Trim(line.substr(start, pos - start)));
-    }
-}
-
 void SplitTabs(std::string_view line, RecordFields& out) {
     auto isTab = [](char c) { return c == '\t'; };
     auto isBlank = [](char c) { return c == ' '; };
     FieldWriter fields(out.Fields);
-    SplitRuns(line, isTab, [&](std::string_view field) {
+    ForEachRun(line, isTab, [&](std::string_view field) {
         if (field.empty()) {
             return; // blanks between two tabs: part of one separator
         }
         if (!fields.Empty() && field.find(' ') != std::string_view::npos) {
             bool allNumbers = true;
-            SplitRuns(field, isBlank, [&](std::string_view piece) {
+            ForEachRun(field, isBlank, [&](std::string_view piece) {
                 allNumbers = allNumbers && ParseNumberStrict(piece).has_value();
             });
             if (allNumbers) {
-                SplitRuns(field, isBlank, [&](std::string_view piece) { fields.Next().assign(piece); });
+                ForEachRun(field, isBlank, [&](std::string_view piece) { fields.Next().assign(piece); });
                 return;
             }
         }
@@ -156,7 +138,7 @@ void SplitRecord(std::string_view record, RecordFields& out) {
         } else {
             out.Sep = Separator::Blank;
             FieldWriter fields(out.Fields);
-            SplitRuns(
+            ForEachRun(
                 record, [](char c) { return c == ' ' || c == '\t'; },
                 [&](std::string_view field) { fields.Next().assign(field); });
         }

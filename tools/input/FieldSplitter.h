@@ -49,6 +49,24 @@ inline std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// Calls add with each piece of line between runs of separators (isSep(c)), trimmed of blanks, tabs and CRs.
+template <typename IsSep, typename Add> void ForEachRun(std::string_view line, IsSep isSep, Add add) {
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && isSep(line[pos])) {
+            ++pos;
+        }
+        if (pos >= line.size()) {
+            break;
+        }
+        const std::size_t start = pos;
+        while (pos < line.size() && !isSep(line[pos])) {
+            ++pos;
+        }
+        add(TrimBlanks(line.substr(start, pos - start)));
+    }
+}
+
 // A field as a number, the whole field and nothing else: optional sign, digits with at most one decimal
 // mark, optional exponent. The mark is '.', or ',' as well when decimalComma is set (never both in one
 // field).
