@@ -260,7 +260,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         std::optional<std::vector<std::size_t>> chosen =
             input::ParseSelect(*select, OutputColumnNames(line.Options), error);
         if (!chosen) {
-            return "--select: " + error;
+            return error;
         }
         line.Options.Select = std::move(*chosen);
     }
