@@ -201,6 +201,15 @@ TEST_F(SurveyFilesConvertTest, BadAnglesAreBadInputWithTheirReason) {
     }
 }
 
+// A height too large for a double gives no coordinates: a non-finite row without values.
+TEST_F(SurveyFilesConvertTest, LatitudeAndLongitudeWithoutFiniteCoordinatesAreNonFinite) {
+    const test::ToolResult r =
+        Convert({"--from", "geo07", "--select", "id,X07,E87,status"}, "Q,37.9,23.7,1e400\n");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(Lines(r.Out).at(1), "Q,,,non-finite");
+    EXPECT_EQ(r.Err, "line 1: the position gives coordinates that are not finite\n");
+}
+
 // Written with ';' and decimal commas, then read by our own reader: every cell comes back, numbers as the
 // same numbers, the id and the status as the same text.
 TEST_F(SurveyFilesConvertTest, SpreadsheetOutputReadsBackThroughOurReader) {

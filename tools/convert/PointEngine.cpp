@@ -283,6 +283,7 @@ CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputFor
 PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
                                      std::string& out, std::string& err) {
     lastTwoD_ = false;
+    input_.NonFinite = false;
     point_.Ok = false;
     point_.Id.clear();
     if (tooLong) {
@@ -307,6 +308,7 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
 PointStatus PointEngine::RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
                                       std::string& err) {
     lastTwoD_ = false;
+    input_.NonFinite = false;
     point_.Ok = false;
     point_.Id.clear();
     point_.Error = reason;
@@ -347,6 +349,7 @@ bool PointEngine::ReadDialectPoint(std::string_view text) {
         if (!number) {
             // Computed texts of a position far off the Earth: not a number the window could read.
             point_.Error = "the position gives coordinates that are not finite";
+            input_.NonFinite = true;
             return false;
         }
         point_.Values[k] = std::move(input_.Texts[k]);
@@ -375,10 +378,11 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     } else {
         AppendId(row);
     }
-    PointStatus status = PointStatus::BadInput;
+    // A latitude and longitude without finite coordinates never reach a command: non-finite, no values.
+    PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
     CommandOutcome outcome = CommandOutcome::Done;
     if (!point_.Ok) {
-        AppendBadInputRow(row);
+        AppendUnconvertedRow(row, status);
     } else {
         const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
         outcome = Run(app_, window_, options_.From, values);
@@ -421,11 +425,11 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     return status;
 }
 
-void PointEngine::AppendBadInputRow(std::string& out) const {
+void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) const {
     const bool check = options_.Kind == BatchOptions::Output::Check;
     AppendEmptyColumns(out, check ? CheckColumns.size() : ConvertColumns.size());
     out += ',';
-    out += StatusWord(options_, PointStatus::BadInput);
+    out += StatusWord(options_, status);
     AppendEmptyColumns(out, check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0));
 }
 

@@ -112,8 +112,8 @@ private:
     void AppendId(std::string& out);
     CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form,
                        const std::array<std::string_view, 3>& values);
-    // The row of a line that holds no point, after its id.
-    void AppendBadInputRow(std::string& out) const;
+    // The row of a line that gives no point to convert, after its id: empty values and the status.
+    void AppendUnconvertedRow(std::string& out, PointStatus status) const;
     // The window's fields of the converted point, each after a comma.
     void AppendFieldColumns(std::string& out) const;
     // The reason on standard error for a point that is not ok.
