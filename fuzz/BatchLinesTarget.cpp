@@ -142,19 +142,12 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     }
 
     // The whole input through RunBatch, with one and with two threads.
-    std::istringstream one(bytes);
-    std::ostringstream oneOut;
-    std::ostringstream oneErr;
-    const int status = tools::RunBatch(batch, one, oneOut, oneErr);
-    if (status == 2) {
-        // Refused as UTF-16 or UTF-32 text before any row: only that, with its reason and nothing written.
-        Check(oneErr.str().find(": the input is UTF-") != std::string::npos,
-              "RunBatch refuses only a wide encoding", oneErr.str());
-        Check(oneOut.str().empty(), "a refused input writes no output");
+    const BatchRun run = RunBatchOnce(batch, bytes);
+    if (run.Refused) {
         return 0;
     }
-    Check(status == 1 || status == 0, "RunBatch ends with 0 or 1 on any other input");
-    const std::string csv = oneOut.str();
+    const int status = run.Status;
+    const std::string& csv = run.Out;
     std::size_t rows = 0;
     for (std::size_t at = 0; at < csv.size();) {
         std::vector<std::string> fields;
@@ -181,7 +174,7 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
           "one row per point line (the first may be a header; a quoted field may join lines)");
 
     if ((options & 0x10) != 0) {
-        CheckTwoThreads(batch, bytes, status, csv, oneErr.str());
+        CheckTwoThreads(batch, bytes, status, csv, run.Err);
     }
     return 0;
 }

@@ -128,6 +128,26 @@ bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::stri
     return false;
 }
 
+BatchRun RunBatchOnce(const tools::BatchOptions& batch, const std::string& bytes) {
+    std::istringstream in(bytes);
+    std::ostringstream out;
+    std::ostringstream err;
+    BatchRun run;
+    run.Status = tools::RunBatch(batch, in, out, err);
+    run.Out = out.str();
+    run.Err = err.str();
+    if (run.Status == 2) {
+        // Refused as UTF-16 or UTF-32 text before any row: only that, with its reason and nothing written.
+        Check(run.Err.find(": the input is UTF-") != std::string::npos,
+              "RunBatch refuses only a wide encoding", run.Err);
+        Check(run.Out.empty(), "a refused input writes no output");
+        run.Refused = true;
+    } else {
+        Check(run.Status == 0 || run.Status == 1, "RunBatch ends with 0 or 1 on any other input");
+    }
+    return run;
+}
+
 void CheckTwoThreads(tools::BatchOptions batch, const std::string& bytes, int status, const std::string& out,
                      const std::string& err) {
     batch.Threads = 2;

@@ -38,6 +38,16 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size);
 // file; its path.
 const std::string& SmallGridPath();
 
+// One run of the batch over bytes, its exit status and both streams. A run that ends with 2 must be the
+// refusal of UTF-16 or UTF-32 text, which writes nothing (Refused is then set); any other ends with 0 or 1.
+struct BatchRun {
+    int Status = 0;
+    std::string Out;
+    std::string Err;
+    bool Refused = false;
+};
+BatchRun RunBatchOnce(const tools::BatchOptions& batch, const std::string& bytes);
+
 // Runs the batch again with two threads and checks that it ends with the same status and writes the same
 // bytes and reports as the run with one (status, out, err).
 void CheckTwoThreads(tools::BatchOptions batch, const std::string& bytes, int status, const std::string& out,

@@ -102,18 +102,12 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
 
     CheckRecords(bytes, batch);
 
-    std::istringstream one(bytes);
-    std::ostringstream oneOut;
-    std::ostringstream oneErr;
-    const int status = tools::RunBatch(batch, one, oneOut, oneErr);
-    if (status == 2) {
-        Check(oneErr.str().find(": the input is UTF-") != std::string::npos,
-              "RunBatch refuses only a wide encoding", oneErr.str());
-        Check(oneOut.str().empty(), "a refused input writes no output");
+    const BatchRun run = RunBatchOnce(batch, bytes);
+    if (run.Refused) {
         return 0;
     }
-    Check(status == 0 || status == 1, "RunBatch ends with 0, 1 or 2");
-    const std::string csv = oneOut.str();
+    const int status = run.Status;
+    const std::string& csv = run.Out;
     Check(csv.find('\0') == std::string::npos, "no NUL byte in the output");
     const char delimiter = batch.Dialect.Delimiter;
     std::vector<std::string> header;
@@ -145,7 +139,7 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
     Check(rows <= lines, "no more rows than input lines");
 
     if ((reading & 0x80) != 0) {
-        CheckTwoThreads(batch, bytes, status, csv, oneErr.str());
+        CheckTwoThreads(batch, bytes, status, csv, run.Err);
     }
     return 0;
 }

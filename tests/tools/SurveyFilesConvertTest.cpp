@@ -10,6 +10,7 @@
 
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
+#include "tests/tools/DemoGridSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +23,14 @@ namespace {
 using namespace std::string_literals;
 using test::Lines;
 
-class SurveyFilesConvertTest : public ::testing::Test {
+class SurveyFilesConvertTest : public test::DemoGridSuite {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new test::TempDir;
-        grid_ = dir_->File("demo.dne");
-        ASSERT_EQ(WriteDemoGrid(grid_), "");
-    }
-    static void TearDownTestSuite() { delete dir_; }
-
     static test::ToolResult Convert(const std::vector<std::string>& options, const std::string& input) {
         std::vector<std::string> args{"--grid", grid_, "--quiet"};
         args.insert(args.end(), options.begin(), options.end());
         return test::RunTool(ConvertMain, args, input);
     }
-    static test::TempDir* dir_;
-    static std::string grid_;
 };
-test::TempDir* SurveyFilesConvertTest::dir_ = nullptr;
-std::string SurveyFilesConvertTest::grid_;
 
 struct DialectCase {
     const char* Name;

@@ -9,6 +9,7 @@
 #include "core/Application.h"
 #include "core/MemoryWindow.h"
 #include "tests/support/GridFixture.h"
+#include "tests/tools/DemoGridSuite.h"
 #include "tools/common/LineReader.h"
 #include "tools/grid/DemoGrid.h"
 
@@ -87,15 +88,8 @@ ReadResult ReadAll(const std::string& bytes, Encoding encoding, const char* colu
     return result;
 }
 
-class SurveyFilesTest : public ::testing::Test {
+class SurveyFilesTest : public test::DemoGridSuite {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new test::TempDir;
-        grid_ = dir_->File("demo.dne");
-        ASSERT_EQ(WriteDemoGrid(grid_), "");
-    }
-    static void TearDownTestSuite() { delete dir_; }
-
     // Every field of the window after the command of the kind on the three texts.
     static std::vector<std::string> Window(InputKind kind, const std::array<std::string, 3>& texts,
                                            bool tm87) {
@@ -124,13 +118,7 @@ protected:
         }
         return fields;
     }
-
-    static test::TempDir* dir_;
-    static std::string grid_;
 };
-
-test::TempDir* SurveyFilesTest::dir_ = nullptr;
-std::string SurveyFilesTest::grid_;
 
 struct FileCase {
     const char* Name;
