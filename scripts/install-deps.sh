@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
-# fonts), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb).
+# fonts), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb), gis (adds
+# GDAL: the grid tool's GeoTIFF output, which the build uses where it finds it, and gdalinfo for its tests).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ for purpose in "$@"; do
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev file) ;;
     shots) want+=(xvfb xauth x11-utils xdotool imagemagick) ;;
+    gis) want+=(libgdal-dev gdal-bin) ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac
 done

@@ -1,0 +1,182 @@
+// The grid tool's GIS outputs: the .prj file beside an ASCII raster, and the two-band GeoTIFF file where the
+// build has GDAL (or the refusal where it has not).
+#include "tools/grid/GridTool.h"
+#include "tools/grid/Tm07Wkt.h"
+
+#include "tests/support/GridFixture.h"
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef HTE_HAVE_GDAL
+#include <gdal.h>
+#include <ogr_srs_api.h>
+#endif
+
+namespace hte::tools {
+namespace {
+
+using Result = test::ToolResult;
+
+Result RunGridTool(const std::vector<std::string>& args) {
+    return test::RunTool(GridToolMain, args);
+}
+
+class GisExportTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::WriteGrid(grid_, test::SmallGridHeader(), test::SmallGridCodes); }
+    test::TempDir dir_;
+    std::string grid_ = dir_.File("small.dne");
+};
+
+TEST(PrjPathTest, ReplacesTheExtensionOfTheFileNameOnly) {
+    const struct {
+        const char* Raster;
+        const char* Prj;
+    } cases[] = {
+        {"de.asc", "de.prj"},
+        {"out/de.asc", "out/de.prj"},
+        {"de", "de.prj"},
+        {"maps.v2/de", "maps.v2/de.prj"},
+        {"de.2026.asc", "de.2026.prj"},
+        {"Δέλτα.asc", "Δέλτα.prj"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PrjPathFor(c.Raster), c.Prj) << c.Raster;
+    }
+}
+
+TEST_F(GisExportTest, WritesTheTm07WktBesideTheRaster) {
+    const std::string asc = dir_.File("de.asc");
+    const Result r = RunGridTool({"export", grid_, "--component", "de", asc});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find(dir_.File("de.prj")), std::string::npos) << r.Out;
+    const std::string prj = test::ReadFile(dir_.File("de.prj"));
+    EXPECT_EQ(prj, Tm07Wkt() + "\n");
+    for (const char* part :
+         {R"(SPHEROID["GRS 1980",6378137,298.257222101])", R"(PROJECTION["Transverse_Mercator"])",
+          R"(PARAMETER["latitude_of_origin",0])", R"(PARAMETER["central_meridian",24])",
+          R"(PARAMETER["scale_factor",0.9996])", R"(PARAMETER["false_easting",500000])",
+          R"(PARAMETER["false_northing",-2000000])", R"(UNIT["metre",1])"}) {
+        EXPECT_NE(prj.find(part), std::string::npos) << part;
+    }
+    // Only the two files, no temporary left behind.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"de.asc", "de.prj", "small.dne"}));
+}
+
+TEST_F(GisExportTest, WritesNoPrjForTheStandardOutputAndSaysSo) {
+    const Result r = RunGridTool({"export", grid_, "--component", "dn", "-"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(r.Out.starts_with("ncols 4\n")) << r.Out;
+    EXPECT_NE(r.Err.find("no .prj file is written for the standard output"), std::string::npos) << r.Err;
+    EXPECT_FALSE(std::filesystem::exists("-.prj"));
+    EXPECT_FALSE(std::filesystem::exists(".prj"));
+}
+
+TEST_F(GisExportTest, RefusesAPrjThatWouldReplaceTheRasterOrTheGrid) {
+    const Result same = RunGridTool({"export", grid_, "--component", "de", dir_.File("de.prj")});
+    EXPECT_EQ(same.Status, 2);
+    EXPECT_NE(same.Err.find("may not end in .prj"), std::string::npos) << same.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("de.prj")));
+
+    // A grid named like the .prj file of the raster stays as it was, and no raster is written either.
+    const std::string grid = dir_.File("g.prj");
+    std::filesystem::copy_file(grid_, grid);
+    const std::string before = test::ReadFile(grid);
+    const Result onGrid = RunGridTool({"export", grid, "--component", "de", dir_.File("g.asc")});
+    EXPECT_EQ(onGrid.Status, 2);
+    EXPECT_NE(onGrid.Err.find("is the same file as the grid"), std::string::npos) << onGrid.Err;
+    EXPECT_EQ(test::ReadFile(grid), before);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("g.asc")));
+}
+
+TEST_F(GisExportTest, GeoTiffOptionsAreChecked) {
+    const std::string tif = dir_.File("both.tif");
+    EXPECT_EQ(RunGridTool({"export", grid_, "--format", "gtiff", "--component", "de", tif}).Status, 2);
+    EXPECT_EQ(RunGridTool({"export", grid_, "--format", "png", tif}).Status, 2);
+    EXPECT_EQ(RunGridTool({"export", grid_, "--format", "asc", tif}).Status, 2); // asc needs --component
+    EXPECT_FALSE(std::filesystem::exists(tif));
+}
+
+#ifdef HTE_HAVE_GDAL
+
+TEST_F(GisExportTest, GeoTiffHoldsBothComponentsNorthFirstInTm07) {
+    const std::string tif = dir_.File("both.tif");
+    const Result r = RunGridTool({"export", grid_, "--format", "gtiff", tif});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpen(tif.c_str(), GA_ReadOnly);
+    ASSERT_NE(dataset, nullptr);
+    EXPECT_EQ(GDALGetRasterXSize(dataset), 4);
+    EXPECT_EQ(GDALGetRasterYSize(dataset), 3);
+    ASSERT_EQ(GDALGetRasterCount(dataset), 2);
+    double transform[6] = {};
+    ASSERT_EQ(GDALGetGeoTransform(dataset, transform), CE_None);
+    // Pixel centres on the nodes: the corner half a spacing west and north of node (3, 1).
+    EXPECT_EQ(transform[0], 399000.0);
+    EXPECT_EQ(transform[1], 2000.0);
+    EXPECT_EQ(transform[3], 2105000.0);
+    EXPECT_EQ(transform[5], -2000.0);
+
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(GDALGetProjectionRef(dataset));
+    ASSERT_NE(srs, nullptr);
+    OGRErr error = OGRERR_NONE;
+    EXPECT_EQ(OSRGetProjParm(srs, SRS_PP_CENTRAL_MERIDIAN, 0.0, &error), 24.0);
+    EXPECT_EQ(OSRGetProjParm(srs, SRS_PP_SCALE_FACTOR, 0.0, &error), 0.9996);
+    EXPECT_EQ(OSRGetProjParm(srs, SRS_PP_FALSE_EASTING, 0.0, &error), 500000.0);
+    EXPECT_EQ(OSRGetProjParm(srs, SRS_PP_FALSE_NORTHING, 0.0, &error), -2000000.0);
+    EXPECT_DOUBLE_EQ(OSRGetInvFlattening(srs, &error), 298.257222101);
+    OSRDestroySpatialReference(srs);
+
+    // Band 1 de, band 2 dn; the first line of pixels is the northern row (row 3).
+    for (const int band : {1, 2}) {
+        std::vector<float> values(12);
+        ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, band), GF_Read, 0, 0, 4, 3, values.data(), 4, 3,
+                               GDT_Float32, 0, 0),
+                  CE_None);
+        for (int line = 0; line < 3; ++line) {
+            for (int col = 1; col <= 4; ++col) {
+                const test::NodeCodes codes = test::SmallGridCodes(3 - line, col);
+                const double expected = (band == 1 ? codes.DeCode : codes.DnCode) / 10000.0;
+                EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(line * 4 + col - 1)],
+                                static_cast<float>(expected))
+                    << "band " << band << " line " << line << " col " << col;
+            }
+        }
+    }
+    GDALClose(dataset);
+}
+
+TEST_F(GisExportTest, GeoTiffToTheStandardOutputIsTheFile) {
+    const std::string tif = dir_.File("both.tif");
+    ASSERT_EQ(RunGridTool({"export", grid_, "--format=gtiff", tif}).Status, 0);
+    const Result r = RunGridTool({"export", grid_, "--format", "gtiff", "-"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, test::ReadFile(tif));
+    EXPECT_TRUE(r.Out.starts_with("II*")) << "a little-endian TIFF file";
+}
+
+#else
+
+TEST_F(GisExportTest, GeoTiffIsRefusedByABuildWithoutGdal) {
+    const std::string tif = dir_.File("both.tif");
+    const Result r = RunGridTool({"export", grid_, "--format", "gtiff", tif});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("has no GeoTIFF support"), std::string::npos) << r.Err;
+    EXPECT_FALSE(std::filesystem::exists(tif));
+}
+
+#endif
+
+} // namespace
+} // namespace hte::tools
