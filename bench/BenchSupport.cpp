@@ -50,17 +50,19 @@ const std::vector<BenchPoint>& Points(const std::string& gridPath) {
             p.X07 = c.X;
             p.Y07 = c.Y;
             p.Z07 = c.Z;
-            p.Xyz07Text = {FormatNumber(c.X, "0.000"), FormatNumber(c.Y, "0.000"), FormatNumber(c.Z, "0.000")};
-            p.Tm07Text = {FormatNumber(p.E07, "0.000"), FormatNumber(p.N07, "0.000"), FormatNumber(p.H07, "0.000")};
-            window.Fields = {};
+            p.Xyz07Text = {FormatNumber(c.X, "0.000"), FormatNumber(c.Y, "0.000"),
+                           FormatNumber(c.Z, "0.000")};
+            p.Tm07Text = {FormatNumber(p.E07, "0.000"), FormatNumber(p.N07, "0.000"),
+                          FormatNumber(p.H07, "0.000")};
+            window.Reset();
             window.SetFieldText(Text2(5), p.Tm07Text[0]);
             window.SetFieldText(Text2(6), p.Tm07Text[1]);
             window.SetFieldText(Text2(7), p.Tm07Text[2]);
             if (app.ConvertFromTm07() != CommandOutcome::Done) {
                 continue; // a point the grid does not cover; draw another
             }
-            p.Tm87Text = {window.Fields[FieldSlot(Text4(2))], window.Fields[FieldSlot(Text4(3))],
-                          window.Fields[FieldSlot(Text4(4))]};
+            p.Tm87Text = {std::string(window.Field(Text4(2))), std::string(window.Field(Text4(3))),
+                          std::string(window.Field(Text4(4)))};
             out.push_back(std::move(p));
         }
         return out;

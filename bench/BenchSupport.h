@@ -1,7 +1,7 @@
 // Shared pieces of the benchmarks: a window without a display and a fixed set of points over Greece.
 #pragma once
 
-#include "core/WindowInterface.h"
+#include "core/MemoryWindow.h"
 
 #include <array>
 #include <string>
@@ -10,28 +10,8 @@
 
 namespace hte::bench {
 
-// Fields in an array; the sketch, messages and end of program cost nothing; the dialog answers with one path.
-class BenchWindow : public WindowInterface {
-public:
-    explicit BenchWindow(std::string gridPath = {}) : gridPath_(std::move(gridPath)) {}
-    std::string FieldText(FieldId id) const override { return Fields[static_cast<std::size_t>(FieldSlot(id))]; }
-    void SetFieldText(FieldId id, std::string_view text) override {
-        Fields[static_cast<std::size_t>(FieldSlot(id))].assign(text);
-    }
-    void SetLabelCaption(LabelId, std::string_view) override {}
-    void ClearSketch() override {}
-    void DrawCircle(double, double, double, Rgb) override {}
-    void SetPoint(double, double, Rgb) override {}
-    void ShowMessage(std::string_view) override { ++MessageCount; }
-    std::optional<std::string> AskOpenFile(std::string_view) override { return gridPath_; }
-    void EndProgram() override {}
-
-    std::array<std::string, TotalFieldCount> Fields{};
-    long MessageCount = 0;
-
-private:
-    std::string gridPath_;
-};
+// The benchmarks run the commands on the in-memory window that the batch converter uses.
+using BenchWindow = MemoryWindow;
 
 // One point in its three input forms, as the fields would hold them (three decimals).
 struct BenchPoint {

@@ -1,6 +1,7 @@
 # What `cmake --install` adds beside the programs (each program's own CMakeLists.txt installs it), and the
 # Debian package that CPack builds from the same install tree:
 #   share/doc/htrs-egsa/                      formulas, worked examples, the index, a screenshot
+#   share/doc/htrs-egsa/el/                   the formulas and worked examples in Greek
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
 # Included from the top-level CMakeLists.txt after every target and test has been declared.
@@ -13,6 +14,11 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/docs/examples.md
     ${PROJECT_SOURCE_DIR}/docs/screenshot.png
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HTE_PACKAGE_NAME})
+# The Greek formulas and worked examples, where htrs-egsa-explain --lang el links to them.
+install(FILES
+    ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
+    ${PROJECT_SOURCE_DIR}/docs/el/examples.md
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HTE_PACKAGE_NAME}/el)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg

@@ -17,15 +17,12 @@ bool MemoryReader::ReadAt(std::int64_t offset, std::span<std::byte> out) {
 
 void FuzzWindow::SetFieldText(FieldId id, std::string_view text) {
     Check(id.Index >= 0 && id.Index < FieldCount(id.Group), "field index in range", FieldName(id));
-    Fields[static_cast<std::size_t>(FieldSlot(id))] = std::string(text);
-}
-
-void FuzzWindow::SetLabelCaption(LabelId id, std::string_view caption) {
-    Labels[static_cast<std::size_t>(id)] = std::string(caption);
+    MemoryWindow::SetFieldText(id, text);
 }
 
 void FuzzWindow::DrawCircle(double centreX, double centreY, double radius, Rgb) {
-    Check(std::isfinite(centreX) && std::isfinite(centreY) && std::isfinite(radius), "sketch circle is finite");
+    Check(std::isfinite(centreX) && std::isfinite(centreY) && std::isfinite(radius),
+          "sketch circle is finite");
 }
 
 void FuzzWindow::SetPoint(double x, double y, Rgb) {

@@ -6,7 +6,7 @@
 // corpus and regression folders is run through it and a broken property is a test failure.
 #pragma once
 
-#include "core/WindowInterface.h"
+#include "core/MemoryWindow.h"
 #include "grid/GridFile.h"
 
 #include <array>
@@ -23,7 +23,8 @@
 
 namespace hte::fuzz {
 
-// Reports a broken property (what, with detail) unless ok. The fuzzer build aborts; the replay test records it.
+// Reports a broken property (what, with detail) unless ok. The fuzzer build aborts; the replay test records
+// it.
 void Check(bool ok, std::string_view what, std::string_view detail = {});
 
 // The targets.
@@ -95,24 +96,14 @@ private:
     int* reads_;
 };
 
-// A window without a display: fields and labels in arrays, messages collected, the dialog answered with a fixed
-// name, the sketch's coordinates checked to be finite.
-class FuzzWindow : public WindowInterface {
+// The in-memory window, with every field index checked to be in range and the sketch's coordinates checked
+// to be finite.
+class FuzzWindow : public MemoryWindow {
 public:
-    std::string FieldText(FieldId id) const override { return Fields[static_cast<std::size_t>(FieldSlot(id))]; }
+    FuzzWindow() : MemoryWindow("fuzz-grid.dne") {}
     void SetFieldText(FieldId id, std::string_view text) override;
-    void SetLabelCaption(LabelId id, std::string_view caption) override;
-    void ClearSketch() override {}
     void DrawCircle(double centreX, double centreY, double radius, Rgb colour) override;
     void SetPoint(double x, double y, Rgb colour) override;
-    void ShowMessage(std::string_view text) override { Messages.emplace_back(text); }
-    std::optional<std::string> AskOpenFile(std::string_view) override { return std::string("fuzz-grid.dne"); }
-    void EndProgram() override { ++EndCount; }
-
-    std::array<std::string, TotalFieldCount> Fields{};
-    std::array<std::string, 4> Labels{};
-    std::vector<std::string> Messages;
-    int EndCount = 0;
 };
 
 // Whether the text is what FormatNumber may write: digits, at most one separator, a leading "-", or nothing.

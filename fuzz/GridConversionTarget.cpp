@@ -1,14 +1,16 @@
 // The grid loader and the three conversions over arbitrary grid bytes and arbitrary field texts.
 //
-// Input layout: one byte of options (which commands, which separator), two bytes giving the length of the grid
-// bytes, the grid bytes themselves (header and records, served by an in-memory reader through
+// Input layout: one byte of options (which commands, which separator), two bytes giving the length of the
+// grid bytes, the grid bytes themselves (header and records, served by an in-memory reader through
 // AppOptions::OpenGrid), then field texts one per line, three for each conversion.
 //
 // Properties:
 //   - nothing crashes, leaks or reads out of bounds (the sanitizers);
-//   - a grid is loaded exactly when its header passes the file-format rules, worked out here on its own: spacing
+//   - a grid is loaded exactly when its header passes the file-format rules, worked out here on its own:
+//   spacing
 //     exactly 2000, finite origins, at least 2 x 2 nodes, records within 2^31 - 1 bytes and within the file;
-//   - no field ever shows anything but digits, "-" and the separator, so no "nan" or "inf" reaches the window;
+//   - no field ever shows anything but digits, "-" and the separator, so no "nan" or "inf" reaches the
+//   window;
 //   - a conversion reports Done only without a message, and reads at most its four node records;
 //   - the command's own three input fields keep the text as typed.
 #include "core/Application.h"
@@ -86,16 +88,17 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
 
     const bool acceptable = HeaderAcceptable(gridBytes);
     Check(app.GridLoaded() == acceptable, "a grid loads exactly when its header is acceptable",
-          window.Messages.empty() ? std::string("loaded") : window.Messages.front());
-    Check(window.Messages.size() == (acceptable ? 0U : 1U), "one message for a refused grid, none otherwise");
+          window.Messages().empty() ? std::string("loaded") : window.Messages().front());
+    Check(window.Messages().size() == (acceptable ? 0U : 1U),
+          "one message for a refused grid, none otherwise");
 
     // Up to four conversions, each command chosen by two bits of the options.
     for (int n = 0; n < 4 && !in.Empty(); ++n) {
         const Command& command = Commands[((options >> (2 * (n % 3))) & 3) % 3];
         // Texts typed for an earlier command stay only where they are what a command writes.
-        for (auto& text : window.Fields) {
-            if (!LooksFormatted(text, separator)) {
-                text.clear();
+        for (const FieldId id : MemoryWindow::AllFields()) {
+            if (!LooksFormatted(window.Field(id), separator)) {
+                window.Put(id, "");
             }
         }
         std::array<std::string, 3> typed;
@@ -103,7 +106,7 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
             typed[static_cast<std::size_t>(k)] = in.Line();
             window.SetFieldText(command.Inputs[k], typed[static_cast<std::size_t>(k)]);
         }
-        const std::size_t messagesBefore = window.Messages.size();
+        const std::size_t messagesBefore = window.Messages().size();
         const int readsBefore = reads;
 
         const CommandOutcome outcome = (app.*command.Run)();
@@ -111,14 +114,14 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
         const int recordReads = reads - readsBefore;
         Check(recordReads <= 4, "a conversion reads at most four node records");
         if (outcome == CommandOutcome::Done) {
-            Check(window.Messages.size() == messagesBefore, "Done shows no message");
+            Check(window.Messages().size() == messagesBefore, "Done shows no message");
             Check(recordReads == 4, "Done read four node records");
         } else {
-            Check(window.Messages.size() > messagesBefore, "a failed conversion shows a message");
+            Check(window.Messages().size() > messagesBefore, "a failed conversion shows a message");
         }
         if (!app.GridLoaded()) {
             Check(outcome == CommandOutcome::NoGrid, "without a grid the gate refuses");
-            Check(window.Messages.back() == Msg::NoGrid, "the gate's message");
+            Check(window.Messages().back() == Msg::NoGrid, "the gate's message");
         }
         for (int k = 0; k < 3; ++k) {
             Check(window.FieldText(command.Inputs[k]) == typed[static_cast<std::size_t>(k)],
@@ -130,13 +133,13 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
                 isInput = isInput || FieldSlot(id) == slot;
             }
             if (!isInput) {
-                const std::string& text = window.Fields[static_cast<std::size_t>(slot)];
+                const std::string text = window.Snapshot()[static_cast<std::size_t>(slot)];
                 Check(LooksFormatted(text, separator), "every output field holds a formatted number", text);
             }
         }
     }
     app.ExitProgram();
-    Check(window.EndCount == 1, "ExitProgram ends the program once");
+    Check(window.EndCount() == 1, "ExitProgram ends the program once");
     return 0;
 }
 

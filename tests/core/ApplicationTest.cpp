@@ -41,8 +41,8 @@ std::string Fixed(double value, int decimals) {
 }
 
 void FillAll(RecordingWindow& window, const std::string& text) {
-    for (std::string& field : window.Fields) {
-        field = text;
+    for (const FieldId id : MemoryWindow::AllFields()) {
+        window.Put(id, text);
     }
 }
 
@@ -204,7 +204,7 @@ TEST(ClearFields, EmptiesTheSixteenCoordinateFieldsOnly) {
 TEST(ExitProgram, WithoutGridEndsSilently) {
     AppHarness h;
     h.App.ExitProgram();
-    EXPECT_EQ(h.Window.EndCount, 1);
+    EXPECT_EQ(h.Window.EndCount(), 1);
     EXPECT_TRUE(h.Window.Messages.empty());
 }
 
@@ -216,7 +216,7 @@ TEST(ExitProgram, ClosesTheGridFileThenEnds) {
     h.App.ExitProgram();
     EXPECT_EQ(log->Closed, 1);
     EXPECT_EQ(log->EndCountAtClose, 0); // closed before the program was ended
-    EXPECT_EQ(h.Window.EndCount, 1);
+    EXPECT_EQ(h.Window.EndCount(), 1);
     EXPECT_TRUE(h.Window.Messages.empty());
 }
 

@@ -398,8 +398,8 @@ TEST_P(StopMessage, EmptiesEveryFieldButTheInputsAndKeepsTheWorkingSet) {
     }
     AppHarness h;
     ASSERT_TRUE(h.Load(header, KnownFieldCodes));
-    for (std::string& field : h.Window.Fields) {
-        field = "earlier";
+    for (const FieldId id : MemoryWindow::AllFields()) {
+        h.Window.Put(id, "earlier");
     }
     const WorkingSet before = h.App.Ws();
     for (int k = 0; k < 3; ++k) {
@@ -413,7 +413,7 @@ TEST_P(StopMessage, EmptiesEveryFieldButTheInputsAndKeepsTheWorkingSet) {
         for (int k = 0; k < 3; ++k) {
             input = FieldSlot(c.Inputs[static_cast<std::size_t>(k)]) == slot ? k : input;
         }
-        EXPECT_EQ(h.Window.Fields[static_cast<std::size_t>(slot)],
+        EXPECT_EQ(h.Window.Snapshot()[static_cast<std::size_t>(slot)],
                   input < 0 ? std::string() : std::string(stop.Inputs[static_cast<std::size_t>(input)]))
             << "slot " << slot;
     }

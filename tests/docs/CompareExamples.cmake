@@ -1,5 +1,6 @@
-# cmake -DGENERATOR=... -DGRID=... -DEXPECTED=docs/examples.md -DACTUAL=<build>/examples.md -P CompareExamples.cmake
-foreach(var GENERATOR GRID EXPECTED ACTUAL)
+# cmake -DGENERATOR=... -DGRID=... -DEXPECTED=docs/examples.md -DACTUAL=<build>/examples.md
+#       -DEXPECTED_EL=docs/el/examples.md -DACTUAL_EL=<build>/el/examples.md -P CompareExamples.cmake
+foreach(var GENERATOR GRID EXPECTED ACTUAL EXPECTED_EL ACTUAL_EL)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "CompareExamples.cmake: ${var} is not set")
     endif()
@@ -8,28 +9,38 @@ if(NOT EXISTS "${GRID}")
     message(FATAL_ERROR "The demo grid ${GRID} is missing; build the target demo_grid first.")
 endif()
 
-file(REMOVE "${ACTUAL}")
-execute_process(COMMAND "${GENERATOR}" "${GRID}" "${ACTUAL}"
+file(REMOVE "${ACTUAL}" "${ACTUAL_EL}")
+get_filename_component(actual_el_dir "${ACTUAL_EL}" DIRECTORY)
+file(MAKE_DIRECTORY "${actual_el_dir}")
+execute_process(COMMAND "${GENERATOR}" "${GRID}" "${ACTUAL}" "${ACTUAL_EL}"
     RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "htrs-egsa-examples failed (${status}):\n${errors}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${EXPECTED}" "${ACTUAL}" RESULT_VARIABLE differ)
-if(differ EQUAL 0)
-    message(STATUS "docs/examples.md matches the program")
-    return()
+set(stale "")
+foreach(pair "${EXPECTED}|${ACTUAL}" "${EXPECTED_EL}|${ACTUAL_EL}")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 expected)
+    list(GET pair 1 actual)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${expected}" "${actual}" RESULT_VARIABLE differ)
+    if(differ EQUAL 0)
+        message(STATUS "${expected} matches the program")
+        continue()
+    endif()
+    list(APPEND stale "${expected}")
+    message(NOTICE "Difference (- committed ${expected}, + what the program computes now):")
+    find_program(DIFF diff)
+    if(DIFF)
+        execute_process(COMMAND "${DIFF}" -u "${expected}" "${actual}")
+    else()
+        file(READ "${actual}" actual_text)
+        message(NOTICE "(diff is not installed; the generated file follows)\n${actual_text}")
+    endif()
+endforeach()
+if(stale)
+    message(FATAL_ERROR
+        "${stale}: no longer what the program computes (difference above). If the change to the computations "
+        "or to the wording is intended, regenerate with `cmake --build <build folder> --target "
+        "update-examples` and commit.")
 endif()
-
-message(NOTICE "Difference (- committed docs/examples.md, + what the program computes now):")
-find_program(DIFF diff)
-if(DIFF)
-    execute_process(COMMAND "${DIFF}" -u "${EXPECTED}" "${ACTUAL}")
-else()
-    file(READ "${ACTUAL}" actual_text)
-    message(NOTICE "(diff is not installed; the generated file follows)\n${actual_text}")
-endif()
-message(FATAL_ERROR
-    "docs/examples.md no longer matches what the program computes (difference above). If the change to "
-    "the computations is intended, regenerate the file with `cmake --build <build folder> --target "
-    "update-examples` and commit it.")

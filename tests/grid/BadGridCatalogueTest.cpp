@@ -8,6 +8,7 @@
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +138,12 @@ struct Reader {
 const Reader Readers[] = {{"Pread", OpenPreadReader}, {"InMemory", OpenInMemoryReader}};
 
 // Test reports name the case instead of dumping its bytes.
-void PrintTo(const BadGrid& bad, std::ostream* os) { *os << bad.Name; }
-void PrintTo(const Reader& reader, std::ostream* os) { *os << reader.Name; }
+void PrintTo(const BadGrid& bad, std::ostream* os) {
+    *os << bad.Name;
+}
+void PrintTo(const Reader& reader, std::ostream* os) {
+    *os << reader.Name;
+}
 
 class BadGridLoad : public testing::TestWithParam<std::tuple<BadGrid, Reader>> {};
 
@@ -159,56 +164,26 @@ TEST_P(BadGridLoad, RefusedWithItsMessageAndNoGridLeft) {
     EXPECT_FALSE(app.GridLoaded());
     ASSERT_EQ(window.Messages.size(), 1U);
     EXPECT_EQ(window.Messages[0], ExpectedMessage(bad, path));
-    for (const auto& label : window.Labels) {
-        EXPECT_EQ(label, "") << "labels are written only for an accepted grid";
+    for (const LabelId label :
+         {LabelId::Label1, LabelId::Label13_0, LabelId::Label13_1, LabelId::Label13_2}) {
+        EXPECT_EQ(window.Label(label), "") << "labels are written only for an accepted grid";
     }
 
     // Without a grid: the gate refuses a conversion, and the next LoadGrid asks for a file again.
-    window.Field(Text2(5)) = "401000";
-    window.Field(Text2(6)) = "2101000";
+    window.Put(Text2(5), "401000");
+    window.Put(Text2(6), "2101000");
     EXPECT_EQ(app.ConvertFromTm07(), CommandOutcome::NoGrid);
     EXPECT_EQ(window.Messages.back(), Msg::NoGrid);
     app.LoadGrid();
     EXPECT_EQ(window.DialogFilters.size(), 2U);
     app.ExitProgram();
-    EXPECT_EQ(window.EndCount, 1);
+    EXPECT_EQ(window.EndCount(), 1);
 }
 
 // The grid tool's `info`, run as the program the user runs: exit status 2 with a reason, nothing on stdout
 // pretending to describe a grid, and no crash.
-struct ToolRun {
-    int Status = -1; // exit status, or -1 when the program did not exit normally
-    std::string Out;
-    std::string Err;
-};
-
-std::string GridToolPath() {
-    if (const char* env = std::getenv("HTE_GRID_TOOL")) {
-        return env;
-    }
-    // The test program lives in <build>/tests, the tool in <build>/tools.
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "htrs-egsa-grid")
-        .string();
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-ToolRun RunGridToolInfo(const std::string& gridPath, const TempDir& dir) {
-    const std::string out = dir.File("info.out");
-    const std::string err = dir.File("info.err");
-    const std::string command =
-        "'" + GridToolPath() + "' info '" + gridPath + "' >'" + out + "' 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
-    ToolRun run;
-    run.Status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-    run.Out = Slurp(out);
-    run.Err = Slurp(err);
-    return run;
+test::ProcessEnd RunGridToolInfo(const std::string& gridPath, const TempDir& dir) {
+    return test::RunToolProcess("htrs-egsa-grid", {"info", gridPath}, dir.Path().string());
 }
 
 class BadGridTool : public testing::TestWithParam<BadGrid> {};
@@ -218,21 +193,18 @@ TEST_P(BadGridTool, InfoRefusesWithStatus2) {
     if (bad.How == Make::Unreadable && ::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which reads any file whatever its permissions";
     }
-    ASSERT_TRUE(fs::exists(GridToolPath()))
-        << "grid tool not found at " << GridToolPath() << " (set HTE_GRID_TOOL)";
     TempDir dir;
     const std::string path = MakeBadGrid(bad, dir);
-    const ToolRun run = RunGridToolInfo(path, dir);
+    const test::ProcessEnd run = RunGridToolInfo(path, dir);
     EXPECT_EQ(run.Status, 2) << run.Err;
     EXPECT_FALSE(run.Err.empty()) << "a refusal says why";
 }
 
 TEST(BadGridTool, InfoAcceptsTheGoodGrid) {
-    ASSERT_TRUE(fs::exists(GridToolPath())) << "grid tool not found at " << GridToolPath();
     TempDir dir;
     const std::string path = dir.File("good.dne");
     test::WriteGrid(path, test::SmallGridHeader(), test::SmallGridCodes);
-    const ToolRun run = RunGridToolInfo(path, dir);
+    const test::ProcessEnd run = RunGridToolInfo(path, dir);
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Out.find("3"), std::string::npos);
 }
@@ -253,19 +225,19 @@ TEST_P(DeletedGrid, KeepsWorkingFromTheOpenFile) {
     ASSERT_TRUE(app.GridLoaded());
 
     auto convert = [&] {
-        window.Fields = {};
-        window.Field(Text2(5)) = "403000.5";
-        window.Field(Text2(6)) = "2101000.25";
-        window.Field(Text2(7)) = "100";
+        window.Reset();
+        window.Put(Text2(5), "403000.5");
+        window.Put(Text2(6), "2101000.25");
+        window.Put(Text2(7), "100");
         return app.ConvertFromTm07();
     };
     ASSERT_EQ(convert(), CommandOutcome::Done);
-    const auto before = window.Fields;
+    const auto before = window.Snapshot();
     ASSERT_NE(before[FieldSlot(Text1(0))], "");
 
     ASSERT_TRUE(fs::remove(path));
     EXPECT_EQ(convert(), CommandOutcome::Done);
-    EXPECT_EQ(window.Fields, before);
+    EXPECT_EQ(window.Snapshot(), before);
     EXPECT_TRUE(window.Messages.empty());
 }
 

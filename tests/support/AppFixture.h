@@ -34,7 +34,7 @@ public:
         : inner_(std::move(inner)), log_(std::move(log)) {}
     ~RecordingReader() override {
         ++log_->Closed;
-        log_->EndCountAtClose = log_->Window != nullptr ? log_->Window->EndCount : -1;
+        log_->EndCountAtClose = log_->Window != nullptr ? log_->Window->EndCount() : -1;
     }
     RecordingReader(const RecordingReader&) = delete;
     RecordingReader& operator=(const RecordingReader&) = delete;
@@ -103,8 +103,8 @@ public:
     }
     bool LoadSmallGrid() { return Load(SmallGridHeader(), SmallGridCodes); }
 
-    void Type(FieldId id, const std::string& text) { Window.Field(id) = text; }
-    const std::string& Text(FieldId id) { return Window.Field(id); }
+    void Type(FieldId id, const std::string& text) { Window.Put(id, text); }
+    std::string Text(FieldId id) const { return std::string(Window.Field(id)); }
 
     TempDir Dir;
     RecordingWindow Window;

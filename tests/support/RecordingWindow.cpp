@@ -2,18 +2,10 @@
 
 namespace hte::test {
 
-std::string RecordingWindow::FieldText(FieldId id) const {
-    return Fields[FieldSlot(id)];
-}
-
 void RecordingWindow::SetFieldText(FieldId id, std::string_view text) {
-    Fields[FieldSlot(id)] = std::string(text);
+    MemoryWindow::SetFieldText(id, text);
     Writes.push_back(id);
     Log.push_back(FieldName(id));
-}
-
-void RecordingWindow::SetLabelCaption(LabelId id, std::string_view caption) {
-    Labels[static_cast<int>(id)] = std::string(caption);
 }
 
 void RecordingWindow::ClearSketch() {
@@ -44,10 +36,6 @@ std::optional<std::string> RecordingWindow::AskOpenFile(std::string_view filter)
     auto answer = DialogAnswers.front();
     DialogAnswers.pop_front();
     return answer;
-}
-
-void RecordingWindow::EndProgram() {
-    ++EndCount;
 }
 
 void RecordingWindow::ForgetRecords() {

@@ -1,8 +1,8 @@
-// A window for the tests: fields and labels in memory, every message and sketch operation recorded in order,
-// and the file dialog's answer scripted.
+// A window for the tests: the in-memory window, with every field write, message and sketch operation
+// recorded in order, and the file dialog's answer scripted.
 #pragma once
 
-#include "core/WindowInterface.h"
+#include "core/MemoryWindow.h"
 
 #include <array>
 #include <deque>
@@ -20,23 +20,18 @@ struct SketchOp {
     Rgb Colour;
 };
 
-class RecordingWindow : public WindowInterface {
+class RecordingWindow : public MemoryWindow {
 public:
-    std::string FieldText(FieldId id) const override;
     void SetFieldText(FieldId id, std::string_view text) override;
-    void SetLabelCaption(LabelId id, std::string_view caption) override;
     void ClearSketch() override;
     void DrawCircle(double centreX, double centreY, double radius, Rgb colour) override;
     void SetPoint(double x, double y, Rgb colour) override;
     void ShowMessage(std::string_view text) override;
     std::optional<std::string> AskOpenFile(std::string_view filter) override;
-    void EndProgram() override;
 
     // Scripted answers of the file dialog, taken in order; nullopt is a cancel. When none is left, cancel.
     std::deque<std::optional<std::string>> DialogAnswers;
 
-    std::array<std::string, TotalFieldCount> Fields{};
-    std::array<std::string, 4> Labels{};
     std::vector<std::string> Messages;
     std::vector<std::string> DialogFilters; // the filter of every dialog shown
     std::vector<SketchOp> Sketch;
@@ -44,10 +39,7 @@ public:
     // Every write, sketch operation and message in one sequence: "Text2(5)", "Clear", "Circle", "Point",
     // "Message".
     std::vector<std::string> Log;
-    int EndCount = 0;
 
-    std::string& Field(FieldId id) { return Fields[FieldSlot(id)]; }
-    const std::string& Label(LabelId id) const { return Labels[static_cast<int>(id)]; }
     // Forgets what has been recorded; fields and labels keep their texts.
     void ForgetRecords();
 };

@@ -74,7 +74,7 @@ std::array<std::string, TotalFieldCount> WindowAfter(const std::string& grid, co
                                           : from == "tm07" ? std::array{Text2(5), Text2(6), Text2(7)}
                                                            : std::array{Text4(2), Text4(3), Text4(4)};
     for (std::size_t k = 0; k < 3; ++k) {
-        window.Field(fields[k]) = values[k];
+        window.Put(fields[k], values[k]);
     }
     if (from == "xyz07") {
         app.ConvertFromHtrs07Xyz();
@@ -83,7 +83,7 @@ std::array<std::string, TotalFieldCount> WindowAfter(const std::string& grid, co
     } else {
         app.ConvertFromTm87();
     }
-    return window.Fields;
+    return window.Snapshot();
 }
 
 TEST_F(BatchConverterTest, EveryValueIsTheTextTheWindowShows) {

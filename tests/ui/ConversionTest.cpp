@@ -68,7 +68,7 @@ struct Reference {
         for (const auto& [name, text] : inputs) {
             for (FieldId id : AllFields()) {
                 if (hte::FieldName(id) == name) {
-                    Window.Field(id) = text;
+                    Window.Put(id, text);
                 }
             }
         }
@@ -92,7 +92,7 @@ Inputs InputsFor(const QString& button, const std::string& grid) {
     Reference reference(grid, ".");
     reference.Type(Tm07Point);
     reference.App.ConvertFromTm07();
-    auto text = [&](FieldId id) { return reference.Window.Field(id); };
+    auto text = [&](FieldId id) { return std::string(reference.Window.Field(id)); };
     if (button == "Command6") {
         return {{"Text2(0)", text(hte::Text2(0))},
                 {"Text2(1)", text(hte::Text2(1))},

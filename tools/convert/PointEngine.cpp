@@ -206,7 +206,7 @@ std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, co
 }
 
 bool PointEngine::Load(std::string& error) {
-    auto load = [&error](Application& app, HeadlessWindow& window) {
+    auto load = [&error](Application& app, MemoryWindow& window) {
         app.StartUp();
         app.LoadGrid();
         if (app.GridLoaded()) {
@@ -228,7 +228,7 @@ bool PointEngine::Load(std::string& error) {
     return !options_.RoundTrip || load(backApp_, backWindow_);
 }
 
-CommandOutcome PointEngine::Run(Application& app, HeadlessWindow& window, InputForm form,
+CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm form,
                                 const std::array<std::string_view, 3>& values) {
     window.Reset();
     const std::array<FieldId, 3> fields = InputFields(form);
@@ -280,7 +280,7 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     const auto& columns =
         check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
     // The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
-    std::array<char, ConvertColumns.size() * (HeadlessWindow::InlineCapacity + 1) + 1> row;
+    std::array<char, ConvertColumns.size() * (MemoryWindow::InlineCapacity + 1) + 1> row;
     char* w = row.data();
     bool allShort = true;
     for (const Column& c : columns) {

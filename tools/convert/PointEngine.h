@@ -5,7 +5,7 @@
 #include "core/Application.h"
 #include "tools/common/LineReader.h"
 #include "tools/common/ToolGrid.h"
-#include "tools/convert/HeadlessWindow.h"
+#include "core/MemoryWindow.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -42,7 +42,7 @@ struct BatchOptions {
 // The CSV header row of the options, with its line end.
 std::string CsvHeader(const BatchOptions& options);
 
-// One worker's engine: an Application over a HeadlessWindow with the grid loaded (and a second one for the
+// One worker's engine: an Application over a MemoryWindow with the grid loaded (and a second one for the
 // way back when the round trip is asked for).
 class PointEngine {
 public:
@@ -58,15 +58,15 @@ public:
 private:
     PointEngine(const BatchOptions& options, const ToolGrid& grid);
     bool Load(std::string& error);
-    CommandOutcome Run(Application& app, HeadlessWindow& window, InputForm form,
+    CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form,
                        const std::array<std::string_view, 3>& values);
     void AppendRoundTrip(std::string& out, const std::array<double, 3>& input);
     void AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input);
 
     BatchOptions options_;
-    HeadlessWindow window_;
+    MemoryWindow window_;
     Application app_;
-    HeadlessWindow backWindow_;
+    MemoryWindow backWindow_;
     Application backApp_;
     LineFields scratch_;
     PointLine point_;

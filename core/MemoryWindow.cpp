@@ -1,8 +1,8 @@
-#include "tools/convert/HeadlessWindow.h"
+#include "core/MemoryWindow.h"
 
 #include <cstring>
 
-namespace hte::tools {
+namespace hte {
 
 namespace {
 
@@ -41,7 +41,11 @@ void CopyShort(char* dest, const char* src, std::size_t n) {
 
 } // namespace
 
-void HeadlessWindow::SetFieldText(FieldId id, std::string_view text) {
+void MemoryWindow::SetFieldText(FieldId id, std::string_view text) {
+    Store(id, text);
+}
+
+void MemoryWindow::Store(FieldId id, std::string_view text) {
     if (!Valid(id)) {
         return;
     }
@@ -54,11 +58,11 @@ void HeadlessWindow::SetFieldText(FieldId id, std::string_view text) {
     sizes_[slot] = text.size();
 }
 
-void HeadlessWindow::SetLabelCaption(LabelId id, std::string_view caption) {
+void MemoryWindow::SetLabelCaption(LabelId id, std::string_view caption) {
     const auto slot = static_cast<std::size_t>(id);
     if (slot < labels_.size()) {
         labels_[slot].assign(caption);
     }
 }
 
-} // namespace hte::tools
+} // namespace hte

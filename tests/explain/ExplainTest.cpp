@@ -1,0 +1,541 @@
+// The worked steps of one point: the same tables as the docs generator, the stops of the commands, the
+// self-check, both languages and both formats, and the program's command line.
+#include "tools/explain/Explain.h"
+#include "core/Messages.h"
+#include "core/NumberText.h"
+#include "geodesy/Constants.h"
+#include "geodesy/DatumShift.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
+#include "grid/GridFile.h"
+#include "tests/support/GridFixture.h"
+#include "tests/support/ToolRun.h"
+#include "tools/explain/Document.h"
+#include "tools/explain/ExplainTool.h"
+#include "tools/grid/DemoGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <span>
+#include <sstream>
+
+namespace hte::explain {
+namespace {
+
+using test::Lines;
+using test::TempDir;
+
+// The lines of a Markdown text that are table rows, from the line that starts with `from` up to the next
+// heading of the same level (or the end).
+std::vector<std::string> TableRows(const std::string& text, const std::string& from) {
+    std::vector<std::string> rows;
+    bool inside = false;
+    for (const std::string& line : Lines(text)) {
+        if (line.rfind("## ", 0) == 0) {
+            inside = line.rfind(from, 0) == 0;
+            continue;
+        }
+        if (inside && !line.empty() && line[0] == '|') {
+            rows.push_back(line);
+        }
+    }
+    return rows;
+}
+
+// The numbers of a line, in order: what must agree between the two languages.
+std::vector<std::string> Numbers(const std::string& line) {
+    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), number); it != std::sregex_iterator();
+         ++it) {
+        found.push_back(it->str());
+    }
+    return found;
+}
+
+// A small well-formedness check of XML: every tag closed in order, attributes quoted, '&' only in an
+// entity, no '<' in text. Returns an empty string or what is wrong.
+std::string XmlProblem(const std::string& text) {
+    std::vector<std::string> open;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '&') {
+            const std::size_t end = text.find(';', pos);
+            static const std::regex entity("&(amp|lt|gt|quot|apos|#[0-9]+);");
+            if (end == std::string::npos || !std::regex_match(text.substr(pos, end - pos + 1), entity)) {
+                return "a bare & at byte " + std::to_string(pos);
+            }
+            pos = end + 1;
+            continue;
+        }
+        if (c == '>') {
+            return "a bare > at byte " + std::to_string(pos);
+        }
+        if (c != '<') {
+            ++pos;
+            continue;
+        }
+        const std::size_t end = text.find('>', pos);
+        if (end == std::string::npos) {
+            return "a tag without its end at byte " + std::to_string(pos);
+        }
+        const std::string tag = text.substr(pos + 1, end - pos - 1);
+        pos = end + 1;
+        if (tag.rfind("!DOCTYPE", 0) == 0) {
+            continue;
+        }
+        if (!tag.empty() && tag[0] == '/') {
+            if (open.empty() || open.back() != tag.substr(1)) {
+                return "</" + tag.substr(1) + "> closes " +
+                       (open.empty() ? std::string("nothing") : "<" + open.back() + ">");
+            }
+            open.pop_back();
+            continue;
+        }
+        static const std::regex element(R"(([a-z][a-z0-9]*)((\s+[a-z:]+="[^"<>]*")*)\s*(/?))");
+        std::smatch m;
+        if (!std::regex_match(tag, m, element)) {
+            return "a malformed tag <" + tag + ">";
+        }
+        if (m[4].str().empty()) {
+            open.push_back(m[1].str());
+        }
+    }
+    return open.empty() ? std::string() : "<" + open.back() + "> is never closed";
+}
+
+class ExplainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(tools::WriteDemoGrid(demo_), "");
+        test::WriteGrid(small_, test::SmallGridHeader(), test::SmallGridCodes);
+    }
+
+    static ExplainResult Explain(const std::string& grid, std::string_view form,
+                                 std::array<std::string, 3> texts, Lang lang = Lang::En,
+                                 Format format = Format::Md) {
+        ExplainOptions options;
+        options.Language = lang;
+        options.Output = format;
+        options.DocDir = "/usr/share/doc/htrs-egsa";
+        return ExplainPoint(GridFromFile(grid), form, texts, options);
+    }
+
+    TempDir dir_;
+    std::string demo_ = dir_.File("demo.dne");
+    std::string small_ = dir_.File("small.dne");
+};
+
+// The three points of docs/examples.md, explained one by one, give the generator's own tables, in both
+// languages.
+TEST_F(ExplainTest, EachFormGivesTheGeneratorsTables) {
+    struct Case {
+        const char* Form;
+        std::array<std::string, 3> Texts;
+        const char* SectionEn;
+        const char* SectionEl;
+    };
+    const Case cases[] = {
+        {"xyz07", {"4608439.946", "2026303.003", "3903411.446"}, "## 1. ", "## 1. "},
+        {"tm07", {"410695.888", "2498442.826", "45.000"}, "## 2. ", "## 2. "},
+        {"tm87", {"603980.393", "3911205.236", "60.000"}, "## 3. ", "## 3. "},
+    };
+    for (const Lang lang : {Lang::En, Lang::El}) {
+        const ExplainResult examples = WriteExamples(GridFromFile(demo_), lang);
+        ASSERT_TRUE(examples.Ok) << examples.Error;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Form) + (lang == Lang::El ? " el" : " en"));
+            const ExplainResult one = Explain(demo_, c.Form, c.Texts, lang);
+            ASSERT_TRUE(one.Ok) << one.Error;
+            EXPECT_EQ(one.Outcome, CommandOutcome::Done);
+            const std::vector<std::string> want =
+                TableRows(examples.Text, lang == Lang::El ? c.SectionEl : c.SectionEn);
+            ASSERT_GT(want.size(), 40U);
+            EXPECT_EQ(TableRows(one.Text, "## "), want);
+        }
+    }
+}
+
+TEST_F(ExplainTest, BothLanguagesCarryTheSameNumbers) {
+    for (const char* form : {"tm07", "tm87"}) {
+        SCOPED_TRACE(form);
+        const std::array<std::string, 3> texts =
+            std::string(form) == "tm07" ? std::array<std::string, 3>{"476543.21", "2205432.1", "150"}
+                                        : std::array<std::string, 3>{"476393.640", "4205144.739", "121.639"};
+        const ExplainResult en = Explain(demo_, form, texts, Lang::En);
+        const ExplainResult el = Explain(demo_, form, texts, Lang::El);
+        ASSERT_TRUE(en.Ok && el.Ok) << en.Error << el.Error;
+        const std::vector<std::string> rowsEn = TableRows(en.Text, "## ");
+        const std::vector<std::string> rowsEl = TableRows(el.Text, "## ");
+        ASSERT_EQ(rowsEn.size(), rowsEl.size());
+        for (std::size_t k = 0; k < rowsEn.size(); ++k) {
+            EXPECT_EQ(Numbers(rowsEn[k]), Numbers(rowsEl[k])) << rowsEn[k] << "\n" << rowsEl[k];
+        }
+        EXPECT_NE(en.Text, el.Text);
+    }
+}
+
+// A conversion that stops is explained as far as the command got; the rows of steps it never reached are
+// not there, and the window's message is quoted.
+TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
+    struct Case {
+        const char* Name;
+        const char* Form;
+        std::array<std::string, 3> Texts;
+        CommandOutcome Outcome;
+        std::string_view Message;
+        std::vector<std::string> Present; // rows or texts that must be there
+        std::vector<std::string> Absent;  // rows of steps that were not computed
+    };
+    const Case cases[] = {
+        {"outside the grid, west of node (1, 1)",
+         "tm07",
+         {"398000", "2101000", "10"},
+         CommandOutcome::OutOfGrid,
+         Msg::OutOfRange,
+         {"| 2 | cell row i", "TM87 E, N: no Δe, Δn", "| TM87 H = h′ |",
+          "| `Text4(2)` | TM87 E | *(empty)* |"},
+         {"node k = 0, (", "| Δe interpolated | 0", "TM87 E = E′ + Δe"}},
+        {"outside the grid, the way back",
+         "tm87",
+         {"603980.393", "3911205.236", "60"},
+         CommandOutcome::OutOfGrid,
+         Msg::OutOfRange,
+         {"TM07 E, N: no Δe, Δn", "| `Text2(0)` | HTRS07 X | *(empty)* |"},
+         {"node k = 0, (", "TM07 E = E″ − Δe", "HTRS07 X, with h″"}},
+        {"zero input",
+         "xyz07",
+         {"0", "2026303.003", "3903411.446"},
+         CommandOutcome::ZeroInput,
+         Msg::ZeroXyz,
+         {"| 1 | X typed, as read | `0` → 0.0000 m |", "X or Y reads as 0"},
+         {"| 2 |", "X′ (ΕΓΣΑ-87)"}},
+        {"an input too large for a number",
+         "tm87",
+         {"1e400", "4205144.739", "0"},
+         CommandOutcome::NonFinite,
+         Msg::NonFinite,
+         {"`1e400` → inf", "The command stops after step 1: a typed value is not a finite number."},
+         {"| 2 |"}},
+        {"a result that is not finite",
+         "xyz07",
+         {"1e308", "1e308", "1e308"},
+         CommandOutcome::NonFinite,
+         Msg::NonFinite,
+         {"| 4 | E, TM series [4.4] | nan |", "TM07 E is not a finite number"},
+         {"cell row i = floor", "| `Text2(5)` | TM07 E | `"}},
+        {"far from any grid",
+         "tm07",
+         {"1e13", "1e13", "0"},
+         CommandOutcome::FarOutside,
+         Msg::FarOutside,
+         {"does not fit a 32-bit integer"},
+         {"cell row i = floor", "HTRS07 X [3.2]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ExplainResult r = Explain(small_, c.Form, c.Texts);
+        ASSERT_TRUE(r.Ok) << r.Error;
+        EXPECT_EQ(r.Outcome, c.Outcome);
+        EXPECT_NE(r.Text.find("> The window shows the message “" + std::string(c.Message) + "”"),
+                  std::string::npos)
+            << r.Text;
+        for (const std::string& p : c.Present) {
+            EXPECT_NE(r.Text.find(p), std::string::npos) << "missing: " << p << "\n" << r.Text;
+        }
+        for (const std::string& a : c.Absent) {
+            EXPECT_EQ(r.Text.find(a), std::string::npos) << "should not be there: " << a << "\n" << r.Text;
+        }
+        // The window's table closes every explanation.
+        EXPECT_NE(r.Text.find("| `Text4(1)` | Δn interpolated |"), std::string::npos);
+    }
+    // The reason is in the reader's language.
+    const ExplainResult el = Explain(small_, "tm07", {"398000", "2101000", "10"}, Lang::El);
+    ASSERT_TRUE(el.Ok) << el.Error;
+    EXPECT_NE(el.Text.find("βρίσκεται έξω από τον κάναβο"), std::string::npos);
+    EXPECT_NE(el.Text.find("> Το παράθυρο δείχνει το μήνυμα «" + std::string(Msg::OutOfRange) + "»"),
+              std::string::npos);
+}
+
+// The steps follow the command wherever it goes: at the grid's corners and edges, with signed zeros,
+// underflow, overflow and text that is not a number. Every row must explain (no disagreement with the
+// command) and end as the command ends.
+TEST_F(ExplainTest, StepsFollowTheCommandAtTheEdges) {
+    struct Case {
+        const char* Form;
+        std::array<std::string, 3> Texts;
+        CommandOutcome Outcome;
+    };
+    const Case cases[] = {
+        {"tm07", {"40000", "1840000", "0"}, CommandOutcome::Done},            // node (1, 1)
+        {"tm07", {"39999.999", "1840000", "0"}, CommandOutcome::OutOfGrid},   // 1 mm west of it
+        {"tm07", {"1020000", "2640000", "0"}, CommandOutcome::Done},          // the last node: last cell
+        {"tm07", {"1020000.001", "2640000", "0"}, CommandOutcome::OutOfGrid}, // 1 mm east of it
+        {"tm07", {"500000", "-0", "0"}, CommandOutcome::ZeroInput},           // -0 is 0
+        {"tm07", {"1e-400", "2205432.1", "0"}, CommandOutcome::ZeroInput},    // underflows to 0
+        {"tm07", {"abc", "def", "ghi"}, CommandOutcome::ZeroInput},           // no number reads as 0
+        {"tm07", {"4.3e12", "4.3e12", "0"}, CommandOutcome::FarOutside},
+        {"xyz07", {"-1e308", "1e308", "-1e308"}, CommandOutcome::NonFinite},
+        {"xyz07", {"1", "1", "1"}, CommandOutcome::OutOfGrid}, // near the earth's centre
+        {"tm87", {"1e7", "1e7", "1e7"}, CommandOutcome::OutOfGrid},
+        {"tm87", {"500000", "10000000", "0"}, CommandOutcome::OutOfGrid}, // north of the pole's latitude
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Form) + " " + c.Texts[0] + " " + c.Texts[1] + " " + c.Texts[2]);
+        for (const Lang lang : {Lang::En, Lang::El}) {
+            const ExplainResult r = Explain(demo_, c.Form, c.Texts, lang);
+            ASSERT_TRUE(r.Ok) << r.Error;
+            EXPECT_EQ(r.Outcome, c.Outcome);
+        }
+    }
+}
+
+// A command result that differs from the worked steps, in the last digit or in a field that the command
+// should have left empty, makes the explanation refuse to write anything.
+TEST_F(ExplainTest, SelfCheckRefusesABrokenStep) {
+    struct Case {
+        const char* Name;
+        std::array<std::string, 3> Texts;
+        FieldId Broken;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"TM87 E one millimetre off", {"401234.5", "2101234.5", "10"}, Text4(2), "+1 mm"},
+        {"a corrected field filled outside the grid", {"398000", "2101000", "10"}, Text4(2), "0.000"},
+        {"a node value changed", {"401234.5", "2101234.5", "10"}, Text1(3), "-.0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExplainOptions options;
+        options.AlterCommandOutput = [&c](FieldId id, std::string& text) {
+            if (!(id == c.Broken)) {
+                return;
+            }
+            if (std::string(c.Text) == "+1 mm") {
+                text.back() = text.back() == '9' ? '0' : static_cast<char>(text.back() + 1);
+            } else {
+                text = c.Text;
+            }
+        };
+        const ExplainResult r = ExplainPoint(GridFromFile(small_), "tm07", c.Texts, options);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_TRUE(r.Text.empty());
+        EXPECT_NE(r.Error.find(FieldName(c.Broken)), std::string::npos) << r.Error;
+    }
+    // Without the seam the same points explain.
+    EXPECT_TRUE(Explain(small_, "tm07", {"401234.5", "2101234.5", "10"}).Ok);
+}
+
+// The page parses as XML in both languages, also with typed texts that hold markup characters and for a
+// stop, and each section link points to an anchor that both formulas documents have.
+TEST_F(ExplainTest, HtmlIsWellFormedAndLinksIntoTheFormulas) {
+    const std::string formulasEn = test::ReadFile(HTE_SOURCE_DIR "/docs/formulas.md");
+    const std::string formulasEl = test::ReadFile(HTE_SOURCE_DIR "/docs/el/formulas.md");
+    ASSERT_FALSE(formulasEn.empty());
+    ASSERT_FALSE(formulasEl.empty());
+    struct Case {
+        const char* Form;
+        std::array<std::string, 3> Texts;
+    };
+    const Case cases[] = {
+        {"tm87", {"603980.393", "3911205.236", "60.000"}},
+        {"tm07", {"401234.5|`<&>\"", "2101234.5", "10"}},
+        {"tm07", {"398000", "2101000", "10"}},
+    };
+    for (const Lang lang : {Lang::En, Lang::El}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Form) + " " + c.Texts[0]);
+            const ExplainResult r = Explain(std::string(c.Texts[0]) == "603980.393" ? demo_ : small_, c.Form,
+                                            c.Texts, lang, Format::Html);
+            ASSERT_TRUE(r.Ok) << r.Error;
+            EXPECT_EQ(XmlProblem(r.Text), "");
+            EXPECT_NE(r.Text.find(lang == Lang::El ? "lang=\"el\"" : "lang=\"en\""), std::string::npos);
+            static const std::regex link(R"re(href="([^"#]*)#(s[0-9-]+)")re");
+            int links = 0;
+            for (auto it = std::sregex_iterator(r.Text.begin(), r.Text.end(), link);
+                 it != std::sregex_iterator(); ++it, ++links) {
+                EXPECT_EQ((*it)[1].str(), lang == Lang::El ? "/usr/share/doc/htrs-egsa/el/formulas.md"
+                                                           : "/usr/share/doc/htrs-egsa/formulas.md");
+                const std::string anchor = "<a id=\"" + (*it)[2].str() + "\"></a>";
+                EXPECT_NE(formulasEn.find(anchor), std::string::npos) << anchor;
+                EXPECT_NE(formulasEl.find(anchor), std::string::npos) << anchor;
+            }
+            EXPECT_GE(links, 3);
+        }
+    }
+    // The Markdown of a typed text with a bar keeps the table's three columns.
+    const ExplainResult md = Explain(small_, "tm07", {"401234.5|x", "2101234.5", "10"});
+    ASSERT_TRUE(md.Ok) << md.Error;
+    EXPECT_NE(md.Text.find("| 1 | E typed, as read | `401234.5\\|x` → 401234.5000 m |"), std::string::npos);
+}
+
+// A grid held in memory explains as the same grid read from its file (the browser edition has no files),
+// and only the demo grid's header brings the warning that its corrections are made up.
+TEST_F(ExplainTest, GridInMemoryAndTheDemoWarning) {
+    for (const std::string& path : {demo_, small_}) {
+        SCOPED_TRACE(path);
+        const std::string bytes = test::ReadFile(path);
+        const std::array<std::string, 3> texts = {"401234.5", "2101234.5", "10"};
+        ExplainOptions options;
+        const ExplainResult fromFile = ExplainPoint(GridFromFile(path), "tm07", texts, options);
+        const ExplainResult fromBytes =
+            ExplainPoint(GridFromBytes(path, std::as_bytes(std::span(bytes.data(), bytes.size()))), "tm07",
+                         texts, options);
+        ASSERT_TRUE(fromFile.Ok && fromBytes.Ok) << fromFile.Error << fromBytes.Error;
+        EXPECT_EQ(fromBytes.Text, fromFile.Text);
+        EXPECT_EQ(fromFile.Text.find("synthetic demonstration grid") != std::string::npos, path == demo_);
+    }
+}
+
+// A node record that cannot be read: the command goes on without corrections, and so do the steps.
+TEST_F(ExplainTest, NodeReadFailureIsExplained) {
+    // Reads of the header succeed, reads of node records fail, as with a file cut short after it was opened.
+    class HeaderOnly : public RecordReader {
+    public:
+        explicit HeaderOnly(std::string bytes) : bytes_(std::move(bytes)) {}
+        bool ReadAt(std::int64_t offset, std::span<std::byte> out) override {
+            if (offset != 0 || out.size() > bytes_.size()) {
+                return false;
+            }
+            std::memcpy(out.data(), bytes_.data(), out.size());
+            return true;
+        }
+        std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+    private:
+        std::string bytes_;
+    };
+    const std::string bytes = test::ReadFile(small_);
+    const GridSource grid{small_, [&bytes](const std::string&) {
+                              return OpenResult{std::make_unique<HeaderOnly>(bytes), {}};
+                          }};
+    const ExplainResult r = ExplainPoint(grid, "tm07", {"401234.5", "2101234.5", "10"}, {});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.Outcome, CommandOutcome::ReadFailed);
+    EXPECT_NE(r.Text.find("could not be read from the grid file"), std::string::npos);
+    EXPECT_NE(r.Text.find(std::string(Msg::GridReadFailed)), std::string::npos);
+    EXPECT_EQ(r.Text.find("node k = 0, ("), std::string::npos);
+    EXPECT_NE(r.Text.find("| `Text4(2)` | TM87 E | *(empty)* |"), std::string::npos);
+}
+
+// The Greek formulas have the sections of the English ones, in the same order, so that a section number means
+// the same in both and every link of the worked steps finds its section.
+TEST(FormulasDocuments, BothLanguagesHaveTheSameSections) {
+    static const std::regex anchor(R"re(<a id="(s[0-9-]+)"></a>\n#+ ([0-9.]+) )re");
+    auto sections = [](const std::string& text) {
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), anchor); it != std::sregex_iterator();
+             ++it) {
+            found.push_back((*it)[1].str() + " " + (*it)[2].str());
+        }
+        return found;
+    };
+    const std::vector<std::string> en = sections(test::ReadFile(HTE_SOURCE_DIR "/docs/formulas.md"));
+    EXPECT_EQ(en.size(), 20U);
+    EXPECT_EQ(sections(test::ReadFile(HTE_SOURCE_DIR "/docs/el/formulas.md")), en);
+}
+
+TEST(DocumentMarkup, MarksWithoutTheirEndStayText) {
+    const Inline spans = Markup("a `b [6.2] [x] c*");
+    ASSERT_EQ(spans.size(), 3U);
+    EXPECT_EQ(spans[0].Text, "a `b ");
+    EXPECT_EQ(spans[1].K, Span::Kind::Ref);
+    EXPECT_EQ(spans[1].Text, "6.2");
+    EXPECT_EQ(spans[2].Text, " [x] c*");
+}
+
+// ---- The program's command line --------------------------------------------------------------------------
+
+test::ToolResult RunExplain(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    test::ToolResult r;
+    r.Status = ExplainMain(args, out, err);
+    r.Out = out.str();
+    r.Err = err.str();
+    return r;
+}
+
+TEST_F(ExplainTest, CommandLine) {
+    const test::ToolResult ok =
+        RunExplain({"--grid", small_, "--from=tm07", "--lang", "en", "401234.5", "2101234.5", "10"});
+    EXPECT_EQ(ok.Status, 0) << ok.Err;
+    ExplainOptions options;
+    options.DocDir = FindDocDir();
+    EXPECT_EQ(ok.Out,
+              ExplainPoint(GridFromFile(small_), "tm07", {"401234.5", "2101234.5", "10"}, options).Text);
+    EXPECT_NE(ok.Out.find("| `Text4(2)` | TM87 E | `"), std::string::npos);
+    EXPECT_EQ(ok.Err, "");
+
+    const test::ToolResult html = RunExplain(
+        {"--format", "html", "--grid", small_, "--from", "tm07", "--", "401234.5", "2101234.5", "-10"});
+    EXPECT_EQ(html.Status, 0) << html.Err;
+    EXPECT_EQ(html.Out.rfind("<!DOCTYPE html>", 0), 0U);
+    EXPECT_NE(html.Out.find("<code>-10</code>"), std::string::npos);
+
+    struct Usage {
+        std::vector<std::string> Args;
+        int Status;
+        const char* Err;
+    };
+    const Usage usages[] = {
+        {{"--from", "tm07", "1", "2", "3"}, 2, "--grid FILE is required"},
+        {{"--grid", small_, "--from", "geo07", "1", "2", "3"}, 2, "--from needs xyz07, tm07 or tm87"},
+        {{"--grid", small_, "--from", "tm07", "1", "2"}, 2, "three values A B C are needed, 2 given"},
+        {{"--grid", small_, "--from", "tm07", "--lang", "de", "1", "2", "3"}, 2, "--lang needs el or en"},
+        {{"--grid", small_, "--from", "tm07", "--format", "pdf", "1", "2", "3"},
+         2,
+         "--format needs md or html"},
+        {{"--grid", small_, "--frm", "tm07", "1", "2", "3"}, 2, "unknown option '--frm'"},
+        {{"--grid"}, 2, "--grid needs a file"},
+        {{"--grid", dir_.File("missing.dne"), "--from", "tm07", "1", "2", "3"}, 1, "missing.dne"},
+    };
+    for (const Usage& u : usages) {
+        SCOPED_TRACE(u.Err);
+        const test::ToolResult r = RunExplain(u.Args);
+        EXPECT_EQ(r.Status, u.Status);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_NE(r.Err.find(u.Err), std::string::npos) << r.Err;
+    }
+
+    const test::ToolResult version = RunExplain({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, std::string("htrs-egsa-explain ") + HTE_VERSION + "\n");
+    const test::ToolResult help = RunExplain({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Out.rfind("htrs-egsa-explain - ", 0), 0U);
+    EXPECT_NE(help.Out.find("\nUsage: htrs-egsa-explain --grid FILE"), std::string::npos);
+}
+
+TEST(ExplainLanguage, GreekUnderAGreekLocale) {
+    struct Case {
+        const char* LcAll;
+        const char* LcMessages;
+        const char* Lang;
+        explain::Lang Want;
+    };
+    const Case cases[] = {
+        {"", "", "el_GR.UTF-8", Lang::El},
+        {"", "", "en_GB.UTF-8", Lang::En},
+        {"C", "", "el_GR.UTF-8", Lang::En},           // LC_ALL wins
+        {"", "el_GR.UTF-8", "en_US.UTF-8", Lang::El}, // then LC_MESSAGES
+        {"", "", "", Lang::En},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.LcAll) + "/" + c.LcMessages + "/" + c.Lang);
+        setenv("LC_ALL", c.LcAll, 1);
+        setenv("LC_MESSAGES", c.LcMessages, 1);
+        setenv("LANG", c.Lang, 1);
+        EXPECT_EQ(LanguageFromEnvironment(), c.Want);
+    }
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANG");
+}
+
+} // namespace
+} // namespace hte::explain

@@ -1,0 +1,20 @@
+// htrs-egsa-explain's command line, as a function that the tests run like the program.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace hte::explain {
+
+extern const char* const ExplainHelp;
+
+// args without the program name. Exit status: 0 written, 1 nothing written (grid, self-check, output),
+// 2 wrong usage.
+int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The folder whose formulas.md the links point to: the installed documents beside the running program, or
+// the source tree's docs/ for a program run from its build folder, else where the package installs them.
+std::string FindDocDir();
+
+} // namespace hte::explain
