@@ -5,7 +5,7 @@
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
-want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev fonts-dejavu-core)
+want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core)
 for purpose in "$@"; do
     case "$purpose" in
     build) ;;

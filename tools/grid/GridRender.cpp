@@ -1,5 +1,7 @@
 #include "tools/grid/GridRender.h"
 
+#include "tools/grid/TextRenderer.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -69,14 +71,6 @@ std::string Number(double value, int decimals) {
     return s;
 }
 
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        out += (c >= 32 && c < 127) ? c : '?';
-    }
-    return out;
-}
-
 struct Sample {
     double De = 0.0; // metres
     double Dn = 0.0; // metres
@@ -111,7 +105,22 @@ Sample SampleAt(RecordReader& reader, const GridHeader& h, double east, double n
 
 } // namespace
 
-std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::string& caption, Image& image) {
+std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::string& path,
+                       const std::string& details, Image& image) {
+    const std::string font = FindDejaVuSans();
+    if (font.empty()) {
+        return std::string("cannot find the font DejaVu Sans (Debian package fonts-dejavu-core) for the "
+                           "picture's text: fontconfig does not know it, and ") +
+               DebianDejaVuSans + " cannot be read";
+    }
+    TextRenderer text;
+    if (const std::string problem = text.Open(font); !problem.empty()) {
+        return problem;
+    }
+    constexpr int TitleSize = 17;
+    constexpr int LabelSize = 13;
+    constexpr int AxisTitleSize = 14;
+
     // The largest correction length at a node sets the top of the colour scale.
     double maxLength = 0.0;
     std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
@@ -133,7 +142,10 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
     const int plotW = std::max(1, static_cast<int>(std::lround(extentE * pxPerMetre)));
     const int plotH = std::max(1, static_cast<int>(std::lround(extentN * pxPerMetre)));
     const int left = 84;
-    const int top = 64;
+    // Two title lines, the caption, then room for the northing axis's title above the plot.
+    const int titleTop = 8;
+    const int captionTop = titleTop + 2 * text.LineHeight(TitleSize) + 2;
+    const int top = captionTop + text.LineHeight(LabelSize) + 10 + text.LineHeight(AxisTitleSize) + 6;
     const int bottom = 64;
     const int right = 150;
     image = Image(left + plotW + right, top + plotH + bottom, White);
@@ -200,7 +212,7 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
         const int x = left + static_cast<int>(std::lround((km * 1000.0 - h.OriginEast) * pxPerMetre));
         image.Line(x, top + plotH, x, top + plotH + 5, Black);
         const std::string label = Number(km, eDecimals);
-        image.Text(x - Image::TextWidth(label, 2) / 2, top + plotH + 9, label, 2, Black);
+        text.Draw(image, x - text.Width(label, LabelSize) / 2, top + plotH + 8, label, LabelSize, Black);
     }
     const double nStep = NiceStep(extentN / 1000.0, 6.0);
     const double nFirst = std::ceil(h.OriginNorth / 1000.0 / nStep) * nStep;
@@ -211,15 +223,22 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
         const int y = top + plotH - static_cast<int>(std::lround((km * 1000.0 - h.OriginNorth) * pxPerMetre));
         image.Line(left - 6, y, left - 1, y, Black);
         const std::string label = Number(km, nDecimals);
-        image.Text(left - 9 - Image::TextWidth(label, 2), y - Image::TextHeight(2) / 2, label, 2, Black);
+        text.Draw(image, left - 9 - text.Width(label, LabelSize), y - text.LineHeight(LabelSize) / 2, label,
+                  LabelSize, Black);
     }
     const std::string eTitle = "E  TM07 (km)";
-    image.Text(left + plotW / 2 - Image::TextWidth(eTitle, 2) / 2, top + plotH + 36, eTitle, 2, Black);
-    image.Text(8, top - 20, "N  TM07 (km)", 2, Black);
+    text.Draw(image, left + plotW / 2 - text.Width(eTitle, AxisTitleSize) / 2,
+              top + plotH + 10 + text.LineHeight(LabelSize), eTitle, AxisTitleSize, Black);
+    text.Draw(image, 8, top - 6 - text.LineHeight(AxisTitleSize), "N  TM07 (km)", AxisTitleSize, Black);
 
-    // Title and caption.
-    image.Text(8, 8, "Correction length (colour) and direction (arrows)", 2, Black);
-    image.Text(8, 28, Printable(caption), 1, Grey);
+    // The title in Greek and English, and the caption: the grid's path, elided in the middle when it is
+    // too long for the picture, then its size.
+    text.Draw(image, 8, titleTop, "Μέγεθος της διόρθωσης (χρώμα) και διεύθυνσή της (βέλη)", TitleSize, Black);
+    text.Draw(image, 8, titleTop + text.LineHeight(TitleSize),
+              "Correction length (colour) and direction (arrows)", TitleSize, Black);
+    const std::string tail = ": " + details;
+    const int room = image.Width() - 16 - text.Width(tail, LabelSize);
+    text.Draw(image, 8, captionTop, text.ElideMiddle(path, LabelSize, room) + tail, LabelSize, Grey);
 
     // The colour bar with its scale in metres.
     const int barX = left + plotW + 24;
@@ -238,9 +257,10 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
     for (double m = 0.0; mTicks < MaxTicks && m <= scaleTop + 1e-12; m += mStep, ++mTicks) {
         const int y = top + plotH - static_cast<int>(std::lround(m / scaleTop * plotH));
         image.Line(barX + barW, y, barX + barW + 5, y, Black);
-        image.Text(barX + barW + 9, y - Image::TextHeight(2) / 2, Number(m, mDecimals), 2, Black);
+        text.Draw(image, barX + barW + 9, y - text.LineHeight(LabelSize) / 2, Number(m, mDecimals), LabelSize,
+                  Black);
     }
-    image.Text(barX - 6, top - 20, "|d| (m)", 2, Black);
+    text.Draw(image, barX - 6, top - 6 - text.LineHeight(AxisTitleSize), "|d| (m)", AxisTitleSize, Black);
     return {};
 }
 

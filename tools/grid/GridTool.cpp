@@ -405,10 +405,10 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
     }
     const GridHeader& h = grid.Header;
-    std::string caption = file + ": " + std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
-                          " nodes, spacing " + Shortest(h.Spacing) + " m";
+    const std::string details = std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
+                                " nodes, spacing " + Shortest(h.Spacing) + " m";
     Image image(1, 1, {});
-    if (const std::string problem = RenderGrid(*grid.Reader, h, caption, image); !problem.empty()) {
+    if (const std::string problem = RenderGrid(*grid.Reader, h, file, details, image); !problem.empty()) {
         return Fail(err, problem);
     }
     if (target == "-") {
