@@ -45,7 +45,7 @@ const std::vector<BenchPoint>& Points(const std::string& gridPath) {
             p.E07 = east(random);
             p.N07 = north(random);
             p.H07 = height(random);
-            const LatLon ll = FromTm(p.E07, p.N07 + 2000000.0);
+            const LatLon ll = FromTm(p.E07, FromTm07Northing(p.N07));
             const Cartesian c = ToCartesian(ll.Lat, ll.Lon, p.H07);
             p.X07 = c.X;
             p.Y07 = c.Y;

@@ -9,7 +9,9 @@
 namespace hte::bench {
 namespace {
 
-const std::vector<BenchPoint>& P() { return Points(DemoGridPath()); }
+const std::vector<BenchPoint>& P() {
+    return Points(DemoGridPath());
+}
 
 void BM_ToGeodetic(benchmark::State& state) {
     const auto& points = P();
@@ -63,7 +65,7 @@ void BM_FromTm(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& p = points[i++ % points.size()];
-        benchmark::DoNotOptimize(FromTm(p.E07, p.N07 + 2000000.0));
+        benchmark::DoNotOptimize(FromTm(p.E07, FromTm07Northing(p.N07)));
     }
 }
 BENCHMARK(BM_FromTm);

@@ -195,7 +195,7 @@ CommandOutcome Application::RunConvertFromHtrs07Xyz() {
     XyzToGeodetic(ws_);
     GeodeticToTm(ws_);
     // 6. TM07 northing.
-    ws_.CurY += tm::Tm07FalseNorthing;
+    ws_.CurY = ToTm07Northing(ws_.CurY);
     // 7. TM07 E, N, H.
     if (!(Show(Text2(5), ws_.CurX, Coordinate) && Show(Text2(6), ws_.CurY, Coordinate) &&
           Show(Text2(7), ws_.Height, Coordinate))) {
@@ -235,7 +235,7 @@ CommandOutcome Application::RunConvertFromTm07() {
         return cell;
     }
     // 5. Northing without false northing.
-    ws_.CurY -= tm::Tm07FalseNorthing;
+    ws_.CurY = FromTm07Northing(ws_.CurY);
     // 6. HTRS07 latitude, longitude, and the Cartesian position with the entered height.
     TmToGeodetic(ws_);
     GeodeticToXyz(ws_);
@@ -312,7 +312,7 @@ CommandOutcome Application::RunConvertFromTm87() {
     XyzToGeodetic(ws_);
     GeodeticToTm(ws_);
     // 7. TM07 northing.
-    ws_.CurY += tm::Tm07FalseNorthing;
+    ws_.CurY = ToTm07Northing(ws_.CurY);
     // 8. The TM07 position before the correction.
     if (!(Show(Text2(5), ws_.CurX, Coordinate) && Show(Text2(6), ws_.CurY, Coordinate) &&
           Show(Text2(7), ws_.Height, Coordinate))) {
@@ -352,7 +352,7 @@ CommandOutcome Application::RunConvertFromTm87() {
         return cell;
     }
     // 13. Northing without false northing.
-    ws_.CurY -= tm::Tm07FalseNorthing;
+    ws_.CurY = FromTm07Northing(ws_.CurY);
     // 14. HTRS07 latitude, longitude, and the Cartesian position with the height of step 6.
     TmToGeodetic(ws_);
     GeodeticToXyz(ws_);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/WorkingSet.h"
+#include "geodesy/Constants.h"
 
 namespace hte {
 
@@ -19,6 +20,15 @@ struct LatLon {
 double MeridianArc(double phi);
 Projected ToTm(double lat, double lon);
 LatLon FromTm(double E, double N);
+
+// TM07 northing as the window shows it (tm::Tm07FalseNorthing applied), from the projection's northing and
+// back; TM87 northing is the projection's own.
+constexpr double ToTm07Northing(double projectionNorth) {
+    return projectionNorth + tm::Tm07FalseNorthing;
+}
+constexpr double FromTm07Northing(double tm07North) {
+    return tm07North - tm::Tm07FalseNorthing;
+}
 
 // WorkingSet routines: Lat, Lon -> CurX (E), CurY (N); and CurX, CurY -> Lat, Lon.
 void GeodeticToTm(WorkingSet& ws);

@@ -17,9 +17,6 @@ namespace hte::tools {
 
 namespace {
 
-// TM07 carries a false northing of -2,000,000 m; the projection routines work without it.
-constexpr double Tm07NorthingShift = 2000000.0;
-
 constexpr double DegreesPerRadian = 180.0 / Pi; // with the model's shortened pi, so that 24 deg stays 24 deg
 
 // The columns of a converted row after the id, and the field each one shows.
@@ -352,7 +349,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
             tm07.N += target.N - again.N;
         }
         const std::array<std::string_view, 3> values{
-            ExactText(tm07.E, b0), ExactText(tm07.N - Tm07NorthingShift, b1), ExactText(forward.Height, b2)};
+            ExactText(tm07.E, b0), ExactText(ToTm07Northing(tm07.N), b1), ExactText(forward.Height, b2)};
         if (Run(backApp_, backWindow_, InputForm::Tm07, values) != CommandOutcome::Done) {
             return;
         }
@@ -373,7 +370,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
         lat = g.Lat;
         lon = g.Lon;
     } else {
-        const LatLon g = FromTm(input[0], input[1] + Tm07NorthingShift);
+        const LatLon g = FromTm(input[0], FromTm07Northing(input[1]));
         lat = g.Lat;
         lon = g.Lon;
         in = ToCartesian(lat, lon, input[2]);
@@ -409,7 +406,7 @@ void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std
         break;
     case InputForm::Tm07:
         if (located) {
-            htrs = FromTm(input[0], input[1] + Tm07NorthingShift);
+            htrs = FromTm(input[0], FromTm07Northing(input[1]));
         }
         if (status == PointStatus::Ok) {
             egsa = LatLon{ws.Lat, ws.Lon};

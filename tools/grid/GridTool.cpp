@@ -102,7 +102,6 @@ grid, or a file that cannot be read or written.
 
 namespace {
 
-constexpr double Tm07NorthingShift = 2000000.0; // metres: TM07's false northing is -2,000,000 m
 constexpr double DegreesPerRadian = 180.0 / Pi;
 
 int Usage(std::ostream& err, const std::string& problem) {
@@ -130,7 +129,7 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string LatLonText(double east, double tm07North) {
-    const LatLon g = FromTm(east, tm07North + Tm07NorthingShift);
+    const LatLon g = FromTm(east, FromTm07Northing(tm07North));
     std::string s = "lat ";
     AppendFixed(s, g.Lat * DegreesPerRadian, 6);
     s += " (";
