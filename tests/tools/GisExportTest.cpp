@@ -1,5 +1,6 @@
 // The grid tool's GIS outputs: the .prj file beside an ASCII raster, and the two-band GeoTIFF file where the
-// build has GDAL (or the refusal where it has not).
+// build has GDAL (or the refusal where it has not; the file read back is in tests/gis).
+#include "tools/grid/GeoTiff.h"
 #include "tools/grid/GridTool.h"
 #include "tools/grid/Tm07Wkt.h"
 
@@ -12,11 +13,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#ifdef HTE_HAVE_GDAL
-#include <gdal.h>
-#include <ogr_srs_api.h>
-#endif
 
 namespace hte::tools {
 namespace {
@@ -108,75 +104,30 @@ TEST_F(GisExportTest, GeoTiffOptionsAreChecked) {
     EXPECT_FALSE(std::filesystem::exists(tif));
 }
 
-#ifdef HTE_HAVE_GDAL
-
-TEST_F(GisExportTest, GeoTiffHoldsBothComponentsNorthFirstInTm07) {
+// Where GeoTIFF output works (GDAL found at build time and loaded now) the file goes to the standard output
+// as it goes to a file; elsewhere both are refused with the reason.
+TEST_F(GisExportTest, GeoTiffIsWrittenOrRefusedWithTheReason) {
     const std::string tif = dir_.File("both.tif");
-    const Result r = RunGridTool({"export", grid_, "--format", "gtiff", tif});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-    GDALAllRegister();
-    GDALDatasetH dataset = GDALOpen(tif.c_str(), GA_ReadOnly);
-    ASSERT_NE(dataset, nullptr);
-    EXPECT_EQ(GDALGetRasterXSize(dataset), 4);
-    EXPECT_EQ(GDALGetRasterYSize(dataset), 3);
-    ASSERT_EQ(GDALGetRasterCount(dataset), 2);
-    double transform[6] = {};
-    ASSERT_EQ(GDALGetGeoTransform(dataset, transform), CE_None);
-    // Pixel centres on the nodes: the corner half a spacing west and north of node (3, 1).
-    EXPECT_EQ(transform[0], 399000.0);
-    EXPECT_EQ(transform[1], 2000.0);
-    EXPECT_EQ(transform[3], 2105000.0);
-    EXPECT_EQ(transform[5], -2000.0);
-
-    OGRSpatialReferenceH srs = OSRNewSpatialReference(GDALGetProjectionRef(dataset));
-    ASSERT_NE(srs, nullptr);
-    OGRErr error = OGRERR_NONE;
-    EXPECT_EQ(OSRGetProjParm(srs, SRS_PP_CENTRAL_MERIDIAN, 0.0, &error), 24.0);
-    EXPECT_EQ(OSRGetProjParm(srs, SRS_PP_SCALE_FACTOR, 0.0, &error), 0.9996);
-    EXPECT_EQ(OSRGetProjParm(srs, SRS_PP_FALSE_EASTING, 0.0, &error), 500000.0);
-    EXPECT_EQ(OSRGetProjParm(srs, SRS_PP_FALSE_NORTHING, 0.0, &error), -2000000.0);
-    EXPECT_DOUBLE_EQ(OSRGetInvFlattening(srs, &error), 298.257222101);
-    OSRDestroySpatialReference(srs);
-
-    // Band 1 de, band 2 dn; the first line of pixels is the northern row (row 3).
-    for (const int band : {1, 2}) {
-        std::vector<float> values(12);
-        ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, band), GF_Read, 0, 0, 4, 3, values.data(), 4, 3,
-                               GDT_Float32, 0, 0),
-                  CE_None);
-        for (int line = 0; line < 3; ++line) {
-            for (int col = 1; col <= 4; ++col) {
-                const test::NodeCodes codes = test::SmallGridCodes(3 - line, col);
-                const double expected = (band == 1 ? codes.DeCode : codes.DnCode) / 10000.0;
-                EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(line * 4 + col - 1)],
-                                static_cast<float>(expected))
-                    << "band " << band << " line " << line << " col " << col;
-            }
-        }
-    }
-    GDALClose(dataset);
-}
-
-TEST_F(GisExportTest, GeoTiffToTheStandardOutputIsTheFile) {
-    const std::string tif = dir_.File("both.tif");
-    ASSERT_EQ(RunGridTool({"export", grid_, "--format=gtiff", tif}).Status, 0);
-    const Result r = RunGridTool({"export", grid_, "--format", "gtiff", "-"});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, test::ReadFile(tif));
-    EXPECT_TRUE(r.Out.starts_with("II*")) << "a little-endian TIFF file";
-}
-
-#else
-
-TEST_F(GisExportTest, GeoTiffIsRefusedByABuildWithoutGdal) {
-    const std::string tif = dir_.File("both.tif");
-    const Result r = RunGridTool({"export", grid_, "--format", "gtiff", tif});
-    EXPECT_EQ(r.Status, 2);
-    EXPECT_NE(r.Err.find("has no GeoTIFF support"), std::string::npos) << r.Err;
-    EXPECT_FALSE(std::filesystem::exists(tif));
-}
-
+    const std::string unsupported = GeoTiffUnsupported();
+#ifndef HTE_HAVE_GDAL
+    EXPECT_NE(unsupported.find("has no GeoTIFF support"), std::string::npos) << unsupported;
 #endif
+    const Result toFile = RunGridTool({"export", grid_, "--format=gtiff", tif});
+    const Result toOutput = RunGridTool({"export", grid_, "--format", "gtiff", "-"});
+    if (!unsupported.empty()) {
+        for (const Result& r : {toFile, toOutput}) {
+            EXPECT_EQ(r.Status, 2);
+            EXPECT_EQ(r.Err, "htrs-egsa-grid: " + unsupported + "\n");
+            EXPECT_EQ(r.Out, "");
+        }
+        EXPECT_FALSE(std::filesystem::exists(tif));
+        return;
+    }
+    ASSERT_EQ(toFile.Status, 0) << toFile.Err;
+    ASSERT_EQ(toOutput.Status, 0) << toOutput.Err;
+    EXPECT_EQ(toOutput.Out, test::ReadFile(tif));
+    EXPECT_TRUE(toOutput.Out.starts_with("II*")) << "a little-endian TIFF file";
+}
 
 } // namespace
 } // namespace hte::tools

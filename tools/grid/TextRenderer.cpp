@@ -90,14 +90,16 @@ std::string FromFontconfig() {
 
 } // namespace
 
-std::string FindDejaVuSans(const std::vector<std::string>& fallbacks) {
-    if (std::string path = FromFontconfig(); !path.empty() && Readable(path)) {
-        return path;
-    }
-    for (const std::string& path : fallbacks) {
+std::string FindDejaVuSans(const std::vector<std::string>& places) {
+    // The known places first: asking fontconfig costs a scan of its configuration and caches (about
+    // 50 ms here), more than the rest of the picture's text.
+    for (const std::string& path : places) {
         if (Readable(path)) {
             return path;
         }
+    }
+    if (std::string path = FromFontconfig(); !path.empty() && Readable(path)) {
+        return path;
     }
     return {};
 }

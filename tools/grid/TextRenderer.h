@@ -14,9 +14,9 @@ namespace hte::tools {
 // Where Debian's fonts-dejavu-core puts the font.
 inline constexpr const char* DebianDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// The file of DejaVu Sans: the one fontconfig matches for "DejaVu Sans" when it is that family (not a
-// substitute), else the first of fallbacks that can be read. Empty when there is none.
-std::string FindDejaVuSans(const std::vector<std::string>& fallbacks = {DebianDejaVuSans});
+// The file of DejaVu Sans: the first of places that can be read, else the one fontconfig matches for
+// "DejaVu Sans" when it is that family (not a substitute). Empty when there is none.
+std::string FindDejaVuSans(const std::vector<std::string>& places = {DebianDejaVuSans});
 
 class TextRenderer {
 public:
