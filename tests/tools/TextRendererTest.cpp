@@ -41,6 +41,13 @@ TEST_F(TextRendererTest, FindsDejaVuSans) {
     EXPECT_NE(std::filesystem::path(font_).filename().string().find("DejaVuSans"), std::string::npos)
         << font_;
     EXPECT_TRUE(std::ifstream(font_).good());
+    // The first place that can be read; with none, fontconfig's answer.
+    EXPECT_EQ(FindDejaVuSans({"/nonexistent/DejaVuSans.ttf", font_}), font_);
+    const std::string fromFontconfig = FindDejaVuSans({});
+    EXPECT_NE(std::filesystem::path(fromFontconfig).filename().string().find("DejaVuSans"), std::string::npos)
+        << fromFontconfig;
+    TextRenderer other;
+    EXPECT_EQ(other.Open(fromFontconfig), "");
 }
 
 TEST_F(TextRendererTest, DrawsGreekAsGreekNotAsQuestionMarks) {
