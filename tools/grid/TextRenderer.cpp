@@ -178,27 +178,38 @@ int TextRenderer::LineHeight(int size) {
     return static_cast<int>((face_->Handle->size->metrics.height + 63) >> 6);
 }
 
+namespace {
+
+// Walks the glyphs of the text from pen (in 1/64 pixel, as FreeType measures, rounded only where a glyph is
+// placed): kerning applied, each glyph loaded into the face's slot and visit(slot, pen) called before the
+// pen moves on. Returns the pen after the last glyph.
+template <class Visit> FT_Pos WalkGlyphs(FT_Face face, std::string_view text, FT_Pos pen, Visit visit) {
+    FT_UInt previous = 0;
+    const bool kerning = FT_HAS_KERNING(face);
+    for (const char32_t c : CodePoints(text)) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, c);
+        if (kerning && previous != 0 && glyph != 0) {
+            FT_Vector delta{};
+            FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &delta);
+            pen += delta.x;
+        }
+        previous = glyph;
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT) == 0) {
+            const FT_Pos advance = face->glyph->advance.x;
+            visit(face->glyph, pen);
+            pen += advance;
+        }
+    }
+    return pen;
+}
+
+} // namespace
+
 int TextRenderer::Width(std::string_view text, int size) {
     if (face_ == nullptr || !face_->SetSize(size)) {
         return 0;
     }
-    // The pen moves in 1/64 pixel, as FreeType measures, and is rounded once at the end.
-    FT_Pos pen = 0;
-    FT_UInt previous = 0;
-    const bool kerning = FT_HAS_KERNING(face_->Handle);
-    for (const char32_t c : CodePoints(text)) {
-        const FT_UInt glyph = FT_Get_Char_Index(face_->Handle, c);
-        if (kerning && previous != 0 && glyph != 0) {
-            FT_Vector delta{};
-            FT_Get_Kerning(face_->Handle, previous, glyph, FT_KERNING_DEFAULT, &delta);
-            pen += delta.x;
-        }
-        if (FT_Load_Glyph(face_->Handle, glyph, FT_LOAD_TARGET_LIGHT) == 0) {
-            pen += face_->Handle->glyph->advance.x;
-        }
-        previous = glyph;
-    }
-    return static_cast<int>((pen + 32) >> 6);
+    return static_cast<int>((WalkGlyphs(face_->Handle, text, 0, [](FT_GlyphSlot, FT_Pos) {}) + 32) >> 6);
 }
 
 void TextRenderer::Draw(Image& image, int x, int top, std::string_view text, int size, Colour colour) {
@@ -206,51 +217,32 @@ void TextRenderer::Draw(Image& image, int x, int top, std::string_view text, int
         return;
     }
     const int baseline = top + Ascent(size);
-    FT_Pos pen = static_cast<FT_Pos>(x) * 64;
-    FT_UInt previous = 0;
-    const bool kerning = FT_HAS_KERNING(face_->Handle);
-    for (const char32_t c : CodePoints(text)) {
-        const FT_UInt glyph = FT_Get_Char_Index(face_->Handle, c);
-        if (kerning && previous != 0 && glyph != 0) {
-            FT_Vector delta{};
-            FT_Get_Kerning(face_->Handle, previous, glyph, FT_KERNING_DEFAULT, &delta);
-            pen += delta.x;
+    WalkGlyphs(face_->Handle, text, static_cast<FT_Pos>(x) * 64, [&](FT_GlyphSlot slot, FT_Pos pen) {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0 ||
+            slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+            return;
         }
-        previous = glyph;
-        if (FT_Load_Glyph(face_->Handle, glyph, FT_LOAD_TARGET_LIGHT) != 0) {
-            continue;
-        }
-        const FT_GlyphSlot slot = face_->Handle->glyph;
-        const FT_Pos advance = slot->advance.x;
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0 &&
-            slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            const FT_Bitmap& bitmap = slot->bitmap;
-            const int left = static_cast<int>((pen + 32) >> 6) + slot->bitmap_left;
-            const int rowTop = baseline - slot->bitmap_top;
-            for (unsigned row = 0; row < bitmap.rows; ++row) {
-                const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-                for (unsigned col = 0; col < bitmap.width; ++col) {
-                    const int coverage = line[col];
-                    if (coverage == 0) {
-                        continue;
-                    }
-                    const int px = left + static_cast<int>(col);
-                    const int py = rowTop + static_cast<int>(row);
-                    if (px < 0 || py < 0 || px >= image.Width() || py >= image.Height()) {
-                        continue;
-                    }
-                    const Colour under = image.Get(px, py);
-                    auto mix = [coverage](std::uint8_t back, std::uint8_t ink) {
-                        return static_cast<std::uint8_t>((back * (255 - coverage) + ink * coverage + 127) /
-                                                         255);
-                    };
-                    image.Set(px, py,
-                              {mix(under.R, colour.R), mix(under.G, colour.G), mix(under.B, colour.B)});
+        const FT_Bitmap& bitmap = slot->bitmap;
+        const int left = static_cast<int>((pen + 32) >> 6) + slot->bitmap_left;
+        const int rowTop = baseline - slot->bitmap_top;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+            for (unsigned col = 0; col < bitmap.width; ++col) {
+                const int coverage = line[col];
+                const int px = left + static_cast<int>(col);
+                const int py = rowTop + static_cast<int>(row);
+                if (coverage == 0 || px < 0 || py < 0 || px >= image.Width() || py >= image.Height()) {
+                    continue;
                 }
+                // The glyph's coverage blends the ink over what is there.
+                const Colour under = image.Get(px, py);
+                auto mix = [coverage](std::uint8_t back, std::uint8_t ink) {
+                    return static_cast<std::uint8_t>((back * (255 - coverage) + ink * coverage + 127) / 255);
+                };
+                image.Set(px, py, {mix(under.R, colour.R), mix(under.G, colour.G), mix(under.B, colour.B)});
             }
         }
-        pen += advance;
-    }
+    });
 }
 
 std::string TextRenderer::ElideMiddle(std::string_view text, int size, int maxWidth) {
