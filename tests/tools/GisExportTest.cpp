@@ -77,6 +77,23 @@ TEST_F(GisExportTest, WritesNoPrjForTheStandardOutputAndSaysSo) {
     EXPECT_NE(r.Err.find("no .prj file is written for the standard output"), std::string::npos) << r.Err;
     EXPECT_FALSE(std::filesystem::exists("-.prj"));
     EXPECT_FALSE(std::filesystem::exists(".prj"));
+
+    const Result device = RunGridTool({"export", grid_, "--component", "dn", "/dev/null"});
+    ASSERT_EQ(device.Status, 0) << device.Err;
+    EXPECT_NE(device.Err.find("no .prj file is written for /dev/null"), std::string::npos) << device.Err;
+    EXPECT_FALSE(std::filesystem::exists("/dev/null.prj"));
+}
+
+TEST_F(GisExportTest, APrjThatCannotBeWrittenLeavesTheOldRasterAsItWas) {
+    const std::string asc = dir_.File("de.asc");
+    test::WriteBytes(asc, "older raster\n");
+    std::filesystem::create_directory(dir_.File("de.prj"));
+    const Result r = RunGridTool({"export", grid_, "--component", "de", asc});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("de.prj"), std::string::npos) << r.Err;
+    EXPECT_EQ(test::ReadFile(asc), "older raster\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 3)
+        << "no temporary file left";
 }
 
 TEST_F(GisExportTest, RefusesAPrjThatWouldReplaceTheRasterOrTheGrid) {
