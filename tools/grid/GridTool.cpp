@@ -62,11 +62,14 @@ Commands:
   export FILE --format gtiff OUT.tif
       Both components in metres as one GeoTIFF file, de in band 1 and dn in band 2 (32-bit floats),
       with the same nodes as pixel centres and the coordinate system inside the file. Only in builds
-      with GDAL; any other build says so and exits with status 2. "--format asc" is the default.
+      with GDAL and where its library is installed; otherwise the tool says why and exits with status
+      2. "--format asc" is the default.
 
   render FILE OUT.png
       A picture of the correction field: its length as a colour map with a colour bar, axes in TM07
-      kilometres and arrows showing its direction on a coarser lattice.
+      kilometres and arrows showing its direction on a coarser lattice, titled in Greek and English,
+      with the grid's path (elided in the middle when long). The text is drawn in DejaVu Sans
+      (package fonts-dejavu-core), which must be installed.
 
   check FILE --from xyz07|tm07|tm87 [INPUT|-]
       For each point of a batch file (the same input as htrs-egsa-convert; standard input when INPUT
