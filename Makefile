@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Every target installs what it needs first.
-.PHONY: all deps build run test sanitize bench fuzz package clean
+.PHONY: all deps build run test sanitize bench fuzz package clean web run-web web-test-deps
 
 all: build
 
@@ -13,7 +13,9 @@ build: deps
 run: build
 	build/release/ui/htrs-egsa
 
-test: build
+# The browser tests (tests/web) run with the rest; they need the page and playwright-core.
+test: build web web-test-deps
+	cmake --preset release -DHTE_WEB_TESTS=ON -DHTE_WEB_BUILD_DIR=$(abspath $(WEB_BUILD))
 	ctest --preset release
 
 sanitize: deps
@@ -44,6 +46,35 @@ fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHTE_BUILD_FUZZ=ON -DHTE_BUILD_TESTS=OFF -DHTE_BUILD_UI=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzz_number_text fuzz_grid_conversion fuzz_batch_lines
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The browser edition: $(WEB_BUILD)/htrs-egsa.html, one self-contained page. Debian's emscripten runs its
+# optimiser under node and needs the acorn module from node-acorn, which a node that is not Debian's own
+# finds only through NODE_PATH.
+WEB_BUILD ?= build/web
+WEB_NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	@scripts/install-deps.sh build web
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHTE_WERROR=ON
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD)
+	@echo "The page: $(WEB_BUILD)/htrs-egsa.html"
+
+# Opens the page in the default browser when there is a desktop to show it on; prints its path in any case.
+run-web: web
+	@echo "file://$(abspath $(WEB_BUILD))/htrs-egsa.html"
+	@if [ -n "$${DISPLAY}$${WAYLAND_DISPLAY}" ] && command -v xdg-open >/dev/null 2>&1; then \
+		xdg-open "$(WEB_BUILD)/htrs-egsa.html" >/dev/null 2>&1 & \
+	fi
+
+# playwright-core for the browser tests, from tests/web's package-lock.json; it drives the system's
+# chromium and downloads no browser.
+WEB_NODE_MODULES := $(WEB_BUILD)/node/node_modules
+web-test-deps: $(WEB_NODE_MODULES)/.package-lock.json
+$(WEB_NODE_MODULES)/.package-lock.json: tests/web/package.json tests/web/package-lock.json
+	@scripts/install-deps.sh web
+	mkdir -p $(WEB_BUILD)/node
+	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/node/
+	cd $(WEB_BUILD)/node && npm ci --no-audit --no-fund --ignore-scripts
+	touch $@
 
 clean:
 	rm -rf build

@@ -367,36 +367,20 @@ CommandOutcome Application::RunConvertFromTm87() {
 // ---- Cell steps ------------------------------------------------------------------------------------------
 
 CommandOutcome Application::LocateCell() {
-    if (!AllFinite({ws_.CurX, ws_.CurY})) {
+    // 1, 2, 4, 5. The cell's node indices and the offsets in it.
+    switch (hte::LocateCell(ws_)) {
+    case CellOutcome::Done:
+        break;
+    case CellOutcome::NonFinite:
         window_.ShowMessage(Msg::NonFinite);
         return CommandOutcome::NonFinite;
-    }
-    const GridHeader& grid = ws_.Header;
-    // 1, 2. Node indices of the cell's south-west node, from 1; floor, so a point just south or west of
-    // node (1, 1) gets index 0.
-    const std::optional<std::int32_t> row = NodeIndexOf(ws_.CurY, grid.OriginNorth, grid.Spacing);
-    const std::optional<std::int32_t> col = NodeIndexOf(ws_.CurX, grid.OriginEast, grid.Spacing);
-    if (!row || !col) {
+    default:
         window_.ShowMessage(Msg::FarOutside);
         return CommandOutcome::FarOutside;
-    }
-    ws_.CellRow = *row;
-    ws_.CellCol = *col;
-    // A point exactly on the last node row (column) lies on the north (east) edge of the last cell.
-    if (ws_.CellRow == grid.RowCount &&
-        OffsetInCell(ws_.CurY, ws_.CellRow, grid.OriginNorth, grid.Spacing) <= 0.0) {
-        ws_.CellRow = grid.RowCount - 1;
-    }
-    if (ws_.CellCol == grid.ColCount &&
-        OffsetInCell(ws_.CurX, ws_.CellCol, grid.OriginEast, grid.Spacing) <= 0.0) {
-        ws_.CellCol = grid.ColCount - 1;
     }
     // 3. i, j.
     Write(Text3(0), FormatNumber(ws_.CellRow, Pattern::CellIndex, options_.DecimalSeparator));
     Write(Text3(1), FormatNumber(ws_.CellCol, Pattern::CellIndex, options_.DecimalSeparator));
-    // 4, 5. Offsets from the south-west node.
-    ws_.CellU = OffsetInCell(ws_.CurX, ws_.CellCol, grid.OriginEast, grid.Spacing);
-    ws_.CellV = OffsetInCell(ws_.CurY, ws_.CellRow, grid.OriginNorth, grid.Spacing);
     // 6. The sketch.
     DrawCellPoint(ws_, window_);
     // 7. u, v.
@@ -407,51 +391,34 @@ CommandOutcome Application::LocateCell() {
 }
 
 CommandOutcome Application::ReadCellAndInterpolate() {
-    const GridHeader& grid = ws_.Header;
     const std::initializer_list<FieldId> cellFields = {Text1(0), Text1(1), Text1(2), Text1(3), Text1(4),
                                                        Text1(5), Text1(6), Text1(7), Text4(0), Text4(1)};
-    // 1. Range test: the cell and its north-east node must lie inside the grid.
-    const std::int32_t i = ws_.CellRow;
-    const std::int32_t j = ws_.CellCol;
-    if (i < 1 || i > grid.RowCount - 1 || j < 1 || j > grid.ColCount - 1) {
+    // 1, 3, 5, 6. The range test, the four corner records and the interpolated corrections.
+    std::array<NodeRecord, 4> records{};
+    switch (hte::ReadCellAndInterpolate(ws_, *gridFile_, records)) {
+    case CellOutcome::Done:
+        break;
+    case CellOutcome::OutOfGrid:
         window_.ShowMessage(Msg::OutOfRange);
         Empty(cellFields);
         return CommandOutcome::OutOfGrid;
-    }
-    // 3. The four corner records, k = 0 .. 3: SW, SE, NW, NE. Codes are 0.1 mm; / 100 gives centimetres.
-    // A failed read leaves the WorkingSet as it was.
-    const std::array<std::array<std::int32_t, 2>, 4> corners{
-        {{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}};
-    std::array<NodeRecord, 4> records{};
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-        const std::optional<NodeRecord> record = ReadNode(*gridFile_, grid, corners[k][0], corners[k][1]);
-        if (!record) {
-            window_.ShowMessage(Msg::GridReadFailed);
-            Empty(cellFields);
-            return CommandOutcome::ReadFailed;
-        }
-        records[k] = *record;
-    }
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        ws_.NodeDn[k] = records[k].DnCode / 100.0;
-        ws_.NodeDe[k] = records[k].DeCode / 100.0;
+    default:
+        window_.ShowMessage(Msg::GridReadFailed);
+        Empty(cellFields);
+        return CommandOutcome::ReadFailed;
     }
     // 4. The corner values in metres: easting corrections, then northing corrections.
-    for (int k = 0; k < 4; ++k) {
-        if (!Show(Text1(k), ws_.NodeDe[static_cast<std::size_t>(k)] / 100.0, Pattern::NodeCorrection)) {
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (!Show(Text1(static_cast<int>(k)), records[k].DeCode / 100.0 / 100.0, Pattern::NodeCorrection)) {
             return CommandOutcome::NonFinite;
         }
     }
-    for (int k = 0; k < 4; ++k) {
-        if (!Show(Text1(4 + k), ws_.NodeDn[static_cast<std::size_t>(k)] / 100.0, Pattern::NodeCorrection)) {
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (!Show(Text1(4 + static_cast<int>(k)), records[k].DnCode / 100.0 / 100.0,
+                  Pattern::NodeCorrection)) {
             return CommandOutcome::NonFinite;
         }
     }
-    // 5. Easting correction, metres.
-    ws_.CorrDe = BilinearValue(ws_) / 100.0;
-    // 6. Northing correction, metres: BilinearValue reads its corner values from NodeDe.
-    ws_.NodeDe = ws_.NodeDn;
-    ws_.CorrDn = BilinearValue(ws_) / 100.0;
     // 7. Δe, Δn.
     if (!(Show(Text4(0), ws_.CorrDe, Pattern::Correction) &&
           Show(Text4(1), ws_.CorrDn, Pattern::Correction))) {

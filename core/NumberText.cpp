@@ -8,10 +8,11 @@
 //
 // Writing rounds the value first to 15 significant digits, then to the pattern's decimals, half away from
 // zero. Most values take an integer fast path (y = |x| * 10^d, its floor plus one when the fraction is 0.5 or
-// more, printed by hand from a uint64); values near a half, or too large for that, take an exact path over
-// the 15 significant digits of the value, rounded as a digit string.
+// more, as a uint64); values near a half, or too large for that, take an exact path over the 15 significant
+// digits of the value, rounded as a digit string. Both end in the one layout of NumberLayout.h.
 #include "core/NumberText.h"
 
+#include "core/NumberLayout.h"
 #include "core/Portable.h"
 
 #include <algorithm>
@@ -260,266 +261,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-// ---------------------------------------------------------------------------------------------------------
-// Writing
-
-struct PatternShape {
-    int Decimals = 0;     // places after "."
-    int MinIntDigits = 0; // places from the first "0" before "." to the point
-};
-
-// The shape by scanning the pattern text: any pattern of "#", "0" and ".".
-PatternShape ScanShape(std::string_view pattern) {
-    std::size_t point = 0;
-    std::size_t firstZero = pattern.size();
-    for (; point < pattern.size() && pattern[point] != '.'; ++point) {
-        if (pattern[point] == '0' && firstZero == pattern.size()) {
-            firstZero = point;
-        }
-    }
-    PatternShape shape;
-    shape.MinIntDigits = firstZero < point ? static_cast<int>(point - firstZero) : 0;
-    shape.Decimals = point < pattern.size() ? static_cast<int>(pattern.size() - point - 1) : 0;
-    return shape;
-}
-
-bool Is(std::string_view pattern, std::string_view known) {
-    // Same size checked by the caller; a compare of a constant length compiles to a few loads.
-    return pattern.data() == known.data() || std::memcmp(pattern.data(), known.data(), known.size()) == 0;
-}
-
-// The eight patterns of the worksheet are recognised by their length and text, which costs a few compares
-// instead of a scan on every call; any other pattern is scanned.
-PatternShape ShapeOf(std::string_view pattern) {
-    switch (pattern.size()) {
-    case Pattern::Coordinate.size():
-        if (Is(pattern, Pattern::Coordinate)) {
-            return {3, 0};
-        }
-        break;
-    case Pattern::Offset.size():
-        if (Is(pattern, Pattern::Offset)) {
-            return {3, 0};
-        }
-        break;
-    case Pattern::NodeCorrection.size(): // also Pattern::Origin
-        if (Is(pattern, Pattern::NodeCorrection)) {
-            return {4, 0};
-        }
-        if (Is(pattern, Pattern::Origin)) {
-            return {0, 0};
-        }
-        break;
-    case Pattern::Correction.size(): // also Pattern::CellIndex
-        if (Is(pattern, Pattern::Correction)) {
-            return {3, 1};
-        }
-        if (Is(pattern, Pattern::CellIndex)) {
-            return {0, 0};
-        }
-        break;
-    case Pattern::RowsOrSpacing.size():
-        if (Is(pattern, Pattern::RowsOrSpacing)) {
-            return {0, 0};
-        }
-        break;
-    case Pattern::Columns.size():
-        if (Is(pattern, Pattern::Columns)) {
-            return {0, 0};
-        }
-        break;
-    default: break;
-    }
-    return ScanShape(pattern);
-}
-
-// Lays out a value given as the decimal digits of |value| x 10^decimals (no leading zeros; empty for zero).
-std::string Layout(bool negative, std::string_view scaled, PatternShape shape, std::string_view separator) {
-    const auto decimals = static_cast<std::size_t>(shape.Decimals);
-    const auto minInt = static_cast<std::size_t>(shape.MinIntDigits);
-    const std::size_t intLen = scaled.size() > decimals ? scaled.size() - decimals : 0;
-    const std::size_t fracDigits = scaled.size() - intLen;
-
-    std::string out;
-    out.reserve(1 + std::max(intLen, minInt) + separator.size() + decimals);
-    if (negative && !scaled.empty()) {
-        out += '-';
-    }
-    if (intLen < minInt) {
-        out.append(minInt - intLen, '0');
-    }
-    out.append(scaled.substr(0, intLen));
-    if (decimals > 0) {
-        out.append(separator);
-        out.append(decimals - fracDigits, '0');
-        out.append(scaled.substr(intLen));
-    }
-    return out;
-}
-
-// The fast path's layout of |value| * 10^decimals held in an integer, written backwards into a small buffer
-// and copied into the string once. Needs decimals, the zero padding and the separator to fit the buffer.
-constexpr std::size_t FastBufferSize = 80;
-
-constexpr std::string_view DigitPairs =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-bool FitsFastLayout(PatternShape shape, std::string_view separator) {
-    return shape.Decimals <= 22 && shape.MinIntDigits <= 20 && separator.size() <= 16;
-}
-
-// Writes the layout backwards so that it ends at end and returns its first character. Decimals is the
-// pattern's count when it is a constant of the caller (which lets the compiler unroll the decimal places), or
-// AnyDecimals to take it from the shape.
-constexpr int AnyDecimals = -1;
-
-// Writes the digits of n backwards ending at p, two per step; nothing for 0. Returns the first digit.
-template <typename Unsigned>
-[[gnu::always_inline]] inline char* WriteDigits(char* p, Unsigned n) {
-    while (n >= 100) {
-        const auto pair = static_cast<std::size_t>(n % 100) * 2;
-        n /= 100;
-        p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
-    }
-    if (n >= 10) {
-        const auto pair = static_cast<std::size_t>(n) * 2;
-        p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
-    } else if (n != 0) {
-        *--p = static_cast<char>('0' + n);
-    }
-    return p;
-}
-
-// The layout for a constant count of decimals (0 to 9): the places after the point and the whole part are
-// split off first, so that the digits are made in 32-bit steps whenever the whole part allows.
-template <int Decimals>
-[[gnu::always_inline]] inline char* WriteLayoutFixed(char* const end, bool negative, std::uint64_t scaled,
-                                                     PatternShape shape, std::string_view separator) {
-    static_assert(Decimals >= 0 && Decimals <= 9);
-    constexpr std::uint64_t Unit = [] {
-        std::uint64_t u = 1;
-        for (int k = 0; k < Decimals; ++k) {
-            u *= 10;
-        }
-        return u;
-    }();
-    char* p = end;
-    std::uint64_t whole = scaled;
-    if constexpr (Decimals > 0) {
-        whole = scaled / Unit;
-        auto places = static_cast<std::uint32_t>(scaled - whole * Unit);
-        for (int k = 0; k + 2 <= Decimals; k += 2) {
-            const auto pair = static_cast<std::size_t>(places % 100) * 2;
-            places /= 100;
-            p -= 2;
-            p[0] = DigitPairs[pair];
-            p[1] = DigitPairs[pair + 1];
-        }
-        if constexpr (Decimals % 2 == 1) {
-            *--p = static_cast<char>('0' + places);
-        }
-        if (separator.size() == 1) {
-            *--p = separator[0];
-        } else {
-            p -= separator.size();
-            std::copy(separator.begin(), separator.end(), p);
-        }
-    }
-    char* const intEnd = p;
-    p = whole <= 0xFFFFFFFFU ? WriteDigits(p, static_cast<std::uint32_t>(whole)) : WriteDigits(p, whole);
-    auto intDigits = static_cast<int>(intEnd - p);
-    for (; intDigits < shape.MinIntDigits; ++intDigits) {
-        *--p = '0';
-    }
-    if (negative && scaled != 0) {
-        *--p = '-';
-    }
-    return p;
-}
-
-template <int Decimals>
-[[gnu::always_inline]] inline char* WriteLayout(char* const end, bool negative, std::uint64_t scaled,
-                                                PatternShape shape, std::string_view separator) {
-    const int decimals = Decimals == AnyDecimals ? shape.Decimals : Decimals;
-    char* p = end;
-    const bool isZero = scaled == 0;
-    if (decimals > 0) {
-        int left = decimals;
-        for (; left >= 2; left -= 2) {
-            const auto pair = static_cast<std::size_t>(scaled % 100) * 2;
-            scaled /= 100;
-            p -= 2;
-            p[0] = DigitPairs[pair];
-            p[1] = DigitPairs[pair + 1];
-        }
-        if (left == 1) {
-            *--p = static_cast<char>('0' + scaled % 10);
-            scaled /= 10;
-        }
-        if (separator.size() == 1) {
-            *--p = separator[0];
-        } else {
-            p -= separator.size();
-            std::copy(separator.begin(), separator.end(), p);
-        }
-    }
-    char* const intEnd = p;
-    while (scaled >= 100) {
-        const auto pair = static_cast<std::size_t>(scaled % 100) * 2;
-        scaled /= 100;
-        p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
-    }
-    if (scaled >= 10) {
-        const auto pair = static_cast<std::size_t>(scaled) * 2;
-        p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
-    } else if (scaled != 0) {
-        *--p = static_cast<char>('0' + scaled);
-    }
-    auto intDigits = static_cast<int>(intEnd - p);
-    for (; intDigits < shape.MinIntDigits; ++intDigits) {
-        *--p = '0';
-    }
-    if (negative && !isZero) {
-        *--p = '-';
-    }
-    return p;
-}
-
-std::string FastLayout(bool negative, std::uint64_t scaled, PatternShape shape, std::string_view separator) {
-    std::array<char, FastBufferSize>
-        buf; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
-    char* const end = buf.data() + buf.size();
-    char* p = nullptr;
-    switch (shape.Decimals) {
-    case 0: p = WriteLayoutFixed<0>(end, negative, scaled, shape, separator); break;
-    case 3: p = WriteLayoutFixed<3>(end, negative, scaled, shape, separator); break;
-    case 4: p = WriteLayoutFixed<4>(end, negative, scaled, shape, separator); break;
-    default: p = WriteLayout<AnyDecimals>(end, negative, scaled, shape, separator); break;
-    }
-    return {p, static_cast<std::size_t>(end - p)};
-}
-
-// Digits of n without leading zeros, written at the end of buf; empty for 0.
-std::string_view DigitsOf(std::uint64_t n, std::array<char, 24>& buf) {
-    char* end = buf.data() + buf.size();
-    char* p = end;
-    while (n != 0) {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    }
-    return {p, static_cast<std::size_t>(end - p)};
-}
-
 } // namespace
 
 namespace detail {
@@ -549,30 +290,22 @@ std::string FormatNumberExact(double value, std::string_view pattern, std::strin
     int exponent = 0;
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
 
-    // The digit string holds 0.DIGITS x 10^(exponent + 1); keep the digits down to the last decimal place.
+    // The digit string holds 0.DIGITS x 10^(exponent + 1); keep the digits down to the last decimal place,
+    // as a mantissa of at most 16 digits (15 and a carry) followed by zeros.
     const long keep = static_cast<long>(exponent) + 1 + shape.Decimals;
-    std::string scaled;
-    if (keep >= static_cast<long>(digits.size())) {
-        scaled = digits;
-        scaled.append(static_cast<std::size_t>(keep) - digits.size(), '0');
-    } else if (keep >= 0) {
-        const bool roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
-        scaled = digits.substr(0, static_cast<std::size_t>(keep));
-        if (roundUp) {
-            std::size_t i = scaled.size();
-            while (i > 0 && scaled[i - 1] == '9') {
-                scaled[--i] = '0';
-            }
-            if (i == 0) {
-                scaled.insert(scaled.begin(), '1');
-            } else {
-                ++scaled[i - 1];
-            }
+    std::uint64_t mantissa = 0;
+    std::size_t zeros = 0;
+    if (keep >= 0) {
+        const auto kept = std::min(static_cast<std::size_t>(keep), digits.size());
+        for (std::size_t k = 0; k < kept; ++k) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(digits[k] - '0');
         }
+        if (kept < digits.size() && digits[kept] >= '5') {
+            ++mantissa; // a carry through nines gives one more digit, which the mantissa holds
+        }
+        zeros = mantissa == 0 ? 0 : static_cast<std::size_t>(keep) - kept;
     }
-    const std::size_t first = scaled.find_first_not_of('0');
-    scaled.erase(0, first == std::string::npos ? scaled.size() : first);
-    return Layout(std::signbit(value), scaled, shape, decimalSeparator);
+    return LayoutNumber(std::signbit(value), mantissa, zeros, shape, decimalSeparator);
 }
 
 } // namespace detail
@@ -589,7 +322,7 @@ std::string FormatNumber(double value, std::string_view pattern, std::string_vie
     if (!std::isfinite(value)) {
         return {};
     }
-    const PatternShape shape = ShapeOf(pattern);
+    const detail::PatternShape shape = detail::ShapeOf(pattern);
     if (shape.Decimals < static_cast<int>(PowersOfTen.size())) {
         const double y = std::fabs(value) * PowersOfTen[static_cast<std::size_t>(shape.Decimals)];
         if (y < 1e15) {
@@ -605,11 +338,18 @@ std::string FormatNumber(double value, std::string_view pattern, std::string_vie
                 // y + 0.5 is exact and its floor is that. It is formed from y directly, which keeps the test
                 // above off the path of the digits.
                 const auto scaled = static_cast<std::uint64_t>(static_cast<std::int64_t>(y + 0.5));
-                if (FitsFastLayout(shape, decimalSeparator)) {
-                    return FastLayout(std::signbit(value), scaled, shape, decimalSeparator);
+                // The worksheet's counts of decimals get a writer that divides by a constant.
+                const bool negative = std::signbit(value);
+                switch (shape.Decimals) {
+                case 0:
+                    return detail::LayoutNumber<0>(negative, scaled, 0, shape, decimalSeparator);
+                case 3:
+                    return detail::LayoutNumber<3>(negative, scaled, 0, shape, decimalSeparator);
+                case 4:
+                    return detail::LayoutNumber<4>(negative, scaled, 0, shape, decimalSeparator);
+                default:
+                    return detail::LayoutNumber(negative, scaled, 0, shape, decimalSeparator);
                 }
-                std::array<char, 24> buf{};
-                return Layout(std::signbit(value), DigitsOf(scaled, buf), shape, decimalSeparator);
             }
         }
     }
@@ -617,22 +357,11 @@ std::string FormatNumber(double value, std::string_view pattern, std::string_vie
 }
 
 std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {
-    const PatternShape shape = ShapeOf(pattern);
+    const detail::PatternShape shape = detail::ShapeOf(pattern);
     const std::int64_t wide = value;
     const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-    if (shape.Decimals <= 9 && FitsFastLayout(shape, decimalSeparator)) {
-        // |value| < 2^31, so |value| * 10^9 stays below 2^64
-        return FastLayout(
-            value < 0,
-            magnitude * static_cast<std::uint64_t>(PowersOfTen[static_cast<std::size_t>(shape.Decimals)]),
-            shape, decimalSeparator);
-    }
-    std::array<char, 24> buf{};
-    std::string scaled(DigitsOf(magnitude, buf));
-    if (!scaled.empty()) {
-        scaled.append(static_cast<std::size_t>(shape.Decimals), '0');
-    }
-    return Layout(value < 0, scaled, shape, decimalSeparator);
+    return detail::LayoutNumber(value < 0, magnitude, static_cast<std::size_t>(shape.Decimals), shape,
+                                decimalSeparator);
 }
 
 std::optional<double> ParseNumberStrict(std::string_view text) {

@@ -10,14 +10,14 @@ namespace hte {
 
 // The eight display patterns of the worksheet and the grid labels.
 namespace Pattern {
-inline constexpr std::string_view Coordinate = "#######.000";     // coordinates and heights
-inline constexpr std::string_view Offset = "#####.000";           // cell offsets u, v
-inline constexpr std::string_view NodeCorrection = "##.0000";     // node corrections in Text1
-inline constexpr std::string_view Correction = "0.000";           // interpolated corrections Text4(0), Text4(1)
-inline constexpr std::string_view CellIndex = "#####";            // cell row and column
-inline constexpr std::string_view RowsOrSpacing = "######";       // grid row count and spacing
-inline constexpr std::string_view Columns = "####";               // grid column count
-inline constexpr std::string_view Origin = "#######";             // grid origin
+inline constexpr std::string_view Coordinate = "#######.000"; // coordinates and heights
+inline constexpr std::string_view Offset = "#####.000";       // cell offsets u, v
+inline constexpr std::string_view NodeCorrection = "##.0000"; // node corrections in Text1
+inline constexpr std::string_view Correction = "0.000";       // interpolated corrections Text4(0), Text4(1)
+inline constexpr std::string_view CellIndex = "#####";        // cell row and column
+inline constexpr std::string_view RowsOrSpacing = "######";   // grid row count and spacing
+inline constexpr std::string_view Columns = "####";           // grid column count
+inline constexpr std::string_view Origin = "#######";         // grid origin
 } // namespace Pattern
 
 // Reads a decimal number from the front of the text. Blanks, tabs and line feeds are ignored wherever they
@@ -32,10 +32,17 @@ double ParseNumber(std::string_view text, std::string_view decimalSeparator = ".
 // to zero shows no minus sign. "." is written as the given separator; no group separators. The value must be
 // finite.
 std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator = ".");
-std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator = ".");
+std::string FormatNumber(std::int32_t value, std::string_view pattern,
+                         std::string_view decimalSeparator = ".");
 
 // Strict reading for batch input: the whole text must be one number (optional sign, digits with at most one
 // ".", optional exponent E or e with optional sign and digits), nothing before or after it.
 std::optional<double> ParseNumberStrict(std::string_view text);
+
+namespace detail {
+// FormatNumber's exact path, which the fast path must always agree with: the value rounded to 15 significant
+// digits as a digit string, then to the pattern's decimals. Declared for the tests that compare the two.
+std::string FormatNumberExact(double value, std::string_view pattern, std::string_view decimalSeparator);
+} // namespace detail
 
 } // namespace hte

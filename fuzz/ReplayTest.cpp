@@ -59,15 +59,15 @@ TEST_P(FuzzReplay, SeedsAndRegressionsHoldEveryProperty) {
 }
 
 std::vector<Target> Targets() {
-    std::vector<Target> targets{{"number_text", &NumberTextOne}, {"grid_conversion", &GridConversionOne}};
-#ifdef HTE_FUZZ_BATCH
-    targets.push_back({"batch_lines", &BatchLinesOne});
-#endif
-    return targets;
+    return {{"number_text", &NumberTextOne},
+            {"grid_conversion", &GridConversionOne},
+            {"batch_lines", &BatchLinesOne}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, testing::ValuesIn(Targets()),
-                         [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<Target>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 } // namespace
 } // namespace hte::fuzz

@@ -52,4 +52,61 @@ double BilinearValue(const WorkingSet& ws) {
     return result;
 }
 
+CellOutcome LocateCell(WorkingSet& ws) {
+    if (!std::isfinite(ws.CurX) || !std::isfinite(ws.CurY)) {
+        return CellOutcome::NonFinite;
+    }
+    const GridHeader& grid = ws.Header;
+    // Node indices of the cell's south-west node, from 1; floor, so a point just south or west of node
+    // (1, 1) gets index 0.
+    const std::optional<std::int32_t> row = NodeIndexOf(ws.CurY, grid.OriginNorth, grid.Spacing);
+    const std::optional<std::int32_t> col = NodeIndexOf(ws.CurX, grid.OriginEast, grid.Spacing);
+    if (!row || !col) {
+        return CellOutcome::FarOutside;
+    }
+    ws.CellRow = *row;
+    ws.CellCol = *col;
+    // A point exactly on the last node row (column) lies on the north (east) edge of the last cell.
+    if (ws.CellRow == grid.RowCount &&
+        OffsetInCell(ws.CurY, ws.CellRow, grid.OriginNorth, grid.Spacing) <= 0.0) {
+        ws.CellRow = grid.RowCount - 1;
+    }
+    if (ws.CellCol == grid.ColCount &&
+        OffsetInCell(ws.CurX, ws.CellCol, grid.OriginEast, grid.Spacing) <= 0.0) {
+        ws.CellCol = grid.ColCount - 1;
+    }
+    ws.CellU = OffsetInCell(ws.CurX, ws.CellCol, grid.OriginEast, grid.Spacing);
+    ws.CellV = OffsetInCell(ws.CurY, ws.CellRow, grid.OriginNorth, grid.Spacing);
+    return CellOutcome::Done;
+}
+
+CellOutcome ReadCellAndInterpolate(WorkingSet& ws, RecordReader& reader, std::array<NodeRecord, 4>& records) {
+    const GridHeader& grid = ws.Header;
+    // The cell and its north-east node must lie inside the grid.
+    const std::int32_t i = ws.CellRow;
+    const std::int32_t j = ws.CellCol;
+    if (i < 1 || i > grid.RowCount - 1 || j < 1 || j > grid.ColCount - 1) {
+        return CellOutcome::OutOfGrid;
+    }
+    // The four corner records, k = 0 .. 3: SW, SE, NW, NE. Codes are 0.1 mm; / 100 gives centimetres.
+    const std::array<std::array<std::int32_t, 2>, 4> corners{
+        {{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}};
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const std::optional<NodeRecord> record = ReadNode(reader, grid, corners[k][0], corners[k][1]);
+        if (!record) {
+            return CellOutcome::ReadFailed;
+        }
+        records[k] = *record;
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        ws.NodeDn[k] = records[k].DnCode / 100.0;
+        ws.NodeDe[k] = records[k].DeCode / 100.0;
+    }
+    // Easting correction, metres; then the northing one, whose corner values BilinearValue reads from NodeDe.
+    ws.CorrDe = BilinearValue(ws) / 100.0;
+    ws.NodeDe = ws.NodeDn;
+    ws.CorrDn = BilinearValue(ws) / 100.0;
+    return CellOutcome::Done;
+}
+
 } // namespace hte

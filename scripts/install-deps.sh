@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
-# fonts), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb), gis (adds
+# fonts), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb), web (adds
+# the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser tests, and node
+# with npm where no node is installed; a node that is already there, Debian's or not, is kept), gis (adds
 # GDAL: the grid tool's GeoTIFF output, which the build uses where it finds it, and gdalinfo for its tests).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
@@ -13,6 +15,15 @@ for purpose in "$@"; do
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev file) ;;
     shots) want+=(xvfb xauth x11-utils xdotool imagemagick) ;;
+    web)
+        want+=(emscripten node-acorn chromium)
+        if ! command -v node >/dev/null 2>&1; then
+            want+=(nodejs)
+        fi
+        if ! command -v npm >/dev/null 2>&1; then
+            want+=(npm)
+        fi
+        ;;
     gis) want+=(libgdal-dev gdal-bin) ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac

@@ -14,11 +14,6 @@
 
 namespace hte {
 
-namespace detail {
-// The exact (slow) path of FormatNumber, defined in core/NumberText.cpp and compared here with the fast one.
-std::string FormatNumberExact(double value, std::string_view pattern, std::string_view decimalSeparator);
-} // namespace detail
-
 namespace {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();

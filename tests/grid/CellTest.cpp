@@ -1,6 +1,8 @@
 // Cell location along one axis and the bilinear interpolation inside a cell.
 #include "grid/Cell.h"
 
+#include "tests/support/GridFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +135,65 @@ TEST(CellTest, BilinearWeightsAreTheProductWeightsAndSumToOne) {
             EXPECT_NEAR(BilinearValue(CellWith(u, v, 1.0, 1.0, 1.0, 1.0)), 1.0, 1e-15) << u << " " << v;
         }
     }
+}
+
+// The cell steps over a WorkingSet and a reader of the small 3 x 4 grid: which outcome each position gets,
+// and that a refused step leaves the WorkingSet as it was.
+TEST(CellTest, LocateAndReadOverTheSmallGrid) {
+    test::TempDir dir;
+    const std::string path = dir.File("small.dne");
+    test::WriteGrid(path, test::SmallGridHeader(), test::SmallGridCodes);
+    OpenResult opened = OpenInMemoryReader(path);
+    ASSERT_NE(opened.Reader, nullptr);
+    struct Case {
+        const char* Name;
+        double E, N;
+        CellOutcome Located, Read;
+        std::int32_t Row, Col;
+    };
+    const Case cases[] = {
+        {"inside cell (1, 2)", 403000.0, 2101000.0, CellOutcome::Done, CellOutcome::Done, 1, 2},
+        {"on the north-east corner node", 406000.0, 2104000.0, CellOutcome::Done, CellOutcome::Done, 2, 3},
+        {"west of the grid", 399000.0, 2101000.0, CellOutcome::Done, CellOutcome::OutOfGrid, 1, 0},
+        {"far away", 1e300, 2101000.0, CellOutcome::FarOutside, CellOutcome::OutOfGrid, 7, 7},
+        {"not finite", Inf, 2101000.0, CellOutcome::NonFinite, CellOutcome::OutOfGrid, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WorkingSet ws;
+        ws.Header = test::SmallGridHeader();
+        ws.CellWidth = ws.CellHeight = ws.Header.Spacing;
+        ws.CellRow = ws.CellCol = 7; // as an earlier point left them
+        ws.CurX = c.E;
+        ws.CurY = c.N;
+        ASSERT_EQ(LocateCell(ws), c.Located);
+        EXPECT_EQ(ws.CellRow, c.Row);
+        EXPECT_EQ(ws.CellCol, c.Col);
+        if (c.Located != CellOutcome::Done) {
+            continue;
+        }
+        std::array<NodeRecord, 4> records{};
+        ws.CorrDe = 99.0;
+        ASSERT_EQ(ReadCellAndInterpolate(ws, *opened.Reader, records), c.Read);
+        if (c.Read != CellOutcome::Done) {
+            EXPECT_EQ(ws.CorrDe, 99.0);
+            continue;
+        }
+        // DeCode = 100 row + col: the SW corner's record, and a correction between the corners' values.
+        EXPECT_EQ(records[0].DeCode, 100 * c.Row + c.Col);
+        EXPECT_EQ(records[3].DnCode, -(10 * (c.Row + 1) + c.Col + 1));
+        EXPECT_GE(ws.CorrDe, records[0].DeCode / 10000.0);
+        EXPECT_LE(ws.CorrDe, records[3].DeCode / 10000.0);
+    }
+    // A reader whose records end early: the read fails and changes nothing.
+    MemoryRecordReader header(std::vector<std::byte>(GridHeaderSize + 8));
+    WorkingSet ws;
+    ws.Header = test::SmallGridHeader();
+    ws.CellRow = 2;
+    ws.CellCol = 2;
+    std::array<NodeRecord, 4> records{};
+    EXPECT_EQ(ReadCellAndInterpolate(ws, header, records), CellOutcome::ReadFailed);
+    EXPECT_EQ(ws.NodeDe[0], 0.0);
 }
 
 } // namespace

@@ -46,9 +46,11 @@ Options take their value as --grid FILE or --grid=FILE; "--" ends the options.
 Input: one point per line, three numbers, optionally preceded by a point id. Fields are separated by
 commas or semicolons (a field may be quoted with double quotes), else by tabs, else by blanks; with
 blanks, everything before the last three fields is the id. Blank lines and lines starting with '#' are
-skipped; a first line in which no field is a number is a header. Numbers are read strictly: optional
-sign, digits with '.' as decimal point, optional exponent (1.5e3). A line that does not hold three such
-numbers, or is longer than 65536 bytes, gives a bad-input row. The input may use LF, CRLF or CR line ends.
+skipped; the first other line is the header when no field of it is a number, and standard error says
+which line was taken. Numbers are read strictly: optional sign, digits with '.' as decimal point,
+optional exponent (1.5e3). A line that does not hold three such numbers, or is longer than 65536 bytes,
+gives a bad-input row. The input is UTF-8 or ASCII, with or without a byte-order mark (UTF-16 and
+UTF-32 are refused), with LF, CRLF or CR line ends.
 
 Output: CSV with LF line ends and the header
   id,X07,Y07,Z07,E07,N07,H07,E87,N87,H87,X87,Y87,Z87,i,j,u,v,dE,dN,status
@@ -62,8 +64,13 @@ are not valid UTF-8, and NUL, are written as U+FFFD. A value that was not comput
   non-finite   the input gives a result that is not finite
 Each row that is not ok is also reported on standard error as "line N: reason".
 
+Files: the grid is read into memory once, before the first point. An output file is written to a
+temporary file beside it and put in its place when the run completes, keeping its mode (and owner and
+group where allowed); through a symbolic link the file it names is replaced. An output that is the
+input, the standard input or the grid is refused. SIGINT, SIGTERM and SIGHUP remove the temporary file.
+
 Exit status: 0 every point ok, 1 some points not ok (every row is still written), 2 usage error, a grid
-that cannot be loaded (the reason is shown), or input or output that cannot be read or written.
+that cannot be loaded, or input or output that cannot be read or written (the reason is shown).
 )";
 
 namespace {

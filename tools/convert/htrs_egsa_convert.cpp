@@ -1,22 +1,7 @@
 // htrs-egsa-convert: the batch converter's command line.
-#include "tools/common/OutputFile.h"
-#include "tools/common/StandardStreams.h"
+#include "tools/common/ToolMain.h"
 #include "tools/convert/ConvertCommand.h"
 
-#include <iostream>
-#include <string>
-#include <vector>
-
 int main(int argc, char** argv) {
-    hte::tools::OccupyClosedStandardStreams();
-    std::ios::sync_with_stdio(false);
-    hte::tools::DescriptorStream out(1);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = hte::tools::ConvertMain(args, std::cin, out, std::cerr);
-    out.flush();
-    if (!out) {
-        std::cerr << "htrs-egsa-convert: cannot write the output: " << hte::tools::WriteFailure(out) << "\n";
-        return 2;
-    }
-    return status;
+    return hte::tools::RunToolMain(argc, argv, "htrs-egsa-convert", hte::tools::ConvertMain);
 }

@@ -1,0 +1,232 @@
+// The layout of FormatNumber's text: the shape of a display pattern, and the one writer that lays out the
+// decimal digits of a rounded value by that shape. Kept apart from the rounding rules in NumberText.cpp,
+// which decide the digits; this part only places them, as fast as the batch converter needs, and is inline
+// so that FormatNumber's fast path makes no calls.
+#pragma once
+
+#include "core/NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace hte::detail {
+
+struct PatternShape {
+    int Decimals = 0;     // places after "."
+    int MinIntDigits = 0; // places from the first "0" before "." to the point
+};
+
+namespace layout {
+
+// The shape by scanning the pattern text: any pattern of "#", "0" and ".".
+inline PatternShape ScanShape(std::string_view pattern) {
+    std::size_t point = 0;
+    std::size_t firstZero = pattern.size();
+    for (; point < pattern.size() && pattern[point] != '.'; ++point) {
+        if (pattern[point] == '0' && firstZero == pattern.size()) {
+            firstZero = point;
+        }
+    }
+    PatternShape shape;
+    shape.MinIntDigits = firstZero < point ? static_cast<int>(point - firstZero) : 0;
+    shape.Decimals = point < pattern.size() ? static_cast<int>(pattern.size() - point - 1) : 0;
+    return shape;
+}
+
+inline bool Is(std::string_view pattern, std::string_view known) {
+    // Same size checked by the caller; a compare of a constant length compiles to a few loads.
+    return pattern.data() == known.data() || std::memcmp(pattern.data(), known.data(), known.size()) == 0;
+}
+
+inline constexpr std::string_view DigitPairs =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
+    std::array<std::uint64_t, 20> p{};
+    std::uint64_t v = 1;
+    for (auto& x : p) {
+        x = v;
+        v *= 10;
+    }
+    return p;
+}();
+
+// Writes the digits of n backwards ending at p, two per step; nothing for 0. Returns the first digit.
+[[gnu::always_inline]] inline char* WriteDigits(char* p, std::uint32_t n) {
+    while (n >= 100) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        p -= 2;
+        p[0] = DigitPairs[pair];
+        p[1] = DigitPairs[pair + 1];
+    }
+    if (n >= 10) {
+        const auto pair = static_cast<std::size_t>(n) * 2;
+        p -= 2;
+        p[0] = DigitPairs[pair];
+        p[1] = DigitPairs[pair + 1];
+    } else if (n != 0) {
+        *--p = static_cast<char>('0' + n);
+    }
+    return p;
+}
+
+// The same for any 64-bit n: eight digits at a time off a value beyond 32 bits, the rest in 32 bits.
+[[gnu::always_inline]] inline char* WriteDigits64(char* p, std::uint64_t n) {
+    while (n > 0xFFFFFFFFU) {
+        auto low = static_cast<std::uint32_t>(n % 100000000U);
+        n /= 100000000U;
+        char* const stop = p - 8;
+        p = WriteDigits(p, low);
+        while (p > stop) {
+            *--p = '0';
+        }
+    }
+    return WriteDigits(p, static_cast<std::uint32_t>(n));
+}
+
+[[gnu::always_inline]] inline char* ZerosBack(char* p, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        *--p = '0';
+    }
+    return p;
+}
+
+// The one layout writer. The value is the digits of mantissa followed by zeros more zeros, standing for
+// |value| x 10^decimals; it is written backwards so that it ends at end, and its first character is
+// returned: the decimal places, the separator, the whole part padded with zeros to MinIntDigits, and "-"
+// for a negative value that is not zero. Decimals is the pattern's count when the caller knows it (which
+// lets the compiler divide by a constant), or -1 to take it from the shape. end needs room for
+// MaxLayoutSize(shape, separator, zeros) characters before it.
+template <int Decimals>
+[[gnu::always_inline]] inline char* WriteLayout(char* const end, bool negative, std::uint64_t mantissa,
+                                                std::size_t zeros, PatternShape shape,
+                                                std::string_view separator) {
+    const auto decimals = static_cast<std::size_t>(Decimals >= 0 ? Decimals : shape.Decimals);
+    char* p = end;
+    std::uint64_t whole = mantissa;
+    std::size_t wholeZeros = zeros;
+    if (decimals > 0) {
+        const std::size_t placeZeros = std::min(zeros, decimals);
+        p = ZerosBack(p, placeZeros);
+        wholeZeros = zeros - placeZeros;
+        const std::size_t placeDigits = decimals - placeZeros;
+        if (placeDigits > 0) {
+            std::uint64_t places = mantissa;
+            whole = 0;
+            if (placeDigits < PowersOfTen.size()) {
+                whole = mantissa / PowersOfTen[placeDigits];
+                places = mantissa - whole * PowersOfTen[placeDigits];
+            }
+            char* const stop = p - placeDigits;
+            p = places <= 0xFFFFFFFFU ? WriteDigits(p, static_cast<std::uint32_t>(places))
+                                      : WriteDigits64(p, places);
+            while (p > stop) {
+                *--p = '0';
+            }
+        }
+        if (separator.size() == 1) {
+            *--p = separator[0];
+        } else {
+            p -= separator.size();
+            std::copy(separator.begin(), separator.end(), p);
+        }
+    }
+    char* const intEnd = p;
+    if (whole != 0) {
+        p = ZerosBack(p, wholeZeros);
+        p = whole <= 0xFFFFFFFFU ? WriteDigits(p, static_cast<std::uint32_t>(whole))
+                                 : WriteDigits64(p, whole);
+    }
+    for (auto intDigits = static_cast<int>(intEnd - p); intDigits < shape.MinIntDigits; ++intDigits) {
+        *--p = '0';
+    }
+    if (negative && mantissa != 0) {
+        *--p = '-';
+    }
+    return p;
+}
+
+// Room that WriteLayout needs: a sign, 20 digits of the mantissa and the zeros, or the padded whole part, the
+// separator and the decimal places.
+inline std::size_t MaxLayoutSize(PatternShape shape, std::string_view separator, std::size_t zeros) {
+    return 1 + std::max<std::size_t>(20 + zeros, static_cast<std::size_t>(shape.MinIntDigits)) +
+           separator.size() + static_cast<std::size_t>(shape.Decimals);
+}
+
+} // namespace layout
+
+// The eight patterns of the worksheet are recognised by their length and text, which costs a few compares
+// instead of a scan on every call; any other pattern is scanned.
+inline PatternShape ShapeOf(std::string_view pattern) {
+    switch (pattern.size()) {
+    case Pattern::Coordinate.size():
+        if (layout::Is(pattern, Pattern::Coordinate)) {
+            return {3, 0};
+        }
+        break;
+    case Pattern::Offset.size():
+        if (layout::Is(pattern, Pattern::Offset)) {
+            return {3, 0};
+        }
+        break;
+    case Pattern::NodeCorrection.size(): // also Pattern::Origin
+        if (layout::Is(pattern, Pattern::NodeCorrection)) {
+            return {4, 0};
+        }
+        if (layout::Is(pattern, Pattern::Origin)) {
+            return {0, 0};
+        }
+        break;
+    case Pattern::Correction.size(): // also Pattern::CellIndex
+        if (layout::Is(pattern, Pattern::Correction)) {
+            return {3, 1};
+        }
+        if (layout::Is(pattern, Pattern::CellIndex)) {
+            return {0, 0};
+        }
+        break;
+    case Pattern::RowsOrSpacing.size():
+        if (layout::Is(pattern, Pattern::RowsOrSpacing)) {
+            return {0, 0};
+        }
+        break;
+    case Pattern::Columns.size():
+        if (layout::Is(pattern, Pattern::Columns)) {
+            return {0, 0};
+        }
+        break;
+    default:
+        break;
+    }
+    return layout::ScanShape(pattern);
+}
+
+// FormatNumber's text of a value given as in WriteLayout: written on the stack (every text of the worksheet
+// fits) and made a string in one step; a longer one is written into a string of its own.
+template <int Decimals = -1>
+[[gnu::always_inline]] inline std::string LayoutNumber(bool negative, std::uint64_t mantissa,
+                                                       std::size_t zeros, PatternShape shape,
+                                                       std::string_view separator) {
+    std::array<char, 96> buffer; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+    const std::size_t room = layout::MaxLayoutSize(shape, separator, zeros);
+    if (room <= buffer.size()) {
+        char* const end = buffer.data() + buffer.size();
+        const char* const first =
+            layout::WriteLayout<Decimals>(end, negative, mantissa, zeros, shape, separator);
+        return {first, static_cast<std::size_t>(end - first)};
+    }
+    std::string text(room, '\0');
+    char* const end = text.data() + text.size();
+    const char* const first = layout::WriteLayout<-1>(end, negative, mantissa, zeros, shape, separator);
+    text.erase(0, static_cast<std::size_t>(first - text.data()));
+    return text;
+}
+
+} // namespace hte::detail

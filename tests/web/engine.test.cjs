@@ -1,0 +1,118 @@
+// The engine compiled to WebAssembly, under node, against the native batch converter: the same points of
+// each form on the synthetic demo grid give the same text in every field, byte for byte, and the demo grid
+// made in the engine is the grid tool's file, byte for byte.
+"use strict";
+
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const { test } = require("node:test");
+
+const { Convert, Columns, Inputs, LoadEngine, DemoGridPath } = require("./support.cjs");
+
+const Slots = [];
+for (const [group, count] of [["Text1", 8], ["Text2", 8], ["Text3", 2], ["Text4", 8]]) {
+    for (let i = 0; i < count; ++i) Slots.push(`${group}(${i})`);
+}
+const SlotOf = Object.fromEntries(Slots.map((name, slot) => [name, slot]));
+const Commands = { xyz07: 6, tm07: 4, tm87: 7 };
+
+// A fixed pseudo-random sequence (a 32-bit LCG), so that every run converts the same points.
+function Random(seed) {
+    let state = seed >>> 0;
+    return () => {
+        state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+        return state / 4294967296;
+    };
+}
+
+// TM07 points over the demo grid and a margin beyond it (out-of-grid rows), with 0 to 6 decimals and a few
+// shapes that the reading rules treat specially.
+function Tm07Points(count) {
+    const random = Random(12);
+    const lines = [];
+    for (let k = 0; k < count; ++k) {
+        const decimals = Math.floor(random() * 7);
+        const e = (20000 + random() * 1020000).toFixed(decimals);
+        const n = (1820000 + random() * 840000).toFixed(decimals);
+        const h = (-100 + random() * 3000).toFixed(Math.floor(random() * 4));
+        lines.push(`${e} ${n} ${h}`);
+    }
+    lines.push("0 2205432.1 150", "476543.21 0 150", "476543.210 2205432.100 1.5e2", "-476543.21 2205432.1 0");
+    return lines;
+}
+
+test("every field of the wasm engine equals the batch converter's text, for each form", async () => {
+    const engine = await LoadEngine();
+    const start = engine.cwrap("hte_start", null, ["string"]);
+    const setField = engine.cwrap("hte_set_field", null, ["number", "string"]);
+    const field = engine.cwrap("hte_field", "string", ["number"]);
+    const command = engine.cwrap("hte_command", "string", ["number"]);
+    const offer = engine.cwrap("hte_offer_file", null, ["string", "number", "number", "string"]);
+
+    start(".");
+    const grid = fs.readFileSync(DemoGridPath);
+    const pointer = engine._malloc(grid.length);
+    engine.HEAPU8.set(grid, pointer);
+    offer("synthetic-demo-grid.dne", pointer, grid.length, "");
+    engine._free(pointer);
+    assert.match(command(1), /"Label13\(0\)","text":"401 x 491"/);
+
+    const tm07 = Tm07Points(3000);
+    const reference = Convert("tm07", tm07);
+    // The other two forms take the batch converter's own texts for the same points as their inputs.
+    const ok = reference.filter((row) => row.status === "ok");
+    const forms = {
+        tm07,
+        xyz07: ok.map((row) => `${row.X07} ${row.Y07} ${row.Z07}`),
+        tm87: ok.map((row) => `${row.E87} ${row.N87} ${row.H87}`),
+    };
+    assert.ok(ok.length > 2000 && ok.length < reference.length, "both inside and outside the grid");
+
+    for (const [form, lines] of Object.entries(forms)) {
+        const expected = form === "tm07" ? reference : Convert(form, lines);
+        assert.equal(expected.length, lines.length);
+        let compared = 0;
+        lines.forEach((line, k) => {
+            // Each point starts from an empty window, as each batch line does.
+            Slots.forEach((_, slot) => setField(slot, ""));
+            line.split(" ").forEach((text, i) => setField(SlotOf[Columns[Inputs[form][i]]], text));
+            command(Commands[form]);
+            for (const [column, name] of Object.entries(Columns)) {
+                assert.equal(field(SlotOf[name]), expected[k][column], `${form} line ${k + 1} "${line}": ${column}`);
+                ++compared;
+            }
+        });
+        assert.equal(compared, lines.length * 18);
+    }
+});
+
+test("the demo grid made in the engine is the grid tool's file", async () => {
+    const engine = await LoadEngine();
+    const demoGrid = engine.cwrap("hte_demo_grid", "number", ["number", "number"]);
+    const size = demoGrid(0, 0);
+    const pointer = engine._malloc(size);
+    assert.equal(demoGrid(pointer, size), size);
+    const made = Buffer.from(engine.HEAPU8.subarray(pointer, pointer + size));
+    engine._free(pointer);
+    assert.ok(made.equals(fs.readFileSync(DemoGridPath)), "the bytes differ");
+});
+
+test("a file name of any characters comes back intact in the effects the page applies", async () => {
+    const engine = await LoadEngine();
+    engine.cwrap("hte_start", null, ["string"])(",");
+    const offer = engine.cwrap("hte_offer_file", null, ["string", "number", "number", "string"]);
+    const command = engine.cwrap("hte_command", "string", ["number"]);
+    const name = 'κάναβος "δοκιμή"\\\t\n\u0001.dne';
+    offer(name, 0, 0, "File too large");
+    assert.deepEqual(JSON.parse(command(1)), [{ do: "message", text: `Δεν ανοίγει το αρχείο: ${name} (File too large)` }]);
+    // A header cut short: refused as wrong data, and no grid is left loaded.
+    const pointer = engine._malloc(16);
+    offer(name, pointer, 16, "");
+    engine._free(pointer);
+    assert.deepEqual(JSON.parse(command(1)), [
+        { do: "message", text: "Το αρχείο που επιλέξατε περιέχει λάθος δεδομένα, επιλέξτε άλλο αρχείο" },
+    ]);
+    assert.equal(engine.cwrap("hte_grid_loaded", "number", [])(), 0);
+    // Without an offer, LoadGrid's question gets no answer and nothing changes.
+    assert.deepEqual(JSON.parse(command(1)), []);
+});

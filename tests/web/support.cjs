@@ -1,0 +1,147 @@
+// What the browser tests and the start-up benchmark share: the system's chromium started headless through
+// playwright-core (which downloads no browser), the page opened from file://, every request recorded, and
+// the native batch converter as the reference for the page's digits.
+"use strict";
+
+const { spawnSync } = require("node:child_process");
+const fs = require("node:fs");
+const path = require("node:path");
+const { pathToFileURL } = require("node:url");
+
+const { chromium } = require("playwright-core");
+
+const Root = path.resolve(__dirname, "../..");
+const Build = process.env.HTE_WEB_BUILD || path.join(Root, "build/web");
+const PagePath = path.join(Build, "htrs-egsa.html");
+const EnginePath = path.join(Build, "web/htrs-egsa-engine.js");
+const NativeBuild = process.env.HTE_NATIVE_BUILD || path.join(Root, "build/release");
+const ConvertPath = process.env.HTE_CONVERT || path.join(NativeBuild, "tools/htrs-egsa-convert");
+const DemoGridPath = process.env.HTE_DEMO_GRID || path.join(NativeBuild, "data/synthetic-demo-grid.dne");
+
+// The browser: a setting, else chromium on PATH.
+function ChromiumPath() {
+    if (process.env.HTE_CHROMIUM) return process.env.HTE_CHROMIUM;
+    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+        for (const name of ["chromium", "chromium-browser"]) {
+            const candidate = path.join(dir, name);
+            try {
+                fs.accessSync(candidate, fs.constants.X_OK);
+                return candidate;
+            } catch { /* not here */ }
+        }
+    }
+    throw new Error("chromium not found on PATH (install Debian's chromium, or set HTE_CHROMIUM)");
+}
+
+// Flags that keep a headless chromium from reaching out on its own.
+const QuietFlags = [
+    "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--disable-default-apps", "--disable-extensions",
+];
+
+async function Launch() {
+    const args = [...QuietFlags];
+    if (process.getuid?.() === 0) args.push("--no-sandbox"); // chromium refuses to start as root otherwise
+    return chromium.launch({ executablePath: ChromiumPath(), headless: true, args });
+}
+
+// A new page in its own context, for the given browser language; every request it makes is recorded (and
+// refused) in requests.
+// With intercept false the requests go out as they would, for a test that counts them at a server.
+async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePath).href, intercept = true } = {}) {
+    const context = await browser.newContext({ locale, viewport: { width: 1280, height: 720 } });
+    const requests = [];
+    if (intercept) {
+        await context.route("**/*", (route) => {
+            if (route.request().url() === url) return route.continue(); // the page itself
+            requests.push(route.request().url());
+            return route.abort();
+        });
+    }
+    const page = await context.newPage();
+    page.on("request", (request) => {
+        if (request.url() !== url) requests.push(request.url());
+    });
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.state !== "loading");
+    return { context, page, requests, errors };
+}
+
+// The number of commands the page has finished; a test waits for it to pass a count instead of on a timer.
+async function Finished(page) {
+    return Number(await page.evaluate(() => document.body.dataset.finished));
+}
+
+async function WaitFinished(page, count) {
+    await page.waitForFunction((n) => Number(document.body.dataset.finished) >= n, count);
+}
+
+// Clicks a control of the main window and waits until its command has finished (or a message box is up).
+async function Press(page, name) {
+    const before = await Finished(page);
+    await page.locator(`[id="${name}"]`).click();
+    await page.waitForFunction(
+        (n) => Number(document.body.dataset.finished) > n || document.body.dataset.message === "1", before);
+}
+
+async function PressOk(page) {
+    await page.locator('[id="MessageBox.OK"]').click();
+}
+
+// Loads the demo grid made in the page and waits for its file name in Label1.
+async function LoadDemoGrid(page) {
+    const before = await Finished(page);
+    await page.locator("#MakeDemoGrid").click();
+    await WaitFinished(page, before + 1);
+}
+
+// Types text into a field as a user does: the old text selected and replaced.
+async function Type(page, name, text) {
+    const field = page.locator(`[id="${name}"]`);
+    await field.fill("");
+    await field.pressSequentially(text);
+}
+
+async function FieldTexts(page, names) {
+    return page.evaluate((list) => Object.fromEntries(list.map((n) => [n, document.getElementById(n).value])),
+        names);
+}
+
+// The batch converter's CSV for lines of points of one form, as rows of column name -> text.
+function Convert(form, lines, grid = DemoGridPath) {
+    // Exit status 1 only says that some points are not ok; their rows are written all the same.
+    const run = spawnSync(ConvertPath, ["--grid", grid, "--from", form],
+        { input: lines.join("\n") + "\n", maxBuffer: 1 << 28 });
+    if (run.error) throw run.error;
+    if (run.status !== 0 && run.status !== 1) throw new Error(`${ConvertPath}: ${run.stderr}`);
+    const csv = run.stdout.toString();
+    const [header, ...rows] = csv.trimEnd().split("\n");
+    const names = header.split(",");
+    return rows.map((row) => Object.fromEntries(row.split(",").map((v, i) => [names[i], v])));
+}
+
+// The batch converter's columns and the window's fields that hold them.
+const Columns = {
+    X07: "Text2(0)", Y07: "Text2(1)", Z07: "Text2(4)", E07: "Text2(5)", N07: "Text2(6)", H07: "Text2(7)",
+    E87: "Text4(2)", N87: "Text4(3)", H87: "Text4(4)", X87: "Text4(5)", Y87: "Text4(6)", Z87: "Text4(7)",
+    i: "Text3(0)", j: "Text3(1)", u: "Text2(2)", v: "Text2(3)", dE: "Text4(0)", dN: "Text4(1)",
+};
+const Inputs = {
+    xyz07: ["X07", "Y07", "Z07"],
+    tm07: ["E07", "N07", "H07"],
+    tm87: ["E87", "N87", "H87"],
+};
+const Buttons = { xyz07: "Command6", tm07: "Command4", tm87: "Command7" };
+
+// The engine by itself, under node.
+async function LoadEngine() {
+    const HteEngine = require(EnginePath);
+    return HteEngine();
+}
+
+module.exports = {
+    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, Launch, OpenPage, Finished, WaitFinished,
+    Press, PressOk, LoadDemoGrid, Type, FieldTexts, Convert, Columns, Inputs, Buttons, LoadEngine,
+};

@@ -1,0 +1,378 @@
+// The engine of the browser edition: the same Application, number text, geodesy and grid code as the desktop
+// program, behind a handful of C functions that the page's script calls.
+//
+// The page owns the controls; the engine owns a copy of the 26 field texts. Before a command the script
+// copies what the user typed into the engine, then runs the command and gets back, as JSON, every effect on
+// the window in the order the command made it: field and label texts, sketch operations, messages and the
+// end of the program. The script applies them in that order and stops at each message until its OK is
+// pressed, so what the user sees while a box is up is what the desktop shows at that moment.
+//
+// The grid file is read into memory once by the script and handed to LoadGrid as the answer to its file
+// question; the engine reads node records from that copy. Nothing leaves the page.
+#include "core/Application.h"
+#include "grid/GridFile.h"
+#include "tools/grid/DemoGrid.h"
+#include "ui/Form1Layout.h"
+#include "ui/HelpText.h"
+#include "web/JsonText.h"
+
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hte::web {
+
+namespace {
+
+// Reads node records from a grid file held in memory.
+class MemoryReader : public RecordReader {
+public:
+    explicit MemoryReader(std::vector<std::byte> bytes) : bytes_(std::move(bytes)) {}
+
+    bool ReadAt(std::int64_t offset, std::span<std::byte> out) override {
+        const auto size = static_cast<std::int64_t>(bytes_.size());
+        const auto count = static_cast<std::int64_t>(out.size());
+        if (offset < 0 || offset > size || count > size - offset) {
+            return false;
+        }
+        std::memcpy(out.data(), bytes_.data() + offset, out.size());
+        return true;
+    }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+private:
+    std::vector<std::byte> bytes_;
+};
+
+// The file the user has just chosen, waiting for LoadGrid's question; an error instead of bytes when the
+// script could not read it.
+struct OfferedFile {
+    std::string Name;
+    std::vector<std::byte> Bytes;
+    std::string Error;
+};
+
+// The window as the engine sees it: the field texts, and a record of every effect of one command.
+class WebWindow : public WindowInterface {
+public:
+    std::string FieldText(FieldId id) const override { return fields_[Slot(id)]; }
+
+    void SetFieldText(FieldId id, std::string_view text) override {
+        fields_[Slot(id)] = std::string(text);
+        AddText("field", FieldName(id), text);
+    }
+
+    void SetLabelCaption(LabelId id, std::string_view caption) override {
+        AddText("label", LabelName(id), caption);
+    }
+
+    void ClearSketch() override {
+        Begin("clear");
+        effects_ += '}';
+    }
+
+    void DrawCircle(double centreX, double centreY, double radius, Rgb colour) override {
+        Begin("circle");
+        effects_ += ",\"x\":" + JsonNumber(centreX) + ",\"y\":" + JsonNumber(centreY) +
+                    ",\"r\":" + JsonNumber(radius) + ",\"rgb\":" + JsonRgb(colour) + '}';
+    }
+
+    void SetPoint(double x, double y, Rgb colour) override {
+        Begin("point");
+        effects_ +=
+            ",\"x\":" + JsonNumber(x) + ",\"y\":" + JsonNumber(y) + ",\"rgb\":" + JsonRgb(colour) + '}';
+    }
+
+    void ShowMessage(std::string_view text) override { AddText("message", {}, text); }
+
+    // The page asks the user before LoadGrid runs; here the answer is the file chosen, once.
+    std::optional<std::string> AskOpenFile(std::string_view /*filter*/) override {
+        if (!offered_) {
+            return std::nullopt;
+        }
+        return offered_->Name;
+    }
+
+    void EndProgram() override {
+        Begin("end");
+        effects_ += '}';
+    }
+
+    void SetTyped(int slot, std::string_view text) {
+        fields_[static_cast<std::size_t>(slot)] = std::string(text);
+    }
+    const std::string& Typed(int slot) const { return fields_[static_cast<std::size_t>(slot)]; }
+
+    void StartEffects() { effects_ = "["; }
+    const std::string& FinishEffects() {
+        effects_ += ']';
+        return effects_;
+    }
+
+    void Offer(OfferedFile file) { offered_ = std::move(file); }
+    std::optional<OfferedFile>& Offered() { return offered_; }
+
+private:
+    static std::size_t Slot(FieldId id) { return static_cast<std::size_t>(FieldSlot(id)); }
+
+    void Begin(const char* kind) {
+        if (effects_.size() > 1) {
+            effects_ += ',';
+        }
+        effects_ += "{\"do\":\"";
+        effects_ += kind;
+        effects_ += '"';
+    }
+
+    // An effect with a text, and the name of its control unless empty.
+    void AddText(const char* kind, std::string_view name, std::string_view text) {
+        Begin(kind);
+        if (!name.empty()) {
+            effects_ += ",\"name\":";
+            AppendJsonString(effects_, name);
+        }
+        effects_ += ",\"text\":";
+        AppendJsonString(effects_, text);
+        effects_ += '}';
+    }
+
+    std::array<std::string, TotalFieldCount> fields_;
+    std::string effects_ = "[";
+    std::optional<OfferedFile> offered_;
+};
+
+// One session: the window and the application on it.
+struct Session {
+    WebWindow Window;
+    Application App;
+
+    explicit Session(std::string separator)
+        : App(Window,
+              AppOptions{std::move(separator), [this](const std::string& name) { return Open(name); }}) {
+        App.StartUp();
+    }
+
+    OpenResult Open(const std::string& name) {
+        std::optional<OfferedFile> file = std::move(Window.Offered());
+        Window.Offered().reset();
+        if (!file || file->Name != name) {
+            return {nullptr, "No such file or directory"};
+        }
+        if (!file->Error.empty()) {
+            return {nullptr, file->Error};
+        }
+        return {std::make_unique<MemoryReader>(std::move(file->Bytes)), {}};
+    }
+};
+
+std::unique_ptr<Session> session;
+std::string returned; // the text that the last call returned, kept until the next one
+
+const char* Return(std::string text) {
+    returned = std::move(text);
+    return returned.c_str();
+}
+
+// The synthetic demo grid, byte for byte the file that the grid tool's make-demo writes.
+std::vector<std::byte> DemoGridBytes() {
+    using namespace hte::tools;
+    const auto header = EncodeHeader(DemoHeader());
+    std::vector<std::byte> bytes(header.begin(), header.end());
+    bytes.reserve(static_cast<std::size_t>(GridHeaderSize + NodeRecordSize * DemoRowCount * DemoColCount));
+    for (std::int32_t row = 1; row <= DemoRowCount; ++row) {
+        for (std::int32_t col = 1; col <= DemoColCount; ++col) {
+            const auto node = EncodeNode(NodeRecord{DemoDnCode(row, col), DemoDeCode(row, col)});
+            bytes.insert(bytes.end(), node.begin(), node.end());
+        }
+    }
+    return bytes;
+}
+
+const char* KindName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Frame:
+        return "frame";
+    case ControlKind::Label:
+        return "label";
+    case ControlKind::Field:
+        return "field";
+    case ControlKind::Button:
+        return "button";
+    case ControlKind::Picture:
+        return "picture";
+    }
+    return "";
+}
+
+// Everything the page draws from: the layout table, the tab order, the captions, the help lines and the
+// information texts, in pixels where the desktop window uses pixels.
+std::string PageData() {
+    std::string json = "{\"title\":";
+    AppendJsonString(json, ProgramTitle);
+    json += ",\"caption\":";
+    AppendJsonString(json, Form1Caption);
+    json += ",\"twipsPerPixel\":" + std::to_string(TwipsPerPixel);
+    json += ",\"form1\":{\"width\":" + std::to_string(TwipsToPixels(Form1ClientWidth)) +
+            ",\"height\":" + std::to_string(TwipsToPixels(Form1ClientHeight)) + "}";
+    json += ",\"form2\":{\"width\":" + std::to_string(TwipsToPixels(Form2ClientWidth)) +
+            ",\"height\":" + std::to_string(TwipsToPixels(Form2ClientHeight)) + "}";
+    json += ",\"controls\":[";
+    bool first = true;
+    for (const ControlLayout& c : Form1Controls()) {
+        json += first ? "{" : ",{";
+        first = false;
+        json += "\"name\":";
+        AppendJsonString(json, c.Name);
+        json += ",\"kind\":\"" + std::string(KindName(c.Kind)) + "\"";
+        json += ",\"twips\":[" + std::to_string(c.X) + "," + std::to_string(c.Y) + "," +
+                std::to_string(c.Width) + "," + std::to_string(c.Height) + "]";
+        json += ",\"px\":[" + std::to_string(TwipsToPixels(c.X)) + "," + std::to_string(TwipsToPixels(c.Y)) +
+                "," + std::to_string(TwipsToPixels(c.Width)) + "," + std::to_string(TwipsToPixels(c.Height)) +
+                "]";
+        json += ",\"caption\":";
+        AppendJsonString(json, c.Caption);
+        json += ",\"rgb\":";
+        json += c.Colour == Background::Default ? std::string("null") : JsonRgb(BackgroundRgb(c.Colour));
+        json += std::string(",\"border\":") + (c.Border ? "true" : "false") + "}";
+    }
+    json += "],\"tabOrder\":";
+    AppendJsonStrings(json, Form1TabOrder);
+    json += ",\"help\":{\"caption\":";
+    AppendJsonString(json, HelpCaption);
+    json += ",\"returnCaption\":";
+    AppendJsonString(json, HelpReturnCaption);
+    json += ",\"returnPx\":[" + std::to_string(TwipsToPixels(120)) + "," +
+            std::to_string(TwipsToPixels(120)) + "," + std::to_string(TwipsToPixels(1095)) + "," +
+            std::to_string(TwipsToPixels(375)) + "]";
+    json += ",\"lines\":";
+    AppendJsonStrings(json, HelpLines());
+    json += "},\"information\":";
+    AppendJsonStrings(json, InformationMessages());
+    json += "}";
+    return json;
+}
+
+} // namespace
+
+} // namespace hte::web
+
+using hte::web::Return;
+using hte::web::session;
+
+extern "C" {
+
+// The layout and texts of the window, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* hte_page_data() {
+    return Return(hte::web::PageData());
+}
+
+// Starts a session with the decimal separator of the user's language; any earlier session ends.
+EMSCRIPTEN_KEEPALIVE void hte_start(const char* separator) {
+    session = std::make_unique<hte::web::Session>(separator);
+}
+
+// Ends the session: the grid copy and every field text are dropped.
+EMSCRIPTEN_KEEPALIVE void hte_stop() {
+    session.reset();
+}
+
+// What the user has typed into the field at slot (0..25, Text1, Text2, Text3, Text4 in turn).
+EMSCRIPTEN_KEEPALIVE void hte_set_field(int slot, const char* text) {
+    if (session && slot >= 0 && slot < hte::TotalFieldCount) {
+        session->Window.SetTyped(slot, text);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* hte_field(int slot) {
+    if (!session || slot < 0 || slot >= hte::TotalFieldCount) {
+        return "";
+    }
+    return session->Window.Typed(slot).c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int hte_grid_loaded() {
+    return session && session->App.GridLoaded() ? 1 : 0;
+}
+
+// The file the user chose, for the next LoadGrid: its name and its bytes (copied), or the reason it could
+// not be read.
+EMSCRIPTEN_KEEPALIVE void hte_offer_file(const char* name, const std::uint8_t* bytes, int size,
+                                         const char* error) {
+    if (!session) {
+        return;
+    }
+    hte::web::OfferedFile file;
+    file.Name = name;
+    file.Error = error;
+    if (file.Error.empty() && size > 0) {
+        const auto* first = reinterpret_cast<const std::byte*>(bytes);
+        file.Bytes.assign(first, first + size);
+    }
+    session->Window.Offer(std::move(file));
+}
+
+// Offers the synthetic demo grid, made here, under its usual file name.
+EMSCRIPTEN_KEEPALIVE void hte_offer_demo_grid() {
+    if (!session) {
+        return;
+    }
+    session->Window.Offer({"synthetic-demo-grid.dne", hte::web::DemoGridBytes(), {}});
+}
+
+// The demo grid's bytes, for the tests that compare them with the grid tool's file.
+EMSCRIPTEN_KEEPALIVE int hte_demo_grid(std::uint8_t* out, int room) {
+    const std::vector<std::byte> bytes = hte::web::DemoGridBytes();
+    const auto size = static_cast<int>(bytes.size());
+    if (out != nullptr && room >= size) {
+        std::memcpy(out, bytes.data(), bytes.size());
+    }
+    return size;
+}
+
+// Runs the command of button CommandN (1 LoadGrid, 2 ShowInformation, 4 ConvertFromTm07, 5 ExitProgram,
+// 6 ConvertFromHtrs07Xyz, 7 ConvertFromTm87, 8 ClearFields) and returns its effects as JSON.
+EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
+    if (!session) {
+        return "[]";
+    }
+    hte::web::WebWindow& window = session->Window;
+    hte::Application& app = session->App;
+    window.StartEffects();
+    switch (button) {
+    case 1:
+        app.LoadGrid();
+        window.Offered().reset(); // an answer is good for one question only
+        break;
+    case 2:
+        for (std::string_view text : hte::InformationMessages()) {
+            window.ShowMessage(text);
+        }
+        break;
+    case 4:
+        app.ConvertFromTm07();
+        break;
+    case 5:
+        app.ExitProgram();
+        break;
+    case 6:
+        app.ConvertFromHtrs07Xyz();
+        break;
+    case 7:
+        app.ConvertFromTm87();
+        break;
+    case 8:
+        app.ClearFields();
+        break;
+    default:
+        break;
+    }
+    return Return(window.FinishEffects());
+}
+
+} // extern "C"

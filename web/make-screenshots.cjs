@@ -1,0 +1,39 @@
+// Screenshots of the page in headless chromium: after a conversion from TM07 on the demo grid made in the
+// page (the README's picture), with the help panel open, and with a message box up.
+//   NODE_PATH=build/web/node/node_modules node web/make-screenshots.cjs OUT_DIR [README_PNG]
+"use strict";
+
+const path = require("node:path");
+const fs = require("node:fs");
+
+const S = require("../tests/web/support.cjs");
+
+(async () => {
+    const out = path.resolve(process.argv[2] || "build/web/shots");
+    fs.mkdirSync(out, { recursive: true });
+    const browser = await S.Launch();
+    const { page, context, requests } = await S.OpenPage(browser);
+    await page.setViewportSize({ width: 1200, height: 560 });
+    const window = () => page.locator("#Desktop").boundingBox();
+    await S.LoadDemoGrid(page);
+    await S.Type(page, "Text2(5)", "476543.210");
+    await S.Type(page, "Text2(6)", "2205432.100");
+    await S.Type(page, "Text2(7)", "150.000");
+    await S.Press(page, "Command4");
+    const box = await window();
+    const conversion = path.join(out, "page-after-conversion.png");
+    await page.screenshot({ path: conversion, clip: { x: 0, y: 0, width: 670, height: box.height } });
+    if (process.argv[3]) fs.copyFileSync(conversion, path.resolve(process.argv[3]));
+
+    await S.Press(page, "Command3");
+    await page.screenshot({ path: path.join(out, "page-help-open.png") });
+    await page.locator('[id="Form2.Command1"]').click();
+
+    await page.locator("#Command2").click();
+    await page.waitForFunction(() => document.getElementById("MessageBox").open);
+    await page.screenshot({ path: path.join(out, "page-message-box.png") });
+    await context.close();
+    await browser.close();
+    if (requests.length) throw new Error(`the page made requests: ${requests}`);
+    console.log(`screenshots in ${out}`);
+})();
