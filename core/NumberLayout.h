@@ -162,48 +162,28 @@ inline std::size_t MaxLayoutSize(PatternShape shape, std::string_view separator,
 
 } // namespace layout
 
-// The eight patterns of the worksheet are recognised by their length and text, which costs a few compares
-// instead of a scan on every call; any other pattern is scanned.
+// The eight patterns of the worksheet, the commonest first, are recognised by their length and text, which
+// costs a few compares instead of a scan on every call; any other pattern is scanned.
+struct KnownPattern {
+    std::string_view Text;
+    PatternShape Shape;
+};
+inline constexpr std::array<KnownPattern, 8> KnownPatterns{{
+    {Pattern::Coordinate, {3, 0}},
+    {Pattern::Offset, {3, 0}},
+    {Pattern::NodeCorrection, {4, 0}},
+    {Pattern::Correction, {3, 1}},
+    {Pattern::CellIndex, {0, 0}},
+    {Pattern::RowsOrSpacing, {0, 0}},
+    {Pattern::Columns, {0, 0}},
+    {Pattern::Origin, {0, 0}},
+}};
+
 inline PatternShape ShapeOf(std::string_view pattern) {
-    switch (pattern.size()) {
-    case Pattern::Coordinate.size():
-        if (layout::Is(pattern, Pattern::Coordinate)) {
-            return {3, 0};
+    for (const KnownPattern& known : KnownPatterns) {
+        if (pattern.size() == known.Text.size() && layout::Is(pattern, known.Text)) {
+            return known.Shape;
         }
-        break;
-    case Pattern::Offset.size():
-        if (layout::Is(pattern, Pattern::Offset)) {
-            return {3, 0};
-        }
-        break;
-    case Pattern::NodeCorrection.size(): // also Pattern::Origin
-        if (layout::Is(pattern, Pattern::NodeCorrection)) {
-            return {4, 0};
-        }
-        if (layout::Is(pattern, Pattern::Origin)) {
-            return {0, 0};
-        }
-        break;
-    case Pattern::Correction.size(): // also Pattern::CellIndex
-        if (layout::Is(pattern, Pattern::Correction)) {
-            return {3, 1};
-        }
-        if (layout::Is(pattern, Pattern::CellIndex)) {
-            return {0, 0};
-        }
-        break;
-    case Pattern::RowsOrSpacing.size():
-        if (layout::Is(pattern, Pattern::RowsOrSpacing)) {
-            return {0, 0};
-        }
-        break;
-    case Pattern::Columns.size():
-        if (layout::Is(pattern, Pattern::Columns)) {
-            return {0, 0};
-        }
-        break;
-    default:
-        break;
     }
     return layout::ScanShape(pattern);
 }

@@ -78,20 +78,22 @@ std::string_view StatusWord(const BatchOptions& options, PointStatus status) {
     return StatusName(status);
 }
 
+// Each status's word in the CSV and its reason on standard error, in the order of PointStatus.
+struct StatusText {
+    std::string_view Name;
+    const char* Reason;
+};
+constexpr std::array<StatusText, 5> StatusTexts{{
+    {"ok", ""},
+    {"out-of-grid", "the point lies outside the grid; no corrections"},
+    {"zero-input", "the first or second coordinate is 0"},
+    {"bad-input", "bad input"},
+    {"non-finite", "the input gives a result that is not finite"},
+}};
+static_assert(static_cast<std::size_t>(PointStatus::NonFinite) + 1 == StatusTexts.size());
+
 const char* Reason(PointStatus status) {
-    switch (status) {
-    case PointStatus::Ok:
-        return "";
-    case PointStatus::OutOfGrid:
-        return "the point lies outside the grid; no corrections";
-    case PointStatus::ZeroInput:
-        return "the first or second coordinate is 0";
-    case PointStatus::BadInput:
-        return "bad input";
-    case PointStatus::NonFinite:
-        return "the input gives a result that is not finite";
-    }
-    return "";
+    return StatusTexts[static_cast<std::size_t>(status)].Reason;
 }
 
 void AppendLineReport(std::string& err, std::uint64_t number, std::string_view reason) {
@@ -122,19 +124,7 @@ bool ParseInputForm(std::string_view text, InputForm& form) {
 }
 
 std::string_view StatusName(PointStatus status) {
-    switch (status) {
-    case PointStatus::Ok:
-        return "ok";
-    case PointStatus::OutOfGrid:
-        return "out-of-grid";
-    case PointStatus::ZeroInput:
-        return "zero-input";
-    case PointStatus::BadInput:
-        return "bad-input";
-    case PointStatus::NonFinite:
-        return "non-finite";
-    }
-    return "bad-input";
+    return StatusTexts[static_cast<std::size_t>(status)].Name;
 }
 
 PointStatus StatusOf(CommandOutcome outcome) {
