@@ -110,6 +110,36 @@ std::string MemoryPath() {
     return "/vsimem/htrs-egsa-grid-" + std::to_string(counter++) + ".tif";
 }
 
+// The nodes' de and dn in metres into bands 1 and 2, the northernmost row first; empty on success, else the
+// reason.
+std::string WriteBands(const GdalLibrary& gdal, const ToolGrid& grid, GDALRasterBandH de,
+                       GDALRasterBandH dn) {
+    const GridHeader& h = grid.Header;
+    std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
+    std::vector<float> deRow(static_cast<std::size_t>(h.ColCount));
+    std::vector<float> dnRow(static_cast<std::size_t>(h.ColCount));
+    for (std::int32_t r = h.RowCount; r >= 1; --r) {
+        if (!grid.Reader->ReadAt(NodeOffset(h, r, 1), row)) {
+            return "cannot read the node records";
+        }
+        for (std::int32_t c = 0; c < h.ColCount; ++c) {
+            const auto k = static_cast<std::size_t>(c);
+            const NodeRecord n =
+                DecodeNode(std::span<const std::byte, 4>(row.data() + k * NodeRecordSize, 4));
+            deRow[k] = static_cast<float>(n.DeCode / 10000.0);
+            dnRow[k] = static_cast<float>(n.DnCode / 10000.0);
+        }
+        const int line = h.RowCount - r;
+        if (gdal.RasterIO(de, GF_Write, 0, line, h.ColCount, 1, deRow.data(), h.ColCount, 1, GDT_Float32, 0,
+                          0) != CE_None ||
+            gdal.RasterIO(dn, GF_Write, 0, line, h.ColCount, 1, dnRow.data(), h.ColCount, 1, GDT_Float32, 0,
+                          0) != CE_None) {
+            return LastGdalError(gdal, "cannot write the GeoTIFF file");
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::string GeoTiffUnsupported() {
@@ -152,28 +182,8 @@ std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
     GDALRasterBandH dn = gdal.GetRasterBand(dataset, 2);
     gdal.SetDescription(de, "de (m)");
     gdal.SetDescription(dn, "dn (m)");
-    std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
-    std::vector<float> deRow(static_cast<std::size_t>(h.ColCount));
-    std::vector<float> dnRow(static_cast<std::size_t>(h.ColCount));
-    for (std::int32_t r = h.RowCount; problem.empty() && r >= 1; --r) {
-        if (!grid.Reader->ReadAt(NodeOffset(h, r, 1), row)) {
-            problem = "cannot read the node records";
-            break;
-        }
-        for (std::int32_t c = 0; c < h.ColCount; ++c) {
-            const auto k = static_cast<std::size_t>(c);
-            const NodeRecord n =
-                DecodeNode(std::span<const std::byte, 4>(row.data() + k * NodeRecordSize, 4));
-            deRow[k] = static_cast<float>(n.DeCode / 10000.0);
-            dnRow[k] = static_cast<float>(n.DnCode / 10000.0);
-        }
-        const int line = h.RowCount - r;
-        if (gdal.RasterIO(de, GF_Write, 0, line, h.ColCount, 1, deRow.data(), h.ColCount, 1, GDT_Float32, 0,
-                          0) != CE_None ||
-            gdal.RasterIO(dn, GF_Write, 0, line, h.ColCount, 1, dnRow.data(), h.ColCount, 1, GDT_Float32, 0,
-                          0) != CE_None) {
-            problem = LastGdalError(gdal, "cannot write the GeoTIFF file");
-        }
+    if (problem.empty()) {
+        problem = WriteBands(gdal, grid, de, dn);
     }
     // Closing writes what GDAL still holds; its failure shows only as the last error.
     gdal.ErrorReset();

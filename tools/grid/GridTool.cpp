@@ -295,17 +295,25 @@ int ExportGeoTiff(const ToolGrid& grid, const std::string& file, const std::stri
     return 0;
 }
 
-int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// What export was asked for: the grid, where it goes, and in which form.
+struct ExportRequest {
+    std::string File;
+    std::string Target;
+    std::string Component; // de or dn, for the ASCII raster
+    bool GeoTiff = false;
+};
+
+// Reads export's options and operands into request; 0 when they make one, else the usage status.
+int ParseExport(const std::vector<std::string>& args, ExportRequest& request, std::ostream& err) {
     constexpr const char* Shape =
         "export takes FILE --component de|dn OUT.asc, or FILE --format gtiff OUT.tif";
     OptionParser parser(
         args,
         "c:", {{"component", required_argument, nullptr, 'c'}, {"format", required_argument, nullptr, 'F'}});
-    std::string component;
     std::string format = "asc";
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
         if (key == 'c') {
-            component = parser.Value();
+            request.Component = parser.Value();
         } else if (key == 'F') {
             format = parser.Value();
         } else {
@@ -315,67 +323,48 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (format != "asc" && format != "gtiff") {
         return Usage(err, "--format needs asc or gtiff");
     }
-    const bool geoTiff = format == "gtiff";
-    if (geoTiff && !component.empty()) {
+    request.GeoTiff = format == "gtiff";
+    if (request.GeoTiff && !request.Component.empty()) {
         return Usage(err,
                      "--format gtiff writes both components, de and dn, as two bands; leave out --component");
     }
     const std::vector<std::string> operands = parser.Operands();
     if (operands.size() != 2 || operands[0].empty() || operands[1].empty() ||
-        (!geoTiff && component != "de" && component != "dn")) {
+        (!request.GeoTiff && request.Component != "de" && request.Component != "dn")) {
         return Usage(err, Shape);
     }
-    const std::string& file = operands[0];
-    const std::string& target = operands[1];
-    if (const std::string problem = geoTiff ? GeoTiffUnsupported() : std::string(); !problem.empty()) {
-        return Fail(err, problem);
-    }
-    if (geoTiff && target == "-" && ::isatty(1) == 1) {
-        return Fail(err, "a GeoTIFF file is not written to a terminal; name a file, or redirect the output");
-    }
-    const bool withPrj = !geoTiff && target != "-" && !IsSpecialFile(target);
-    const std::string prj = withPrj ? PrjPathFor(target) : std::string();
-    if (withPrj && prj == target) {
-        return Usage(err, "OUT.asc may not end in .prj: its .prj file would have the same name");
-    }
-    ToolGrid grid;
-    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
-        return Fail(err, problem);
-    }
-    if (target != "-") {
-        if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
-            return Fail(err, problem);
-        }
-    }
-    if (geoTiff) {
-        return ExportGeoTiff(grid, file, target, out, err);
-    }
-    if (!withPrj) {
+    request.File = operands[0];
+    request.Target = operands[1];
+    return 0;
+}
+
+// The ASCII raster of one component, with its .prj file beside it unless prj is empty.
+int ExportAsc(const ToolGrid& grid, const ExportRequest& request, const std::string& prj, std::ostream& out,
+              std::ostream& err) {
+    const std::string& file = request.File;
+    const std::string& target = request.Target;
+    const bool wantDe = request.Component == "de";
+    if (prj.empty()) {
         err << "htrs-egsa-grid: note: no .prj file is written for "
             << (target == "-" ? "the standard output" : SafeText(target))
             << "; the coordinate system is TM07 (htrs-egsa-grid --help)\n";
         if (target == "-") {
-            return WriteAsc(grid, component == "de", out)
-                       ? 0
-                       : Fail(err, "cannot read the node records of " + file);
+            return WriteAsc(grid, wantDe, out) ? 0 : Fail(err, "cannot read the node records of " + file);
         }
-    }
-    if (withPrj) {
-        if (const std::string problem = SameFileProblem(prj, {{"grid", file}, {"raster", target}});
-            !problem.empty()) {
-            return Fail(err, problem);
-        }
+    } else if (const std::string problem = SameFileProblem(prj, {{"grid", file}, {"raster", target}});
+               !problem.empty()) {
+        return Fail(err, problem);
     }
     // Both files are written in full before either replaces what was there.
     OutputFile output(target);
     if (const std::string problem = output.Open(); !problem.empty()) {
         return Fail(err, problem);
     }
-    if (!WriteAsc(grid, component == "de", output.Stream())) {
+    if (!WriteAsc(grid, wantDe, output.Stream())) {
         return Fail(err, "cannot read the node records of " + file);
     }
     std::optional<OutputFile> projection;
-    if (withPrj) {
+    if (!prj.empty()) {
         projection.emplace(prj);
         if (const std::string problem = projection->Open(); !problem.empty()) {
             return Fail(err, problem);
@@ -390,10 +379,42 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return Fail(err, problem);
         }
     }
-    out << "wrote " << component << " of " << SafeText(file) << " (metres, rows north first) to "
-        << SafeText(target) << (withPrj ? ", its coordinate system to " + SafeText(prj) : std::string())
+    out << "wrote " << request.Component << " of " << SafeText(file) << " (metres, rows north first) to "
+        << SafeText(target) << (projection ? ", its coordinate system to " + SafeText(prj) : std::string())
         << "\n";
     return 0;
+}
+
+int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ExportRequest request;
+    if (const int status = ParseExport(args, request, err); status != 0) {
+        return status;
+    }
+    const std::string& file = request.File;
+    const std::string& target = request.Target;
+    if (const std::string problem = request.GeoTiff ? GeoTiffUnsupported() : std::string();
+        !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (request.GeoTiff && target == "-" && ::isatty(1) == 1) {
+        return Fail(err, "a GeoTIFF file is not written to a terminal; name a file, or redirect the output");
+    }
+    const bool withPrj = !request.GeoTiff && target != "-" && !IsSpecialFile(target);
+    const std::string prj = withPrj ? PrjPathFor(target) : std::string();
+    if (withPrj && prj == target) {
+        return Usage(err, "OUT.asc may not end in .prj: its .prj file would have the same name");
+    }
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (target != "-") {
+        if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
+            return Fail(err, problem);
+        }
+    }
+    return request.GeoTiff ? ExportGeoTiff(grid, file, target, out, err)
+                           : ExportAsc(grid, request, prj, out, err);
 }
 
 int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
