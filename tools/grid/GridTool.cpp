@@ -295,6 +295,15 @@ int ExportGeoTiff(const ToolGrid& grid, const std::string& file, const std::stri
     return 0;
 }
 
+// Loads the grid of a command that writes target ('-' for the standard output), which must not be the grid
+// itself; empty on success, else the reason.
+std::string LoadGridFor(const std::string& file, const std::string& target, ToolGrid& grid) {
+    if (std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+        return problem;
+    }
+    return target == "-" ? std::string() : SameFileProblem(target, {{"grid", file}});
+}
+
 // What export was asked for: the grid, where it goes, and in which form.
 struct ExportRequest {
     std::string File;
@@ -405,13 +414,8 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Usage(err, "OUT.asc may not end in .prj: its .prj file would have the same name");
     }
     ToolGrid grid;
-    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+    if (const std::string problem = LoadGridFor(file, target, grid); !problem.empty()) {
         return Fail(err, problem);
-    }
-    if (target != "-") {
-        if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
-            return Fail(err, problem);
-        }
     }
     return request.GeoTiff ? ExportGeoTiff(grid, file, target, out, err)
                            : ExportAsc(grid, request, prj, out, err);
@@ -428,13 +432,8 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Fail(err, "a PNG picture is not written to a terminal; name a file, or redirect the output");
     }
     ToolGrid grid;
-    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+    if (const std::string problem = LoadGridFor(file, target, grid); !problem.empty()) {
         return Fail(err, problem);
-    }
-    if (target != "-") {
-        if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
-            return Fail(err, problem);
-        }
     }
     const GridHeader& h = grid.Header;
     const std::string details = std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
