@@ -166,7 +166,8 @@ AppOptions SharedGridOptions(const ToolGrid& grid) {
 
 PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
     : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
-      backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)) {}
+      backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
+      check_(ShareReader(grid.Reader)) {}
 
 std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
                                                  std::string& error) {
@@ -197,16 +198,39 @@ bool PointEngine::Load(std::string& error) {
     if (!load(app_, window_)) {
         return false;
     }
+    check_.Start(app_.Ws());
     return !options_.RoundTrip || load(backApp_, backWindow_);
 }
 
-CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm form,
-                                const std::array<std::string_view, 3>& values) {
+namespace {
+
+// An empty window with the three inputs typed into the fields of form.
+void PutInputs(MemoryWindow& window, InputForm form, const std::array<std::string_view, 3>& values) {
     window.Reset();
     const std::array<FieldId, 3> fields = InputFields(form);
     for (std::size_t k = 0; k < 3; ++k) {
         window.SetFieldText(fields[k], values[k]);
     }
+}
+
+} // namespace
+
+CommandOutcome PointEngine::RunCheck(const std::array<std::string_view, 3>& values) {
+    PutInputs(window_, options_.From, values);
+    switch (options_.From) {
+    case InputForm::Xyz07:
+        return check_.FromHtrs07Xyz(window_);
+    case InputForm::Tm07:
+        return check_.FromTm07(window_);
+    case InputForm::Tm87:
+        return check_.FromTm87(window_);
+    }
+    return CommandOutcome::NoGrid;
+}
+
+CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm form,
+                                const std::array<std::string_view, 3>& values) {
+    PutInputs(window, form, values);
     switch (form) {
     case InputForm::Xyz07:
         return app.ConvertFromHtrs07Xyz();
@@ -238,7 +262,10 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     }
 
     const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
-    const CommandOutcome outcome = Run(app_, window_, options_.From, values);
+    // The check computes only the TM07 position and the cell that it prints.
+    const CommandOutcome outcome = options_.Kind == BatchOptions::Output::Check
+                                       ? RunCheck(values)
+                                       : Run(app_, window_, options_.From, values);
     const PointStatus status = StatusOf(outcome);
     AppendFieldColumns(out);
     out += ',';
@@ -299,8 +326,8 @@ std::string PointEngine::ReportOf(CommandOutcome outcome) const {
     }
     // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
     if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
-        reason += " (cell i " + std::to_string(app_.Ws().CellRow) + ", j " +
-                  std::to_string(app_.Ws().CellCol) + ")";
+        const WorkingSet& ws = options_.Kind == BatchOptions::Output::Check ? check_.Ws() : app_.Ws();
+        reason += " (cell i " + std::to_string(ws.CellRow) + ", j " + std::to_string(ws.CellCol) + ")";
     }
     return reason;
 }

@@ -6,6 +6,7 @@
 #include "core/MemoryWindow.h"
 #include "tools/common/LineReader.h"
 #include "tools/common/ToolGrid.h"
+#include "tools/convert/CellCheck.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -60,6 +61,8 @@ private:
     bool Load(std::string& error);
     CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form,
                        const std::array<std::string_view, 3>& values);
+    // The check's steps only, on window_.
+    CommandOutcome RunCheck(const std::array<std::string_view, 3>& values);
     // The row of a line that holds no point, after its id.
     void AppendBadInputRow(std::string& out) const;
     // The window's fields of the converted point, each after a comma.
@@ -76,6 +79,7 @@ private:
     Application backApp_;
     LineFields scratch_;
     PointLine point_;
+    CellCheck check_;
 };
 
 } // namespace hte::tools
