@@ -38,7 +38,8 @@ bench:
 	$(BENCH_BUILD)/bench/hte_bench
 	bench/compare-proj.sh $(BENCH_BUILD)
 
-# libFuzzer targets built with clang under ASan and UBSan, each run for FUZZ_SECONDS; any finding fails.
+# libFuzzer targets built with clang under ASan and UBSan, run at the same time, each for FUZZ_SECONDS (FUZZ_JOBS=1:
+# one after another); any finding fails.
 FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 60
 fuzz:

@@ -1,33 +1,73 @@
 #!/usr/bin/env bash
-# The batch converter beside PROJ's cct, on the same HTRS07 X, Y, Z points in Greece, in one run:
-#   - one core (taskset), text in and text out: wall and CPU seconds, peak memory, the ratio;
-#   - --threads N for N = 1, 2, 4, 8 on N cores, with the output checked byte for byte against one thread;
-#   - peak memory for 1 M and 4 M points.
-# cct runs helmert + cart^-1 + tmerc only (no grid, one projection); the converter computes every output column.
+# The batch converter beside PROJ's cct, on the same points in Greece, in one run:
+#   - for each input form (HTRS07 X, Y, Z; TM07 E, N, H; TM87 E, N, H), one core (taskset), text in and text
+#     out, the two programs run alternately RUNS times (default 5) and the median of each printed:
+#       * cct's one pipeline to the other system's projected coordinates (no grid, three output columns),
+#       * the converter, every column of every point (both projections, the shift, the grid),
+#       * cct's three runs for the columns of ours that it can make at all (12 of them: the input, the
+#         other Cartesian triple of the input's system, the other system's Cartesian triple and its projected
+#         triple), summed run by run;
+#   - --threads N for N = 1, 2, 4, 8 on N cores, the output checked byte for byte against one thread, and the
+#     converter's default thread count on every core the process may use, against cct on one core;
+#   - peak memory for POINTS and BIG_FACTOR x POINTS points (default 10 x).
+# cct's helmert step takes the same seven parameters as the converter's shift, its tmerc the same projection.
 #
 # Usage: bench/compare-proj.sh [BUILD_DIR] [POINTS]      (defaults: build/release, 1000000)
-# Needs proj-bin and time (scripts/install-deps.sh bench). RUNS=3 keeps the best of three runs of each timing.
+# Environment: RUNS (default 5), CORE (the one core, default 0), FORMS (default "xyz07 tm07 tm87"),
+# BIG_FACTOR (default 10), SKIP_BIG=1 skips the memory check, SKIP_THREADS=1 the thread table.
+# METRIC=cpu measures the one-core table in CPU seconds (user + sys) instead of wall seconds: on a machine
+# whose other work also runs on that core, the wall time counts the others' turns too.
+# BEFORE=path/to/an/earlier/htrs-egsa-convert adds that build to the same alternation on one core (before and
+# after a change, side by side), with its output compared byte for byte with the converter's.
+# Needs proj-bin and time (scripts/install-deps.sh bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
 points=${2:-1000000}
-runs=${RUNS:-1}
+runs=${RUNS:-5}
+core=${CORE:-0}
+forms=${FORMS:-xyz07 tm07 tm87}
 convert=$build/tools/htrs-egsa-convert
 grid=$build/data/synthetic-demo-grid.dne
-for need in "$convert" "$grid"; do
+before=${BEFORE:-}
+metric=${METRIC:-wall}
+case "$metric" in wall | cpu) ;; *) echo "compare-proj: METRIC is wall or cpu" >&2; exit 2 ;; esac
+for need in "$convert" "$grid" ${before:+"$before"}; do
     [ -e "$need" ] || { echo "compare-proj: $need not found; build first (make bench)" >&2; exit 2; }
 done
 command -v cct >/dev/null || { echo "compare-proj: cct not found (scripts/install-deps.sh bench)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "compare-proj: /usr/bin/time not found (scripts/install-deps.sh bench)" >&2; exit 2; }
+[ "$runs" -ge 1 ] || { echo "compare-proj: RUNS must be at least 1" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/hte-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-pipeline="+proj=pipeline +step +proj=helmert +x=203.437 +y=-73.461 +z=-243.594 +rx=-0.170 +ry=-0.060 +rz=-0.151 +s=-0.294 +convention=coordinate_frame +step +proj=cart +ellps=GRS80 +inv +step +proj=tmerc +approx +lon_0=24 +k=0.9996 +x_0=500000 +ellps=GRS80"
+# The steps of cct's pipelines.
+shift7="+proj=helmert +x=203.437 +y=-73.461 +z=-243.594 +rx=-0.170 +ry=-0.060 +rz=-0.151 +s=-0.294 +convention=coordinate_frame"
+tmerc="+proj=tmerc +approx +lon_0=24 +k=0.9996 +x_0=500000 +ellps=GRS80"
+htrs_to_egsa="+step $shift7"
+egsa_to_htrs="+step +inv $shift7"
+xyz_to_tm07="+step +proj=cart +ellps=GRS80 +inv +step $tmerc +y_0=-2000000"
+xyz_to_tm87="+step +proj=cart +ellps=GRS80 +inv +step $tmerc"
+tm07_to_xyz="+step +inv $tmerc +y_0=-2000000 +step +proj=cart +ellps=GRS80"
+tm87_to_xyz="+step +inv $tmerc +step +proj=cart +ellps=GRS80"
+
+# Per form: the one pipeline to the other system's projection, and the three whose outputs are the columns
+# that cct can make.
+pipeline() {
+    echo "+proj=pipeline $*"
+}
+declare -A one three
+one[xyz07]=$(pipeline "$htrs_to_egsa" "$xyz_to_tm87")
+three[xyz07]="$(pipeline "$htrs_to_egsa")|$(pipeline "$xyz_to_tm07")|${one[xyz07]}"
+one[tm07]=$(pipeline "$tm07_to_xyz" "$htrs_to_egsa" "$xyz_to_tm87")
+three[tm07]="$(pipeline "$tm07_to_xyz")|$(pipeline "$tm07_to_xyz" "$htrs_to_egsa")|${one[tm07]}"
+one[tm87]=$(pipeline "$tm87_to_xyz" "$egsa_to_htrs" "$xyz_to_tm07")
+three[tm87]="$(pipeline "$tm87_to_xyz")|$(pipeline "$tm87_to_xyz" "$egsa_to_htrs")|${one[tm87]}"
 
 # N points "X Y Z" on GRS80, latitude 35.0 to 41.5, longitude 20.0 to 28.0, height 0 to 1500 m; the same
-# points every time.
+# points every time. The TM07 and TM87 inputs are the same points projected by cct.
 generate() {
     awk -v n="$1" 'BEGIN {
         srand(20070101); a = 6378137.0; f = 1 / 298.257222101; e2 = f * (2 - f); d = atan2(1, 1) / 45
@@ -38,71 +78,124 @@ generate() {
         }
     }'
 }
-
-# measure CORES OUTFILE CMD...: runs CMD pinned to CORES, stdout to OUTFILE; prints "wall cpu peak_kib" of
-# the fastest of $runs runs.
-measure() {
-    local cores=$1 out=$2; shift 2
-    local best=""
-    for _ in $(seq "$runs"); do
-        local status=0
-        taskset -c "$cores" /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >"$out" 2>"$work/stderr" || status=$?
-        # The converter exits 1 when some rows are not ok; those rows are still written and counted below.
-        if [ "$status" -gt 1 ]; then
-            echo "compare-proj: '$*' failed with status $status:" >&2
-            tail -5 "$work/stderr" >&2
-            return 1
-        fi
-        read -r wall user sys peak <"$work/time"
-        local cpu; cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
-        if [ -z "$best" ] || awk -v a="$wall" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
-            best="$wall $cpu $peak"
-        fi
-    done
-    echo "$best"
+make_inputs() {
+    local n=$1 prefix=$2
+    generate "$n" >"$prefix-xyz07.txt"
+    # shellcheck disable=SC2046
+    cct -d 3 $(pipeline "$xyz_to_tm07") "$prefix-xyz07.txt" | awk '{ print $1, $2, $3 }' >"$prefix-tm07.txt"
+    # shellcheck disable=SC2046
+    cct -d 3 $(pipeline "$htrs_to_egsa" "$xyz_to_tm87") "$prefix-xyz07.txt" | awk '{ print $1, $2, $3 }' >"$prefix-tm87.txt"
 }
 
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/^Mem:/ {print $2}') GiB"
-echo "points: $points"
-generate "$points" >"$work/in.txt"
-
-read -r cwall ccpu cpeak < <(measure 0 "$work/cct.txt" cct -d 3 $pipeline "$work/in.txt")
-read -r hwall hcpu hpeak < <(measure 0 "$work/out1.csv" "$convert" --grid "$grid" --from xyz07 "$work/in.txt")
-rows=$(($(wc -l <"$work/out1.csv") - 1))
-[ "$rows" -eq "$points" ] || { echo "compare-proj: $rows output rows for $points points" >&2; exit 1; }
-notok=$(awk -F, 'NR > 1 && $NF != "ok"' "$work/out1.csv" | wc -l)
-
-printf '\none core (taskset -c 0)       wall s   cpu s   peak MiB\n'
-printf 'cct (helmert, cart-1, tmerc)  %6s  %6s   %8.1f\n' "$cwall" "$ccpu" "$(awk -v k="$cpeak" 'BEGIN{print k/1024}')"
-printf 'htrs-egsa-convert --from xyz07 %5s  %6s   %8.1f   (%d rows not ok)\n' "$hwall" "$hcpu" "$(awk -v k="$hpeak" 'BEGIN{print k/1024}')" "$notok"
-awk -v c="$cwall" -v h="$hwall" 'BEGIN { printf "ratio cct / converter (wall): %.2f  (goal >= 4)\n", c / h }'
-
-# N workers on N cores, and on N + 1 cores where the machine has them: the reading and writing thread is one
-# more thread beside the workers.
-printf '\nthreads  cores  wall s  speed-up  output\n'
-for n in 1 2 4 8; do
-    if [ "$n" -gt "$(nproc)" ]; then
-        echo "$n: skipped, only $(nproc) cores"
-        continue
+# once CORES OUTFILE CMD...: runs CMD pinned to CORES, stdout to OUTFILE; prints "wall cpu peak_kib".
+once() {
+    local cores=$1 out=$2; shift 2
+    local status=0
+    taskset -c "$cores" /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >"$out" 2>"$work/stderr" || status=$?
+    # The converter exits 1 when some rows are not ok; those rows are still written and counted.
+    if [ "$status" -gt 1 ]; then
+        echo "compare-proj: '$*' failed with status $status:" >&2
+        tail -5 "$work/stderr" >&2
+        return 1
     fi
-    cores="0-$((n - 1))"
-    if ! read -r twall tcpu tpeak < <(measure "$cores" "$work/outn.csv" "$convert" --grid "$grid" --from xyz07 --threads "$n" "$work/in.txt"); then
-        echo "$n: --threads not supported"
-        continue
+    local wall user sys peak
+    read -r wall user sys peak <"$work/time"
+    awk -v w="$wall" -v u="$user" -v s="$sys" -v p="$peak" 'BEGIN { printf "%.2f %.2f %d\n", w, u + s, p }'
+}
+
+# of WALL CPU: the one the one-core table measures.
+metric_of() {
+    if [ "$metric" = cpu ]; then echo "$2"; else echo "$1"; fi
+}
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+mib() {
+    awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'
+}
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/^Mem:/ {print $2}') GiB; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "points: $points; one core: $core; runs: $runs, alternating, medians"
+make_inputs "$points" "$work/in"
+
+printf '\none core, %-4s s (median of %d)   cct one   converter   cct three runs   cct/conv   cct three/conv   conv peak MiB\n' "$metric" "$runs"
+for form in $forms; do
+    [ -n "${one[$form]:-}" ] || { echo "compare-proj: unknown form '$form'" >&2; exit 2; }
+    : >"$work/t-one"; : >"$work/t-conv"; : >"$work/t-three"; : >"$work/t-before"
+    for _ in $(seq "$runs"); do
+        if [ -n "$before" ]; then
+            read -r w c _ < <(once "$core" "$work/before-$form.csv" "$before" --grid "$grid" --from "$form" --threads 1 "$work/in-$form.txt")
+            metric_of "$w" "$c" >>"$work/t-before"
+        fi
+        # shellcheck disable=SC2086
+        read -r w c _ < <(once "$core" /dev/null cct -d 3 ${one[$form]} "$work/in-$form.txt")
+        metric_of "$w" "$c" >>"$work/t-one"
+        read -r w c peak < <(once "$core" "$work/out-$form.csv" "$convert" --grid "$grid" --from "$form" --threads 1 "$work/in-$form.txt")
+        metric_of "$w" "$c" >>"$work/t-conv"
+        sum=0
+        IFS='|' read -r -a steps <<<"${three[$form]}"
+        for p in "${steps[@]}"; do
+            # shellcheck disable=SC2086
+            read -r w c _ < <(once "$core" /dev/null cct -d 3 $p "$work/in-$form.txt")
+            sum=$(awk -v a="$sum" -v b="$(metric_of "$w" "$c")" 'BEGIN { printf "%.2f", a + b }')
+        done
+        echo "$sum" >>"$work/t-three"
+    done
+    rows=$(($(wc -l <"$work/out-$form.csv") - 1))
+    [ "$rows" -eq "$points" ] || { echo "compare-proj: $rows output rows for $points points ($form)" >&2; exit 1; }
+    notok=$(awk -F, 'NR > 1 && $20 != "ok"' "$work/out-$form.csv" | wc -l)
+    c1=$(median <"$work/t-one"); cv=$(median <"$work/t-conv"); c3=$(median <"$work/t-three")
+    printf '%-33s %7s   %9s   %14s   %8.2f   %14.2f   %13s   (%d rows not ok)\n' "--from $form" "$c1" "$cv" "$c3" \
+        "$(awk -v a="$c1" -v b="$cv" 'BEGIN { print a / b }')" "$(awk -v a="$c3" -v b="$cv" 'BEGIN { print a / b }')" \
+        "$(mib "$peak")" "$notok"
+    if [ -n "$before" ]; then
+        cb=$(median <"$work/t-before")
+        printf '%-33s %7s   %9s   %14s   %8.2f   %14.2f   %13s   output %s\n' "  BEFORE, --from $form" "" "$cb" "" \
+            "$(awk -v a="$c1" -v b="$cb" 'BEGIN { print a / b }')" "$(awk -v a="$c3" -v b="$cb" 'BEGIN { print a / b }')" "" \
+            "$(cmp -s "$work/before-$form.csv" "$work/out-$form.csv" && echo identical || echo DIFFERENT)"
     fi
-    [ "$n" -eq 1 ] && base=$twall
-    same=$(cmp -s "$work/outn.csv" "$work/out1.csv" && echo identical || echo DIFFERENT)
-    printf '%7d  %5s  %6s  %8.2f  %s\n' "$n" "$cores" "$twall" "$(awk -v b="$base" -v t="$twall" 'BEGIN{print b/t}')" "$same"
-    if [ "$n" -lt "$(nproc)" ]; then
-        read -r xwall _ _ < <(measure "0-$n" "$work/outn.csv" "$convert" --grid "$grid" --from xyz07 --threads "$n" "$work/in.txt")
-        printf '%7d  %5s  %6s  %8.2f\n' "$n" "0-$n" "$xwall" "$(awk -v b="$base" -v t="$xwall" 'BEGIN{print b/t}')"
-    fi
+    [ "$form" = "xyz07" ] && cct_one_xyz=$c1
 done
+echo "(cct/conv >= 2 means the converter takes at most half of cct's time)"
 
-if [ "${SKIP_4M:-0}" != 1 ]; then
-    big=$((points * 4))
-    generate "$big" >"$work/in4.txt"
-    read -r bwall bcpu bpeak < <(measure 0 /dev/null "$convert" --grid "$grid" --from xyz07 "$work/in4.txt")
-    printf '\npeak memory: %d points %.1f MiB, %d points %.1f MiB (%s s)\n' "$points" "$(awk -v k="$hpeak" 'BEGIN{print k/1024}')" \
-        "$big" "$(awk -v k="$bpeak" 'BEGIN{print k/1024}')" "$bwall"
+if [ "${SKIP_THREADS:-0}" != 1 ] && [ -f "$work/out-xyz07.csv" ]; then
+    printf '\n--from xyz07   threads  cores  wall s (median of %d)  speed-up  output\n' "$runs"
+    base=""
+    # the converter on CORES with the options given, RUNS times: prints the median wall time, leaves the last output.
+    threads_median() {
+        local cores=$1; shift
+        : >"$work/t-threads"
+        for _ in $(seq "$runs"); do
+            read -r w _ _ < <(once "$cores" "$work/outn.csv" "$convert" --grid "$grid" --from xyz07 "$@" "$work/in-xyz07.txt")
+            echo "$w" >>"$work/t-threads"
+        done
+        median <"$work/t-threads"
+    }
+    for n in 1 2 4 8; do
+        if [ "$n" -gt "$(nproc)" ]; then
+            echo "$n: skipped, only $(nproc) cores"
+            continue
+        fi
+        cores="0-$((n - 1))"
+        twall=$(threads_median "$cores" --threads "$n")
+        [ -z "$base" ] && base=$twall
+        same=$(cmp -s "$work/outn.csv" "$work/out-xyz07.csv" && echo identical || echo DIFFERENT)
+        printf '%22d  %5s  %6s  %8.2f  %s\n' "$n" "$cores" "$twall" "$(awk -v b="$base" -v t="$twall" 'BEGIN { print b / t }')" "$same"
+    done
+    all="0-$(($(nproc) - 1))"
+    dwall=$(threads_median "$all")
+    same=$(cmp -s "$work/outn.csv" "$work/out-xyz07.csv" && echo identical || echo DIFFERENT)
+    printf '%22s  %5s  %6s  %8.2f  %s\n' "default" "$all" "$dwall" "$(awk -v b="$base" -v t="$dwall" 'BEGIN { print b / t }')" "$same"
+    if [ -n "${cct_one_xyz:-}" ]; then
+        awk -v d="$dwall" -v c="$cct_one_xyz" 'BEGIN { printf "default thread count: %.2f of cct'"'"'s one-core time\n", d / c }'
+    fi
+fi
+
+if [ "${SKIP_BIG:-0}" != 1 ]; then
+    big=$((points * ${BIG_FACTOR:-10}))
+    generate "$big" >"$work/in-big.txt"
+    read -r bwall _ bpeak < <(once "$core" /dev/null "$convert" --grid "$grid" --from xyz07 --threads 1 "$work/in-big.txt")
+    read -r _ _ speak < <(once "$core" /dev/null "$convert" --grid "$grid" --from xyz07 --threads 1 "$work/in-xyz07.txt")
+    printf '\npeak memory, --from xyz07, one core: %d points %s MiB, %d points %s MiB (%s s)\n' "$points" "$(mib "$speak")" \
+        "$big" "$(mib "$bpeak")" "$bwall"
 fi

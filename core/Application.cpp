@@ -77,8 +77,9 @@ void Application::LoadGrid() {
     OpenResult opened = options_.OpenGrid(gridPath_);
     if (!opened.Reader) {
         gridLoaded_ = false;
-        window_.ShowMessage(
-            Msg::CannotOpenGrid(gridPath_, Msg::OpenFailureReason(opened.Failure, opened.SystemError)));
+        window_.ShowMessage(Msg::CannotOpenGrid(
+            gridPath_, opened.Reason.empty() ? Msg::OpenFailureReason(opened.Failure, opened.SystemError)
+                                             : opened.Reason));
         return;
     }
     gridFile_ = std::move(opened.Reader);

@@ -1,16 +1,19 @@
 // The batch converter's line handling over arbitrary bytes.
-//   - LineReader splits the bytes exactly as a plain LF split does (one CR before the LF dropped), numbers the
+//   - LineReader splits the bytes exactly as a plain LF split does (one CR before the LF dropped), numbers
+//   the
 //     lines from 1 without gaps, and flags only lines longer than its limit;
-//   - ParsePointLine never crashes, and the numbers of a point it accepts are the strict readings of its texts;
-//   - every line given to PointEngine::ConvertLine yields exactly one CSV record with the header's field count,
+//   - ParsePointLine never crashes, and the numbers of a point it accepts are the strict readings of its
+//   texts;
+//   - every line given to PointEngine::ConvertLine yields exactly one CSV record with the header's field
+//   count,
 //     its status as returned, the computed columns formatted numbers, no NUL byte, and a "line N:" report
 //     exactly when the point is not ok;
 //   - RunBatch writes one row per point line, and with two threads the very same bytes as with one.
 // The grid is a small 3 x 4 grid written once to a temporary file.
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/convert/Batch.h"
 #include "tools/common/LineReader.h"
+#include "tools/convert/Batch.h"
 
 #include <cstdio>
 #include <fstream>
@@ -198,9 +201,11 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
             const std::size_t firstInput = 1 + 3 * static_cast<std::size_t>(batch.From);
             for (std::size_t c = 1; c <= 18; ++c) {
                 if (c >= firstInput && c < firstInput + 3) {
-                    Check(!point.Ok || fields[c] == point.Values[c - firstInput], "input columns as typed", out);
+                    Check(!point.Ok || fields[c] == point.Values[c - firstInput], "input columns as typed",
+                          out);
                 } else {
-                    Check(LooksFormatted(fields[c], "."), "computed columns are formatted numbers", fields[c]);
+                    Check(LooksFormatted(fields[c], "."), "computed columns are formatted numbers",
+                          fields[c]);
                 }
             }
         }
@@ -214,7 +219,14 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     std::ostringstream oneOut;
     std::ostringstream oneErr;
     const int status = tools::RunBatch(batch, one, oneOut, oneErr);
-    Check(status == 0 || status == 1, "RunBatch ends with 0 or 1 on any input");
+    if (status == 2) {
+        // Refused as UTF-16 or UTF-32 text before any row: only that, with its reason and nothing written.
+        Check(oneErr.str().find(": the input is UTF-") != std::string::npos,
+              "RunBatch refuses only a wide encoding", oneErr.str());
+        Check(oneOut.str().empty(), "a refused input writes no output");
+        return 0;
+    }
+    Check(status == 1 || status == 0, "RunBatch ends with 0 or 1 on any other input");
     const std::string csv = oneOut.str();
     std::size_t rows = 0;
     for (std::size_t at = 0; at < csv.size();) {

@@ -59,7 +59,7 @@ Geodetic ToGeodetic(double X, double Y, double Z) {
     const double p = std::sqrt(Square(X) + Square(Y));
     const double theta = std::atan((Z * a) / (p * b));
     const double phi =
-        std::atan((Z + ep2 * b * std::pow(std::sin(theta), 3)) / (p - e2 * a * std::pow(std::cos(theta), 3)));
+        std::atan((Z + ep2 * b * Cube(std::sin(theta))) / (p - e2 * a * Cube(std::cos(theta))));
     g.Lat = phi;
     g.Lon = LongitudeOf(X, Y);
     const double N = a / std::sqrt(1.0 - e2 * Square(std::sin(phi)));

@@ -4,7 +4,7 @@
 // meridian arc to e^6 (eq. 3-21), the forward series to A^6 (eqs. 8-9, 8-10), the rectifying latitude (eq.
 // 7-19), e1 (eq. 3-24), the footpoint latitude to sin 6 mu (eq. 3-26, no sin 8 mu term) and the inverse
 // series to D^6 (eqs. 8-17, 8-18). Each term is written in the book's order, because the last digit of the
-// results is part of the contract: squares are products (Square), higher powers std::pow. No false northing
+// results is part of the contract: x^2 is a product, higher powers come from Powers.h. No false northing
 // is applied here (TM07's -2000000 m is the caller's step).
 //
 // Symbols: phi latitude, lam longitude, nu radius of curvature in the prime vertical, rho in the meridian,
@@ -28,7 +28,7 @@ double MeridianArc(double phi) {
     constexpr double a = SemiMajorAxis;
     const double e2 = EccentricitySquared;
     const double e4 = Square(e2);
-    const double e6 = std::pow(e2, 3);
+    const double e6 = Cube(e2);
     return a * ((1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0) * phi -
                 (3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0) * std::sin(2.0 * phi) +
                 (15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0) * std::sin(4.0 * phi) -
@@ -52,14 +52,12 @@ Projected ToTm(double lat, double lon) {
 
     Projected p;
     p.E = k0 * nu *
-              (A + (1.0 - T + C) * std::pow(A, 3) / 6.0 +
-               (5.0 - 18.0 * T + Square(T) + 72.0 * C - 58.0 * ep2) * std::pow(A, 5) / 120.0) +
+              (A + (1.0 - T + C) * Cube(A) / 6.0 +
+               (5.0 - 18.0 * T + Square(T) + 72.0 * C - 58.0 * ep2) * Pow5(A) / 120.0) +
           tm::FalseEasting;
-    p.N =
-        k0 *
-        (M + nu * std::tan(phi) *
-                 (Square(A) / 2.0 + (5.0 - T + 9.0 * C + 4.0 * Square(C)) * std::pow(A, 4) / 24.0 +
-                  (61.0 - 58.0 * T + Square(T) + 600.0 * C - 330.0 * ep2) * std::pow(A, 6) / 720.0));
+    p.N = k0 * (M + nu * std::tan(phi) *
+                        (Square(A) / 2.0 + (5.0 - T + 9.0 * C + 4.0 * Square(C)) * Pow4(A) / 24.0 +
+                         (61.0 - 58.0 * T + Square(T) + 600.0 * C - 330.0 * ep2) * Pow6(A) / 720.0));
     return p;
 }
 
@@ -67,36 +65,33 @@ LatLon FromTm(double E, double N) {
     constexpr double a = SemiMajorAxis;
     const double e2 = EccentricitySquared;
     const double e4 = Square(e2);
-    const double e6 = std::pow(e2, 3);
+    const double e6 = Cube(e2);
     constexpr double ep2 = SecondEccentricitySquared;
     constexpr double k0 = tm::ScaleFactor;
     constexpr double lam0 = tm::CentralMeridian;
 
     const double mu = (N / k0) / (a * (1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0));
     const double e1 = (1.0 - std::sqrt(1.0 - e2)) / (1.0 + std::sqrt(1.0 - e2));
-    const double phi1 = mu + (3.0 * e1 / 2.0 - 27.0 * std::pow(e1, 3) / 32.0) * std::sin(2.0 * mu) +
-                        (21.0 * Square(e1) / 16.0 - 55.0 * std::pow(e1, 4) / 32.0) * std::sin(4.0 * mu) +
-                        (151.0 * std::pow(e1, 3) / 96.0) * std::sin(6.0 * mu);
+    const double phi1 = mu + (3.0 * e1 / 2.0 - 27.0 * Cube(e1) / 32.0) * std::sin(2.0 * mu) +
+                        (21.0 * Square(e1) / 16.0 - 55.0 * Pow4(e1) / 32.0) * std::sin(4.0 * mu) +
+                        (151.0 * Cube(e1) / 96.0) * std::sin(6.0 * mu);
 
     const double C1 = ep2 * Square(std::cos(phi1));
     const double T1 = Square(std::tan(phi1));
     const double nu1 = a / std::sqrt(1.0 - e2 * Square(std::sin(phi1)));
-    const double rho1 = a * (1.0 - e2) / std::sqrt(std::pow(1.0 - e2 * Square(std::sin(phi1)), 3));
+    const double rho1 = a * (1.0 - e2) / std::sqrt(Cube(1.0 - e2 * Square(std::sin(phi1))));
     const double D = (E - tm::FalseEasting) / (nu1 * k0);
 
     LatLon g;
-    g.Lat =
-        phi1 -
-        (nu1 * std::tan(phi1) / rho1) *
-            (Square(D) / 2.0 -
-             (5.0 + 3.0 * T1 + 10.0 * C1 - 4.0 * Square(C1) - 9.0 * ep2) * std::pow(D, 4) / 24.0 +
-             (61.0 + 90.0 * T1 + 298.0 * C1 + 45.0 * Square(T1) - 252.0 * ep2 - 3.0 * Square(C1)) *
-                 std::pow(D, 6) / 720.0);
-    g.Lon =
-        lam0 + (D - (1.0 + 2.0 * T1 + C1) * std::pow(D, 3) / 6.0 +
-                (5.0 - 2.0 * C1 + 28.0 * T1 - 3.0 * Square(C1) + 8.0 * ep2 + 24.0 * Square(T1)) *
-                    std::pow(D, 5) / 120.0) /
-                   std::cos(phi1);
+    g.Lat = phi1 - (nu1 * std::tan(phi1) / rho1) *
+                       (Square(D) / 2.0 -
+                        (5.0 + 3.0 * T1 + 10.0 * C1 - 4.0 * Square(C1) - 9.0 * ep2) * Pow4(D) / 24.0 +
+                        (61.0 + 90.0 * T1 + 298.0 * C1 + 45.0 * Square(T1) - 252.0 * ep2 - 3.0 * Square(C1)) *
+                            Pow6(D) / 720.0);
+    g.Lon = lam0 + (D - (1.0 + 2.0 * T1 + C1) * Cube(D) / 6.0 +
+                    (5.0 - 2.0 * C1 + 28.0 * T1 - 3.0 * Square(C1) + 8.0 * ep2 + 24.0 * Square(T1)) *
+                        Pow5(D) / 120.0) /
+                       std::cos(phi1);
     return g;
 }
 

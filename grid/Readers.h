@@ -44,6 +44,9 @@ struct OpenResult {
     std::unique_ptr<RecordReader> Reader; // null on failure
     OpenFailure Failure = OpenFailure::None;
     int SystemError = 0; // the errno behind the failure, 0 when there is none
+    // The reason in the opener's own words (a page's file reader), shown instead of the failure's; usually
+    // empty.
+    std::string Reason{};
 };
 
 // A reader over bytes held in memory: a file read as a whole, or bytes handed over by the caller. The bytes

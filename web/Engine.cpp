@@ -30,26 +30,6 @@ namespace hte::web {
 
 namespace {
 
-// Reads node records from a grid file held in memory.
-class MemoryReader : public RecordReader {
-public:
-    explicit MemoryReader(std::vector<std::byte> bytes) : bytes_(std::move(bytes)) {}
-
-    bool ReadAt(std::int64_t offset, std::span<std::byte> out) override {
-        const auto size = static_cast<std::int64_t>(bytes_.size());
-        const auto count = static_cast<std::int64_t>(out.size());
-        if (offset < 0 || offset > size || count > size - offset) {
-            return false;
-        }
-        std::memcpy(out.data(), bytes_.data() + offset, out.size());
-        return true;
-    }
-    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
-
-private:
-    std::vector<std::byte> bytes_;
-};
-
 // The file the user has just chosen, waiting for LoadGrid's question; an error instead of bytes when the
 // script could not read it.
 struct OfferedFile {
@@ -162,12 +142,12 @@ struct Session {
         std::optional<OfferedFile> file = std::move(Window.Offered());
         Window.Offered().reset();
         if (!file || file->Name != name) {
-            return {nullptr, "No such file or directory"};
+            return {nullptr, OpenFailure::Missing, 0, "No such file or directory"};
         }
         if (!file->Error.empty()) {
-            return {nullptr, file->Error};
+            return {nullptr, OpenFailure::System, 0, file->Error};
         }
-        return {std::make_unique<MemoryReader>(std::move(file->Bytes)), {}};
+        return {std::make_unique<MemoryRecordReader>(std::move(file->Bytes))};
     }
 };
 

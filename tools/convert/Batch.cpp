@@ -4,6 +4,7 @@
 #include "tools/common/LineReader.h"
 #include "tools/common/OutputFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -35,25 +36,36 @@ constexpr std::size_t BlockBytes = 1024 * 1024;
 
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
+// Whether the first bytes of text (up to 8) have a NUL exactly where every width-th byte, starting at nul,
+// stands, and a byte other than NUL everywhere else: the pattern of digits and Latin letters in UTF-16 or
+// UTF-32. Needs at least width bytes.
+bool NulPattern(std::string_view text, std::size_t width, std::size_t notNul) {
+    if (text.size() < width) {
+        return false;
+    }
+    for (std::size_t k = 0; k < std::min<std::size_t>(text.size(), 8); ++k) {
+        if ((text[k] == '\0') == (k % width == notNul)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The name of a UTF-16 or UTF-32 encoding that the start of a file is in, by its byte-order mark or, without
 // one, by the NUL bytes that such text of digits and Latin letters holds beside each character; empty for
 // anything else.
 std::string_view WideEncodingOf(std::string_view start) {
-    const auto byte = [&](std::size_t k) {
-        return k < start.size() ? static_cast<unsigned char>(start[k]) : 1U;
-    };
-    if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
-        (byte(0) != 0 && start.size() >= 4 && byte(1) == 0 && byte(2) == 0 && byte(3) == 0)) {
+    using namespace std::string_view_literals;
+    if (start.starts_with("\xFF\xFE\0\0"sv) || NulPattern(start, 4, 0)) {
         return "UTF-32 (little-endian)";
     }
-    if (start.starts_with(std::string_view("\0\0\xFE\xFF", 4)) ||
-        (start.size() >= 4 && byte(0) == 0 && byte(1) == 0 && byte(2) == 0 && byte(3) != 0)) {
+    if (start.starts_with("\0\0\xFE\xFF"sv) || NulPattern(start, 4, 3)) {
         return "UTF-32 (big-endian)";
     }
-    if (start.starts_with("\xFF\xFE") || (start.size() >= 2 && byte(0) != 0 && byte(1) == 0)) {
+    if (start.starts_with("\xFF\xFE"sv) || NulPattern(start, 2, 0)) {
         return "UTF-16 (little-endian)";
     }
-    if (start.starts_with("\xFE\xFF") || (start.size() >= 2 && byte(0) == 0 && byte(1) != 0)) {
+    if (start.starts_with("\xFE\xFF"sv) || NulPattern(start, 2, 1)) {
         return "UTF-16 (big-endian)";
     }
     return {};

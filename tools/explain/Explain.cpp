@@ -1076,7 +1076,8 @@ struct Session {
         }
         OpenResult opened = grid.Open(grid.Name);
         if (!opened.Reader) {
-            Error = Msg::OpenFailureReason(opened.Failure, opened.SystemError);
+            Error = opened.Reason.empty() ? Msg::OpenFailureReason(opened.Failure, opened.SystemError)
+                                          : opened.Reason;
             return;
         }
         Reader = std::move(opened.Reader);
