@@ -77,6 +77,22 @@ CommandOutcome CellCheck::Locate(MemoryWindow& window) {
     return CommandOutcome::Done;
 }
 
+// The HTRS07 Cartesian position CurX, CurY, CurZ as the TM07 position CurX, CurY and the height Height.
+CommandOutcome CellCheck::ProjectHtrs07() {
+    XyzToGeodetic(ws_);
+    GeodeticToTm(ws_);
+    ws_.CurY = ToTm07Northing(ws_.CurY);
+    return AllFinite({ws_.CurX, ws_.CurY, ws_.Height}) ? CommandOutcome::Done : CommandOutcome::NonFinite;
+}
+
+CommandOutcome CellCheck::LocateCovered(MemoryWindow& window) {
+    if (const CommandOutcome located = Locate(window); located != CommandOutcome::Done) {
+        return located;
+    }
+    return CellInsideGrid(ws_.Header, ws_.CellRow, ws_.CellCol) ? CommandOutcome::Done
+                                                                : CommandOutcome::OutOfGrid;
+}
+
 // The steps of ConvertFromHtrs07Xyz up to the cell: the datum shift only for its finiteness test, then the
 // HTRS07 geodetic position and its projection.
 CommandOutcome CellCheck::FromHtrs07Xyz(MemoryWindow& window) {
@@ -92,18 +108,12 @@ CommandOutcome CellCheck::FromHtrs07Xyz(MemoryWindow& window) {
         if (!AllFinite({ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ})) {
             return CommandOutcome::NonFinite;
         }
-        XyzToGeodetic(ws_);
-        GeodeticToTm(ws_);
-        ws_.CurY = ToTm07Northing(ws_.CurY);
-        if (!(AllFinite({ws_.Height}) && Show(window, Text2(5), ws_.CurX, Pattern::Coordinate) &&
-              Show(window, Text2(6), ws_.CurY, Pattern::Coordinate))) {
-            return CommandOutcome::NonFinite;
+        if (const CommandOutcome projected = ProjectHtrs07(); projected != CommandOutcome::Done) {
+            return projected;
         }
-        if (const CommandOutcome located = Locate(window); located != CommandOutcome::Done) {
-            return located;
-        }
-        return CellInsideGrid(ws_.Header, ws_.CellRow, ws_.CellCol) ? CommandOutcome::Done
-                                                                    : CommandOutcome::OutOfGrid;
+        window.SetFieldText(Text2(5), FormatNumber(ws_.CurX, Pattern::Coordinate, DecimalSeparator));
+        window.SetFieldText(Text2(6), FormatNumber(ws_.CurY, Pattern::Coordinate, DecimalSeparator));
+        return LocateCovered(window);
     };
     return Settle(run(), window);
 }
@@ -119,11 +129,7 @@ CommandOutcome CellCheck::FromTm07(MemoryWindow& window) {
         checked != CommandOutcome::Done) {
         return checked;
     }
-    if (const CommandOutcome located = Locate(window); located != CommandOutcome::Done) {
-        return located;
-    }
-    return CellInsideGrid(ws_.Header, ws_.CellRow, ws_.CellCol) ? CommandOutcome::Done
-                                                                : CommandOutcome::OutOfGrid;
+    return LocateCovered(window);
 }
 
 // The steps of ConvertFromTm87 up to the corrected TM07 position, which needs the cell's corrections; the
@@ -146,11 +152,8 @@ CommandOutcome CellCheck::FromTm87(MemoryWindow& window) {
         ws_.CurX = ws_.ShiftX;
         ws_.CurY = ws_.ShiftY;
         ws_.CurZ = ws_.ShiftZ;
-        XyzToGeodetic(ws_);
-        GeodeticToTm(ws_);
-        ws_.CurY = ToTm07Northing(ws_.CurY);
-        if (!AllFinite({ws_.CurX, ws_.CurY, ws_.Height})) {
-            return CommandOutcome::NonFinite;
+        if (const CommandOutcome projected = ProjectHtrs07(); projected != CommandOutcome::Done) {
+            return projected;
         }
         if (const CommandOutcome located = Locate(window); located != CommandOutcome::Done) {
             return located;

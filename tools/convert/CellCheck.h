@@ -34,6 +34,11 @@ public:
 private:
     // i, j, u, v of the TM07 position CurX, CurY.
     CommandOutcome Locate(MemoryWindow& window);
+    // Locate, then Done when the cell lies inside the grid and OutOfGrid when it does not.
+    CommandOutcome LocateCovered(MemoryWindow& window);
+    // The HTRS07 Cartesian CurX, CurY, CurZ as TM07 E, N in CurX, CurY and the height in Height; NonFinite
+    // when one of the three is not finite.
+    CommandOutcome ProjectHtrs07();
 
     WorkingSet ws_;
     std::unique_ptr<RecordReader> reader_;
