@@ -1,24 +1,58 @@
 # What `cmake --install` adds beside the programs (each program's own CMakeLists.txt installs it), and the
 # Debian package that CPack builds from the same install tree:
-#   share/doc/htrs-egsa/                      formulas, worked examples, the index, a screenshot
+#   share/doc/htrs-egsa/                      the index, the use of the window and the tools (from the
+#                                             README), formulas, worked examples, performance figures, a
+#                                             screenshot, the copyright file and changelog.Debian.gz
 #   share/doc/htrs-egsa/el/                   the formulas and worked examples in Greek
+#   share/man/man1/                           the manual pages (cmake/ManPages.cmake)
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
 # Included from the top-level CMakeLists.txt after every target and test has been declared.
 
 set(HTE_PACKAGE_NAME htrs-egsa)
+set(HTE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HTE_PACKAGE_NAME})
+# The Debian revision of the package: version 1.0.0-1 is the first package of release 1.0.0.
+set(HTE_DEBIAN_REVISION 1 CACHE STRING "Debian revision of the package")
+set(HTE_DEBIAN_VERSION ${PROJECT_VERSION}-${HTE_DEBIAN_REVISION})
+# Whoever builds the package for distribution sets the address to answer at.
+set(HTE_MAINTAINER "htrs-egsa developers <maintainers@htrs-egsa.invalid>"
+    CACHE STRING "The package's Maintainer field and changelog signature: Name <address>")
+
+include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
+
+# The README's sections on the window and the tools, as a document of their own.
+set(hte_usage ${PROJECT_BINARY_DIR}/doc/usage.md)
+add_custom_command(OUTPUT ${hte_usage}
+    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUT=${hte_usage}
+            -P ${CMAKE_CURRENT_LIST_DIR}/ExtractUsage.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/ExtractUsage.cmake
+    COMMENT "usage.md from the README"
+    VERBATIM)
+# Debian's changelog of the package, compressed without a time stamp so that a rebuild gives the same bytes.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${PROJECT_BINARY_DIR}/doc/changelog.Debian
+    @ONLY)
+set(hte_changelog ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz)
+add_custom_command(OUTPUT ${hte_changelog}
+    COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/doc/changelog.Debian > ${hte_changelog}
+    DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.Debian
+    COMMENT "changelog.Debian.gz")
+add_custom_target(package_docs ALL DEPENDS ${hte_usage} ${hte_changelog})
 
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/README.md
     ${PROJECT_SOURCE_DIR}/docs/formulas.md
     ${PROJECT_SOURCE_DIR}/docs/examples.md
+    ${PROJECT_SOURCE_DIR}/docs/performance.md
     ${PROJECT_SOURCE_DIR}/docs/screenshot.png
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HTE_PACKAGE_NAME})
+    ${PROJECT_SOURCE_DIR}/packaging/copyright
+    ${hte_usage}
+    ${hte_changelog}
+    DESTINATION ${HTE_DOC_DIR})
 # The Greek formulas and worked examples, where htrs-egsa-explain --lang el links to them.
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
     ${PROJECT_SOURCE_DIR}/docs/el/examples.md
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${HTE_PACKAGE_NAME}/el)
+    DESTINATION ${HTE_DOC_DIR}/el)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg
@@ -28,33 +62,40 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${HTE_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${HTE_DEBIAN_REVISION})
 set(CPACK_PACKAGE_VENDOR "htrs-egsa developers")
-set(CPACK_PACKAGE_CONTACT "htrs-egsa developers <htrs-egsa@localhost>")
+set(CPACK_PACKAGE_CONTACT "${HTE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Teaching tool for point transformations between HTRS07 and EGSA-87")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Transforms one point at a time between the Greek reference systems HTRS07 and EGSA-87: a point typed \
-as HTRS07 X, Y, Z, as TM07 E, N, H or as TM87 E, N, H fills in all the other forms (seven-parameter datum \
-shift, Transverse Mercator, bilinear correction from a 2 km correction grid), with the grid cell, its node \
-corrections and a sketch of the point on screen. Includes a batch converter, a grid tool, a synthetic \
-demonstration grid (not official values) and the formulas with worked examples.")
+# The extended description in lines of at most 80 characters, as Debian's control files want them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Transforms one point at a time between the Greek reference systems HTRS07 and"
+    "EGSA-87: a point typed as HTRS07 X, Y, Z, as TM07 E, N, H or as TM87 E, N, H"
+    "fills in all the other forms (seven-parameter datum shift, Transverse Mercator,"
+    "bilinear correction from a 2 km correction grid), with the grid cell, its node"
+    "corrections and a sketch of the point on screen."
+    "."
+    "Includes a batch converter, a grid tool, a synthetic demonstration grid (not"
+    "official values), manual pages, and the formulas with worked examples.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Files 0644 and programs 0755 in the control archive too, as dpkg-deb builds them.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The runtime libraries come from dpkg-shlibdeps (package dpkg-dev) where it is installed, so the versions
 # match the libraries the programs were linked against; without it, the same packages are named unversioned.
 find_program(HTE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(HTE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation")
 else()
     set(hte_runtime_depends "libc6, libstdc++6, libgcc-s1")
     if(HTE_BUILD_UI)
         string(PREPEND hte_runtime_depends "libqt6widgets6, libqt6gui6, libqt6core6, ")
     endif()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${hte_runtime_depends}, fonts-dejavu-core")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${hte_runtime_depends}, fonts-dejavu-core, fonts-liberation")
 endif()
 if(HTE_BUILD_UI)
     # The window's platform plugin for an X11 or Wayland desktop.

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
-# fonts), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb), web (adds
-# the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser tests, and node
+# fonts, lrelease and help2man for the translation and the manual pages, what the package tests run:
+# dpkg-deb, lintian, desktop-file-validate, and the window manager test: Xvfb, openbox, xprop), bench
+# (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb), web (adds the
+# WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser tests, and node
 # with npm where no node is installed; a node that is already there, Debian's or not, is kept).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
-want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev fonts-dejavu-core)
+want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
+      fonts-dejavu-core fonts-liberation help2man gzip dpkg-dev lintian desktop-file-utils
+      qt6-l10n-tools xvfb openbox x11-utils)
 for purpose in "$@"; do
     case "$purpose" in
     build) ;;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace hte {
@@ -17,10 +18,15 @@ inline constexpr std::string_view HelpCaption = "Βοήθεια";
 inline constexpr std::string_view HelpReturnCaption = "Επιστροφή";
 
 inline constexpr int HelpLineCount = 40;
-// The lines that one press of the help button writes, each with its leading and trailing blanks.
+// The lines that one press of the help button writes, each with its leading and trailing blanks, and the
+// terms of use, the warning on the correction grids and the bibliography, shown in this order. Where they
+// name the documents, they name the project's docs folder; for the window's texts, see the next two.
 const std::array<std::string_view, HelpLineCount>& HelpLines();
-
-// Terms of use, the warning on the correction grids and the bibliography, shown in this order.
 const std::array<std::string_view, 3>& InformationMessages();
+
+// The same texts naming the folder where the running program's documents are (/usr/share/doc/htrs-egsa
+// when installed).
+std::array<std::string, HelpLineCount> HelpLinesFor(std::string_view docsFolder);
+std::array<std::string, 3> InformationMessagesFor(std::string_view docsFolder);
 
 } // namespace hte

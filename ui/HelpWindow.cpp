@@ -1,5 +1,6 @@
 #include "ui/HelpWindow.h"
 
+#include "ui/Documentation.h"
 #include "ui/Form1Layout.h"
 #include "ui/HelpText.h"
 
@@ -64,7 +65,7 @@ void HelpWindow::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void PrintHelpText(HelpWindow& window) {
-    for (std::string_view line : HelpLines()) {
+    for (const std::string& line : HelpLinesFor(DocumentationFolder().toStdString())) {
         window.PrintLine(FromUtf8(line));
     }
 }

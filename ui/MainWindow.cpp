@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "ui/CellSketchWidget.h"
+#include "ui/Documentation.h"
 #include "ui/Form1Layout.h"
 #include "ui/HelpText.h"
 #include "ui/HelpWindow.h"
@@ -11,17 +12,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTranslator>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -36,11 +44,24 @@ QString FromUtf8(std::string_view text) {
 }
 
 QFont ProgramFont() {
-    // DejaVu Sans has the Greek glyphs. At 9 pixels every caption fits its control ("i+1, j+1" in 41
-    // pixels is the tightest) and "-2000000.000" takes 63 of a field's 89; at 10 two captions overflow.
-    // A pixel size, like the layout, keeps the proportions on any screen resolution.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(9);
+    // Measured as the layout test measures, at whole pixel sizes, for DejaVu Sans, DejaVu Sans Condensed,
+    // Liberation Sans and Liberation Sans Narrow: Liberation Sans Narrow at 12 pixels is the largest that
+    // leaves at least one pixel around every caption and value (its tightest: the wrapped caption of
+    // Command2, 1 pixel; a row caption's height, 1 pixel; "i+1, j+1" 6 pixels wide of its label;
+    // "-2000000.000" 18 pixels short of its field). Liberation Sans overflows "ΜΕΤΑΣΧΗΜΑΤΙΣΜΟΣ ΣΥΝ/ΝΩΝ" at
+    // 11 pixels, DejaVu Sans Condensed "i+1, j+1" at 11. The face has the Greek glyphs. A pixel size, like
+    // the layout, keeps the proportions on any screen resolution.
+    QFont font(QStringLiteral("Liberation Sans Narrow"));
+    font.setPixelSize(12);
+    return font;
+}
+
+QFont DialogFont() {
+    // The help window, the message box and the file dialog: running text, in the regular width. At 11
+    // pixels a line takes 12, so the forty help lines of one press fill the help window's 498 pixels,
+    // and its widest line takes 484 of the 521.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
     return font;
 }
 
@@ -66,7 +87,29 @@ protected:
     }
 };
 
+// Label1: the grid file's path. text() stays the whole path; when it does not fit, the label draws it
+// elided in the middle, so that both the start of the folder and the file name stay in sight, and the
+// whole path is its tooltip.
+class PathLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect room = contentsRect().adjusted(indent(), 0, 0, 0);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, static_cast<int>(alignment()), ShownPathText(*this));
+    }
+};
+
 } // namespace
+
+QString ShownPathText(const QLabel& label) {
+    const int room = label.contentsRect().width() - label.indent();
+    return label.fontMetrics().elidedText(label.text(), Qt::ElideMiddle, room);
+}
 
 QStringList QtNameFilters(std::string_view filter) {
     const QStringList parts = FromUtf8(filter).split(QLatin1Char('|'));
@@ -96,12 +139,33 @@ QString DemoGridFolder() {
     return built.exists() ? built.absolutePath() : QString();
 }
 
+void InstallDialogTranslation() {
+    // Qt's own translation of its dialogs for the user's language where the system has one; for Greek,
+    // which Qt 6.4 lacks, the program's own. Replaced, not stacked, when the language changes.
+    static QTranslator* installed = nullptr;
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QLocale locale;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QStringLiteral(":/translations"))) {
+        installed = translator.release();
+        QCoreApplication::installTranslator(installed);
+    }
+}
+
 void PrepareApplication() {
     // One style everywhere: the layout is in fixed pixels and the colours live in the palette.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }
-    QApplication::setFont(ProgramFont());
+    QApplication::setFont(DialogFont());
+    InstallDialogTranslation();
 }
 
 AppOptions MainWindow::DefaultOptions() {
@@ -141,7 +205,8 @@ void MainWindow::BuildControls() {
             widget = frame;
             break;
         case ControlKind::Label: {
-            auto* label = new QLabel(caption, frame);
+            auto* label =
+                control.Name == "Label1" ? new PathLabel(caption, frame) : new QLabel(caption, frame);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setIndent(1);
@@ -234,7 +299,7 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::ShowInformation() {
-    for (std::string_view text : InformationMessages()) {
+    for (const std::string& text : InformationMessagesFor(DocumentationFolder().toStdString())) {
         ShowMessage(text);
     }
 }
@@ -242,6 +307,11 @@ void MainWindow::ShowInformation() {
 void MainWindow::ShowHelp() {
     if (help_.isNull()) {
         help_ = new HelpWindow();
+    }
+    // A minimised window stays minimised through show() and raise(): clear that state first, so that the
+    // help comes to the front in any case (a maximised window stays maximised).
+    if (help_->isMinimized()) {
+        help_->setWindowState(help_->windowState() & ~Qt::WindowMinimized);
     }
     help_->show();
     help_->raise();
@@ -260,7 +330,11 @@ void MainWindow::SetFieldText(FieldId id, std::string_view text) {
 }
 
 void MainWindow::SetLabelCaption(LabelId id, std::string_view caption) {
-    labels_[static_cast<int>(id)]->setText(FromUtf8(caption));
+    QLabel* label = labels_[static_cast<int>(id)];
+    label->setText(FromUtf8(caption));
+    if (id == LabelId::Label1) {
+        label->setToolTip(label->text());
+    }
 }
 
 void MainWindow::ClearSketch() {
@@ -275,11 +349,39 @@ void MainWindow::SetPoint(double x, double y, Rgb colour) {
     sketch_->SetPoint(x, y, colour);
 }
 
+int TitleBarWidth(const QString& title, const QWidget* shownOn) {
+    // Title bar buttons (close, maximise, minimise, often a menu) and the margins around the title.
+    constexpr int ButtonsAndMargins = 150;
+    QFont font = QApplication::font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    int width = QFontMetrics(font).horizontalAdvance(title) + ButtonsAndMargins;
+    if (const QScreen* screen = shownOn != nullptr ? shownOn->screen() : QGuiApplication::primaryScreen()) {
+        width = std::min(width, screen->availableGeometry().width());
+    }
+    return width;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, FromUtf8(ProgramTitle), text,
+                                             QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    // Some styles and desktop themes give dialog buttons stock icons; the design has a plain OK.
+    box->button(QMessageBox::Ok)->setIcon(QIcon());
+    // QMessageBox fits its width to its text and to the title in the application's font, which is smaller
+    // than a window manager's title font: a row as wide as the title bar needs keeps the title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(TitleBarWidth(box->windowTitle(), parent), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
+
 void MainWindow::ShowMessage(std::string_view text) {
-    QMessageBox box(QMessageBox::NoIcon, FromUtf8(ProgramTitle), FromUtf8(text), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(this, FromUtf8(text));
+    box->exec();
 }
 
 std::optional<QString> ChooseWithFileDialog(QWidget* parent, const FileQuestion& question) {

@@ -17,6 +17,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 
 namespace hte {
@@ -31,8 +32,22 @@ QStringList QtNameFilters(std::string_view filter);
 // else the build tree's data folder.
 QString DemoGridFolder();
 
-// The font and style at which every caption and value fits its control; main and the tests use both.
+// The font and style at which every caption and value fits its control, and the translation of Qt's
+// dialogs for the user's language (InstallDialogTranslation); main and the tests use both.
 void PrepareApplication();
+// Qt's dialog strings in the language of QLocale() (the user's, unless a default was set); Greek from the
+// program's own translation.
+void InstallDialogTranslation();
+
+// What Label1 shows of the path it holds: the whole path, or the path elided in the middle to its width.
+QString ShownPathText(const QLabel& label);
+
+// The message box of ShowMessage, not yet shown: the program's title, the text, one plain OK button (no
+// stock icon, whatever the style), and wide enough for the title in a window manager's title bar.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text);
+// The width that a title bar needs for this title: the title in a bold 14-pixel face (the size of most
+// desktops' window titles), and room for the title bar's buttons. Never wider than the screen.
+int TitleBarWidth(const QString& title, const QWidget* shownOn);
 
 // What the window asks when it needs a grid file: the dialog's name filters and the folder it opens in.
 struct FileQuestion {

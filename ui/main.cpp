@@ -1,10 +1,19 @@
 // htrs-egsa: the teaching converter's window.
+#include "ui/CommandLine.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer without a display; anything else opens the window, after Qt has taken
+    // its own options (-platform, -style, ...) out of the arguments.
+    if (hte::AsksForTextOnly(argc, argv)) {
+        return hte::AnswerWithoutWindow(argc, argv);
+    }
     QApplication application(argc, argv);
+    if (const int status = hte::CheckWindowArguments(QCoreApplication::arguments()); status != 0) {
+        return status;
+    }
     hte::PrepareApplication();
     hte::MainWindow window;
     window.StartUp();

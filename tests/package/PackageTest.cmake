@@ -1,8 +1,10 @@
-# cmake -DCPACK=... -DDPKG_DEB=... -DBUILD_DIR=... -DWORK_DIR=... -DWITH_UI=ON|OFF -P PackageTest.cmake
+# cmake -DCPACK=... -DDPKG_DEB=... -DBUILD_DIR=... -DWORK_DIR=... -DWITH_UI=ON|OFF -DWITH_MANPAGES=ON|OFF
+#       -P PackageTest.cmake
 #
 # 1. builds the .deb with CPack from BUILD_DIR into WORK_DIR/out (the package of this build, never an old one);
 # 2. checks its control data: name, the runtime dependencies, fonts-dejavu-core;
-# 3. checks that it holds the programs, the demo grid, the docs, the desktop entry and the icon;
+# 3. checks that it holds the programs, their manual pages, the demo grid, the docs, the copyright file and
+#    changelog, the desktop entry and the icon;
 # 4. unpacks it with dpkg-deb -x into WORK_DIR/root (and validates the desktop entry where
 #    desktop-file-validate is installed);
 # 5. converts one point with the unpacked htrs-egsa-convert on the unpacked demo grid: exit status 0 and a
@@ -41,7 +43,7 @@ if(NOT name STREQUAL "htrs-egsa")
     fail("package name is '${name}', expected htrs-egsa")
 endif()
 run(depends "${DPKG_DEB}" --field "${debs}" Depends)
-set(required fonts-dejavu-core libstdc\\+\\+6 libc6)
+set(required fonts-dejavu-core fonts-liberation libstdc\\+\\+6 libc6)
 if(WITH_UI)
     list(APPEND required libqt6widgets6 libqt6gui6 libqt6core6)
 endif()
@@ -59,10 +61,20 @@ set(expected_files
     ./usr/share/htrs-egsa/synthetic-demo-grid.dne
     ./usr/share/doc/htrs-egsa/formulas.md
     ./usr/share/doc/htrs-egsa/examples.md
+    ./usr/share/doc/htrs-egsa/performance.md
+    ./usr/share/doc/htrs-egsa/usage.md
+    ./usr/share/doc/htrs-egsa/copyright
+    ./usr/share/doc/htrs-egsa/changelog.Debian.gz
     ./usr/share/applications/htrs-egsa.desktop
     ./usr/share/icons/hicolor/scalable/apps/htrs-egsa.svg)
 if(WITH_UI)
     list(APPEND expected_files ./usr/bin/htrs-egsa)
+endif()
+if(WITH_MANPAGES)
+    list(APPEND expected_files ./usr/share/man/man1/htrs-egsa-convert.1.gz ./usr/share/man/man1/htrs-egsa-grid.1.gz)
+    if(WITH_UI)
+        list(APPEND expected_files ./usr/share/man/man1/htrs-egsa.1.gz)
+    endif()
 endif()
 foreach(path IN LISTS expected_files)
     string(REPLACE "." "\\." pattern "${path}")
@@ -78,6 +90,23 @@ run(unpacked "${DPKG_DEB}" -x "${debs}" "${root}")
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
     run(validation "${DESKTOP_FILE_VALIDATE}" "${root}/usr/share/applications/htrs-egsa.desktop")
+endif()
+
+# The usage document holds the README's sections on the window and the tools.
+file(READ "${root}/usr/share/doc/htrs-egsa/usage.md" usage)
+foreach(heading "## Using the window" "## The batch converter" "## The grid tool")
+    string(FIND "${usage}" "\n${heading}\n" at)
+    if(at EQUAL -1)
+        fail("usage.md lacks the section '${heading}':\n${usage}")
+    endif()
+endforeach()
+# The converter's manual page is its --help: the options are there.
+if(WITH_MANPAGES)
+    execute_process(COMMAND gzip -dc "${root}/usr/share/man/man1/htrs-egsa-convert.1.gz"
+        OUTPUT_VARIABLE page RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT page MATCHES "xyz07" OR NOT page MATCHES "threads")
+        fail("htrs-egsa-convert.1.gz is not the converter's --help:\n${page}")
+    endif()
 endif()
 
 # 5. Convert one point (TM07 near the centre of the demo grid) with the unpacked programs.

@@ -2,6 +2,7 @@
 // from the main window's title bar.
 #include "tests/support/GridFixture.h"
 #include "tests/ui/ModalDriver.h"
+#include "ui/Documentation.h"
 #include "ui/HelpText.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
@@ -28,7 +29,7 @@ void Click(QWidget& window, const char* button) {
 QStringList HelpTimes(int times) {
     QStringList lines;
     for (int i = 0; i < times; ++i) {
-        for (std::string_view line : hte::HelpLines()) {
+        for (const std::string& line : hte::HelpLinesFor(hte::DocumentationFolder().toStdString())) {
             lines.append(Utf8(line));
         }
     }
@@ -47,6 +48,7 @@ class HelpAndExitTest : public QObject {
 private slots:
     void initTestCase() { hte::PrepareApplication(); }
     void informationMessagesInOrder();
+    void documentationFolder();
     void helpWindow();
     void helpLifeCycle();
     void endingClosesEverything_data();
@@ -60,7 +62,11 @@ void HelpAndExitTest::informationMessagesInOrder() {
     hte::test::ModalDriver driver;
     Click(window, "Command2");
     QStringList expected;
-    for (std::string_view text : hte::InformationMessages()) {
+    // Run from the build tree, the documents are the source tree's docs folder.
+    const QString docs = hte::DocumentationFolder();
+    QVERIFY2(QFileInfo::exists(docs + "/formulas.md") && QFileInfo::exists(docs + "/examples.md"),
+             qPrintable(docs));
+    for (const std::string& text : hte::InformationMessagesFor(docs.toStdString())) {
         expected.append(Utf8(text));
     }
     QCOMPARE(driver.Texts(), expected);
@@ -71,11 +77,30 @@ void HelpAndExitTest::informationMessagesInOrder() {
     // Each text fills its role: the rights notice, the synthetic grid, the two sources.
     QVERIFY(expected[0].contains("2026") && expected[0].contains(QString::fromUtf8("εμπορική")));
     QVERIFY(expected[1].contains(QString::fromUtf8("συνθετικός")));
-    QVERIFY(expected[2].contains("docs/formulas.md") && expected[2].contains("Snyder") &&
+    QVERIFY(expected[0].contains(docs) && !expected[0].contains("{docs}"));
+    QVERIFY(expected[2].contains(docs + "/formulas.md") && expected[2].contains("Snyder") &&
             expected[2].contains("1395"));
     for (QLineEdit* field : window.findChildren<QLineEdit*>()) {
         QVERIFY(field->text().isEmpty());
     }
+}
+
+void HelpAndExitTest::documentationFolder() {
+    // Installed: bin/htrs-egsa beside share/doc/htrs-egsa.
+    const hte::test::TempDir root;
+    const QString prefix = QString::fromStdString(root.Path().string());
+    QVERIFY(QDir().mkpath(prefix + "/bin") && QDir().mkpath(prefix + "/share/doc/htrs-egsa"));
+    // No documents there yet: the source tree's docs folder, two levels above this test's source.
+    QCOMPARE(hte::DocumentationFolder(prefix + "/bin"), QDir::cleanPath(QT_TESTCASE_SOURCEDIR "/../../docs"));
+    QFile formulas(prefix + "/share/doc/htrs-egsa/formulas.md");
+    QVERIFY(formulas.open(QIODevice::WriteOnly));
+    formulas.close();
+    QCOMPARE(hte::DocumentationFolder(prefix + "/bin"), QDir::cleanPath(prefix + "/share/doc/htrs-egsa"));
+    // The help line that names the folder; the texts without a folder of their own name the project's docs.
+    QCOMPARE(Utf8(hte::HelpLinesFor("/usr/share/doc/htrs-egsa")[32]),
+             QString("                    /usr/share/doc/htrs-egsa/ (formulas.md και examples.md)"));
+    QCOMPARE(Utf8(hte::HelpLines()[32]), QString("                    docs/ (formulas.md και examples.md)"));
+    QVERIFY(Utf8(hte::InformationMessages()[2]).startsWith("ΒΙΒΛΙΟΓΡΑΦΙΑ. (1) docs/formulas.md,"));
 }
 
 void HelpAndExitTest::helpWindow() {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QtTest>
 
 using hte::MainWindow;
@@ -320,7 +321,13 @@ void MainWindowLayoutTest::captionsAndValuesFit() {
                      qPrintable(field->objectName() + " " + value));
         }
     }
-    QCOMPARE(window.findChild<QLineEdit*>("Text2(0)")->font().family(), QString("DejaVu Sans"));
+    // The face itself, not a fallback that fontconfig chose in its place, and with the Greek letters.
+    const QFont font = window.findChild<QLineEdit*>("Text2(0)")->font();
+    QCOMPARE(QFontInfo(font).family(), QString("Liberation Sans Narrow"));
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (QChar letter : QString("ΑΩαωΣσςΔάΆ")) {
+        QVERIFY2(raw.supportsCharacter(letter), qPrintable(QString(letter)));
+    }
 }
 
 void MainWindowLayoutTest::enterRunsNoCommand() {
