@@ -1,9 +1,10 @@
 // Start-up of the browser edition in headless chromium: from the start of the navigation to an interactive
 // window (the controls built, the engine started, the focus in Text2(0)), beside a page of one script that
 // does nothing, opened the same way, as the floor. Each run is a new browser context (no cache shared),
-// the two pages alternate, and the medians are printed with the page's size.
+// the pages alternate, and the medians are printed with the page's size. OTHER, another build of the page
+// (an earlier one, say), is measured in the same rounds for a side-by-side comparison.
 //
-//   NODE_PATH=build/web/node/node_modules taskset -c 4,5 node bench/web-startup.cjs [RUNS]
+//   NODE_PATH=build/web/node/node_modules taskset -c 4,5 node bench/web-startup.cjs [RUNS [OTHER]]
 "use strict";
 
 const fs = require("node:fs");
@@ -14,6 +15,7 @@ const { pathToFileURL } = require("node:url");
 const { Launch, PagePath } = require("../tests/web/support.cjs");
 
 const runs = Number(process.argv[2] || 11);
+const otherPath = process.argv[3] ? path.resolve(process.argv[3]) : null;
 
 function Median(values) {
     const sorted = [...values].sort((a, b) => a - b);
@@ -38,16 +40,20 @@ async function Measure(browser, url) {
     fs.writeFileSync(floorPath, "<!DOCTYPE html><body><script>document.body.dataset.readyMs = " +
         "performance.now().toFixed(1); document.body.dataset.state = 'ready';</script></body>");
     const pages = { page: pathToFileURL(PagePath).href, floor: pathToFileURL(floorPath).href };
+    if (otherPath) pages.other = pathToFileURL(otherPath).href;
     const browser = await Launch();
-    const results = { page: [], floor: [] };
+    const results = Object.fromEntries(Object.keys(pages).map((name) => [name, []]));
     await Measure(browser, pages.page); // the first start warms the browser itself, not the page
     for (let k = 0; k < runs; ++k) {
-        for (const name of ["page", "floor"]) results[name].push(await Measure(browser, pages[name]));
+        for (const name of Object.keys(pages)) results[name].push(await Measure(browser, pages[name]));
     }
     await browser.close();
-    const bytes = fs.statSync(PagePath).size;
-    console.log(`htrs-egsa.html: ${bytes} bytes (${(bytes / 1024).toFixed(0)} KiB)`);
-    for (const name of ["page", "floor"]) {
+    for (const [name, file] of [["page", PagePath], ["other", otherPath]]) {
+        if (!file) continue;
+        const bytes = fs.statSync(file).size;
+        console.log(`${name.padEnd(5)}: ${file}: ${bytes} bytes (${(bytes / 1024).toFixed(0)} KiB)`);
+    }
+    for (const name of Object.keys(pages)) {
         const inside = Median(results[name].map((r) => r.inside));
         const outside = Median(results[name].map((r) => r.outside));
         const engine = Median(results[name].map((r) => r.engine));

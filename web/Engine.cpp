@@ -9,8 +9,13 @@
 //
 // The grid file is read into memory once by the script and handed to LoadGrid as the answer to its file
 // question; the engine reads node records from that copy. Nothing leaves the page.
+//
+// The worked steps of the last conversion come from the same library as htrs-egsa-explain, run on that copy
+// of the grid.
 #include "core/Application.h"
 #include "grid/GridFile.h"
+#include "grid/Readers.h"
+#include "tools/explain/Explain.h"
 #include "tools/grid/DemoGrid.h"
 #include "ui/Form1Layout.h"
 #include "ui/HelpText.h"
@@ -29,6 +34,8 @@
 namespace hte::web {
 
 namespace {
+
+using GridBytes = std::shared_ptr<const std::vector<std::byte>>;
 
 // The file the user has just chosen, waiting for LoadGrid's question; an error instead of bytes when the
 // script could not read it.
@@ -127,14 +134,27 @@ private:
     std::optional<OfferedFile> offered_;
 };
 
+// The last conversion command the user ran: its form, as htrs-egsa-explain's --from names it, and its
+// three input texts as they were typed.
+struct Conversion {
+    std::string_view Form;
+    std::array<std::string, 3> Texts;
+    bool HadGrid = false;
+};
+
 // One session: the window and the application on it.
 struct Session {
     WebWindow Window;
     Application App;
+    std::string Separator;
+    // The grid the application has loaded, shared with its reader, for the worked steps.
+    std::string GridName;
+    GridBytes Grid;
+    std::optional<Conversion> Last;
 
     explicit Session(std::string separator)
-        : App(Window,
-              AppOptions{std::move(separator), [this](const std::string& name) { return Open(name); }}) {
+        : App(Window, AppOptions{separator, [this](const std::string& name) { return Open(name); }}),
+          Separator(std::move(separator)) {
         App.StartUp();
     }
 
@@ -147,9 +167,79 @@ struct Session {
         if (!file->Error.empty()) {
             return {nullptr, OpenFailure::System, 0, file->Error};
         }
-        return {std::make_unique<MemoryRecordReader>(std::move(file->Bytes))};
+        GridName = file->Name;
+        Grid = std::make_shared<const std::vector<std::byte>>(std::move(file->Bytes));
+        return {std::make_unique<MemoryRecordReader>(Grid)};
+    }
+
+    // Notes the input texts of a conversion command before it runs.
+    void NoteConversion(std::string_view form, const std::array<FieldId, 3>& inputs) {
+        Conversion c{form, {}, App.GridLoaded()};
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            c.Texts[k] = Window.FieldText(inputs[k]);
+        }
+        Last = std::move(c);
     }
 };
+
+// A typed text with the user's decimal separator written as ".". The worked steps read their inputs with
+// "." alone, while the window's reader takes "." and the separator alike as the decimal point, so both
+// read the same number from it.
+std::string WithDecimalPoint(std::string_view text, std::string_view separator) {
+    if (separator.empty() || separator == ".") {
+        return std::string(text);
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (text.substr(pos).starts_with(separator)) {
+            out += '.';
+            pos += separator.size();
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
+
+// Test seam: when set, every text that a conversion writes while the worked steps are made gets one more
+// character, so that their self-check must refuse.
+bool alterStepsOutput = false;
+
+// The worked steps of the session's last conversion as JSON: "state" is "none" before any conversion,
+// "nogrid" when it ran without a grid, "failed" (with the library's "error") when the steps disagree with
+// the command, and "done" with the "html" page, also for a point that the command stopped at.
+std::string ExplainLast(const Session& s, std::string_view language, const std::string& docDir) {
+    if (!s.Last) {
+        return R"({"state":"none"})";
+    }
+    if (!s.Last->HadGrid || !s.Grid) {
+        return R"({"state":"nogrid"})";
+    }
+    std::array<std::string, 3> texts;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        texts[k] = WithDecimalPoint(s.Last->Texts[k], s.Separator);
+    }
+    explain::ExplainOptions options;
+    options.Language = language == "el" ? explain::Lang::El : explain::Lang::En;
+    options.Output = explain::Format::Html;
+    options.DocDir = docDir;
+    if (alterStepsOutput) {
+        options.AlterCommandOutput = [](FieldId, std::string& text) { text += '?'; };
+    }
+    const explain::ExplainResult result =
+        explain::ExplainPoint(explain::GridFromBytes(s.GridName, *s.Grid), s.Last->Form, texts, options);
+    std::string json;
+    if (!result.Ok) {
+        json = R"({"state":"failed","error":)";
+        AppendJsonString(json, result.Error);
+    } else {
+        json = R"({"state":"done","html":)";
+        AppendJsonString(json, result.Text);
+    }
+    json += '}';
+    return json;
+}
 
 std::unique_ptr<Session> session;
 std::string returned; // the text that the last call returned, kept until the next one
@@ -328,6 +418,9 @@ EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
     case 1:
         app.LoadGrid();
         window.Offered().reset(); // an answer is good for one question only
+        if (!app.GridLoaded()) {
+            session->Grid.reset();
+        }
         break;
     case 2:
         for (std::string_view text : hte::InformationMessages()) {
@@ -335,15 +428,18 @@ EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
         }
         break;
     case 4:
+        session->NoteConversion("tm07", {hte::Text2(5), hte::Text2(6), hte::Text2(7)});
         app.ConvertFromTm07();
         break;
     case 5:
         app.ExitProgram();
         break;
     case 6:
+        session->NoteConversion("xyz07", {hte::Text2(0), hte::Text2(1), hte::Text2(4)});
         app.ConvertFromHtrs07Xyz();
         break;
     case 7:
+        session->NoteConversion("tm87", {hte::Text4(2), hte::Text4(3), hte::Text4(4)});
         app.ConvertFromTm87();
         break;
     case 8:
@@ -353,6 +449,20 @@ EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
         break;
     }
     return Return(window.FinishEffects());
+}
+
+// The worked steps of the last conversion in language "el" or "en", with the formulas' section links
+// pointing into docDir (see ExplainLast for the JSON).
+EMSCRIPTEN_KEEPALIVE const char* hte_explain(const char* language, const char* docDir) {
+    if (!session) {
+        return R"({"state":"none"})";
+    }
+    return Return(hte::web::ExplainLast(*session, language, docDir));
+}
+
+// Test seam: makes the worked steps disagree with the command from now on (on != 0), or agree again.
+EMSCRIPTEN_KEEPALIVE void hte_test_alter_steps(int on) {
+    hte::web::alterStepsOutput = on != 0;
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 // Screenshots of the page in headless chromium: after a conversion from TM07 on the demo grid made in the
-// page (the README's picture), with the help panel open, and with a message box up.
+// page (the README's picture), with the worked steps of that conversion beside the window, with the help
+// panel open, and with a message box up.
 //   NODE_PATH=build/web/node/node_modules node web/make-screenshots.cjs OUT_DIR [README_PNG]
 "use strict";
 
@@ -24,6 +25,15 @@ const S = require("../tests/web/support.cjs");
     const conversion = path.join(out, "page-after-conversion.png");
     await page.screenshot({ path: conversion, clip: { x: 0, y: 0, width: 670, height: box.height } });
     if (process.argv[3]) fs.copyFileSync(conversion, path.resolve(process.argv[3]));
+
+    // Wide enough for the steps panel beside the window.
+    await page.setViewportSize({ width: 1280, height: 600 });
+    const shown = Number(await page.evaluate(() => document.body.dataset.stepsShown || 0));
+    await page.locator("#Steps").click();
+    await page.waitForFunction((n) => Number(document.body.dataset.stepsShown) > n, shown);
+    await page.screenshot({ path: path.join(out, "page-steps-open.png") });
+    await page.locator('[id="StepsWindow.Close"]').click();
+    await page.setViewportSize({ width: 1200, height: 560 });
 
     await S.Press(page, "Command3");
     await page.screenshot({ path: path.join(out, "page-help-open.png") });

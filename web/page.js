@@ -13,6 +13,10 @@
     }
     const DefaultBackground = "rgb(239, 239, 239)";
     const MaxGridBytes = 64 * 1024 * 1024; // a grid of Greece is under a megabyte
+    // Where the package installs the formulas; the worked steps name their sections there, as the desktop's
+    // htrs-egsa-explain does on an installed system.
+    const DocDir = "/usr/share/doc/htrs-egsa";
+    const ConversionButtons = [4, 6, 7];
 
     let engine = null;
     let data = null;
@@ -21,6 +25,8 @@
     let ended = false;
     let finished = 0;  // commands completed, for anyone who waits on the page's state
     let shown = 0;     // message boxes shown
+    let stepsShown = 0; // contents put into the steps panel
+    let language = "en"; // of the worked steps: Greek for a Greek browser, as htrs-egsa-explain's --lang
 
     // The decimal separator of the browser's language, as the desktop takes it from the regional settings.
     function DecimalSeparator() {
@@ -107,6 +113,7 @@
         ClearSketch();
         $("Form1Window").hidden = false;
         $("DemoLine").hidden = false;
+        $("StepsLine").hidden = false;
     }
 
     function Wire() {
@@ -128,6 +135,9 @@
         $("MakeDemoGrid").addEventListener("click", () => {
             if (!busy && !ended) LoadGrid("demo");
         });
+        $("Steps").addEventListener("click", () => {
+            if (!busy && !ended) ShowSteps();
+        });
         const input = $("CommonDialog1");
         input.addEventListener("change", () => {
             const file = input.files && input.files[0];
@@ -148,6 +158,8 @@
             Slots.forEach((name, slot) => api.setField(slot, $(name).value));
             const effects = JSON.parse(api.command(button));
             await Apply(effects);
+            // An open steps panel follows the conversions: it never shows a point other than the last one.
+            if (steps && !ended && ConversionButtons.includes(button)) FillSteps();
         } finally {
             Finish();
         }
@@ -302,12 +314,12 @@
     // ---- The help window -----------------------------------------------------------------------------------
 
     let help = null; // the panel while it exists; hidden, it keeps its text
-    let helpZ = 10;
+    let panelZ = 10; // the help and steps panels: the one opened last is on top
 
     function ShowHelp() {
         if (!help) help = CreateHelp();
         help.hidden = false;
-        help.style.zIndex = String(++helpZ);
+        help.style.zIndex = String(++panelZ);
         const lines = help.querySelector(".lines");
         lines.append(data.help.lines.join("\n") + "\n");
         body.dataset.finished = String(++finished);
@@ -317,17 +329,7 @@
         const panel = document.createElement("div");
         panel.id = "Form2Window";
         panel.className = "window";
-        const bar = document.createElement("div");
-        bar.className = "titlebar";
-        const caption = document.createElement("span");
-        caption.textContent = data.help.caption;
-        const close = document.createElement("button");
-        close.type = "button";
-        close.className = "close";
-        close.id = "Form2.Close";
-        close.title = "Κλείσιμο";
-        close.textContent = "×";
-        bar.append(caption, close);
+        const { bar, close } = TitleBar(data.help.caption, "Form2.Close", "Κλείσιμο");
         const client = document.createElement("div");
         client.id = "Form2";
         client.className = "client";
@@ -343,12 +345,7 @@
         Place(back, data.help.returnPx);
         client.append(lines, back);
         panel.append(bar, client);
-        // Beside the main window where the page is wide enough, else over it, a little down and right.
-        document.body.append(panel);
-        const origin = $("Form1Window").getBoundingClientRect();
-        const beside = origin.right + 12 + panel.offsetWidth <= document.documentElement.clientWidth;
-        panel.style.left = Math.round(window.scrollX + (beside ? origin.right + 12 : origin.left + 60)) + "px";
-        panel.style.top = Math.round(window.scrollY + origin.top + (beside ? 0 : 40)) + "px";
+        PlaceBeside(panel);
 
         back.addEventListener("click", () => { panel.hidden = true; });
         close.addEventListener("click", () => { // closing discards it with its text
@@ -357,6 +354,31 @@
         });
         Movable(panel, bar);
         return panel;
+    }
+
+    // Beside the main window where the page is wide enough, else over it, a little down and right.
+    function PlaceBeside(panel) {
+        document.body.append(panel);
+        const origin = $("Form1Window").getBoundingClientRect();
+        const beside = origin.right + 12 + panel.offsetWidth <= document.documentElement.clientWidth;
+        panel.style.left = Math.round(window.scrollX + (beside ? origin.right + 12 : origin.left + 60)) + "px";
+        panel.style.top = Math.round(window.scrollY + origin.top + (beside ? 0 : 40)) + "px";
+    }
+
+    // A panel's title bar: its caption and a close control (×).
+    function TitleBar(text, closeId, closeTitle) {
+        const bar = document.createElement("div");
+        bar.className = "titlebar";
+        const caption = document.createElement("span");
+        caption.textContent = text;
+        const close = document.createElement("button");
+        close.type = "button";
+        close.className = "close";
+        close.id = closeId;
+        close.title = closeTitle;
+        close.textContent = "×";
+        bar.append(caption, close);
+        return { bar, close };
     }
 
     function Movable(panel, handle) {
@@ -377,6 +399,103 @@
         handle.addEventListener("pointercancel", stop);
     }
 
+    // ---- The worked steps ------------------------------------------------------------------------------
+
+    // The steps of the last conversion, written by the engine's copy of htrs-egsa-explain as one HTML page,
+    // shown in a frame that runs no script (sandboxed without allow-scripts; the page's own policy holds in
+    // it too). The texts a user typed are escaped by the library; the frame keeps even a fault there inert.
+    let steps = null; // the panel while it is open
+
+    const StepsNotes = {
+        none: "Δεν έχει μετατραπεί ακόμη κανένα σημείο· τα βήματα της επόμενης μετατροπής θα εμφανιστούν εδώ.\n" +
+            "No point has been converted yet; the steps of the next conversion will show here.",
+        nogrid: "Η τελευταία μετατροπή δεν έγινε, γιατί δεν είχε φορτωθεί κάναβος: φορτώστε έναν κάναβο και " +
+            "μετατρέψτε ξανά το σημείο.\n" +
+            "The last conversion did not run, because no grid was loaded: load a grid and convert the point again.",
+        failed: "Τα βήματα δεν γράφτηκαν, γιατί δεν συμφωνούν με την εντολή. / " +
+            "The steps were not written, because they disagree with the command: ",
+    };
+
+    function ShowSteps() {
+        if (!steps) steps = CreateSteps();
+        steps.style.zIndex = String(++panelZ);
+        FillSteps();
+    }
+
+    function CreateSteps() {
+        const panel = document.createElement("div");
+        panel.id = "StepsWindow";
+        panel.className = "window";
+        const { bar, close } = TitleBar("Βήματα / Steps", "StepsWindow.Close", "Κλείσιμο / Close");
+        const client = document.createElement("div");
+        client.id = "StepsClient";
+        const note = document.createElement("p");
+        note.id = "StepsNote";
+        note.hidden = true;
+        const frame = document.createElement("iframe");
+        frame.id = "StepsFrame";
+        frame.title = "Βήματα / Steps";
+        // Same origin, so that this script can keep the frame's links from navigating; no scripts in it.
+        frame.setAttribute("sandbox", "allow-same-origin");
+        frame.hidden = true;
+        frame.addEventListener("load", () => {
+            const doc = frame.contentDocument;
+            if (frame.hidden || !doc || doc.URL !== "about:srcdoc") return;
+            KeepLinksInert(doc);
+            body.dataset.stepsShown = String(++stepsShown);
+        });
+        client.append(note, frame);
+        panel.append(bar, client);
+        PlaceBeside(panel);
+        close.addEventListener("click", () => {
+            panel.remove();
+            if (steps === panel) steps = null;
+        });
+        panel.addEventListener("pointerdown", () => { panel.style.zIndex = String(++panelZ); });
+        Movable(panel, bar);
+        return panel;
+    }
+
+    // The section links point into the installed documentation, which a page opened from disk or from a
+    // server cannot count on reaching, and a frame of this page may load nothing (its policy forbids it: the
+    // frame would show an error instead of the steps). They stay in the text, read as plain text, and a click
+    // on one leaves the steps where they are. The page's margins narrow to the panel's.
+    function KeepLinksInert(doc) {
+        const style = doc.createElement("style");
+        style.textContent =
+            "body { margin: 0.8em 1em; } a[href] { color: inherit; text-decoration: none; cursor: text; }";
+        doc.head.append(style);
+        for (const a of doc.querySelectorAll("a[href]")) a.tabIndex = -1;
+        const stay = (e) => {
+            if (typeof e.target.closest === "function" && e.target.closest("a[href]")) e.preventDefault();
+        };
+        doc.addEventListener("click", stay);
+        doc.addEventListener("auxclick", stay);
+    }
+
+    function FillSteps() {
+        const note = $("StepsNote");
+        const frame = $("StepsFrame");
+        const result = JSON.parse(api.explain(language, DocDir));
+        if (result.state === "done") {
+            const separator = body.dataset.separator;
+            note.hidden = separator === ".";
+            note.textContent = note.hidden ? "" :
+                `Τα βήματα γράφουν τους αριθμούς με τελεία (.) ως υποδιαστολή· το παράθυρο με «${separator}».\n` +
+                `The steps write numbers with a decimal point (.); the window with "${separator}".`;
+            frame.hidden = false;
+            frame.parentElement.classList.remove("note-only");
+            frame.srcdoc = result.html; // shown once the frame has loaded it
+            return;
+        }
+        note.textContent = result.state === "failed" ? StepsNotes.failed + result.error : StepsNotes[result.state];
+        note.hidden = false;
+        frame.hidden = true;
+        frame.parentElement.classList.add("note-only");
+        frame.removeAttribute("srcdoc");
+        body.dataset.stepsShown = String(++stepsShown);
+    }
+
     // ---- The end ---------------------------------------------------------------------------------------
 
     // "Τέλος": the engine has closed the grid; the page drops the session and every text, and says so. A
@@ -386,8 +505,11 @@
         api.stop();
         if (help) help.remove();
         help = null;
+        if (steps) steps.remove();
+        steps = null;
         $("Form1Window").remove();
         $("DemoLine").remove();
+        $("StepsLine").remove();
         $("Ended").hidden = false;
         body.dataset.state = "ended";
     }
@@ -406,6 +528,7 @@
             offerFile: engine.cwrap("hte_offer_file", null, ["string", "number", "number", "string"]),
             offerDemoGrid: engine.cwrap("hte_offer_demo_grid", null, []),
             command: engine.cwrap("hte_command", "string", ["number"]),
+            explain: engine.cwrap("hte_explain", "string", ["string", "string"]),
         };
         data = JSON.parse(api.pageData());
         BuildWindow();
@@ -413,6 +536,8 @@
         const separator = DecimalSeparator();
         api.start(separator);
         body.dataset.separator = separator;
+        language = (navigator.language || "").toLowerCase().split("-")[0] === "el" ? "el" : "en";
+        body.dataset.language = language;
         body.dataset.finished = "0";
         $("Text2(0)").focus();
         body.dataset.readyMs = performance.now().toFixed(1); // since the navigation began

@@ -273,7 +273,9 @@ TEST_F(OutputFileTest, GridToolReplacesExistingOutputsOnlyWhenItSucceeds) {
     EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
     ASSERT_EQ(Grid({"make-demo", demo}).Status, 0);
     EXPECT_EQ(ReadFile(demo).size(), 32U + 4U * 491U * 401U);
-    EXPECT_EQ(Names(), before);
+    std::set<std::string> after = before;
+    after.insert("de.prj"); // the coordinate system beside the raster, and no temporary file left
+    EXPECT_EQ(Names(), after);
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // The engine compiled to WebAssembly, under node, against the native batch converter: the same points of
-// each form on the synthetic demo grid give the same text in every field, byte for byte, and the demo grid
-// made in the engine is the grid tool's file, byte for byte.
+// each form on the synthetic demo grid give the same text in every field, byte for byte, the worked steps of
+// a conversion are htrs-egsa-explain's page for the same point, byte for byte, and the demo grid made in the
+// engine is the grid tool's file, byte for byte.
 "use strict";
 
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const { test } = require("node:test");
 
-const { Convert, Columns, Inputs, LoadEngine, DemoGridPath } = require("./support.cjs");
+const { Convert, Explain, Columns, Inputs, LoadEngine, DemoGridPath, SourceDocDir } = require("./support.cjs");
 
 const Slots = [];
 for (const [group, count] of [["Text1", 8], ["Text2", 8], ["Text3", 2], ["Text4", 8]]) {
@@ -84,6 +85,77 @@ test("every field of the wasm engine equals the batch converter's text, for each
         });
         assert.equal(compared, lines.length * 18);
     }
+});
+
+// Converts one point in a new session with the given separator, as the page runs a command: every field
+// copied in (the inputs as typed, the rest empty), then the form's button.
+async function ExplainSession(separator) {
+    const engine = await LoadEngine();
+    const command = engine.cwrap("hte_command", "string", ["number"]);
+    const setField = engine.cwrap("hte_set_field", null, ["number", "string"]);
+    const explainJson = engine.cwrap("hte_explain", "string", ["string", "string"]);
+    const explain = (language, docDir) => JSON.parse(explainJson(language, docDir));
+    engine.cwrap("hte_start", null, ["string"])(separator);
+    const convert = (form, texts) => {
+        Slots.forEach((_, slot) => setField(slot, ""));
+        texts.forEach((text, i) => setField(SlotOf[Columns[Inputs[form][i]]], text));
+        command(Commands[form]);
+    };
+    const loadGrid = () => {
+        // Under the name the native tool is given, which both write into the steps.
+        const grid = fs.readFileSync(DemoGridPath);
+        const pointer = engine._malloc(grid.length);
+        engine.HEAPU8.set(grid, pointer);
+        engine.cwrap("hte_offer_file", null, ["string", "number", "number", "string"])(
+            DemoGridPath, pointer, grid.length, "");
+        engine._free(pointer);
+        command(1);
+    };
+    const alterSteps = engine.cwrap("hte_test_alter_steps", null, ["number"]);
+    return { convert, explain, loadGrid, alterSteps };
+}
+
+test("the worked steps of the last conversion are htrs-egsa-explain's page for the same point", async () => {
+    const session = await ExplainSession(",");
+    assert.deepEqual(session.explain("el", SourceDocDir), { state: "none" });
+    session.convert("tm07", ["476543,21", "2205432,1", "150"]);
+    assert.deepEqual(session.explain("el", SourceDocDir), { state: "nogrid" }, "converted before the grid");
+    session.loadGrid();
+    assert.deepEqual(session.explain("en", SourceDocDir), { state: "nogrid" }, "the grid came after it");
+
+    // Typed with the session's separator ","; the native tool reads "." alone and is given "." texts. The
+    // stopped points are explained as far as their command got.
+    const cases = [
+        { form: "tm07", typed: ["476543,21", "2205432,1", "150"], language: "el" },
+        { form: "tm07", typed: ["476543,21", "2205432,1", "150"], language: "en" },
+        { form: "xyz07", typed: ["4608439,946", "2026303,003", "3903411,446"], language: "en" },
+        { form: "tm87", typed: ["603980,393", "3911205,236", "60"], language: "el" },
+        { form: "tm07", typed: ["1000,5", "2205432,1", "1,5e2"], language: "el" }, // outside the grid
+        { form: "tm87", typed: ["0", "3911205,236", "60"], language: "en" },       // a zero input
+        { form: "xyz07", typed: ["1e400", "2026303", "3903411"], language: "el" }, // not finite
+    ];
+    for (const { form, typed, language } of cases) {
+        session.convert(form, typed);
+        const steps = session.explain(language, SourceDocDir);
+        const label = `${form} ${typed.join(" ")} --lang ${language}`;
+        assert.equal(steps.state, "done", label);
+        assert.equal(steps.html, Explain(form, typed.map((t) => t.replace(",", ".")), language), label);
+    }
+});
+
+test("steps that disagree with the command are refused with the reason, and the engine goes on", async () => {
+    const session = await ExplainSession(".");
+    session.loadGrid();
+    session.convert("tm07", ["476543.21", "2205432.1", "150"]);
+    session.alterSteps(1);
+    assert.deepEqual(session.explain("en", SourceDocDir), {
+        state: "failed",
+        error: "the worked steps disagree with the command: " +
+            'Text2(0): the command wrote "4607190.077?", the steps give "4607190.077"',
+    });
+    session.alterSteps(0);
+    const steps = session.explain("en", SourceDocDir);
+    assert.equal(steps.html, Explain("tm07", ["476543.21", "2205432.1", "150"], "en"));
 });
 
 test("the demo grid made in the engine is the grid tool's file", async () => {

@@ -1,7 +1,8 @@
 // The page in the system's chromium, opened from file://: the controls where the layout table puts them,
 // conversions that give the batch converter's texts under "." and ",", the modal message box, the help
-// panel's life cycle, a bad grid refused, the demo grid made in the page, the end of the program, and not
-// one network request in a whole session. Every wait is on the page's state, never on a timer.
+// panel's life cycle, the worked steps of the last conversion, a bad grid refused, the demo grid made in the
+// page, the end of the program, and not one network request in a whole session. Every wait is on the page's
+// state, never on a timer.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -278,6 +279,144 @@ test("the help panel opens, grows by 40 lines a press, hides, moves, and starts 
     });
 });
 
+// ---- The worked steps ------------------------------------------------------------------------------------
+
+async function StepsShown(page) {
+    return Number(await page.evaluate(() => document.body.dataset.stepsShown || 0));
+}
+
+// Waits until the steps panel has put in its content for the n-th time.
+async function WaitSteps(page, n) {
+    await page.waitForFunction((k) => Number(document.body.dataset.stepsShown || 0) >= k, n);
+}
+
+// What the steps panel shows: its note, and from the frame the page's language, the heading of the example,
+// the window's table at the end (field name -> text, and which are marked typed) and any element that
+// could run or load something.
+async function StepsState(page) {
+    return page.evaluate(() => {
+        const note = document.getElementById("StepsNote");
+        const frame = document.getElementById("StepsFrame");
+        const doc = frame.hidden ? null : frame.contentDocument;
+        const state = { note: note.hidden ? null : note.textContent, doc: null };
+        if (!doc) return state;
+        const tables = doc.querySelectorAll("table");
+        const fields = {};
+        const typed = [];
+        for (const row of tables[tables.length - 1].tBodies[0].rows) {
+            const [name, , text] = row.cells;
+            const code = text.querySelector("code");
+            fields[name.textContent] = code ? code.textContent : "";
+            if (text.querySelector("em") && code) typed.push(name.textContent);
+        }
+        state.doc = {
+            url: doc.URL, lang: doc.documentElement.lang, example: doc.querySelector("h2").textContent, fields, typed,
+            stopped: doc.querySelector(".stop") !== null,
+            active: doc.querySelectorAll("script, img, iframe, object, embed, [onerror], [onload]").length,
+        };
+        return state;
+    });
+}
+
+function Overlap(a, b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+test("Βήματα / Steps shows the last conversion's steps, whose last table is the window's fields", async () => {
+    await WithPage({}, async (page) => {
+        await page.locator("#Steps").click();
+        await WaitSteps(page, 1);
+        const none = await StepsState(page);
+        assert.equal(none.doc, null);
+        assert.match(none.note, /^Δεν έχει μετατραπεί ακόμη κανένα σημείο.*\nNo point has been converted yet/s);
+        const [panel, form1] = [await page.locator("#StepsWindow").boundingBox(),
+            await page.locator("#Form1Window").boundingBox()];
+        assert.ok(!Overlap(panel, form1), "beside the window, not over it");
+
+        // The open panel follows a conversion.
+        await S.LoadDemoGrid(page);
+        await S.Type(page, "Text2(5)", "476543.21");
+        await S.Type(page, "Text2(6)", "2205432.1");
+        await S.Type(page, "Text2(7)", "150");
+        await S.Press(page, "Command4");
+        await WaitSteps(page, 2);
+        const steps = await StepsState(page);
+        assert.equal(steps.note, null, 'no note under the separator "."');
+        assert.deepEqual([steps.doc.url, steps.doc.lang, steps.doc.example],
+            ["about:srcdoc", "en", "From TM07 E, N, H"]);
+        const window = await S.FieldTexts(page, Object.keys(steps.doc.fields));
+        assert.equal(Object.keys(window).length, 26);
+        assert.deepEqual(steps.doc.fields, window);
+        assert.deepEqual(steps.doc.typed, ["Text2(5)", "Text2(6)", "Text2(7)"]);
+
+        // A section link (into the installed docs, which a frame of this page may not load) leaves the steps.
+        // The frame runs no script, so the page's own script watches the click there.
+        const prevented = await page.evaluate(() => {
+            const doc = document.getElementById("StepsFrame").contentDocument;
+            let seen = null;
+            doc.defaultView.addEventListener("click", (e) => { seen = e.defaultPrevented; }, { once: true });
+            doc.querySelector("a.ref").click();
+            return seen;
+        });
+        assert.equal(prevented, true, "the click on a section link was let through");
+        const link = page.frameLocator("#StepsFrame").locator("a.ref").first();
+        await link.click();
+        await link.press("Enter");
+        assert.equal((await StepsState(page)).doc.url, "about:srcdoc");
+
+        // Closed, and opened again: the same point.
+        await page.locator('[id="StepsWindow.Close"]').click();
+        assert.equal(await page.locator("#StepsWindow").count(), 0);
+        const shown = await StepsShown(page);
+        await page.locator("#Steps").click();
+        await WaitSteps(page, shown + 1);
+        assert.deepEqual((await StepsState(page)).doc.fields, window);
+    });
+});
+
+test("the steps in Greek read the typed \",\", run no typed script, and stay under the message box", async () => {
+    await WithPage({ locale: "el-GR" }, async (page) => {
+        await S.LoadDemoGrid(page);
+        const typed = [
+            "476543,21<script>document.body.dataset.ran = 1</script>",
+            '2205432,1<img src=x onerror="document.body.dataset.ran = 2">',
+            "150",
+        ];
+        for (const [k, name] of ["Text2(5)", "Text2(6)", "Text2(7)"].entries()) await S.Type(page, name, typed[k]);
+        await S.Press(page, "Command4");
+        await page.locator("#Steps").click();
+        await WaitSteps(page, 1);
+        const steps = await StepsState(page);
+        assert.deepEqual([steps.doc.lang, steps.doc.example, steps.doc.active], ["el", "Από TM07 E, N, H", 0]);
+        assert.match(steps.note, /υποδιαστολή.*«,».*\n.*decimal point \(\.\); the window with ","/s);
+        // The steps write "." where the window writes ","; the typed texts are shown as typed, "," read as ".".
+        const window = await S.FieldTexts(page, Object.keys(steps.doc.fields));
+        const dotted = Object.fromEntries(Object.entries(window).map(([n, t]) => [n, t.replace(",", ".")]));
+        assert.deepEqual(steps.doc.fields, dotted);
+        assert.equal(steps.doc.fields["Text2(5)"], typed[0].replace(",", "."));
+        assert.equal(await page.evaluate(() => document.body.dataset.ran), undefined);
+
+        // A point outside the grid: its message box is above the open panel, and then the panel explains
+        // the point as far as the command got.
+        await S.Type(page, "Text2(5)", "1000");
+        const shown = await StepsShown(page);
+        await page.locator("#Command4").click();
+        await page.waitForFunction(() => document.getElementById("MessageBox").open);
+        const ok = await page.locator('[id="MessageBox.OK"]').boundingBox();
+        assert.ok(Overlap(ok, await page.locator("#StepsWindow").boundingBox()), "the box must be over the panel");
+        const top = await page.evaluate(([x, y]) => document.elementFromPoint(x, y).id,
+            [ok.x + ok.width / 2, ok.y + ok.height / 2]);
+        assert.equal(top, "MessageBox.OK");
+        await S.PressOk(page);
+        await WaitSteps(page, shown + 1);
+        const stopped = await StepsState(page);
+        assert.equal(stopped.doc.stopped, true);
+        assert.equal(stopped.doc.fields["Text2(5)"], "1000");
+        assert.deepEqual(stopped.doc.fields, Object.fromEntries(Object.entries(
+            await S.FieldTexts(page, Object.keys(stopped.doc.fields))).map(([n, t]) => [n, t.replace(",", ".")])));
+    });
+});
+
 // A grid file of the test's own: 3 x 4 nodes with the given spacing.
 function SmallGrid(spacing) {
     const bytes = Buffer.alloc(32 + 4 * 12);
@@ -353,15 +492,18 @@ test("the demo grid is made in the page, and Τέλος ends the session", async
         assert.match(await page.locator("#DemoLine").textContent(), /make the synthetic demo grid.*SYNTHETIC/s);
 
         await S.Press(page, "Command3");
+        await page.locator("#Steps").click();
+        await WaitSteps(page, 1);
         await page.locator("#Command5").click();
         await page.waitForFunction(() => document.body.dataset.state === "ended");
         const left = await page.evaluate(() => ({
             window: document.getElementById("Form1Window"),
             help: document.getElementById("Form2Window"),
+            steps: document.getElementById("StepsWindow") ?? document.getElementById("Steps"),
             fields: document.querySelectorAll("input[type=text]").length,
             ended: !document.getElementById("Ended").hidden,
         }));
-        assert.deepEqual(left, { window: null, help: null, fields: 0, ended: true });
+        assert.deepEqual(left, { window: null, help: null, steps: null, fields: 0, ended: true });
     });
 });
 
@@ -387,6 +529,10 @@ test("served over HTTP, the server sees one request in a whole session: the page
         await S.Type(page, "Text2(7)", "150,25");
         await S.Press(page, "Command4");
         assert.equal(await page.locator('[id="Text4(2)"]').inputValue(), Reference().E87.replace(".", ","));
+        // The steps' section links point to /usr/share/doc/..., which here would be a path on this server.
+        await page.locator("#Steps").click();
+        await WaitSteps(page, 1);
+        await page.frameLocator("#StepsFrame").locator("a.ref").first().click();
         await S.Press(page, "Command3");
         await page.reload();
         await page.waitForFunction(() => document.body.dataset.state === "ready");

@@ -1,6 +1,6 @@
 // What the browser tests and the start-up benchmark share: the system's chromium started headless through
 // playwright-core (which downloads no browser), the page opened from file://, every request recorded, and
-// the native batch converter as the reference for the page's digits.
+// the native batch converter and htrs-egsa-explain as the references for the page's digits and steps.
 "use strict";
 
 const { spawnSync } = require("node:child_process");
@@ -17,6 +17,9 @@ const EnginePath = path.join(Build, "web/htrs-egsa-engine.js");
 const NativeBuild = process.env.HTE_NATIVE_BUILD || path.join(Root, "build/release");
 const ConvertPath = process.env.HTE_CONVERT || path.join(NativeBuild, "tools/htrs-egsa-convert");
 const DemoGridPath = process.env.HTE_DEMO_GRID || path.join(NativeBuild, "data/synthetic-demo-grid.dne");
+const ExplainPath = process.env.HTE_EXPLAIN || path.join(NativeBuild, "tools/explain/htrs-egsa-explain");
+// The formulas that htrs-egsa-explain, run from its build folder, links to: the source tree's docs/.
+const SourceDocDir = path.join(Root, "docs");
 
 // The browser: a setting, else chromium on PATH.
 function ChromiumPath() {
@@ -122,6 +125,16 @@ function Convert(form, lines, grid = DemoGridPath) {
     return rows.map((row) => Object.fromEntries(row.split(",").map((v, i) => [names[i], v])));
 }
 
+// htrs-egsa-explain's HTML page of one point on the demo grid, in language "el" or "en".
+function Explain(form, texts, language, grid = DemoGridPath) {
+    const run = spawnSync(ExplainPath,
+        ["--grid", grid, "--from", form, "--lang", language, "--format", "html", "--", ...texts],
+        { maxBuffer: 1 << 24 });
+    if (run.error) throw run.error;
+    if (run.status !== 0) throw new Error(`${ExplainPath}: ${run.stderr}`);
+    return run.stdout.toString();
+}
+
 // The batch converter's columns and the window's fields that hold them.
 const Columns = {
     X07: "Text2(0)", Y07: "Text2(1)", Z07: "Text2(4)", E07: "Text2(5)", N07: "Text2(6)", H07: "Text2(7)",
@@ -142,6 +155,7 @@ async function LoadEngine() {
 }
 
 module.exports = {
-    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, Launch, OpenPage, Finished, WaitFinished,
-    Press, PressOk, LoadDemoGrid, Type, FieldTexts, Convert, Columns, Inputs, Buttons, LoadEngine,
+    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, SourceDocDir, Launch, OpenPage, Finished,
+    WaitFinished, Press, PressOk, LoadDemoGrid, Type, FieldTexts, Convert, Explain, Columns, Inputs, Buttons,
+    LoadEngine,
 };

@@ -1,5 +1,7 @@
 #include "tools/grid/GridRender.h"
 
+#include "tools/grid/TextRenderer.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -82,14 +84,6 @@ template <typename Tick> void ForEachTick(double origin, double extent, double p
     }
 }
 
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        out += (c >= 32 && c < 127) ? c : '?';
-    }
-    return out;
-}
-
 struct Sample {
     double De = 0.0; // metres
     double Dn = 0.0; // metres
@@ -122,10 +116,21 @@ Sample SampleAt(RecordReader& reader, const GridHeader& h, double east, double n
             mix(sw->DnCode, se->DnCode, nw->DnCode, ne->DnCode) / 10000.0, true};
 }
 
+// The picture's text sizes, the em in pixels.
+constexpr int TitleSize = 17;
+constexpr int LabelSize = 13;
+constexpr int AxisTitleSize = 14;
+
+// The two title lines start here; the caption follows them.
+constexpr int TitleTop = 8;
+int CaptionTop(TextRenderer& text) {
+    return TitleTop + 2 * text.LineHeight(TitleSize) + 2;
+}
+
 // Where the field is drawn: the plot's corner and size in pixels, its scale, and the grid's extent.
 struct Plot {
     int Left = 84;
-    int Top = 64;
+    int Top = 0; // below the title, the caption and the northing axis's title
     int Width = 1;
     int Height = 1;
     double PxPerMetre = 1.0;
@@ -215,26 +220,38 @@ void DrawFrame(Image& image, int left, int top, int width, int height) {
 }
 
 // The frame and the axes in TM07 kilometres.
-void DrawAxes(const GridHeader& h, const Plot& p, Image& image) {
+void DrawAxes(const GridHeader& h, const Plot& p, TextRenderer& text, Image& image) {
     DrawFrame(image, p.Left, p.Top, p.Width, p.Height);
     ForEachTick(h.OriginEast, p.ExtentE, p.PxPerMetre, [&](int offset, const std::string& label) {
         const int x = p.Left + offset;
         image.Line(x, p.Top + p.Height, x, p.Top + p.Height + 5, Black);
-        image.Text(x - Image::TextWidth(label, 2) / 2, p.Top + p.Height + 9, label, 2, Black);
+        text.Draw(image, x - text.Width(label, LabelSize) / 2, p.Top + p.Height + 8, label, LabelSize, Black);
     });
     ForEachTick(h.OriginNorth, p.ExtentN, p.PxPerMetre, [&](int offset, const std::string& label) {
         const int y = p.Top + p.Height - offset;
         image.Line(p.Left - 6, y, p.Left - 1, y, Black);
-        image.Text(p.Left - 9 - Image::TextWidth(label, 2), y - Image::TextHeight(2) / 2, label, 2, Black);
+        text.Draw(image, p.Left - 9 - text.Width(label, LabelSize), y - text.LineHeight(LabelSize) / 2, label,
+                  LabelSize, Black);
     });
     const std::string eTitle = "E  TM07 (km)";
-    image.Text(p.Left + p.Width / 2 - Image::TextWidth(eTitle, 2) / 2, p.Top + p.Height + 36, eTitle, 2,
-               Black);
-    image.Text(8, p.Top - 20, "N  TM07 (km)", 2, Black);
+    text.Draw(image, p.Left + p.Width / 2 - text.Width(eTitle, AxisTitleSize) / 2,
+              p.Top + p.Height + 10 + text.LineHeight(LabelSize), eTitle, AxisTitleSize, Black);
+    text.Draw(image, 8, p.Top - 6 - text.LineHeight(AxisTitleSize), "N  TM07 (km)", AxisTitleSize, Black);
+}
+
+// The title in Greek and English, and the caption: the grid's path, elided in the middle when it is too long
+// for the picture, then its size.
+void DrawTitle(const std::string& path, const std::string& details, TextRenderer& text, Image& image) {
+    text.Draw(image, 8, TitleTop, "Μέγεθος της διόρθωσης (χρώμα) και διεύθυνσή της (βέλη)", TitleSize, Black);
+    text.Draw(image, 8, TitleTop + text.LineHeight(TitleSize),
+              "Correction length (colour) and direction (arrows)", TitleSize, Black);
+    const std::string tail = ": " + details;
+    const int room = image.Width() - 16 - text.Width(tail, LabelSize);
+    text.Draw(image, 8, CaptionTop(text), text.ElideMiddle(path, LabelSize, room) + tail, LabelSize, Grey);
 }
 
 // The colour bar with its scale in metres.
-void DrawColourBar(const Plot& p, Image& image) {
+void DrawColourBar(const Plot& p, TextRenderer& text, Image& image) {
     const int barX = p.Left + p.Width + 24;
     const int barW = 20;
     for (int y = 0; y < p.Height; ++y) {
@@ -248,14 +265,31 @@ void DrawColourBar(const Plot& p, Image& image) {
     for (double m = 0.0; mTicks < MaxTicks && m <= p.ScaleTop + 1e-12; m += mStep, ++mTicks) {
         const int y = p.Top + p.Height - static_cast<int>(std::lround(m / p.ScaleTop * p.Height));
         image.Line(barX + barW, y, barX + barW + 5, y, Black);
-        image.Text(barX + barW + 9, y - Image::TextHeight(2) / 2, Number(m, mDecimals), 2, Black);
+        text.Draw(image, barX + barW + 9, y - text.LineHeight(LabelSize) / 2, Number(m, mDecimals), LabelSize,
+                  Black);
     }
-    image.Text(barX - 6, p.Top - 20, "|d| (m)", 2, Black);
+    text.Draw(image, barX - 6, p.Top - 6 - text.LineHeight(AxisTitleSize), "|d| (m)", AxisTitleSize, Black);
+}
+
+// DejaVu Sans loaded for the picture's text; empty on success, else the reason.
+std::string OpenFont(TextRenderer& text) {
+    const std::string font = FindDejaVuSans();
+    if (font.empty()) {
+        return std::string("cannot find the font DejaVu Sans (Debian package fonts-dejavu-core) for the "
+                           "picture's text: fontconfig does not know it, and ") +
+               DebianDejaVuSans + " cannot be read";
+    }
+    return text.Open(font);
 }
 
 } // namespace
 
-std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::string& caption, Image& image) {
+std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::string& path,
+                       const std::string& details, Image& image) {
+    TextRenderer text;
+    if (const std::string problem = OpenFont(text); !problem.empty()) {
+        return problem;
+    }
     double maxLength = 0.0;
     if (!LargestCorrection(reader, h, maxLength)) {
         return "cannot read the node records";
@@ -267,6 +301,8 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
     p.PxPerMetre = std::min(760.0 / p.ExtentE, 620.0 / p.ExtentN);
     p.Width = std::max(1, static_cast<int>(std::lround(p.ExtentE * p.PxPerMetre)));
     p.Height = std::max(1, static_cast<int>(std::lround(p.ExtentN * p.PxPerMetre)));
+    // Under the caption, room for the northing axis's title above the plot.
+    p.Top = CaptionTop(text) + text.LineHeight(LabelSize) + 10 + text.LineHeight(AxisTitleSize) + 6;
     constexpr int Bottom = 64;
     constexpr int Right = 150;
     image = Image(p.Left + p.Width + Right, p.Top + p.Height + Bottom, White);
@@ -274,11 +310,9 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
         return "cannot read the node records";
     }
     DrawArrows(reader, h, p, image);
-    DrawAxes(h, p, image);
-    // Title and caption.
-    image.Text(8, 8, "Correction length (colour) and direction (arrows)", 2, Black);
-    image.Text(8, 28, Printable(caption), 1, Grey);
-    DrawColourBar(p, image);
+    DrawAxes(h, p, text, image);
+    DrawTitle(path, details, text, image);
+    DrawColourBar(p, text, image);
     return {};
 }
 

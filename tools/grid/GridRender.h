@@ -10,8 +10,10 @@
 
 namespace hte::tools {
 
-// Draws the grid of a validated header (at least 2 x 2 nodes, records all present). caption is written
-// under the title (characters outside the font show as '?'). Empty string on success, else the reason.
-std::string RenderGrid(RecordReader& reader, const GridHeader& header, const std::string& caption, Image& image);
+// Draws the grid of a validated header (at least 2 x 2 nodes, records all present). Under the title goes the
+// caption "path: details", the path elided in the middle when it is too long. The text is drawn in DejaVu
+// Sans (FindDejaVuSans). Empty string on success, else the reason (a missing font among them).
+std::string RenderGrid(RecordReader& reader, const GridHeader& header, const std::string& path,
+                       const std::string& details, Image& image);
 
 } // namespace hte::tools

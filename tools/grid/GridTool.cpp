@@ -11,8 +11,10 @@
 #include "tools/convert/Batch.h"
 #include "tools/convert/ConvertCommand.h"
 #include "tools/grid/DemoGrid.h"
+#include "tools/grid/GeoTiff.h"
 #include "tools/grid/GridRender.h"
 #include "tools/grid/Png.h"
+#include "tools/grid/Tm07Wkt.h"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +24,10 @@
 #include <fstream>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hte::tools {
@@ -50,11 +54,22 @@ Commands:
       One component in metres as an ASCII raster grid (ncols, nrows, xllcenter, yllcenter, cellsize,
       NODATA_value, then the rows from north to south), node-centred, in TM07 coordinates (the
       northing with the false northing of -2,000,000 m, as the window shows it). GIS programs open it
-      as a raster.
+      as a raster. Beside it goes OUT.prj (OUT's extension replaced, or .prj appended), the
+      coordinate system as well-known text: Transverse Mercator on GRS80, central meridian 24 E,
+      scale factor 0.9996, false easting 500000 m, false northing -2000000 m. When OUT is '-' (the
+      standard output) or a device, no .prj file is written, and a note on the standard error says so.
+
+  export FILE --format gtiff OUT.tif
+      Both components in metres as one GeoTIFF file, de in band 1 and dn in band 2 (32-bit floats),
+      with the same nodes as pixel centres and the coordinate system inside the file. Only in builds
+      with GDAL and where its library is installed; otherwise the tool says why and exits with status
+      2. "--format asc" is the default.
 
   render FILE OUT.png
       A picture of the correction field: its length as a colour map with a colour bar, axes in TM07
-      kilometres and arrows showing its direction on a coarser lattice.
+      kilometres and arrows showing its direction on a coarser lattice, titled in Greek and English,
+      with the grid's path (elided in the middle when long). The text is drawn in DejaVu Sans
+      (package fonts-dejavu-core), which must be installed.
 
   check FILE --from xyz07|tm07|tm87 [INPUT|-]
       For each point of a batch file (the same input as htrs-egsa-convert; standard input when INPUT
@@ -251,47 +266,159 @@ bool WriteAsc(const ToolGrid& grid, bool wantDe, std::ostream& asc) {
     return true;
 }
 
-int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    constexpr const char* Shape = "export takes FILE --component de|dn OUT.asc";
-    OptionParser parser(args, "c:", {{"component", required_argument, nullptr, 'c'}});
-    std::string component;
-    for (int key = parser.Next(); key != -1; key = parser.Next()) {
-        if (key != 'c') {
-            return Usage(err, parser.Problem());
-        }
-        component = parser.Value();
-    }
-    const std::vector<std::string> operands = parser.Operands();
-    if (operands.size() != 2 || operands[0].empty() || operands[1].empty() ||
-        (component != "de" && component != "dn")) {
-        return Usage(err, Shape);
-    }
-    const std::string& file = operands[0];
-    const std::string& target = operands[1];
-    ToolGrid grid;
-    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+// A target that exists and is not a regular file (a terminal, a pipe, /dev/null) gets no .prj beside it.
+bool IsSpecialFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+int ExportGeoTiff(const ToolGrid& grid, const std::string& file, const std::string& target, std::ostream& out,
+                  std::ostream& err) {
+    std::string bytes;
+    if (const std::string problem = EncodeGeoTiff(grid, bytes); !problem.empty()) {
         return Fail(err, problem);
     }
     if (target == "-") {
-        return WriteAsc(grid, component == "de", out) ? 0
-                                                      : Fail(err, "cannot read the node records of " + file);
-    }
-    if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
-        return Fail(err, problem);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return 0;
     }
     OutputFile output(target);
     if (const std::string problem = output.Open(); !problem.empty()) {
         return Fail(err, problem);
     }
-    if (!WriteAsc(grid, component == "de", output.Stream())) {
+    output.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (const std::string problem = output.Commit(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    out << "wrote de and dn of " << SafeText(file) << " (metres, bands 1 and 2, TM07) to " << SafeText(target)
+        << "\n";
+    return 0;
+}
+
+// Loads the grid of a command that writes target ('-' for the standard output), which must not be the grid
+// itself; empty on success, else the reason.
+std::string LoadGridFor(const std::string& file, const std::string& target, ToolGrid& grid) {
+    if (std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+        return problem;
+    }
+    return target == "-" ? std::string() : SameFileProblem(target, {{"grid", file}});
+}
+
+// What export was asked for: the grid, where it goes, and in which form.
+struct ExportRequest {
+    std::string File;
+    std::string Target;
+    std::string Component; // de or dn, for the ASCII raster
+    bool GeoTiff = false;
+};
+
+// Reads export's options and operands into request; 0 when they make one, else the usage status.
+int ParseExport(const std::vector<std::string>& args, ExportRequest& request, std::ostream& err) {
+    constexpr const char* Shape =
+        "export takes FILE --component de|dn OUT.asc, or FILE --format gtiff OUT.tif";
+    OptionParser parser(
+        args,
+        "c:", {{"component", required_argument, nullptr, 'c'}, {"format", required_argument, nullptr, 'F'}});
+    std::string format = "asc";
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        if (key == 'c') {
+            request.Component = parser.Value();
+        } else if (key == 'F') {
+            format = parser.Value();
+        } else {
+            return Usage(err, parser.Problem());
+        }
+    }
+    if (format != "asc" && format != "gtiff") {
+        return Usage(err, "--format needs asc or gtiff");
+    }
+    request.GeoTiff = format == "gtiff";
+    if (request.GeoTiff && !request.Component.empty()) {
+        return Usage(err,
+                     "--format gtiff writes both components, de and dn, as two bands; leave out --component");
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.size() != 2 || operands[0].empty() || operands[1].empty() ||
+        (!request.GeoTiff && request.Component != "de" && request.Component != "dn")) {
+        return Usage(err, Shape);
+    }
+    request.File = operands[0];
+    request.Target = operands[1];
+    return 0;
+}
+
+// The ASCII raster of one component, with its .prj file beside it unless prj is empty.
+int ExportAsc(const ToolGrid& grid, const ExportRequest& request, const std::string& prj, std::ostream& out,
+              std::ostream& err) {
+    const std::string& file = request.File;
+    const std::string& target = request.Target;
+    const bool wantDe = request.Component == "de";
+    if (prj.empty()) {
+        err << "htrs-egsa-grid: note: no .prj file is written for "
+            << (target == "-" ? "the standard output" : SafeText(target))
+            << "; the coordinate system is TM07 (htrs-egsa-grid --help)\n";
+        if (target == "-") {
+            return WriteAsc(grid, wantDe, out) ? 0 : Fail(err, "cannot read the node records of " + file);
+        }
+    } else if (const std::string problem = SameFileProblem(prj, {{"grid", file}, {"raster", target}});
+               !problem.empty()) {
+        return Fail(err, problem);
+    }
+    // Both files are written in full before either replaces what was there.
+    OutputFile output(target);
+    if (const std::string problem = output.Open(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (!WriteAsc(grid, wantDe, output.Stream())) {
         return Fail(err, "cannot read the node records of " + file);
+    }
+    std::optional<OutputFile> projection;
+    if (!prj.empty()) {
+        projection.emplace(prj);
+        if (const std::string problem = projection->Open(); !problem.empty()) {
+            return Fail(err, problem);
+        }
+        projection->Stream() << Tm07Wkt() << "\n";
     }
     if (const std::string problem = output.Commit(); !problem.empty()) {
         return Fail(err, problem);
     }
-    out << "wrote " << component << " of " << SafeText(file) << " (metres, rows north first) to "
-        << SafeText(target) << "\n";
+    if (projection) {
+        if (const std::string problem = projection->Commit(); !problem.empty()) {
+            return Fail(err, problem);
+        }
+    }
+    out << "wrote " << request.Component << " of " << SafeText(file) << " (metres, rows north first) to "
+        << SafeText(target) << (projection ? ", its coordinate system to " + SafeText(prj) : std::string())
+        << "\n";
     return 0;
+}
+
+int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ExportRequest request;
+    if (const int status = ParseExport(args, request, err); status != 0) {
+        return status;
+    }
+    const std::string& file = request.File;
+    const std::string& target = request.Target;
+    if (const std::string problem = request.GeoTiff ? GeoTiffUnsupported() : std::string();
+        !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (request.GeoTiff && target == "-" && ::isatty(1) == 1) {
+        return Fail(err, "a GeoTIFF file is not written to a terminal; name a file, or redirect the output");
+    }
+    const bool withPrj = !request.GeoTiff && target != "-" && !IsSpecialFile(target);
+    const std::string prj = withPrj ? PrjPathFor(target) : std::string();
+    if (withPrj && prj == target) {
+        return Usage(err, "OUT.asc may not end in .prj: its .prj file would have the same name");
+    }
+    ToolGrid grid;
+    if (const std::string problem = LoadGridFor(file, target, grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    return request.GeoTiff ? ExportGeoTiff(grid, file, target, out, err)
+                           : ExportAsc(grid, request, prj, out, err);
 }
 
 int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -305,19 +432,14 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Fail(err, "a PNG picture is not written to a terminal; name a file, or redirect the output");
     }
     ToolGrid grid;
-    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+    if (const std::string problem = LoadGridFor(file, target, grid); !problem.empty()) {
         return Fail(err, problem);
     }
-    if (target != "-") {
-        if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
-            return Fail(err, problem);
-        }
-    }
     const GridHeader& h = grid.Header;
-    std::string caption = file + ": " + std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
-                          " nodes, spacing " + Shortest(h.Spacing) + " m";
+    const std::string details = std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
+                                " nodes, spacing " + Shortest(h.Spacing) + " m";
     Image image(1, 1, {});
-    if (const std::string problem = RenderGrid(*grid.Reader, h, caption, image); !problem.empty()) {
+    if (const std::string problem = RenderGrid(*grid.Reader, h, file, details, image); !problem.empty()) {
         return Fail(err, problem);
     }
     if (target == "-") {

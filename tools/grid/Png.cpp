@@ -1,6 +1,5 @@
 #include "tools/grid/Png.h"
 
-#include "tools/grid/BitmapFont.h"
 #include "tools/common/OutputFile.h"
 
 #include <zlib.h>
@@ -54,28 +53,6 @@ void Image::Line(double x0, double y0, double x1, double y1, Colour c) {
         const double t = n == 0 ? 0.0 : static_cast<double>(k) / n;
         Set(static_cast<int>(std::lround(x0 + t * (x1 - x0))), static_cast<int>(std::lround(y0 + t * (y1 - y0))), c);
     }
-}
-
-void Image::Text(int x, int y, std::string_view text, int scale, Colour c) {
-    int penX = x;
-    for (const char ch : text) {
-        const std::array<std::uint8_t, 7> rows = Glyph(ch);
-        for (int r = 0; r < GlyphHeight; ++r) {
-            for (int col = 0; col < GlyphWidth; ++col) {
-                if ((rows[static_cast<std::size_t>(r)] >> (GlyphWidth - 1 - col)) & 1U) {
-                    FillRect(penX + col * scale, y + r * scale, scale, scale, c);
-                }
-            }
-        }
-        penX += GlyphAdvance * scale;
-    }
-}
-
-int Image::TextWidth(std::string_view text, int scale) {
-    if (text.empty()) {
-        return 0;
-    }
-    return (static_cast<int>(text.size()) * GlyphAdvance - 1) * scale;
 }
 
 namespace {

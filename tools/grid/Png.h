@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace hte::tools {
@@ -25,10 +24,6 @@ public:
     Colour Get(int x, int y) const;
     void FillRect(int x, int y, int w, int h, Colour c);
     void Line(double x0, double y0, double x1, double y1, Colour c);
-    // Text in the built-in 5 x 7 font, each font pixel drawn as scale x scale; (x, y) is the top left.
-    void Text(int x, int y, std::string_view text, int scale, Colour c);
-    static int TextWidth(std::string_view text, int scale);
-    static int TextHeight(int scale) { return 7 * scale; }
 
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
 
