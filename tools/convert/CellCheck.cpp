@@ -45,6 +45,15 @@ CommandOutcome CheckInputs(double first, double second, double third) {
     return AllFinite({first, second, third}) ? CommandOutcome::Done : CommandOutcome::NonFinite;
 }
 
+// The three inputs of a form's fields, and the zero and finiteness tests on them.
+CommandOutcome ReadInputs(const MemoryWindow& window, const std::array<FieldId, 3>& fields, double& first,
+                          double& second, double& third) {
+    first = Read(window, fields[0]);
+    second = Read(window, fields[1]);
+    third = Read(window, fields[2]);
+    return CheckInputs(first, second, third);
+}
+
 // A command stopped on a value that is not finite, or a cell without a number, leaves only its inputs: the
 // printed fields written before the stop are emptied.
 CommandOutcome Settle(CommandOutcome outcome, MemoryWindow& window) {
@@ -97,10 +106,8 @@ CommandOutcome CellCheck::LocateCovered(MemoryWindow& window) {
 // HTRS07 geodetic position and its projection.
 CommandOutcome CellCheck::FromHtrs07Xyz(MemoryWindow& window) {
     const auto run = [&] {
-        ws_.CurX = Read(window, Text2(0));
-        ws_.CurY = Read(window, Text2(1));
-        ws_.CurZ = Read(window, Text2(4));
-        if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.CurZ);
+        if (const CommandOutcome checked =
+                ReadInputs(window, {Text2(0), Text2(1), Text2(4)}, ws_.CurX, ws_.CurY, ws_.CurZ);
             checked != CommandOutcome::Done) {
             return checked;
         }
@@ -121,12 +128,10 @@ CommandOutcome CellCheck::FromHtrs07Xyz(MemoryWindow& window) {
 // The steps of ConvertFromTm07 up to the cell: E07 and N07 are the inputs as typed, which a stop leaves
 // standing, and nothing else is written before the last test that can stop it.
 CommandOutcome CellCheck::FromTm07(MemoryWindow& window) {
-    ws_.CurX = Read(window, Text2(5));
-    ws_.CurY = Read(window, Text2(6));
-    ws_.CurZ = Read(window, Text2(7));
+    const CommandOutcome checked =
+        ReadInputs(window, {Text2(5), Text2(6), Text2(7)}, ws_.CurX, ws_.CurY, ws_.CurZ);
     ws_.Height = ws_.CurZ;
-    if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.CurZ);
-        checked != CommandOutcome::Done) {
+    if (checked != CommandOutcome::Done) {
         return checked;
     }
     return LocateCovered(window);
@@ -136,10 +141,8 @@ CommandOutcome CellCheck::FromTm07(MemoryWindow& window) {
 // HTRS07 X, Y, Z of the corrected position are not computed.
 CommandOutcome CellCheck::FromTm87(MemoryWindow& window) {
     const auto run = [&] {
-        ws_.CurX = Read(window, Text4(2));
-        ws_.CurY = Read(window, Text4(3));
-        ws_.Height = Read(window, Text4(4));
-        if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.Height);
+        if (const CommandOutcome checked =
+                ReadInputs(window, {Text4(2), Text4(3), Text4(4)}, ws_.CurX, ws_.CurY, ws_.Height);
             checked != CommandOutcome::Done) {
             return checked;
         }
