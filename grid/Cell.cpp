@@ -80,12 +80,17 @@ CellOutcome LocateCell(WorkingSet& ws) {
     return CellOutcome::Done;
 }
 
+// Row and column stop one short of the counts, so that the north-east node lies inside the grid too.
+bool CellInsideGrid(const GridHeader& grid, std::int32_t row, std::int32_t col) {
+    return row >= 1 && row <= grid.RowCount - 1 && col >= 1 && col <= grid.ColCount - 1;
+}
+
 CellOutcome ReadCellAndInterpolate(WorkingSet& ws, RecordReader& reader, std::array<NodeRecord, 4>& records) {
     const GridHeader& grid = ws.Header;
     // The cell and its north-east node must lie inside the grid.
     const std::int32_t i = ws.CellRow;
     const std::int32_t j = ws.CellCol;
-    if (i < 1 || i > grid.RowCount - 1 || j < 1 || j > grid.ColCount - 1) {
+    if (!CellInsideGrid(grid, i, j)) {
         return CellOutcome::OutOfGrid;
     }
     // The four corner records, k = 0 .. 3: SW, SE, NW, NE. Codes are 0.1 mm; / 100 gives centimetres.

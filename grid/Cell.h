@@ -37,6 +37,9 @@ enum class CellOutcome : std::uint8_t {
 // its south-west node. On NonFinite or FarOutside the WorkingSet is left as it was.
 CellOutcome LocateCell(WorkingSet& ws);
 
+// Whether cell (row, col), whose south-west node is (row, col), has all four corners inside the grid.
+bool CellInsideGrid(const GridHeader& grid, std::int32_t row, std::int32_t col);
+
 // The four corner records of cell (CellRow, CellCol), SW, SE, NW, NE, into records; NodeDe and NodeDn in
 // centimetres; and the interpolated corrections CorrDe, CorrDn in metres (NodeDe then holds the northing
 // values, which BilinearValue reads from there). On OutOfGrid or ReadFailed the WorkingSet is left as it was.

@@ -155,7 +155,7 @@ std::optional<NodeRecord> ReadNode(RecordReader& reader, const GridHeader& heade
         return std::nullopt;
     }
     std::array<std::byte, 4> bytes{};
-    if (!reader.ReadAt(offset, bytes)) {
+    if (!reader.ReadRecord(offset, bytes)) {
         return std::nullopt;
     }
     return DecodeNode(bytes);

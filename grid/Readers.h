@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +22,9 @@ public:
     virtual ~RecordReader() = default;
     // Fills out with the bytes at offset; false when they cannot all be read.
     virtual bool ReadAt(std::int64_t offset, std::span<std::byte> out) = 0;
+    // Fills out with the 4-byte node record at offset; false when it cannot be read. The default is one
+    // ReadAt, so that a reader of a file still makes one positioned read per record.
+    virtual bool ReadRecord(std::int64_t offset, std::span<std::byte, 4> out) { return ReadAt(offset, out); }
     // Length of the file in bytes, as it was when opened.
     virtual std::int64_t Size() const = 0;
 };
@@ -50,17 +54,27 @@ struct OpenResult {
 class MemoryRecordReader final : public RecordReader {
 public:
     explicit MemoryRecordReader(std::vector<std::byte> bytes)
-        : bytes_(std::make_shared<const std::vector<std::byte>>(std::move(bytes))) {}
+        : MemoryRecordReader(std::make_shared<const std::vector<std::byte>>(std::move(bytes))) {}
     explicit MemoryRecordReader(std::shared_ptr<const std::vector<std::byte>> bytes)
-        : bytes_(std::move(bytes)) {}
+        : bytes_(std::move(bytes)), data_(bytes_->data()), size_(static_cast<std::int64_t>(bytes_->size())) {}
 
     bool ReadAt(std::int64_t offset, std::span<std::byte> out) override;
-    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_->size()); }
+    // A copy of exactly 4 bytes, which the compiler makes one load instead of a call to the library's copy.
+    bool ReadRecord(std::int64_t offset, std::span<std::byte, 4> out) override {
+        if (offset < 0 || offset > size_ - 4) {
+            return false;
+        }
+        std::memcpy(out.data(), data_ + offset, 4);
+        return true;
+    }
+    std::int64_t Size() const override { return size_; }
     // The bytes, for another reader over the same ones.
     const std::shared_ptr<const std::vector<std::byte>>& Bytes() const { return bytes_; }
 
 private:
     std::shared_ptr<const std::vector<std::byte>> bytes_;
+    const std::byte* data_; // bytes_->data(), for the record reads
+    std::int64_t size_;
 };
 
 // Files up to this size are read into memory by OpenInMemoryReader; a grid of Greece at 2 km is under 1 MiB.

@@ -60,27 +60,45 @@ TEST_P(ReadersTest, ReadsHeaderAndRecords) {
     EXPECT_EQ(header.ColCount, 4);
     EXPECT_EQ(header.OriginNorth, 2100000.0);
 
-    std::array<std::byte, 4> record{};
-    ASSERT_TRUE(reader.ReadAt(NodeOffset(header, 2, 3), record));
-    EXPECT_EQ(DecodeNode(record).DeCode, 203);
-    EXPECT_EQ(DecodeNode(record).DnCode, -23);
-    ASSERT_TRUE(reader.ReadAt(SmallGridBytes - 4, record)); // the last record ends at the last byte
-    EXPECT_EQ(DecodeNode(record).DeCode, 304);
+    // Node records through the general read and through the 4-byte one, which must agree.
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "ReadRecord" : "ReadAt");
+        auto read = [&](std::int64_t offset, std::array<std::byte, 4>& out) {
+            return fixed ? reader.ReadRecord(offset, out) : reader.ReadAt(offset, out);
+        };
+        std::array<std::byte, 4> record{};
+        ASSERT_TRUE(read(NodeOffset(header, 2, 3), record));
+        EXPECT_EQ(DecodeNode(record).DeCode, 203);
+        EXPECT_EQ(DecodeNode(record).DnCode, -23);
+        ASSERT_TRUE(read(SmallGridBytes - 4, record)); // the last record ends at the last byte
+        EXPECT_EQ(DecodeNode(record).DeCode, 304);
+    }
 }
 
 TEST_P(ReadersTest, RefusesReadsOutsideTheFile) {
     OpenResult opened = Open(WriteSmallGrid("grid.dne"));
     ASSERT_NE(opened.Reader, nullptr) << static_cast<int>(opened.Failure);
     RecordReader& reader = *opened.Reader;
-    std::array<std::byte, 4> record{};
-    EXPECT_FALSE(reader.ReadAt(SmallGridBytes - 3, record)) << "runs one byte past the end";
-    EXPECT_FALSE(reader.ReadAt(SmallGridBytes, record));
-    EXPECT_FALSE(reader.ReadAt(1 << 20, record));
-    EXPECT_FALSE(reader.ReadAt(-1, record));
-    EXPECT_FALSE(reader.ReadAt(-4, record));
-    EXPECT_FALSE(reader.ReadAt(std::numeric_limits<std::int64_t>::min(), record));
-    EXPECT_FALSE(reader.ReadAt(std::numeric_limits<std::int64_t>::max(), record)) << "offset + 4 overflows";
-    EXPECT_FALSE(reader.ReadAt(std::numeric_limits<std::int64_t>::max() - 3, record));
+    struct Outside {
+        std::int64_t Offset;
+        const char* Why;
+    };
+    constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+    const std::array<Outside, 8> outside{{
+        {SmallGridBytes - 3, "runs one byte past the end"},
+        {SmallGridBytes, "at the end"},
+        {1 << 20, "far past the end"},
+        {-1, "negative"},
+        {-4, "negative by a record"},
+        {std::numeric_limits<std::int64_t>::min(), "the lowest offset"},
+        {Max, "offset + 4 overflows"},
+        {Max - 3, "offset + 4 just overflows"},
+    }};
+    for (const Outside& c : outside) {
+        std::array<std::byte, 4> record{};
+        EXPECT_FALSE(reader.ReadAt(c.Offset, record)) << c.Why;
+        EXPECT_FALSE(reader.ReadRecord(c.Offset, record)) << c.Why;
+    }
     EXPECT_TRUE(reader.ReadAt(SmallGridBytes, std::span<std::byte>{})) << "nothing to read at the end";
 }
 
@@ -199,6 +217,13 @@ TEST(InMemoryReaderTest, ReadsBytesHandedToIt) {
     EXPECT_EQ(out[2], std::byte{8});
     EXPECT_FALSE(reader.ReadAt(6, out));
     EXPECT_EQ(reader.Size(), 8);
+    std::array<std::byte, 4> record{};
+    ASSERT_TRUE(reader.ReadRecord(4, record));
+    EXPECT_EQ(record[0], std::byte{5});
+    EXPECT_EQ(record[3], std::byte{8});
+    EXPECT_FALSE(reader.ReadRecord(5, record));
+    MemoryRecordReader tiny(std::vector<std::byte>(3));
+    EXPECT_FALSE(tiny.ReadRecord(0, record)) << "fewer bytes than one record";
 }
 
 } // namespace

@@ -287,15 +287,19 @@ TEST_F(BatchConverterTest, ThreadsGiveTheSameBytesAsOneThread) {
             input += ",10\n";
         }
     }
-    const Result one = Convert(Args("tm07", {"--round-trip", "--geodetic"}), input);
+    const Result one = Convert(Args("tm07", {"--round-trip", "--geodetic", "--threads", "1"}), input);
     ASSERT_EQ(one.Status, 1);
     ASSERT_EQ(Lines(one.Out).size(), 30001U);
-    for (const char* threads : {"2", "5"}) {
-        const Result many =
-            Convert(Args("tm07", {"--round-trip", "--geodetic", "--threads", threads}), input);
+    // Two and five threads, and the default: one per core this process may run on.
+    for (const char* threads : {"2", "5", ""}) {
+        std::vector<std::string> options{"--round-trip", "--geodetic"};
+        if (*threads != '\0') {
+            options.insert(options.end(), {"--threads", threads});
+        }
+        const Result many = Convert(Args("tm07", options), input);
         EXPECT_EQ(many.Status, one.Status);
-        EXPECT_TRUE(many.Out == one.Out) << threads << " threads";
-        EXPECT_TRUE(many.Err == one.Err) << threads << " threads";
+        EXPECT_TRUE(many.Out == one.Out) << (*threads != '\0' ? threads : "default") << " threads";
+        EXPECT_TRUE(many.Err == one.Err) << (*threads != '\0' ? threads : "default") << " threads";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
+#include "tools/convert/ConvertCommand.h"
 #include "tools/grid/DemoGrid.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +118,85 @@ TEST_F(GridToolTest, CheckTellsCoverageAndCell) {
 
     EXPECT_EQ(RunGridTool({"check", grid_, "--from", "tm07"}, "a 403500 2102500 0\n").Status, 0);
     EXPECT_EQ(RunGridTool({"check", grid_}, "").Status, 2);
+}
+
+// Splits a CSV row whose fields hold no comma.
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::string::size_type start = 0;
+    for (std::string::size_type comma = row.find(','); comma != std::string::npos;
+         comma = row.find(',', start)) {
+        cells.push_back(row.substr(start, comma - start));
+        start = comma + 1;
+    }
+    cells.push_back(row.substr(start));
+    return cells;
+}
+
+// The check computes only the cell, yet each of its rows must be what the full conversion of the same line
+// shows in those columns (ok written as covered), with the same reports: for every input form, over points
+// inside the grid, on its last node row and column, just outside, far outside, and lines that stop early.
+TEST_F(GridToolTest, CheckRowsAreTheConversionsCellColumnsForEveryForm) {
+    const std::string tm07 = "id,E,N,H\n"
+                             "in,403500,2102500,10\n"
+                             "corner,406000,2104000,0\n"
+                             "origin,400000,2100000,5\n"
+                             "west,399999.999,2102000,0\n"
+                             "north,402000,2104000.5,0\n"
+                             "far,500000,-1e12,0\n"
+                             "huge,1e300,1e300,0\n"
+                             "zero,0,2102000,0\n"
+                             "bad,403500,north,0\n";
+    const Result converted = test::RunTool(ConvertMain, {"--grid", grid_, "--from", "tm07", "-"}, tm07);
+    // The same points in the other two forms, from the conversion's columns; near the grid's edges by TM87
+    // position, and lines that stop at the zero test or on a result that is not finite.
+    std::string xyz07 = "id,X,Y,Z\n";
+    std::string tm87 = "id,E,N,H\n";
+    for (const std::string& row : Lines(converted.Out)) {
+        const std::vector<std::string> c = Cells(row);
+        if (c.size() >= 20 && !c[1].empty() && c[0] != "id") {
+            xyz07 += c[0] + "," + c[1] + "," + c[2] + "," + c[3] + "\n";
+            tm87 += c[0] + "," + c[4] + "," + std::to_string(std::stod(c[5]) + 2000000.0) + "," + c[9] + "\n";
+        }
+    }
+    for (std::string* input : {&xyz07, &tm87}) {
+        *input += "zero,0,5,0\nhuge,1e300,1e300,0\nfar,-1e9,2e9,3\nbad,1,two,3\n";
+    }
+
+    for (const auto& [form, input] : {std::pair{"tm07", tm07}, {"xyz07", xyz07}, {"tm87", tm87}}) {
+        SCOPED_TRACE(form);
+        const Result convert = test::RunTool(ConvertMain, {"--grid", grid_, "--from", form, "-"}, input);
+        const Result check = RunGridTool({"check", grid_, "--from", form, "-"}, input);
+        EXPECT_EQ(check.Status, convert.Status);
+        std::string reports = convert.Err; // the same reports under the grid tool's name
+        for (auto at = reports.find("htrs-egsa-convert:"); at != std::string::npos;
+             at = reports.find("htrs-egsa-convert:", at)) {
+            reports.replace(at, std::strlen("htrs-egsa-convert"), "htrs-egsa-grid");
+        }
+        // The check's summary counts covered points where the converter's counts ok ones.
+        if (const auto at = reports.find(" points read: "); at != std::string::npos) {
+            if (const auto ok = reports.find(" ok,", at); ok != std::string::npos) {
+                reports.replace(ok, std::strlen(" ok,"), " covered,");
+            }
+        }
+        EXPECT_EQ(check.Err, reports);
+        const auto convertRows = Lines(convert.Out);
+        const auto checkRows = Lines(check.Out);
+        ASSERT_EQ(checkRows.size(), convertRows.size());
+        std::set<std::string> statuses;
+        for (std::size_t k = 1; k < checkRows.size(); ++k) {
+            const std::vector<std::string> c = Cells(convertRows[k]);
+            ASSERT_EQ(c.size(), 20U) << convertRows[k];
+            const std::string status = c[19] == "ok" ? "covered" : c[19];
+            statuses.insert(status);
+            const std::string expected = c[0] + "," + c[4] + "," + c[5] + "," + c[13] + "," + c[14] + "," +
+                                         c[15] + "," + c[16] + "," + status;
+            EXPECT_EQ(checkRows[k], expected);
+        }
+        for (const char* status : {"covered", "out-of-grid", "zero-input", "bad-input"}) {
+            EXPECT_EQ(statuses.count(status), 1U) << "no " << status << " row: the table has lost a case";
+        }
+    }
 }
 
 TEST_F(GridToolTest, RenderWritesAPng) {

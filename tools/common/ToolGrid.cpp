@@ -19,6 +19,9 @@ public:
     bool ReadAt(std::int64_t offset, std::span<std::byte> out) override {
         return reader_->ReadAt(offset, out);
     }
+    bool ReadRecord(std::int64_t offset, std::span<std::byte, 4> out) override {
+        return reader_->ReadRecord(offset, out);
+    }
     std::int64_t Size() const override { return reader_->Size(); }
 
 private:
@@ -110,7 +113,11 @@ std::string LoadToolGrid(const std::string& path, ToolGrid& grid) {
     return {};
 }
 
+// A grid held in memory gets a reader of its own over the same bytes, so that a node read is one call.
 std::unique_ptr<RecordReader> ShareReader(std::shared_ptr<RecordReader> reader) {
+    if (const auto* memory = dynamic_cast<const MemoryRecordReader*>(reader.get()); memory != nullptr) {
+        return std::make_unique<MemoryRecordReader>(memory->Bytes());
+    }
     return std::make_unique<SharedReader>(std::move(reader));
 }
 

@@ -1,5 +1,6 @@
 #include "tools/convert/ConvertCommand.h"
 
+#include "tools/common/Cores.h"
 #include "tools/common/Options.h"
 #include "tools/common/OutputFile.h"
 #include "tools/common/StandardStreams.h"
@@ -46,7 +47,9 @@ and the same number formats as the window: every value is the text the window sh
                      id,e,n for 2D points; e,n,h,...)
   --encoding NAME    the text encoding of the input: utf-8 (default), cp1253 (Windows Greek) or
                      iso-8859-7; ids are written as UTF-8
-  --threads N        convert blocks of lines with N workers (default 1); the output is the same
+  --threads N        convert blocks of lines with N threads in all (default: the number of cores this
+                     process may run on; 1 converts on the reading thread alone); the output is the same
+                     byte for byte at every count
   --round-trip       add rt_mm: the horizontal distance in millimetres between the input and the point
                      converted to the other system and back (xyz07 and tm07 go back from TM87 through
                      the TM87 conversion, tm87 back from TM07 through the TM07 conversion)
@@ -129,8 +132,18 @@ int Fail(std::ostream& err, const std::string& problem) {
     return 2;
 }
 
+// The most threads --threads takes, and the most the default gives.
+constexpr int MaxThreads = 256;
+
+// The options with the default thread count: one per core this process may run on.
+BatchOptions DefaultOptions() {
+    BatchOptions options;
+    options.Threads = UsableCores(MaxThreads);
+    return options;
+}
+
 struct CommandLine {
-    BatchOptions Options;
+    BatchOptions Options = DefaultOptions();
     std::string InputPath = "-";
     std::string OutputPath = "-";
     bool Help = false;
@@ -194,8 +207,8 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
         int threads = 0;
         const auto result = std::from_chars(value.data(), value.data() + value.size(), threads);
         if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || threads < 1 ||
-            threads > 256) {
-            return "--threads needs a whole number from 1 to 256";
+            threads > MaxThreads) {
+            return "--threads needs a whole number from 1 to " + std::to_string(MaxThreads);
         }
         line.Options.Threads = threads;
         return {};

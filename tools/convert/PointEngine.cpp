@@ -219,7 +219,8 @@ PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
     : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
       backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
-      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8) {}
+      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8),
+      check_(ShareReader(grid.Reader)) {}
 
 std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
                                                  std::string& error) {
@@ -256,16 +257,42 @@ bool PointEngine::Load(std::string& error) {
     if (!load(app_, window_)) {
         return false;
     }
+    check_.Start(app_.Ws());
     return !options_.RoundTrip || load(backApp_, backWindow_);
 }
 
-CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm form,
-                                const std::array<std::string_view, 3>& values) {
+namespace {
+
+// An empty window with the three inputs typed into the fields of form.
+void PutInputs(MemoryWindow& window, InputForm form, const std::array<std::string_view, 3>& values) {
     window.Reset();
     const std::array<FieldId, 3> fields = InputFields(form);
     for (std::size_t k = 0; k < 3; ++k) {
         window.SetFieldText(fields[k], values[k]);
     }
+}
+
+} // namespace
+
+CommandOutcome PointEngine::RunCheck(const std::array<std::string_view, 3>& values) {
+    PutInputs(window_, options_.From, values);
+    switch (CommandForm(options_.From)) {
+    case InputForm::Xyz07:
+        return check_.FromHtrs07Xyz(window_);
+    case InputForm::Tm07:
+        return check_.FromTm07(window_);
+    case InputForm::Tm87:
+        return check_.FromTm87(window_);
+    case InputForm::Geo07:
+    case InputForm::Geo87:
+        break;
+    }
+    return CommandOutcome::NoGrid;
+}
+
+CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm form,
+                                const std::array<std::string_view, 3>& values) {
+    PutInputs(window, form, values);
     switch (CommandForm(form)) {
     case InputForm::Xyz07:
         return app.ConvertFromHtrs07Xyz();
@@ -385,7 +412,9 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
         AppendUnconvertedRow(row, status);
     } else {
         const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
-        outcome = Run(app_, window_, options_.From, values);
+        // The check computes only the TM07 position and the cell that it prints.
+        outcome = options_.Kind == BatchOptions::Output::Check ? RunCheck(values)
+                                                               : Run(app_, window_, options_.From, values);
         status = StatusOf(outcome);
         AppendFieldColumns(row);
         row += ',';
@@ -462,8 +491,8 @@ std::string PointEngine::ReportOf(CommandOutcome outcome) const {
     }
     // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
     if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
-        reason += " (cell i " + std::to_string(app_.Ws().CellRow) + ", j " +
-                  std::to_string(app_.Ws().CellCol) + ")";
+        const WorkingSet& ws = options_.Kind == BatchOptions::Output::Check ? check_.Ws() : app_.Ws();
+        reason += " (cell i " + std::to_string(ws.CellRow) + ", j " + std::to_string(ws.CellCol) + ")";
     }
     return reason;
 }

@@ -6,6 +6,7 @@
 #include "core/MemoryWindow.h"
 #include "tools/common/LineReader.h"
 #include "tools/common/ToolGrid.h"
+#include "tools/convert/CellCheck.h"
 #include "tools/convert/OutputRows.h"
 #include "tools/input/ColumnList.h"
 #include "tools/input/Encoding.h"
@@ -114,6 +115,8 @@ private:
                        const std::array<std::string_view, 3>& values);
     // The row of a line that gives no point to convert, after its id: empty values and the status.
     void AppendUnconvertedRow(std::string& out, PointStatus status) const;
+    // The check's steps only, on window_.
+    CommandOutcome RunCheck(const std::array<std::string_view, 3>& values);
     // The window's fields of the converted point, each after a comma.
     void AppendFieldColumns(std::string& out) const;
     // The reason on standard error for a point that is not ok.
@@ -138,6 +141,7 @@ private:
     std::array<std::string, 2> angles_; // the latitude and longitude as given, for the geodetic forms
     std::uint64_t notUtf8Line_ = 0;
     std::size_t notUtf8At_ = 0;
+    CellCheck check_;
 };
 
 } // namespace hte::tools

@@ -1,0 +1,10 @@
+// How many cores this process may run on, for the tools' default number of worker threads.
+#pragma once
+
+namespace hte::tools {
+
+// The number of CPUs in the calling thread's affinity mask (as taskset or a container's CPU set leave it),
+// at least 1 and at most max; 1 when the mask cannot be read.
+int UsableCores(int max);
+
+} // namespace hte::tools
