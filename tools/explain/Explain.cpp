@@ -120,7 +120,9 @@ class Explainer;
 
 // One entry per form in which a point can be typed: its name for --from, its three input fields and their
 // names, the command its button runs with the message of its zero test, the steps that explain it after the
-// inputs, its section heading and the paragraph under it (lines separated by newlines).
+// inputs, its section heading and the paragraph under it (lines separated by newlines). A latitude and
+// longitude form is not typed into the window: Via names the window form whose command the converter runs
+// on the texts it computes (the inputs, command and steps are that form's), empty for the window's forms.
 struct Form {
     std::string_view Name;
     std::array<FieldId, 3> Inputs;
@@ -134,6 +136,7 @@ struct Form {
     const char* HeadingEl;
     const char* IntroEn;
     const char* IntroEl;
+    std::string_view Via;
 };
 
 // The cell of a TM07 position as LocateCell and ReadCellAndInterpolate find it, with the four nodes and the
@@ -160,8 +163,9 @@ public:
     // docs/examples.md: the heading, the synthetic-grid warning and how the file is made.
     void ExamplesHeader();
     // Runs the form's command on the typed texts and explains it under the given heading.
+    // For a latitude and longitude form, geo is the point as the converter read it.
     CommandOutcome Example(const Form& form, const std::string& heading,
-                           const std::array<std::string, 3>& texts);
+                           const std::array<std::string, 3>& texts, const GeodeticReading* geo = nullptr);
 
     // The docs generator demands that every example completes.
     bool Strict = false;
@@ -196,6 +200,9 @@ private:
     CommandOutcome StopNonFinite();
     CommandOutcome Stop(CommandOutcome outcome, const std::string& why, std::string_view message);
 
+    // The steps of a latitude and longitude form before those of the window form it goes through: the
+    // angles as read, the formula to that form's coordinates and their rounding to the converter's texts.
+    void GeodeticSteps(const Form& form, const std::array<std::string, 3>& texts, const GeodeticReading& geo);
     // Step 1 of every conversion, the typed values as read, and the command's test of them.
     CommandOutcome InputStep(const Form& form, const std::array<std::string, 3>& texts,
                              const std::array<double, 3>& values);
@@ -249,7 +256,8 @@ const std::vector<Form>& Explainer::Forms() {
          "From HTRS07 X, Y, Z",
          "Από HTRS07 X, Y, Z",
          "Typed into HTRS07 X, Y, Z; button \"HTRS07 (X,Y,Z) --> All others\".",
-         "Πληκτρολογήθηκαν τα HTRS07 X, Y, Z· κουμπί \"HTRS07 (X,Y,Z) --> All others\"."},
+         "Πληκτρολογήθηκαν τα HTRS07 X, Y, Z· κουμπί \"HTRS07 (X,Y,Z) --> All others\".",
+         {}},
         {"tm07",
          {Text2(5), Text2(6), Text2(7)},
          {"E", "N07", "H"},
@@ -263,7 +271,8 @@ const std::vector<Form>& Explainer::Forms() {
          "Typed into TM07 E, N, H; button \"HTRS07 (TM07) --> All others\". The cell is that of the typed\n"
          "position, so it comes first.",
          "Πληκτρολογήθηκαν τα TM07 E, N, H· κουμπί \"HTRS07 (TM07) --> All others\". Το κελί είναι\n"
-         "εκείνο της θέσης που πληκτρολογήθηκε, γι' αυτό έρχεται πρώτο."},
+         "εκείνο της θέσης που πληκτρολογήθηκε, γι' αυτό έρχεται πρώτο.",
+         {}},
         {"tm87",
          {Text4(2), Text4(3), Text4(4)},
          {"E", "N", "H"},
@@ -278,7 +287,49 @@ const std::vector<Form>& Explainer::Forms() {
          "corrections are interpolated at the uncorrected TM07 position and subtracted from it.",
          "Πληκτρολογήθηκαν τα TM87 E, N, H· κουμπί \"ΕΓΣΑ-87 (TM87) --> All others\". Αυτός είναι ο\n"
          "δρόμος της επιστροφής: οι διορθώσεις παρεμβάλλονται στη θέση TM07 πριν από τη διόρθωση και\n"
-         "αφαιρούνται από αυτήν."},
+         "αφαιρούνται από αυτήν.",
+         {}},
+        {"geo07",
+         {Text2(0), Text2(1), Text2(4)},
+         {"φ", "λ", "h"},
+         &Application::ConvertFromHtrs07Xyz,
+         Msg::ZeroXyz,
+         "X or Y",
+         "το X ή το Y",
+         nullptr,
+         "From HTRS07 φ, λ, h",
+         "Από HTRS07 φ, λ, h",
+         "Given as HTRS07 latitude, longitude and ellipsoidal height, as the batch converter takes them\n"
+         "(`--from geo07`). The converter computes X, Y, Z, writes each as the window writes it, rounded to\n"
+         "the millimetre, and runs the button \"HTRS07 (X,Y,Z) --> All others\" on those texts; from step 4\n"
+         "on, the steps are those of a point typed into HTRS07 X, Y, Z.",
+         "Δόθηκαν HTRS07 γεωγραφικό πλάτος, γεωγραφικό μήκος και ελλειψοειδές ύψος, όπως τα δέχεται ο\n"
+         "μετατροπέας αρχείων (`--from geo07`). Ο μετατροπέας υπολογίζει τα X, Y, Z, γράφει το καθένα όπως\n"
+         "το γράφει το παράθυρο, στρογγυλεμένο στο χιλιοστό, και εκτελεί το κουμπί\n"
+         "\"HTRS07 (X,Y,Z) --> All others\" με αυτά τα κείμενα· από το βήμα 4 και μετά, τα βήματα είναι\n"
+         "εκείνα ενός σημείου που πληκτρολογήθηκε στα HTRS07 X, Y, Z.",
+         "xyz07"},
+        {"geo87",
+         {Text4(2), Text4(3), Text4(4)},
+         {"φ", "λ", "h"},
+         &Application::ConvertFromTm87,
+         Msg::ZeroTm87,
+         "E or N",
+         "το E ή το N",
+         nullptr,
+         "From ΕΓΣΑ-87 φ, λ, h",
+         "Από ΕΓΣΑ-87 φ, λ, h",
+         "Given as ΕΓΣΑ-87 latitude, longitude and ellipsoidal height, as the batch converter takes them\n"
+         "(`--from geo87`). The converter projects φ, λ to TM87 E, N, writes each as the window writes it,\n"
+         "rounded to the millimetre, keeps h as given, and runs the button\n"
+         "\"ΕΓΣΑ-87 (TM87) --> All others\" on those texts; from step 4 on, the steps are those of a point\n"
+         "typed into TM87 E, N, H.",
+         "Δόθηκαν ΕΓΣΑ-87 γεωγραφικό πλάτος, γεωγραφικό μήκος και ελλειψοειδές ύψος, όπως τα δέχεται ο\n"
+         "μετατροπέας αρχείων (`--from geo87`). Ο μετατροπέας προβάλλει τα φ, λ σε TM87 E, N, γράφει το\n"
+         "καθένα όπως το γράφει το παράθυρο, στρογγυλεμένο στο χιλιοστό, κρατά το h όπως δόθηκε, και\n"
+         "εκτελεί το κουμπί \"ΕΓΣΑ-87 (TM87) --> All others\" με αυτά τα κείμενα· από το βήμα 4 και μετά,\n"
+         "τα βήματα είναι εκείνα ενός σημείου που πληκτρολογήθηκε στα TM87 E, N, H.",
+         "tm87"},
     };
     return forms;
 }
@@ -462,6 +513,58 @@ CommandOutcome Explainer::Stop(CommandOutcome outcome, const std::string& why, s
 }
 
 // ---- Step helpers ----------------------------------------------------------------------------------------
+
+void Explainer::GeodeticSteps(const Form& form, const std::array<std::string, 3>& texts,
+                              const GeodeticReading& geo) {
+    auto angle = [](double degrees, double radians) {
+        return Fixed(degrees, 10) + "° = " + Fixed(radians, 12) + " rad";
+    };
+    Step();
+    Row(Markup(S("φ typed, as read; radians with the shortened π [2]",
+                 "φ όπως πληκτρολογήθηκε και διαβάστηκε· ακτίνια με το συντομευμένο π [2]")),
+        Verbatim(texts[0]) + Markup(" → " + angle(geo.LatDegrees, geo.LatRadians)));
+    Row(Markup(S("λ typed, as read", "λ όπως πληκτρολογήθηκε και διαβάστηκε")),
+        Verbatim(texts[1]) + Markup(" → " + angle(geo.LonDegrees, geo.LonRadians)));
+    Row(Markup(S("h typed, as read", "h όπως πληκτρολογήθηκε και διαβάστηκε")),
+        Verbatim(texts[2]) + Markup(" → " + Metres(geo.Height)));
+
+    const bool toTm87 = form.Via == "tm87";
+    std::array<double, 3> computed{};
+    Step();
+    if (toTm87) {
+        const Projected p = ToTm(geo.LatRadians, geo.LonRadians);
+        Row(S("TM87 E, TM series, no false northing [4.4]", "TM87 E, σειρές TM, χωρίς ψευδή τεταγμένη [4.4]"),
+            Metres(p.E));
+        Row("TM87 N", Metres(p.N));
+        computed = {p.E, p.N, geo.Height};
+    } else {
+        const Cartesian c = ToCartesian(geo.LatRadians, geo.LonRadians, geo.Height);
+        Row("HTRS07 X [3.2]", Metres(c.X));
+        Row("HTRS07 Y", Metres(c.Y));
+        Row("HTRS07 Z", Metres(c.Z));
+        computed = {c.X, c.Y, c.Z};
+    }
+
+    // The converter's texts must be these values as the window writes them; the height of the geo87 form
+    // goes to the command as it was typed.
+    static constexpr const char* Names07[3] = {"X", "Y", "Z"};
+    static constexpr const char* Names87[3] = {"E", "N", "H"};
+    Step();
+    const std::size_t rounded = toTm87 ? 2 : 3;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string name = toTm87 ? Names87[k] : Names07[k];
+        const std::string text = k < rounded ? FormatNumber(computed[k], Pattern::Coordinate) : texts[2];
+        if (text != geo.CommandTexts[k]) {
+            throw Failure("the converter gives " + name + " \"" + geo.CommandTexts[k] + "\", the steps \"" +
+                          text + "\"");
+        }
+        Row(Markup(k < rounded ? name + S(" rounded to 1 mm, as the window writes it [9]",
+                                          " στρογγυλεμένο στο 1 mm, όπως το γράφει το παράθυρο [9]")
+                               : name + S(" = h as typed, not rounded",
+                                          " = h όπως πληκτρολογήθηκε, χωρίς στρογγύλευση")),
+            Verbatim(text));
+    }
+}
 
 CommandOutcome Explainer::InputStep(const Form& form, const std::array<std::string, 3>& texts,
                                     const std::array<double, 3>& values) {
@@ -989,8 +1092,11 @@ void Explainer::WindowTable(const Form& form) {
     }
 }
 
-CommandOutcome Explainer::Example(const Form& form, const std::string& heading,
-                                  const std::array<std::string, 3>& texts) {
+CommandOutcome Explainer::Example(const Form& typedForm, const std::string& heading,
+                                  const std::array<std::string, 3>& typedTexts, const GeodeticReading* geo) {
+    // A latitude and longitude form goes through the window form it names, on the converter's texts.
+    const Form& form = geo != nullptr ? *FindForm(typedForm.Via) : typedForm;
+    const std::array<std::string, 3>& texts = geo != nullptr ? geo->CommandTexts : typedTexts;
     step_ = 0;
     numbered_ = false;
     expected_.fill(std::nullopt);
@@ -1007,7 +1113,7 @@ CommandOutcome Explainer::Example(const Form& form, const std::string& heading,
 
     doc_.Heading(2, Markup(heading));
     std::vector<Inline> intro;
-    std::string_view lines = Tr(lang_, form.IntroEn, form.IntroEl);
+    std::string_view lines = Tr(lang_, typedForm.IntroEn, typedForm.IntroEl);
     for (std::size_t end = lines.find('\n');; end = lines.find('\n')) {
         intro.push_back(Markup(lines.substr(0, end)));
         if (end == std::string_view::npos) {
@@ -1017,6 +1123,9 @@ CommandOutcome Explainer::Example(const Form& form, const std::string& heading,
     }
     doc_.Paragraph(std::move(intro));
     doc_.Table({T("Step", "Βήμα"), T("Quantity", "Μέγεθος"), T("Value", "Τιμή")});
+    if (geo != nullptr) {
+        GeodeticSteps(typedForm, typedTexts, *geo);
+    }
     const std::array<double, 3> values = {ParseNumber(texts[0]), ParseNumber(texts[1]),
                                           ParseNumber(texts[2])};
     if (InputStep(form, texts, values) == CommandOutcome::Done) {
@@ -1126,6 +1235,19 @@ ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
         result.Error = "unknown form \"" + std::string(form) + "\"";
         return result;
     }
+    std::optional<GeodeticReading> geo;
+    if (!f->Via.empty()) {
+        if (!options.ReadGeodetic) {
+            result.Error = "the " + std::string(form) + " form needs a reader of latitude and longitude";
+            return result;
+        }
+        geo = options.ReadGeodetic(form, texts);
+        if (!geo->Error.empty()) {
+            result.Error = geo->Error;
+            result.BadInput = true;
+            return result;
+        }
+    }
     Session session(grid, options.AlterCommandOutput);
     if (!session.Reader) {
         result.Error = "cannot load the grid " + grid.Name + ": " + session.Error;
@@ -1135,7 +1257,8 @@ ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
     Explainer ex(grid, options.Language, session.Window, session.App, std::move(session.Reader), link);
     try {
         ex.PointHeader();
-        result.Outcome = ex.Example(*f, Tr(options.Language, f->HeadingEn, f->HeadingEl), texts);
+        result.Outcome =
+            ex.Example(*f, Tr(options.Language, f->HeadingEn, f->HeadingEl), texts, geo ? &*geo : nullptr);
     } catch (const Failure& failure) {
         result.Error = std::string("the worked steps disagree with the command: ") + failure.what();
         return result;

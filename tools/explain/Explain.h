@@ -26,7 +26,8 @@ namespace hte::explain {
 enum class Lang : unsigned char { El, En };
 enum class Format : unsigned char { Md, Html };
 
-// The forms in which a point can be typed, as --from names them: "xyz07", "tm07", "tm87".
+// The forms in which a point can be typed, as --from names them: "xyz07", "tm07", "tm87", and the latitude,
+// longitude and height forms "geo07" (HTRS07) and "geo87" (ΕΓΣΑ-87) of the batch converter.
 std::vector<std::string_view> FormNames();
 bool IsFormName(std::string_view name);
 
@@ -39,6 +40,22 @@ GridSource GridFromFile(const std::string& path);
 // A grid held in memory (the browser edition has no file system); bytes are copied.
 GridSource GridFromBytes(std::string name, std::span<const std::byte> bytes);
 
+// A point of the geo07 or geo87 form read as the batch converter reads it, and the three texts that the
+// converter hands to the window's HTRS07 X, Y, Z command (geo07) or TM87 command (geo87).
+struct GeodeticReading {
+    std::string Error; // why the texts are not a point, as the converter reports it; empty when read
+    double LatDegrees = 0.0;
+    double LonDegrees = 0.0;
+    double LatRadians = 0.0; // as the converter turns the degrees into radians
+    double LonRadians = 0.0;
+    double Height = 0.0;
+    std::array<std::string, 3> CommandTexts;
+};
+// The reader lives with the command-line tools (tools/input), so that this library builds without them;
+// ExplainPoint refuses the geo07 and geo87 forms when no reader is given.
+using GeodeticReader =
+    std::function<GeodeticReading(std::string_view form, const std::array<std::string, 3>& texts)>;
+
 struct ExplainOptions {
     Lang Language = Lang::En;
     Format Output = Format::Md;
@@ -46,12 +63,15 @@ struct ExplainOptions {
     std::string DocDir;
     // Test seam: sees, and may change, every text a command writes into a field.
     std::function<void(FieldId, std::string&)> AlterCommandOutput;
+    // Reads the texts of the geo07 and geo87 forms.
+    GeodeticReader ReadGeodetic;
 };
 
 struct ExplainResult {
     bool Ok = false;
     std::string Text;                              // the whole document when Ok, empty otherwise
     std::string Error;                             // why nothing was written, in English
+    bool BadInput = false;                         // Error is about the typed texts (a wrong angle)
     CommandOutcome Outcome = CommandOutcome::Done; // how the conversion ended
 };
 

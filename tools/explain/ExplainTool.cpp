@@ -1,6 +1,8 @@
 #include "tools/explain/ExplainTool.h"
 
 #include "tools/explain/Explain.h"
+#include "tools/input/ColumnList.h"
+#include "tools/input/GeodeticInput.h"
 
 #include <filesystem>
 #include <ostream>
@@ -11,7 +13,8 @@ namespace hte::explain {
 const char* const ExplainHelp =
     R"(htrs-egsa-explain - worked steps of one HTRS07 / EGSA-87 conversion, for checking a hand calculation
 
-Usage: htrs-egsa-explain --grid FILE --from xyz07|tm07|tm87 [--lang el|en] [--format md|html] A B C
+Usage: htrs-egsa-explain --grid FILE --from xyz07|tm07|tm87|geo07|geo87 [--lang el|en]
+                         [--format md|html] A B C
 
 Converts one point with the same commands, grid and number formats as the window, and writes every
 intermediate value in the order the command computes it, at higher precision than the window shows,
@@ -26,6 +29,11 @@ Options:
                        tm07   TM07 E, N (false northing minus 2,000,000 m), H (HTRS07 ellipsoidal
                               height)
                        tm87   TM87 E, N, H (EGSA-87 ellipsoidal height)
+                       geo07  HTRS07 latitude, longitude, ellipsoidal height, as the batch
+                              converter takes them: X, Y, Z are computed and rounded to the
+                              millimetre, then explained as xyz07
+                       geo87  EGSA-87 latitude, longitude, ellipsoidal height: TM87 E, N are
+                              computed and rounded to the millimetre, then explained as tm87
   --lang LANG        el (Greek) or en (English); Greek by default under a Greek locale
                      (LC_ALL, LC_MESSAGES or LANG starting with "el"), English otherwise
   --format FORMAT    md (Markdown, the default) or html (one self-contained page to print)
@@ -33,7 +41,10 @@ Options:
   --version          show the version and exit
 
 A B C are read as the window reads its fields: "." is the decimal point, text that is not a number
-reads as 0. A value may start with a minus sign; -- ends the options.
+reads as 0. A value may start with a minus sign; -- ends the options. For geo07 and geo87, A and B are
+angles in any form the batch converter accepts (decimal degrees, or degrees, minutes and seconds such
+as "37°58'31.5\"N" or "37 58 31.5", quoted as one argument) and C is a number in metres; an angle or a
+height that cannot be read is wrong usage, with the reason.
 
 A point that the window cannot convert (a zero input, a point outside the grid, a value that is not
 finite) is explained as far as the command gets, followed by the reason and what the window shows.
@@ -69,6 +80,39 @@ std::string Shown(const std::string& arg) {
 }
 
 } // namespace
+
+GeodeticReading ReadGeodeticTexts(std::string_view form, const std::array<std::string, 3>& texts) {
+    namespace in = tools::input;
+    GeodeticReading out;
+    in::PointFields fields;
+    fields.Ok = true;
+    fields.Values = texts;
+    fields.FieldNumbers = {1, 2, 3};
+    in::GeodeticPoint point;
+    if (!in::ReadGeodeticPoint(fields, false, point)) {
+        out.Error = fields.Error;
+        return out;
+    }
+    const bool geo87 = form == "geo87";
+    const in::CommandTexts command = geo87
+                                         ? in::Geo87ToTm87(point.LatDegrees, point.LonDegrees, point.Height)
+                                         : in::Geo07ToXyz07(point.LatDegrees, point.LonDegrees, point.Height);
+    if (!command.Ok()) {
+        out.Error = "the position gives coordinates that are not finite";
+        return out;
+    }
+    out.LatDegrees = point.LatDegrees;
+    out.LonDegrees = point.LonDegrees;
+    out.LatRadians = in::RadiansOf(point.LatDegrees);
+    out.LonRadians = in::RadiansOf(point.LonDegrees);
+    out.Height = point.Height;
+    out.CommandTexts = command.Texts;
+    if (geo87) {
+        // The converter hands the height to the TM87 command as it was typed.
+        out.CommandTexts[2] = texts[2];
+    }
+    return out;
+}
 
 std::string FindDocDir() {
     std::error_code ec;
@@ -137,7 +181,7 @@ int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::os
             gridPath = value;
         } else if (arg == "--from") {
             if (!take("a form") || !IsFormName(value)) {
-                return UsageError(err, "--from needs xyz07, tm07 or tm87");
+                return UsageError(err, "--from needs xyz07, tm07, tm87, geo07 or geo87");
             }
             form = value;
         } else if (arg == "--lang") {
@@ -158,14 +202,18 @@ int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::os
         return UsageError(err, "--grid FILE is required");
     }
     if (form.empty()) {
-        return UsageError(err, "--from xyz07|tm07|tm87 is required");
+        return UsageError(err, "--from xyz07|tm07|tm87|geo07|geo87 is required");
     }
     if (values.size() != 3) {
         return UsageError(err, "three values A B C are needed, " + std::to_string(values.size()) + " given");
     }
     options.DocDir = FindDocDir();
+    options.ReadGeodetic = ReadGeodeticTexts;
     const ExplainResult result =
         ExplainPoint(GridFromFile(gridPath), form, {values[0], values[1], values[2]}, options);
+    if (result.BadInput) {
+        return UsageError(err, Shown(result.Error));
+    }
     if (!result.Ok) {
         err << "htrs-egsa-explain: " << result.Error << "\n";
         return 1;
