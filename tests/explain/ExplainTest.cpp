@@ -13,6 +13,8 @@
 #include "tools/explain/Document.h"
 #include "tools/explain/ExplainTool.h"
 #include "tools/grid/DemoGrid.h"
+#include "tools/input/FieldSplitter.h"
+#include "tools/input/InputPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,7 @@ protected:
         options.Language = lang;
         options.Output = format;
         options.DocDir = "/usr/share/doc/htrs-egsa";
+        options.ReadGeodetic = ReadGeodeticTexts;
         return ExplainPoint(GridFromFile(grid), form, texts, options);
     }
 
@@ -161,11 +164,14 @@ TEST_F(ExplainTest, EachFormGivesTheGeneratorsTables) {
 }
 
 TEST_F(ExplainTest, BothLanguagesCarryTheSameNumbers) {
-    for (const char* form : {"tm07", "tm87"}) {
+    const std::pair<const char*, std::array<std::string, 3>> points[] = {
+        {"tm07", {"476543.21", "2205432.1", "150"}},
+        {"tm87", {"476393.640", "4205144.739", "121.639"}},
+        {"geo07", {"37 58 31.5", "23°43'39\"E", "150"}},
+        {"geo87", {"35.3", "25.1", "60"}},
+    };
+    for (const auto& [form, texts] : points) {
         SCOPED_TRACE(form);
-        const std::array<std::string, 3> texts =
-            std::string(form) == "tm07" ? std::array<std::string, 3>{"476543.21", "2205432.1", "150"}
-                                        : std::array<std::string, 3>{"476393.640", "4205144.739", "121.639"};
         const ExplainResult en = Explain(demo_, form, texts, Lang::En);
         const ExplainResult el = Explain(demo_, form, texts, Lang::El);
         ASSERT_TRUE(en.Ok && el.Ok) << en.Error << el.Error;
@@ -177,6 +183,98 @@ TEST_F(ExplainTest, BothLanguagesCarryTheSameNumbers) {
         }
         EXPECT_NE(en.Text, el.Text);
     }
+}
+
+// The text of a Markdown explanation from the window's table on: the window, and after tm87 the way there.
+std::string WindowPart(const std::string& text) {
+    const std::size_t at = text.find("The window after the click");
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+// The step rows of an explanation's first table, with the step numbers moved by shift.
+std::vector<std::string> StepRows(const std::string& text, int shift) {
+    std::vector<std::string> rows;
+    static const std::regex numbered(R"(^\| ([0-9]+) \|)");
+    for (const std::string& line : TableRows(text, "## From")) {
+        if (line.rfind("| Step |", 0) == 0 || line.rfind("|---", 0) == 0) {
+            continue;
+        }
+        if (line.find("| `Text") != std::string::npos) {
+            break; // the window's table
+        }
+        std::smatch m;
+        rows.push_back(std::regex_search(line, m, numbered)
+                           ? "| " + std::to_string(std::stoi(m[1].str()) + shift) + " |" + m.suffix().str()
+                           : line);
+    }
+    return rows;
+}
+
+// A point given as latitude, longitude and height is explained as the batch converter converts it: the
+// texts it computes (here the converter's own row for that point) are explained as the window's form, the
+// window ends the same, and the steps of that form follow the three of the angles and the rounding.
+TEST_F(ExplainTest, LatitudeAndLongitudeGoThroughTheConvertersTexts) {
+    struct Case {
+        const char* Form;
+        std::array<std::string, 3> Typed;
+        const char* Via;
+        std::array<std::string, 3> ConverterTexts; // X07, Y07, Z07 or E87, N87, H87 of htrs-egsa-convert
+        std::size_t Rounded;                       // how many of them the converter rounds
+        const char* AngleRow;
+    };
+    const Case cases[] = {
+        {"geo07",
+         {"37°58'31.5\"N", "23.7275", "150"},
+         "xyz07",
+         {"4608681.639", "2025708.604", "3903385.695"},
+         3,
+         "| 1 | φ typed, as read; radians with the shortened π [2] | `37°58'31.5\"N` → 37.9754166667° = "},
+        {"geo87",
+         {"35.3", "25.1", "60.0"},
+         "tm87",
+         {"600011.149", "3906867.554", "60.0"},
+         2,
+         "| 1 | φ typed, as read; radians with the shortened π [2] | `35.3` → 35.3000000000° = "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Form);
+        const ExplainResult geo = Explain(demo_, c.Form, c.Typed);
+        const ExplainResult via = Explain(demo_, c.Via, c.ConverterTexts);
+        ASSERT_TRUE(geo.Ok && via.Ok) << geo.Error << via.Error;
+        EXPECT_EQ(geo.Outcome, CommandOutcome::Done);
+        EXPECT_NE(geo.Text.find(c.AngleRow), std::string::npos);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::string& t = c.ConverterTexts[k];
+            // geo87 hands the height on as typed.
+            const std::string row = k < c.Rounded ? " rounded to 1 mm, as the window writes it [9] | `"
+                                                  : " = h as typed, not rounded | `";
+            EXPECT_NE(geo.Text.find(row + t + "` |"), std::string::npos) << t;
+        }
+        ASSERT_FALSE(WindowPart(via.Text).empty());
+        EXPECT_EQ(WindowPart(geo.Text), WindowPart(via.Text));
+        const std::vector<std::string> viaSteps = StepRows(via.Text, 3);
+        const std::vector<std::string> geoSteps = StepRows(geo.Text, 0);
+        ASSERT_GT(geoSteps.size(), viaSteps.size());
+        EXPECT_EQ(std::vector<std::string>(geoSteps.end() - static_cast<std::ptrdiff_t>(viaSteps.size()),
+                                           geoSteps.end()),
+                  viaSteps);
+
+        // The texts are those of the converter's record reader for the same fields.
+        tools::input::RecordFields fields;
+        tools::input::SplitRecord(c.Typed[0] + " " + c.Typed[1] + " " + c.Typed[2], fields);
+        tools::input::InputPoint point;
+        tools::input::ReadInputPoint("", fields, nullptr,
+                                     std::string(c.Form) == "geo07" ? tools::input::InputKind::Geodetic07
+                                                                    : tools::input::InputKind::Geodetic87,
+                                     point);
+        ASSERT_TRUE(point.Ok) << point.Error;
+        EXPECT_EQ(ReadGeodeticTexts(c.Form, c.Typed).CommandTexts, point.Texts);
+    }
+
+    // The same forms outside the command line need the angle reader; the library alone refuses them.
+    const ExplainResult alone = ExplainPoint(GridFromFile(demo_), "geo07", {"37", "23", "0"}, {});
+    EXPECT_FALSE(alone.Ok);
+    EXPECT_FALSE(alone.BadInput);
 }
 
 // A conversion that stops is explained as far as the command got; the rows of steps it never reached are
@@ -435,7 +533,7 @@ TEST(FormulasDocuments, BothLanguagesHaveTheSameSections) {
         return found;
     };
     const std::vector<std::string> en = sections(test::ReadFile(HTE_SOURCE_DIR "/docs/formulas.md"));
-    EXPECT_EQ(en.size(), 20U);
+    EXPECT_EQ(en.size(), 21U);
     EXPECT_EQ(sections(test::ReadFile(HTE_SOURCE_DIR "/docs/el/formulas.md")), en);
 }
 
@@ -484,7 +582,16 @@ TEST_F(ExplainTest, CommandLine) {
     };
     const Usage usages[] = {
         {{"--from", "tm07", "1", "2", "3"}, 2, "--grid FILE is required"},
-        {{"--grid", small_, "--from", "geo07", "1", "2", "3"}, 2, "--from needs xyz07, tm07 or tm87"},
+        {{"--grid", small_, "--from", "geo08", "1", "2", "3"},
+         2,
+         "--from needs xyz07, tm07, tm87, geo07 or geo87"},
+        // An angle or a height of the latitude and longitude forms that does not read, as the converter
+        // reports it, before the grid is opened.
+        {{"--grid", dir_.File("missing.dne"), "--from", "geo07", "37°60'", "23", "1"},
+         2,
+         "htrs-egsa-explain: field 1: '37°60'': minutes must be below 60\n"},
+        {{"--grid", small_, "--from", "geo87", "37.5", "23 X", "1"}, 2, "field 2: '23 X' is not an angle"},
+        {{"--grid", small_, "--from", "geo87", "37.5", "23", "1 m"}, 2, "field 3 '1 m' is not a number"},
         {{"--grid", small_, "--from", "tm07", "1", "2"}, 2, "three values A B C are needed, 2 given"},
         {{"--grid", small_, "--from", "tm07", "--lang", "de", "1", "2", "3"}, 2, "--lang needs el or en"},
         {{"--grid", small_, "--from", "tm07", "--format", "pdf", "1", "2", "3"},
