@@ -1,11 +1,14 @@
-// The ordered block pool on blocks of numbers: every block is worked on once, written once and in the order
-// submitted, never more than 2 N in flight, with any number of threads.
+// The ordered block pool on blocks of numbers: every block is worked on once, written once, one write at a
+// time and in the order submitted, never more than 2 N in flight, with any number of threads; the calling
+// thread works on blocks only once the workers have more than they can take.
 #include "tools/common/BlockPool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -42,6 +45,8 @@ TEST_P(BlockPoolTest, WritesEveryBlockOnceInOrderWithBoundedBlocksInFlight) {
     std::size_t mostInFlight = 0;
     std::atomic<bool> sameThreadTwice{false};
     std::vector<std::atomic<int>> busy(threads);
+    std::atomic<int> writing{0};
+    std::atomic<bool> writesOverlapped{false};
 
     OrderedBlockPool<Numbers> pool(
         threads,
@@ -58,6 +63,9 @@ TEST_P(BlockPoolTest, WritesEveryBlockOnceInOrderWithBoundedBlocksInFlight) {
             busy[thread].fetch_sub(1);
         },
         [&](Numbers& block) {
+            if (writing.fetch_add(1) != 0) {
+                writesOverlapped = true;
+            }
             std::uint64_t want = Churn(block.Id);
             for (const std::uint64_t v : block.Values) {
                 want += v;
@@ -66,6 +74,7 @@ TEST_P(BlockPoolTest, WritesEveryBlockOnceInOrderWithBoundedBlocksInFlight) {
             EXPECT_EQ(block.Worked, 1) << "block " << block.Id;
             written.push_back(block.Id);
             --inFlight;
+            writing.fetch_sub(1);
         });
     for (std::uint64_t id = 0; id < Blocks; ++id) {
         Numbers& block = pool.Fill();
@@ -83,6 +92,62 @@ TEST_P(BlockPoolTest, WritesEveryBlockOnceInOrderWithBoundedBlocksInFlight) {
     }
     EXPECT_LE(mostInFlight, 2 * threads);
     EXPECT_FALSE(sameThreadTwice) << "two blocks ran at once under one thread index";
+    EXPECT_FALSE(writesOverlapped) << "two blocks were written at once";
+}
+
+// The workers are held until the calling thread works on a block. It must go on submitting while fewer than
+// 2 N blocks are in flight, and only then, with nothing written and more blocks queued than the workers
+// can take, work on one itself. With one thread it works on every block as it is submitted.
+TEST_P(BlockPoolTest, CallingThreadWorksOnlyOnceTheWorkersAreFull) {
+    const std::size_t threads = GetParam();
+    const std::size_t caller = threads - 1;
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::size_t submitted = 0;
+    std::vector<std::size_t> callerWorkedAt; // blocks submitted when the calling thread began one
+    std::vector<std::uint64_t> written;
+
+    OrderedBlockPool<Numbers> pool(
+        threads,
+        [&](std::size_t thread, Numbers& block) {
+            ++block.Worked;
+            std::unique_lock lock(mutex);
+            if (thread == caller) {
+                callerWorkedAt.push_back(submitted);
+                open = true;
+                opened.notify_all();
+            } else {
+                opened.wait(lock, [&] { return open; });
+            }
+        },
+        [&](Numbers& block) {
+            EXPECT_EQ(block.Worked, 1) << "block " << block.Id;
+            written.push_back(block.Id);
+        });
+    const std::size_t blocks = 6 * threads;
+    for (std::uint64_t id = 0; id < blocks; ++id) {
+        Numbers& block = pool.Fill();
+        block.Id = id;
+        block.Worked = 0;
+        {
+            std::lock_guard lock(mutex);
+            ++submitted;
+        }
+        pool.Submit();
+    }
+    pool.Finish();
+
+    ASSERT_FALSE(callerWorkedAt.empty());
+    EXPECT_EQ(callerWorkedAt.front(), threads == 1 ? 1 : 2 * threads)
+        << "the calling thread took a block before the workers were full";
+    if (threads == 1) {
+        EXPECT_EQ(callerWorkedAt.size(), blocks);
+    }
+    ASSERT_EQ(written.size(), blocks);
+    for (std::uint64_t id = 0; id < blocks; ++id) {
+        EXPECT_EQ(written[id], id);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, BlockPoolTest, ::testing::Values(1, 2, 3, 8));

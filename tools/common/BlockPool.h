@@ -1,12 +1,18 @@
 // An ordered block pool: blocks of work are filled on the calling thread, worked on by N threads in all, and
-// handed back on the calling thread in the order they were submitted. It knows nothing of what a block
-// holds.
+// written in the order they were submitted. It knows nothing of what a block holds.
 //
-// With N threads, N - 1 are workers; the calling thread is the N-th: while it waits for the block at the
-// front it works on waiting blocks itself, so that N threads share N cores. At most 2 N blocks are in flight
-// (back-pressure), so memory stays bounded whatever the length of the input, and written blocks are kept
-// for reuse, so that their buffers are not allocated anew for every block. With one thread everything runs
-// on the calling thread, one block at a time.
+// With N threads, N - 1 are workers and the calling thread is the N-th. The calling thread fills blocks;
+// it works on one itself only when it has nothing better to do: when the limit of blocks in flight is
+// reached and the queue still holds at least N blocks, so many that the workers stay busy while it works
+// on one, and at the end of the input. Any other time it goes straight back to filling, so that the
+// workers never wait for input because the only thread that reads is converting. The thread that finishes
+// the block at the front writes it, and every finished block after it, while no other thread is writing;
+// so the writes run one at a time, in order, on whichever thread is free, and never hold up the filling.
+//
+// At most 2 N blocks are in flight, submitted and not yet written (back-pressure), so memory stays bounded
+// whatever the length of the input, and written blocks are kept for reuse, so that their buffers are not
+// allocated anew for every block. With one thread everything runs on the calling thread, one block at a
+// time.
 #pragma once
 
 #include <condition_variable>
@@ -24,7 +30,10 @@ namespace hte::tools {
 template <class Block> class OrderedBlockPool {
 public:
     // work(thread, block) runs on any of the threads, thread from 0 to threads - 1, the calling thread being
-    // threads - 1; two calls never share a thread index at once. write(block) runs on the calling thread.
+    // threads - 1; two calls never share a thread index at once. write(block) runs on any of the threads,
+    // one call at a time, in the order the blocks were submitted; each call happens after the previous
+    // one, and after the work on its block, as if on one thread. With one thread both run on the calling
+    // thread.
     using Work = std::function<void(std::size_t thread, Block& block)>;
     using Write = std::function<void(Block& block)>;
 
@@ -42,6 +51,7 @@ public:
     // contents.
     Block& Fill() {
         if (!current_) {
+            std::lock_guard lock(mutex_);
             if (spare_.empty()) {
                 current_ = std::make_unique<Slot>();
             } else {
@@ -52,8 +62,7 @@ public:
         return current_->Data;
     }
 
-    // Hands over the block from Fill; writes whatever is finished at the front, and waits while too many
-    // blocks are in flight.
+    // Hands over the block from Fill, and returns once fewer than 2 N blocks are in flight.
     void Submit() {
         Fill();
         if (threads_ == 1) {
@@ -61,33 +70,31 @@ public:
             write_(current_->Data); // current_ stays, for the next Fill
             return;
         }
-        std::size_t inFlight = 0;
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(current_.get());
-            pending_.push_back(std::move(current_));
-            inFlight = pending_.size();
-        }
+        std::unique_lock lock(mutex_);
+        queue_.push_back(current_.get());
+        pending_.push_back(std::move(current_));
         workReady_.notify_one();
-        WriteFinished(false);
-        if (inFlight >= 2 * threads_) {
-            WriteFinished(true);
+        while (pending_.size() >= 2 * threads_) {
+            if (queue_.size() >= threads_) {
+                WorkOnOne(lock);
+            } else {
+                written_.wait(lock);
+            }
         }
     }
 
-    // Writes every submitted block, in order, and stops the workers. Nothing may be submitted after it.
+    // Writes every submitted block, in order, working on queued blocks meanwhile, and stops the workers.
+    // Nothing may be submitted after it.
     void Finish() {
-        while (true) {
-            {
-                std::lock_guard lock(mutex_);
-                if (pending_.empty()) {
-                    break;
+        {
+            std::unique_lock lock(mutex_);
+            while (!pending_.empty() || writing_) {
+                if (!queue_.empty()) {
+                    WorkOnOne(lock);
+                } else {
+                    written_.wait(lock);
                 }
             }
-            WriteFinished(true);
-        }
-        {
-            std::lock_guard lock(mutex_);
             stop_ = true;
         }
         workReady_.notify_all();
@@ -105,78 +112,69 @@ private:
     };
 
     void WorkerLoop(std::size_t thread) {
+        std::unique_lock lock(mutex_);
         while (true) {
-            Slot* slot = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                workReady_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-                if (queue_.empty()) {
-                    return;
-                }
-                slot = queue_.front();
-                queue_.pop_front();
-            }
-            work_(thread, slot->Data);
-            {
-                std::lock_guard lock(mutex_);
-                slot->Done = true;
-            }
-            blockDone_.notify_all();
-        }
-    }
-
-    // Writes the finished blocks at the front; first waits for the front one when wait is set, working on
-    // queued blocks meanwhile.
-    void WriteFinished(bool wait) {
-        while (true) {
-            std::unique_ptr<Slot> front;
-            {
-                std::unique_lock lock(mutex_);
-                if (pending_.empty()) {
-                    return;
-                }
-                if (wait) {
-                    WorkUntilFrontDone(lock);
-                } else if (!pending_.front()->Done) {
-                    return;
-                }
-                front = std::move(pending_.front());
-                pending_.pop_front();
-            }
-            write_(front->Data);
-            front->Done = false;
-            spare_.push_back(std::move(front));
-            wait = false;
-        }
-    }
-
-    void WorkUntilFrontDone(std::unique_lock<std::mutex>& lock) {
-        while (!pending_.front()->Done) {
+            workReady_.wait(lock, [&] { return stop_ || !queue_.empty(); });
             if (queue_.empty()) {
-                blockDone_.wait(lock, [&] { return pending_.front()->Done; });
-                continue;
+                return;
             }
-            Slot* own = queue_.front();
+            Slot* slot = queue_.front();
             queue_.pop_front();
             lock.unlock();
-            work_(threads_ - 1, own->Data);
+            work_(thread, slot->Data);
             lock.lock();
-            own->Done = true;
+            Complete(*slot, lock);
         }
+    }
+
+    // The calling thread works on the block at the front of the queue (the lock held, and released while
+    // it works).
+    void WorkOnOne(std::unique_lock<std::mutex>& lock) {
+        Slot* own = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        work_(threads_ - 1, own->Data);
+        lock.lock();
+        Complete(*own, lock);
+    }
+
+    // Marks the slot done and, unless another thread is writing, writes the finished blocks at the front
+    // (the lock held, and released while each block is written).
+    void Complete(Slot& slot, std::unique_lock<std::mutex>& lock) {
+        slot.Done = true;
+        if (writing_) {
+            return; // that thread writes this block too once it reaches it
+        }
+        writing_ = true;
+        while (!pending_.empty() && pending_.front()->Done) {
+            // The block stays in flight until it is written; only the writing thread takes blocks off the
+            // front, so the front is still this block when the lock is taken again.
+            Slot* front = pending_.front().get();
+            lock.unlock();
+            write_(front->Data);
+            front->Done = false;
+            lock.lock();
+            spare_.push_back(std::move(pending_.front()));
+            pending_.pop_front();
+            written_.notify_one();
+        }
+        writing_ = false;
+        written_.notify_one();
     }
 
     const std::size_t threads_;
     Work work_;
     Write write_;
     std::mutex mutex_;
-    std::condition_variable workReady_;
-    std::condition_variable blockDone_;
+    std::condition_variable workReady_; // for the workers: a block is queued, or they stop
+    std::condition_variable written_;   // for the calling thread: a block was written
     std::deque<Slot*> queue_;                   // submitted, not yet taken by a thread
     std::deque<std::unique_ptr<Slot>> pending_; // submitted, not yet written, in order
+    std::vector<std::unique_ptr<Slot>> spare_;  // written, for reuse
+    bool writing_ = false;                      // a thread is writing the front blocks
     bool stop_ = false;
     std::vector<std::thread> workers_;
-    std::unique_ptr<Slot> current_;            // being filled (calling thread only)
-    std::vector<std::unique_ptr<Slot>> spare_; // written, for reuse (calling thread only)
+    std::unique_ptr<Slot> current_; // being filled (calling thread only)
 };
 
 } // namespace hte::tools
