@@ -169,6 +169,32 @@ TEST(LineReaderTest, CrAndCrlfAcrossBufferRefills) {
     }
 }
 
+TEST(LineReaderTest, TellsWhichLinesHoldADoubleQuote) {
+    // Quotes at the start, the end and the middle of lines, on lines of every length, over many refills,
+    // and on the line after a too long one that held a quote itself.
+    std::string text;
+    std::vector<bool> want;
+    for (int k = 0; k < 60000; ++k) {
+        std::string line(static_cast<std::size_t>(k % 37), 'x');
+        const bool quote = k % 5 == 0 || k % 7 == 0;
+        if (quote) {
+            line.insert(static_cast<std::size_t>(k) % (line.size() + 1), 1, '"');
+        }
+        text += line + (k % 3 == 0 ? "\r\n" : "\n");
+        want.push_back(quote);
+    }
+    text += std::string(LineReader::MaxLineBytes + 10, '"') + "\nplain\n\"q\"";
+    want.insert(want.end(), {false, false, true});
+    std::vector<std::string> texts;
+    const auto lines = ReadAll(text, texts);
+    ASSERT_EQ(lines.size(), want.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        ASSERT_EQ(lines[k].Quote, want[k]) << "line " << k + 1 << ": " << texts[k];
+        ASSERT_EQ(lines[k].Quote, texts[k].find('"') != std::string::npos) << "line " << k + 1;
+    }
+    EXPECT_TRUE(lines[lines.size() - 3].TooLong);
+}
+
 TEST(LineReaderTest, TooLongLineIsReportedAndReadingGoesOn) {
     const std::string huge(1024 * 1024, 'x'); // 1 MB, far beyond the limit
     std::vector<std::string> texts;

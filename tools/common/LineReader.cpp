@@ -28,7 +28,9 @@ bool LineReader::Fill() {
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
-        lfPos_ -= begin_;
+        for (Found* found : {&lf_, &cr_, &quote_}) {
+            found->At -= begin_;
+        }
         begin_ = 0;
     }
     const std::size_t oldEnd = end_;
@@ -39,26 +41,35 @@ bool LineReader::Fill() {
     if (got < room) {
         eof_ = true;
     }
-    if (lfPos_ == oldEnd) {
-        FindLf(oldEnd);
+    for (Found* found : {&lf_, &cr_, &quote_}) {
+        if (found->At == oldEnd) {
+            Find(*found, oldEnd);
+        }
     }
     return got > 0;
 }
 
-void LineReader::FindLf(std::size_t from) {
-    const void* lf = std::memchr(buffer_.data() + from, '\n', end_ - from);
-    lfPos_ = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) : end_;
+void LineReader::Find(Found& found, std::size_t from) {
+    const void* at = std::memchr(buffer_.data() + from, found.Byte, end_ - from);
+    found.At = at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data()) : end_;
+}
+
+void LineReader::MoveTo(std::size_t next) {
+    begin_ = next;
+    for (Found* found : {&lf_, &cr_, &quote_}) {
+        if (found->At < begin_) {
+            Find(*found, begin_);
+        }
+    }
 }
 
 bool LineReader::Emit(Line& line, std::size_t at, std::size_t next, bool cr) {
     const std::string_view text(buffer_.data() + begin_, at - begin_);
-    begin_ = next;
-    if (lfPos_ < begin_) {
-        FindLf(begin_);
-    }
+    line.TooLong = text.size() > MaxLineBytes;
+    line.Quote = !line.TooLong && quote_.At < at;
+    MoveTo(next);
     afterCr_ = cr;
     line.Number = ++number_;
-    line.TooLong = text.size() > MaxLineBytes;
     line.Text = line.TooLong ? std::string_view{} : text;
     return true;
 }
@@ -71,58 +82,41 @@ bool LineReader::Next(Line& line) {
             Fill();
         }
         if (begin_ < end_ && buffer_[begin_] == '\n') {
-            ++begin_;
-            if (lfPos_ < begin_) {
-                FindLf(begin_);
-            }
+            MoveTo(begin_ + 1);
         }
     }
-    std::size_t crSearched = begin_; // no CR in [begin_, crSearched)
     while (true) {
-        // The line ends at the first CR before the next LF, else at that LF.
-        const void* cr = std::memchr(buffer_.data() + crSearched, '\r', lfPos_ - crSearched);
-        if (cr != nullptr) {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.data());
-            return Emit(line, at, at + 1, true);
+        // The line ends at the first CR or LF.
+        const std::size_t at = std::min(lf_.At, cr_.At);
+        if (at < end_) {
+            return Emit(line, at, at + 1, at == cr_.At);
         }
-        if (lfPos_ < end_) {
-            return Emit(line, lfPos_, lfPos_ + 1, false);
-        }
-        crSearched = end_;
         if (end_ - begin_ > MaxLineBytes) {
             // Too long: drop what we have and skip to the end of the line.
             line.Number = ++number_;
             line.TooLong = true;
+            line.Quote = false;
             line.Text = {};
-            begin_ = end_ = lfPos_ = 0;
             while (true) {
+                begin_ = end_ = 0;
+                lf_.At = cr_.At = quote_.At = 0;
                 if (!Fill()) {
                     return true;
                 }
-                const void* skipCr = std::memchr(buffer_.data(), '\r', lfPos_);
-                if (skipCr != nullptr || lfPos_ < end_) {
-                    afterCr_ = skipCr != nullptr;
-                    begin_ =
-                        (skipCr != nullptr
-                             ? static_cast<std::size_t>(static_cast<const char*>(skipCr) - buffer_.data())
-                             : lfPos_) +
-                        1;
-                    if (lfPos_ < begin_) {
-                        FindLf(begin_);
-                    }
+                const std::size_t skipTo = std::min(lf_.At, cr_.At);
+                if (skipTo < end_) {
+                    afterCr_ = skipTo == cr_.At;
+                    MoveTo(skipTo + 1);
                     return true;
                 }
-                begin_ = end_ = lfPos_ = 0;
             }
         }
-        const std::size_t offset = begin_;
         if (!Fill()) {
             if (end_ > begin_) {
                 return Emit(line, end_, end_, false);
             }
             return false;
         }
-        crSearched -= offset;
     }
 }
 

@@ -14,6 +14,9 @@ namespace hte::tools {
 // Splits a stream into lines in constant memory. A line ends at an LF, a CRLF or a CR alone (so files with
 // classic CR line ends give one line per point); the last line may lack an end. A line longer
 // than MaxLineBytes is not kept: it is reported as too long, and reading goes on after its end.
+//
+// The stream is read in large blocks, and each byte is searched for LF, for CR and for a double quote only
+// once, whatever the line ends: a line then costs a comparison of the three positions found.
 class LineReader {
 public:
     static constexpr std::size_t MaxLineBytes = 64 * 1024;
@@ -24,14 +27,23 @@ public:
         std::string_view Text;    // without the line end; valid until the next call
         std::uint64_t Number = 0; // 1 for the first line
         bool TooLong = false;     // Text is empty then
+        bool Quote = false;       // Text holds a double quote
     };
     // False at the end of the input.
     bool Next(Line& line);
 
 private:
+    // The first byte c at or after a position, or the end of the buffer: no c lies in [begin_, At).
+    struct Found {
+        char Byte;
+        std::size_t At = 0;
+    };
+
     bool Fill();
-    // Sets lfPos_ to the first LF at or after from, or end_ when there is none.
-    void FindLf(std::size_t from);
+    // Sets found.At to the first of its byte at or after from, or end_ when there is none.
+    void Find(Found& found, std::size_t from);
+    // Goes on at next, and finds again what lay before it.
+    void MoveTo(std::size_t next);
     // Gives the line [begin_, at) and goes on at next; cr tells that the line ended at a CR.
     bool Emit(Line& line, std::size_t at, std::size_t next, bool cr);
 
@@ -39,9 +51,12 @@ private:
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    // No LF in [begin_, lfPos_), and lfPos_ is end_ or an LF: each byte is searched for LF only once, so that
-    // a file with CR line ends, which has no LF at all, is not searched to its end for every line.
-    std::size_t lfPos_ = 0;
+    // Each is end_ or its byte, and none lies in [begin_, At): each byte is searched for each of them only
+    // once, so that a file with CR line ends, which has no LF at all, is not searched to its end for every
+    // line, nor a file without quotes for every line.
+    Found lf_{'\n'};
+    Found cr_{'\r'};
+    Found quote_{'"'};
     bool afterCr_ = false; // the last line ended at a CR, so an LF that comes next ends nothing
     bool eof_ = false;
     std::uint64_t number_ = 0;

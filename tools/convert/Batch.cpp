@@ -27,10 +27,11 @@ struct Block {
         std::size_t Offset = 0;
         std::size_t Length = 0;
         bool TooLong = false;
-        std::string Refused; // why a record could not be assembled; its text is then empty
+        bool Refused = false; // the record could not be assembled: its text is empty, the reason in Refusals
     };
     std::string Text;
     std::vector<Entry> Lines;
+    std::vector<std::string> Refusals; // why, for each refused record in order
     std::string Out;
     std::string Err;
     bool AllOk = true;
@@ -62,7 +63,7 @@ bool IsHeader(const BatchOptions& options, std::string_view text) {
 }
 
 void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool tooLong) {
-    block.Lines.push_back({number, block.Text.size(), text.size(), tooLong, {}});
+    block.Lines.push_back({number, block.Text.size(), text.size(), tooLong, false});
     block.Text.append(text);
 }
 
@@ -90,7 +91,8 @@ void TakeAssembled(const BatchOptions& options, InputState& state, Block& block,
     const input::RecordAssembler& records = state.Records;
     if (result == State::Refused) {
         state.SeenContent = true;
-        block.Lines.push_back({records.FirstLine(), block.Text.size(), 0, false, records.Error()});
+        block.Lines.push_back({records.FirstLine(), block.Text.size(), 0, false, true});
+        block.Refusals.push_back(records.Error());
     } else if (result == State::Complete) {
         TakeRecord(options, state, block, err, records.FirstLine(), records.Text(), false);
     }
@@ -104,6 +106,7 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
     using State = input::RecordAssembler::State;
     block.Text.clear();
     block.Lines.clear();
+    block.Refusals.clear();
     LineReader::Line line;
     bool ended = false;
     while ((block.Lines.size() < BlockLines && block.Text.size() < BlockBytes) || state.Records.Open()) {
@@ -134,7 +137,7 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
         if (!line.TooLong && IsSkippedLine(line.Text)) {
             continue;
         }
-        if (!line.TooLong && line.Text.find('"') != std::string_view::npos) {
+        if (!line.TooLong && line.Quote) {
             TakeAssembled(options, state, block, err, state.Records.Add(line.Text, line.Number));
             continue;
         }
@@ -174,11 +177,12 @@ void ConvertBlock(PointEngine& engine, Block& block) {
     block.Err.clear();
     block.AllOk = true;
     block.Counts = {};
+    std::size_t refused = 0;
     for (const Block::Entry& e : block.Lines) {
         const std::string_view text(block.Text.data() + e.Offset, e.Length);
-        const PointStatus status = e.Refused.empty()
-                                       ? engine.ConvertLine(e.Number, text, e.TooLong, block.Out, block.Err)
-                                       : engine.RefuseRecord(e.Number, e.Refused, block.Out, block.Err);
+        const PointStatus status =
+            e.Refused ? engine.RefuseRecord(e.Number, block.Refusals[refused++], block.Out, block.Err)
+                      : engine.ConvertLine(e.Number, text, e.TooLong, block.Out, block.Err);
         block.AllOk = block.AllOk && status == PointStatus::Ok;
         Count(block.Counts, status, engine.LastWasTwoD());
     }
