@@ -1,5 +1,5 @@
 // The ordered block pool on blocks of numbers: every block is worked on once, written once, one write at a
-// time and in the order submitted, never more than 2 N in flight, with any number of threads; the calling
+// time and in the order submitted, never more than 3 N in flight, with any number of threads; the calling
 // thread works on blocks only once the workers have more than they can take.
 #include "tools/common/BlockPool.h"
 
@@ -90,14 +90,14 @@ TEST_P(BlockPoolTest, WritesEveryBlockOnceInOrderWithBoundedBlocksInFlight) {
     for (std::uint64_t id = 0; id < Blocks; ++id) {
         ASSERT_EQ(written[id], id);
     }
-    EXPECT_LE(mostInFlight, 2 * threads);
+    EXPECT_LE(mostInFlight, 3 * threads);
     EXPECT_FALSE(sameThreadTwice) << "two blocks ran at once under one thread index";
     EXPECT_FALSE(writesOverlapped) << "two blocks were written at once";
 }
 
 // The workers are held until the calling thread works on a block. It must go on submitting while fewer than
-// 2 N blocks are in flight, and only then, with nothing written and more blocks queued than the workers
-// can take, work on one itself. With one thread it works on every block as it is submitted.
+// 3 N blocks are in flight, and only then, with nothing written and at least two blocks queued for each
+// worker besides its own, work on one itself. With one thread it works on every block as it is submitted.
 TEST_P(BlockPoolTest, CallingThreadWorksOnlyOnceTheWorkersAreFull) {
     const std::size_t threads = GetParam();
     const std::size_t caller = threads - 1;
@@ -139,7 +139,7 @@ TEST_P(BlockPoolTest, CallingThreadWorksOnlyOnceTheWorkersAreFull) {
     pool.Finish();
 
     ASSERT_FALSE(callerWorkedAt.empty());
-    EXPECT_EQ(callerWorkedAt.front(), threads == 1 ? 1 : 2 * threads)
+    EXPECT_EQ(callerWorkedAt.front(), threads == 1 ? 1 : 3 * threads)
         << "the calling thread took a block before the workers were full";
     if (threads == 1) {
         EXPECT_EQ(callerWorkedAt.size(), blocks);

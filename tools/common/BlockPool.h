@@ -3,13 +3,14 @@
 //
 // With N threads, N - 1 are workers and the calling thread is the N-th. The calling thread fills blocks;
 // it works on one itself only when it has nothing better to do: when the limit of blocks in flight is
-// reached and the queue still holds at least N blocks, so many that the workers stay busy while it works
-// on one, and at the end of the input. Any other time it goes straight back to filling, so that the
-// workers never wait for input because the only thread that reads is converting. The thread that finishes
+// reached and the queue still holds at least 2 N - 1 blocks, two for each worker after it takes its own,
+// so that the workers stay busy while it works on one even when it is slower than they are; and at the
+// end of the input. Any other time it goes straight back to filling, so that the workers never wait for
+// input because the only thread that reads is converting. The thread that finishes
 // the block at the front writes it, and every finished block after it, while no other thread is writing;
 // so the writes run one at a time, in order, on whichever thread is free, and never hold up the filling.
 //
-// At most 2 N blocks are in flight, submitted and not yet written (back-pressure), so memory stays bounded
+// At most 3 N blocks are in flight, submitted and not yet written (back-pressure), so memory stays bounded
 // whatever the length of the input, and written blocks are kept for reuse, so that their buffers are not
 // allocated anew for every block. With one thread everything runs on the calling thread, one block at a
 // time.
@@ -62,7 +63,7 @@ public:
         return current_->Data;
     }
 
-    // Hands over the block from Fill, and returns once fewer than 2 N blocks are in flight.
+    // Hands over the block from Fill, and returns once fewer than 3 N blocks are in flight.
     void Submit() {
         Fill();
         if (threads_ == 1) {
@@ -74,8 +75,8 @@ public:
         queue_.push_back(current_.get());
         pending_.push_back(std::move(current_));
         workReady_.notify_one();
-        while (pending_.size() >= 2 * threads_) {
-            if (queue_.size() >= threads_) {
+        while (pending_.size() >= MaxInFlight * threads_) {
+            if (queue_.size() + 1 >= 2 * threads_) {
                 WorkOnOne(lock);
             } else {
                 written_.wait(lock);
@@ -106,6 +107,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t MaxInFlight = 3; // blocks per thread
+
     struct Slot {
         Block Data;
         bool Done = false;
