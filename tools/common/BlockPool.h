@@ -74,12 +74,14 @@ public:
         std::unique_lock lock(mutex_);
         queue_.push_back(current_.get());
         pending_.push_back(std::move(current_));
-        workReady_.notify_one();
+        if (idleWorkers_ > 0) {
+            workReady_.notify_one();
+        }
         while (pending_.size() >= MaxInFlight * threads_) {
             if (queue_.size() + 1 >= 2 * threads_) {
                 WorkOnOne(lock);
             } else {
-                written_.wait(lock);
+                WaitForAWrite(lock);
             }
         }
     }
@@ -93,7 +95,7 @@ public:
                 if (!queue_.empty()) {
                     WorkOnOne(lock);
                 } else {
-                    written_.wait(lock);
+                    WaitForAWrite(lock);
                 }
             }
             stop_ = true;
@@ -117,7 +119,11 @@ private:
     void WorkerLoop(std::size_t thread) {
         std::unique_lock lock(mutex_);
         while (true) {
-            workReady_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            while (!stop_ && queue_.empty()) {
+                ++idleWorkers_;
+                workReady_.wait(lock);
+                --idleWorkers_;
+            }
             if (queue_.empty()) {
                 return;
             }
@@ -159,10 +165,20 @@ private:
             lock.lock();
             spare_.push_back(std::move(pending_.front()));
             pending_.pop_front();
-            written_.notify_one();
+            if (callerWaits_) {
+                written_.notify_one();
+            }
         }
         writing_ = false;
-        written_.notify_one();
+        if (callerWaits_) {
+            written_.notify_one();
+        }
+    }
+
+    void WaitForAWrite(std::unique_lock<std::mutex>& lock) {
+        callerWaits_ = true;
+        written_.wait(lock);
+        callerWaits_ = false;
     }
 
     const std::size_t threads_;
@@ -175,6 +191,8 @@ private:
     std::deque<std::unique_ptr<Slot>> pending_; // submitted, not yet written, in order
     std::vector<std::unique_ptr<Slot>> spare_;  // written, for reuse
     bool writing_ = false;                      // a thread is writing the front blocks
+    std::size_t idleWorkers_ = 0;               // waiting for a block: only they need a signal
+    bool callerWaits_ = false;                  // the calling thread waits for a block to be written
     bool stop_ = false;
     std::vector<std::thread> workers_;
     std::unique_ptr<Slot> current_; // being filled (calling thread only)
