@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -300,6 +301,51 @@ TEST_F(BatchConverterTest, ThreadsGiveTheSameBytesAsOneThread) {
         EXPECT_EQ(many.Status, one.Status);
         EXPECT_TRUE(many.Out == one.Out) << (*threads != '\0' ? threads : "default") << " threads";
         EXPECT_TRUE(many.Err == one.Err) << (*threads != '\0' ? threads : "default") << " threads";
+    }
+}
+
+// The note on ids that are not UTF-8 stands in front of the reports of the group of 4096 records that holds
+// the first such id, after every report of the groups before it, at every thread count.
+TEST_F(BatchConverterTest, TheNoteOnIdsNotUtf8StandsBeforeTheReportsOfItsGroup) {
+    std::string input = "id,E,N,H\n";
+    for (int k = 0; k < 10000; ++k) {
+        input += k % 97 == 0 ? "bad" : "P";
+        input += std::to_string(k);
+        input += k == 6000 ? "\xff," : ",";
+        input += k % 97 == 0 ? "x" : std::to_string(399000 + (k * 7) % 8000);
+        input += ',';
+        input += std::to_string(2099500 + (k * 13) % 5000);
+        input += ",10\n";
+    }
+    constexpr std::uint64_t GroupStart = 4096 + 2; // record 4097 stands on line 4098, after the header
+    std::string first;
+    for (const char* threads : {"1", "2", "3", "8"}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const Result run = Convert(Args("tm07", {"--threads", threads}), input);
+        ASSERT_EQ(run.Status, 1);
+        const std::vector<std::string> lines = Lines(run.Err);
+        std::size_t note = lines.size();
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k].find("line 6002: the byte at column 6 is not UTF-8") != std::string::npos) {
+                note = k;
+            }
+        }
+        ASSERT_LT(note, lines.size()) << run.Err.substr(0, 2000);
+        std::vector<std::uint64_t> reported;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k].starts_with("line ")) {
+                const std::uint64_t line = std::stoull(lines[k].substr(5));
+                EXPECT_EQ(line < GroupStart, k < note) << lines[k];
+                reported.push_back(line);
+            }
+        }
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+        EXPECT_GT(std::count_if(reported.begin(), reported.end(), [](auto n) { return n >= GroupStart && n < 6002; }),
+                  10);
+        if (first.empty()) {
+            first = run.Err;
+        }
+        EXPECT_TRUE(run.Err == first) << "not the bytes of one thread";
     }
 }
 
