@@ -38,10 +38,18 @@ struct Block {
     input::RunCounts Counts;
     std::pair<std::uint64_t, std::size_t> NotUtf8{0, 0}; // the first line of the block with an id not UTF-8
     std::uint64_t BytesRead = 0;                         // input bytes up to the end of the block
+    bool StartsGroup = false;                            // the first block of a group (below)
 };
 
-constexpr std::size_t BlockLines = 4096;
-constexpr std::size_t BlockBytes = 1024 * 1024;
+// Records are read in groups of 4096 records, or fewer when their text reaches 1 MiB (a record that spans
+// lines is never cut), and each group in blocks of a quarter of that. The note on ids that are not UTF-8
+// stands in front of the reports of the group that holds the first such id, as it did when a group was one
+// block; the blocks are smaller so that a block costs a thread a few milliseconds, and at the end of a run
+// on many cores the last ones leave no thread idle for long.
+constexpr std::size_t GroupLines = 4096;
+constexpr std::size_t GroupBytes = 1024 * 1024;
+constexpr std::size_t BlockLines = GroupLines / 4;
+constexpr std::size_t BlockBytes = GroupBytes / 4;
 
 // What reading the input has found so far.
 struct InputState {
@@ -51,6 +59,8 @@ struct InputState {
     input::RecordAssembler Records;               // records whose quoted fields span lines
     std::uint64_t HeaderLine = 0;
     std::uint64_t BytesRead = 0;
+    std::size_t GroupLines = 0; // records and bytes of text in the blocks of the group so far
+    std::size_t GroupBytes = 0;
 };
 
 bool IsHeader(const BatchOptions& options, std::string_view text) {
@@ -107,9 +117,15 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
     block.Text.clear();
     block.Lines.clear();
     block.Refusals.clear();
+    block.StartsGroup = state.GroupLines == 0 && state.GroupBytes == 0;
+    const auto room = [&] {
+        return block.Lines.size() < BlockLines && block.Text.size() < BlockBytes &&
+               state.GroupLines + block.Lines.size() < GroupLines &&
+               state.GroupBytes + block.Text.size() < GroupBytes;
+    };
     LineReader::Line line;
     bool ended = false;
-    while ((block.Lines.size() < BlockLines && block.Text.size() < BlockBytes) || state.Records.Open()) {
+    while (room() || state.Records.Open()) {
         if (!reader.Next(line)) {
             ended = true;
             break;
@@ -147,6 +163,12 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
         TakeAssembled(options, state, block, err, State::Refused);
     }
     block.BytesRead = state.BytesRead;
+    state.GroupLines += block.Lines.size();
+    state.GroupBytes += block.Text.size();
+    if (state.GroupLines >= GroupLines || state.GroupBytes >= GroupBytes) {
+        state.GroupLines = 0;
+        state.GroupBytes = 0;
+    }
     return !block.Lines.empty();
 }
 
@@ -207,11 +229,33 @@ std::string NotUtf8Note(const BatchOptions& options, std::pair<std::uint64_t, st
            "--encoding cp1253, for ISO 8859-7 --encoding iso-8859-7\n";
 }
 
-bool WriteBlock(const Block& block, std::ostream& out, std::ostream& err) {
-    out.write(block.Out.data(), static_cast<std::streamsize>(block.Out.size()));
-    err.write(block.Err.data(), static_cast<std::streamsize>(block.Err.size()));
-    return block.AllOk;
+void Write(std::ostream& to, const std::string& text) {
+    to.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
+
+// The reports of a group, held back while the note on ids that are not UTF-8 may still have to go in front
+// of them. The texts are swapped with the blocks', not copied, and keep their room for the blocks to come.
+class HeldReports {
+public:
+    void Hold(std::string& reports) {
+        if (count_ == texts_.size()) {
+            texts_.emplace_back();
+        }
+        texts_[count_].clear();
+        texts_[count_].swap(reports);
+        ++count_;
+    }
+    void WriteTo(std::ostream& err) {
+        for (std::size_t k = 0; k < count_; ++k) {
+            Write(err, texts_[k]);
+        }
+        count_ = 0;
+    }
+
+private:
+    std::vector<std::string> texts_;
+    std::size_t count_ = 0;
+};
 
 } // namespace
 
@@ -255,12 +299,25 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     bool notedUtf8 = false;
     input::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
                                  input::ProgressLine::Clock::now());
+    HeldReports held;
     const auto write = [&](Block& block) {
-        if (!notedUtf8 && block.NotUtf8.first != 0 && options.Encoding == input::Encoding::Utf8) {
-            notedUtf8 = true;
-            err << NotUtf8Note(options, block.NotUtf8);
+        Write(out, block.Out);
+        if (notedUtf8 || options.Encoding != input::Encoding::Utf8) {
+            Write(err, block.Err);
+        } else {
+            if (block.StartsGroup) {
+                held.WriteTo(err); // the group before held no such id
+            }
+            if (block.NotUtf8.first != 0) {
+                notedUtf8 = true;
+                err << NotUtf8Note(options, block.NotUtf8);
+                held.WriteTo(err);
+                Write(err, block.Err);
+            } else {
+                held.Hold(block.Err);
+            }
         }
-        allOk = WriteBlock(block, out, err) && allOk;
+        allOk = block.AllOk && allOk;
         Add(counts, block.Counts);
         const std::string drawn =
             progress.Update(counts.Read, block.BytesRead, input::ProgressLine::Clock::now());
@@ -289,6 +346,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
         more = ReadBlock(options, reader, state, pool.Fill(), err);
     }
     pool.Finish();
+    held.WriteTo(err);
     err << progress.Finish();
 
     out.flush();
