@@ -9,7 +9,8 @@
 #         triple), summed run by run;
 #   - --threads N for N = 1, 2, 4, 8 on N cores, the output checked byte for byte against one thread, and the
 #     converter's default thread count on every core the process may use, against cct on one core;
-#   - peak memory for POINTS and BIG_FACTOR x POINTS points (default 10 x).
+#   - peak memory for POINTS and BIG_FACTOR x POINTS points (default 10 x), on one core and with the default
+#     thread count on every core.
 # cct's helmert step takes the same seven parameters as the converter's shift, its tmerc the same projection.
 #
 # Usage: bench/compare-proj.sh [BUILD_DIR] [POINTS]      (defaults: build/release, 1000000)
@@ -198,4 +199,10 @@ if [ "${SKIP_BIG:-0}" != 1 ]; then
     read -r _ _ speak < <(once "$core" /dev/null "$convert" --grid "$grid" --from xyz07 --threads 1 "$work/in-xyz07.txt")
     printf '\npeak memory, --from xyz07, one core: %d points %s MiB, %d points %s MiB (%s s)\n' "$points" "$(mib "$speak")" \
         "$big" "$(mib "$bpeak")" "$bwall"
+    # The blocks in flight grow with the thread count, never with the input.
+    all="0-$(($(nproc) - 1))"
+    read -r bwall _ bpeak < <(once "$all" /dev/null "$convert" --grid "$grid" --from xyz07 "$work/in-big.txt")
+    read -r _ _ speak < <(once "$all" /dev/null "$convert" --grid "$grid" --from xyz07 "$work/in-xyz07.txt")
+    printf 'peak memory, --from xyz07, default threads on %s: %d points %s MiB, %d points %s MiB (%s s)\n' "$all" \
+        "$points" "$(mib "$speak")" "$big" "$(mib "$bpeak")" "$bwall"
 fi

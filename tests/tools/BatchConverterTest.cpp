@@ -340,7 +340,8 @@ TEST_F(BatchConverterTest, TheNoteOnIdsNotUtf8StandsBeforeTheReportsOfItsGroup) 
             }
         }
         EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
-        EXPECT_GT(std::count_if(reported.begin(), reported.end(), [](auto n) { return n >= GroupStart && n < 6002; }),
+        EXPECT_GT(std::count_if(reported.begin(), reported.end(),
+                                [](auto n) { return n >= GroupStart && n < 6002; }),
                   10);
         if (first.empty()) {
             first = run.Err;

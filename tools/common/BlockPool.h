@@ -185,8 +185,8 @@ private:
     Work work_;
     Write write_;
     std::mutex mutex_;
-    std::condition_variable workReady_; // for the workers: a block is queued, or they stop
-    std::condition_variable written_;   // for the calling thread: a block was written
+    std::condition_variable workReady_;         // for the workers: a block is queued, or they stop
+    std::condition_variable written_;           // for the calling thread: a block was written
     std::deque<Slot*> queue_;                   // submitted, not yet taken by a thread
     std::deque<std::unique_ptr<Slot>> pending_; // submitted, not yet written, in order
     std::vector<std::unique_ptr<Slot>> spare_;  // written, for reuse
