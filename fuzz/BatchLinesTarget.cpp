@@ -1,7 +1,8 @@
 // The batch converter's line handling over arbitrary bytes.
 //   - LineReader splits the bytes exactly as a plain LF split does (one CR before the LF dropped), numbers
 //   the
-//     lines from 1 without gaps, and flags only lines longer than its limit;
+//     lines from 1 without gaps, flags only lines longer than its limit, and flags as quoted exactly the
+//     lines that hold a double quote;
 //   - ParsePointLine never crashes, and the numbers of a point it accepts are the strict readings of its
 //   texts;
 //   - every line given to PointEngine::ConvertLine yields exactly one CSV record with the header's field
@@ -73,6 +74,8 @@ void CheckLineReader(const std::string& bytes) {
         } else if (want.size() < LineReader::MaxLineBytes) {
             Check(!line.TooLong && line.Text == want, "a line is its bytes up to LF, CRLF or CR", want);
         }
+        Check(line.Quote == (!line.TooLong && line.Text.find('"') != std::string_view::npos),
+              "a line is flagged as quoted exactly when its text holds a double quote");
         ++n;
     }
     Check(n == expected.size(), "LineReader gives every line of the input");
