@@ -49,24 +49,15 @@ bool LineReader::Fill() {
     return got > 0;
 }
 
-void LineReader::Find(Found& found, std::size_t from) {
-    const void* at = std::memchr(buffer_.data() + from, found.Byte, end_ - from);
-    found.At = at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data()) : end_;
-}
-
-void LineReader::MoveTo(std::size_t next) {
-    begin_ = next;
-    for (Found* found : {&lf_, &cr_, &quote_}) {
-        if (found->At < begin_) {
-            Find(*found, begin_);
-        }
-    }
-}
-
 bool LineReader::Emit(Line& line, std::size_t at, std::size_t next, bool cr) {
     const std::string_view text(buffer_.data() + begin_, at - begin_);
     line.TooLong = text.size() > MaxLineBytes;
     line.Quote = !line.TooLong && quote_.At < at;
+    // The LF of a CRLF is passed over at once when it is in the buffer; else the next call looks for it.
+    if (cr && next < end_ && buffer_[next] == '\n') {
+        ++next;
+        cr = false;
+    }
     MoveTo(next);
     afterCr_ = cr;
     line.Number = ++number_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -40,10 +41,26 @@ private:
     };
 
     bool Fill();
-    // Sets found.At to the first of its byte at or after from, or end_ when there is none.
-    void Find(Found& found, std::size_t from);
+    // Sets found.At to the first of its byte at or after from, or end_ when there is none. (Here, so that it
+    // is inlined: it runs twice a line in a CRLF file.)
+    void Find(Found& found, std::size_t from) {
+        const void* at = std::memchr(buffer_.data() + from, found.Byte, end_ - from);
+        found.At =
+            at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data()) : end_;
+    }
     // Goes on at next, and finds again what lay before it.
-    void MoveTo(std::size_t next);
+    void MoveTo(std::size_t next) {
+        begin_ = next;
+        if (lf_.At < next) {
+            Find(lf_, next);
+        }
+        if (cr_.At < next) {
+            Find(cr_, next);
+        }
+        if (quote_.At < next) {
+            Find(quote_, next);
+        }
+    }
     // Gives the line [begin_, at) and goes on at next; cr tells that the line ended at a CR.
     bool Emit(Line& line, std::size_t at, std::size_t next, bool cr);
 
