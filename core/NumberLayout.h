@@ -15,11 +15,6 @@
 
 namespace hte::detail {
 
-struct PatternShape {
-    int Decimals = 0;     // places after "."
-    int MinIntDigits = 0; // places from the first "0" before "." to the point
-};
-
 namespace layout {
 
 // The shape by scanning the pattern text: any pattern of "#", "0" and ".".
@@ -103,7 +98,7 @@ inline constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
 // returned: the decimal places, the separator, the whole part padded with zeros to MinIntDigits, and "-"
 // for a negative value that is not zero. Decimals is the pattern's count when the caller knows it (which
 // lets the compiler divide by a constant), or -1 to take it from the shape. end needs room for
-// MaxLayoutSize(shape, separator, zeros) characters before it.
+// LayoutSize(...) characters before it.
 template <int Decimals>
 [[gnu::always_inline]] inline char* WriteLayout(char* const end, bool negative, std::uint64_t mantissa,
                                                 std::size_t zeros, PatternShape shape,
@@ -153,11 +148,26 @@ template <int Decimals>
     return p;
 }
 
-// Room that WriteLayout needs: a sign, 20 digits of the mantissa and the zeros, or the padded whole part, the
-// separator and the decimal places.
-inline std::size_t MaxLayoutSize(PatternShape shape, std::string_view separator, std::size_t zeros) {
-    return 1 + std::max<std::size_t>(20 + zeros, static_cast<std::size_t>(shape.MinIntDigits)) +
-           separator.size() + static_cast<std::size_t>(shape.Decimals);
+// The number of decimal digits of n; 0 for 0.
+[[gnu::always_inline]] inline std::size_t CountDigits(std::uint64_t n) {
+    if (n == 0) {
+        return 0;
+    }
+    // 1233 / 4096 is just above log10(2): an estimate from the bit length that is exact or one short.
+    const auto bits = static_cast<std::size_t>(64 - __builtin_clzll(n));
+    const std::size_t estimate = (bits * 1233) >> 12;
+    return estimate + (estimate < PowersOfTen.size() && n >= PowersOfTen[estimate] ? 1 : 0);
+}
+
+// The exact number of characters WriteLayout writes for the same arguments.
+[[gnu::always_inline]] inline std::size_t LayoutSize(bool negative, std::uint64_t mantissa, std::size_t zeros,
+                                                     PatternShape shape, std::string_view separator) {
+    const auto decimals = static_cast<std::size_t>(shape.Decimals);
+    const std::size_t digits = CountDigits(mantissa) + (mantissa == 0 ? 0 : zeros);
+    const std::size_t whole = digits > decimals ? digits - decimals : 0;
+    return (negative && mantissa != 0 ? 1 : 0) +
+           std::max(whole, static_cast<std::size_t>(shape.MinIntDigits)) +
+           (decimals > 0 ? separator.size() + decimals : 0);
 }
 
 } // namespace layout
@@ -186,27 +196,6 @@ inline PatternShape ShapeOf(std::string_view pattern) {
         }
     }
     return layout::ScanShape(pattern);
-}
-
-// FormatNumber's text of a value given as in WriteLayout: written on the stack (every text of the worksheet
-// fits) and made a string in one step; a longer one is written into a string of its own.
-template <int Decimals = -1>
-[[gnu::always_inline]] inline std::string LayoutNumber(bool negative, std::uint64_t mantissa,
-                                                       std::size_t zeros, PatternShape shape,
-                                                       std::string_view separator) {
-    std::array<char, 96> buffer; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
-    const std::size_t room = layout::MaxLayoutSize(shape, separator, zeros);
-    if (room <= buffer.size()) {
-        char* const end = buffer.data() + buffer.size();
-        const char* const first =
-            layout::WriteLayout<Decimals>(end, negative, mantissa, zeros, shape, separator);
-        return {first, static_cast<std::size_t>(end - first)};
-    }
-    std::string text(room, '\0');
-    char* const end = text.data() + text.size();
-    const char* const first = layout::WriteLayout<-1>(end, negative, mantissa, zeros, shape, separator);
-    text.erase(0, static_cast<std::size_t>(first - text.data()));
-    return text;
 }
 
 } // namespace hte::detail

@@ -261,26 +261,28 @@ private:
     std::size_t pos_ = 0;
 };
 
-} // namespace
-
-namespace detail {
+// The digits that FormatNumber lays out: |value| x 10^decimals rounded, as a mantissa followed by zeros.
+struct Rounded {
+    bool Negative = false;
+    std::uint64_t Mantissa = 0;
+    std::size_t Zeros = 0;
+};
 
 // The exact path: 15 significant digits, correctly rounded, from std::to_chars in scientific form (the same
 // text as printf's "%.14e", but never touched by the locale), then decimal rounding of that digit string,
 // half away from zero.
-std::string FormatNumberExact(double value, std::string_view pattern, std::string_view decimalSeparator) {
-    const PatternShape shape = ShapeOf(pattern);
+Rounded RoundExact(double value, detail::PatternShape shape) {
     const double ax = std::fabs(value);
     std::array<char, 40> text{};
     const auto printed = portable::ToCharsScientific(text.data(), text.data() + text.size(), ax, 14);
     // text is "d.dddddddddddddde[+-]xx[x]"
     const std::string_view sci(text.data(), static_cast<std::size_t>(printed.ptr - text.data()));
     const std::size_t e = sci.find('e');
-    std::string digits;
-    digits.reserve(16);
+    std::array<char, 16> digits{};
+    std::size_t count = 0;
     for (const char c : sci.substr(0, e)) {
-        if (IsDigit(c)) {
-            digits += c;
+        if (IsDigit(c) && count < digits.size()) {
+            digits[count++] = c;
         }
     }
     std::string_view exponentText = sci.substr(e + 1);
@@ -293,19 +295,150 @@ std::string FormatNumberExact(double value, std::string_view pattern, std::strin
     // The digit string holds 0.DIGITS x 10^(exponent + 1); keep the digits down to the last decimal place,
     // as a mantissa of at most 16 digits (15 and a carry) followed by zeros.
     const long keep = static_cast<long>(exponent) + 1 + shape.Decimals;
-    std::uint64_t mantissa = 0;
-    std::size_t zeros = 0;
+    Rounded r{std::signbit(value), 0, 0};
     if (keep >= 0) {
-        const auto kept = std::min(static_cast<std::size_t>(keep), digits.size());
+        const auto kept = std::min(static_cast<std::size_t>(keep), count);
         for (std::size_t k = 0; k < kept; ++k) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(digits[k] - '0');
+            r.Mantissa = r.Mantissa * 10 + static_cast<std::uint64_t>(digits[k] - '0');
         }
-        if (kept < digits.size() && digits[kept] >= '5') {
-            ++mantissa; // a carry through nines gives one more digit, which the mantissa holds
+        if (kept < count && digits[kept] >= '5') {
+            ++r.Mantissa; // a carry through nines gives one more digit, which the mantissa holds
         }
-        zeros = mantissa == 0 ? 0 : static_cast<std::size_t>(keep) - kept;
+        r.Zeros = r.Mantissa == 0 ? 0 : static_cast<std::size_t>(keep) - kept;
     }
-    return LayoutNumber(std::signbit(value), mantissa, zeros, shape, decimalSeparator);
+    return r;
+}
+
+// The integer fast path, which most values take: y = |x| * 10^d, its floor plus one when the fraction is 0.5
+// or more. False for a value near a half, or too large for it, which takes the exact path.
+[[gnu::always_inline]] inline bool RoundFast(double value, detail::PatternShape shape, Rounded& r) {
+    if (shape.Decimals >= static_cast<int>(PowersOfTen.size())) {
+        return false;
+    }
+    const double y = std::fabs(value) * PowersOfTen[static_cast<std::size_t>(shape.Decimals)];
+    if (!(y < 1e15)) {
+        return false;
+    }
+    // 0 <= y < 1e15: the conversion truncates, which is the floor, and y - whole is exact.
+    // Through a signed integer, which y < 1e15 fits: one conversion instruction each way.
+    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
+    const double fraction = y - static_cast<double>(static_cast<std::int64_t>(whole));
+    // Rounding to 15 significant digits first can move y by up to 5e-15 * y, and the product above is
+    // off by half an ulp: outside this band around the half both steps agree with plain rounding.
+    const double band = 1e-6 + 1e-14 * y;
+    if (!(std::fabs(fraction - 0.5) > band)) {
+        return false;
+    }
+    // The same integer as whole + (fraction >= 0.5): below 1e15 the ulp of y is at most 1/8, so
+    // y + 0.5 is exact and its floor is that. It is formed from y directly, which keeps the test
+    // above off the path of the digits.
+    r = {std::signbit(value), static_cast<std::uint64_t>(static_cast<std::int64_t>(y + 0.5)), 0};
+    return true;
+}
+
+// Zeros written forward; out of line, for the rare padding of a whole part shorter than the pattern's.
+[[gnu::noinline]] void PadZeros(char* p, std::size_t count) {
+    std::memset(p, '0', count);
+}
+
+// Two digits of n < 100 at p.
+[[gnu::always_inline]] inline void PutPair(char* p, std::uint32_t n) {
+    std::memcpy(p, detail::layout::DigitPairs.data() + static_cast<std::size_t>(n) * 2, 2);
+}
+
+// WriteLayout's text for the commonest case, a mantissa without trailing zeros and a one-character
+// separator, with 0, 3 or 4 places: the size first, then each character once, ending at dest + size.
+template <int Decimals>
+[[gnu::always_inline]] inline std::size_t LayoutPlain(char* dest, std::size_t room, const Rounded& r,
+                                                      detail::PatternShape shape, char separator) {
+    static_assert(Decimals == 0 || Decimals == 3 || Decimals == 4);
+    namespace L = detail::layout;
+    constexpr std::uint64_t Scale = L::PowersOfTen[Decimals];
+    const std::uint64_t whole = r.Mantissa / Scale;
+    const auto places = static_cast<std::uint32_t>(r.Mantissa - whole * Scale);
+    const std::size_t wholeDigits = L::CountDigits(whole);
+    const std::size_t intChars = std::max(wholeDigits, static_cast<std::size_t>(shape.MinIntDigits));
+    const std::size_t signChars = r.Negative && r.Mantissa != 0 ? 1 : 0;
+    const std::size_t size = signChars + intChars + (Decimals > 0 ? 1 + Decimals : 0);
+    if (size > room) {
+        return NoRoom;
+    }
+    char* p = dest + signChars + intChars;
+    if constexpr (Decimals == 3) {
+        p[0] = separator;
+        p[1] = static_cast<char>('0' + places / 100);
+        PutPair(p + 2, places % 100);
+    } else if constexpr (Decimals == 4) {
+        p[0] = separator;
+        PutPair(p + 1, places / 100);
+        PutPair(p + 3, places % 100);
+    }
+    if (whole <= 0xFFFFFFFFU) {
+        L::WriteDigits(p, static_cast<std::uint32_t>(whole));
+    } else {
+        L::WriteDigits64(p, whole);
+    }
+    if (intChars > wholeDigits) {
+        PadZeros(dest + signChars, intChars - wholeDigits);
+    }
+    if (signChars != 0) {
+        *dest = '-';
+    }
+    return size;
+}
+
+// Every other layout: a mantissa with trailing zeros, a longer separator, another count of places.
+[[gnu::noinline]] std::size_t LayoutGeneral(char* dest, std::size_t room, const Rounded& r,
+                                            detail::PatternShape shape, std::string_view separator) {
+    const std::size_t size = detail::layout::LayoutSize(r.Negative, r.Mantissa, r.Zeros, shape, separator);
+    if (size > room) {
+        return NoRoom;
+    }
+    const char* const first =
+        detail::layout::WriteLayout<-1>(dest + size, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+    assert(first == dest && "LayoutSize is the size that WriteLayout writes");
+    (void)first;
+    return size;
+}
+
+// The text of the rounded digits into dest, which has room for room characters: its length, or NoRoom.
+// The worksheet's counts of decimals get a writer that divides by a constant.
+[[gnu::always_inline]] inline std::size_t LayoutTo(char* dest, std::size_t room, const Rounded& r,
+                                                   detail::PatternShape shape, std::string_view separator) {
+    if (r.Zeros == 0 && separator.size() == 1) {
+        switch (shape.Decimals) {
+        case 0:
+            return LayoutPlain<0>(dest, room, r, shape, separator[0]);
+        case 3:
+            return LayoutPlain<3>(dest, room, r, shape, separator[0]);
+        case 4:
+            return LayoutPlain<4>(dest, room, r, shape, separator[0]);
+        default:
+            break;
+        }
+    }
+    return LayoutGeneral(dest, room, r, shape, separator);
+}
+
+// The text of the rounded digits as a string.
+std::string Layout(const Rounded& r, detail::PatternShape shape, std::string_view separator) {
+    std::array<char, 64> buffer; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+    if (const std::size_t size = LayoutTo(buffer.data(), buffer.size(), r, shape, separator);
+        size != NoRoom) {
+        return {buffer.data(), size};
+    }
+    std::string text(detail::layout::LayoutSize(r.Negative, r.Mantissa, r.Zeros, shape, separator), '\0');
+    LayoutTo(text.data(), text.size(), r, shape, separator);
+    return text;
+}
+
+} // namespace
+
+namespace detail {
+
+std::string FormatNumberExact(double value, std::string_view pattern, std::string_view decimalSeparator) {
+    const PatternShape shape = ShapeOf(pattern);
+    return Layout(RoundExact(value, shape), shape, decimalSeparator);
 }
 
 } // namespace detail
@@ -317,51 +450,42 @@ double ParseNumber(std::string_view text, std::string_view decimalSeparator) {
     return LenientReader(text, decimalSeparator).Read();
 }
 
+NumberFormat::NumberFormat(std::string_view pattern, std::string_view decimalSeparator)
+    : shape_(detail::ShapeOf(pattern)), separator_(decimalSeparator) {}
+
 std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator) {
+    return FormatNumber(value, NumberFormat(pattern, decimalSeparator));
+}
+
+std::string FormatNumber(double value, const NumberFormat& format) {
     assert(std::isfinite(value) && "FormatNumber needs a finite value");
     if (!std::isfinite(value)) {
         return {};
     }
-    const detail::PatternShape shape = detail::ShapeOf(pattern);
-    if (shape.Decimals < static_cast<int>(PowersOfTen.size())) {
-        const double y = std::fabs(value) * PowersOfTen[static_cast<std::size_t>(shape.Decimals)];
-        if (y < 1e15) {
-            // 0 <= y < 1e15: the conversion truncates, which is the floor, and y - whole is exact.
-            // Through a signed integer, which y < 1e15 fits: one conversion instruction each way.
-            const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
-            const double fraction = y - static_cast<double>(static_cast<std::int64_t>(whole));
-            // Rounding to 15 significant digits first can move y by up to 5e-15 * y, and the product above is
-            // off by half an ulp: outside this band around the half both steps agree with plain rounding.
-            const double band = 1e-6 + 1e-14 * y;
-            if (std::fabs(fraction - 0.5) > band) {
-                // The same integer as whole + (fraction >= 0.5): below 1e15 the ulp of y is at most 1/8, so
-                // y + 0.5 is exact and its floor is that. It is formed from y directly, which keeps the test
-                // above off the path of the digits.
-                const auto scaled = static_cast<std::uint64_t>(static_cast<std::int64_t>(y + 0.5));
-                // The worksheet's counts of decimals get a writer that divides by a constant.
-                const bool negative = std::signbit(value);
-                switch (shape.Decimals) {
-                case 0:
-                    return detail::LayoutNumber<0>(negative, scaled, 0, shape, decimalSeparator);
-                case 3:
-                    return detail::LayoutNumber<3>(negative, scaled, 0, shape, decimalSeparator);
-                case 4:
-                    return detail::LayoutNumber<4>(negative, scaled, 0, shape, decimalSeparator);
-                default:
-                    return detail::LayoutNumber(negative, scaled, 0, shape, decimalSeparator);
-                }
-            }
-        }
+    Rounded r;
+    if (!RoundFast(value, format.Shape(), r)) {
+        r = RoundExact(value, format.Shape());
     }
-    return detail::FormatNumberExact(value, pattern, decimalSeparator);
+    return Layout(r, format.Shape(), format.Separator());
+}
+
+std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const NumberFormat& format) {
+    assert(std::isfinite(value) && "FormatNumber needs a finite value");
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    Rounded r;
+    if (!RoundFast(value, format.Shape(), r)) {
+        r = RoundExact(value, format.Shape());
+    }
+    return LayoutTo(dest, room, r, format.Shape(), format.Separator());
 }
 
 std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {
     const detail::PatternShape shape = detail::ShapeOf(pattern);
     const std::int64_t wide = value;
     const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-    return detail::LayoutNumber(value < 0, magnitude, static_cast<std::size_t>(shape.Decimals), shape,
-                                decimalSeparator);
+    return Layout({value < 0, magnitude, static_cast<std::size_t>(shape.Decimals)}, shape, decimalSeparator);
 }
 
 std::optional<double> ParseNumberStrict(std::string_view text) {
