@@ -63,18 +63,18 @@ void MemoryWindow::SetFieldNumber(FieldId id, double value, const NumberFormat& 
     const auto slot = static_cast<std::size_t>(FieldSlot(id));
     kinds_[slot] = Kind::KeptNumber;
     values_[slot] = value;
-    formats_[slot] = format;
+    formats_[slot] = &format;
 }
 
 void MemoryWindow::WriteKeptNumber(std::size_t slot) const {
     kinds_[slot] = Kind::Text;
     const std::size_t size =
-        FormatNumberTo(inline_[slot].data(), InlineCapacity, values_[slot], formats_[slot]);
+        FormatNumberTo(inline_[slot].data(), InlineCapacity, values_[slot], *formats_[slot]);
     if (size != NoRoom) {
         sizes_[slot] = size;
         return;
     }
-    long_[slot] = FormatNumber(values_[slot], formats_[slot]);
+    long_[slot] = FormatNumber(values_[slot], *formats_[slot]);
     sizes_[slot] = long_[slot].size();
 }
 

@@ -38,8 +38,8 @@ public:
     std::optional<std::string> AskOpenFile(std::string_view) override { return gridPath_; }
     void EndProgram() override { ++endCount_; }
 
-    // Whether the numbers the commands show are kept as values (off at first). A kept number's format must
-    // outlive the window's reading of it; the Application's own formats do.
+    // Whether the numbers the commands show are kept as values (off at first). The window keeps a pointer to
+    // a kept number's format, which must outlive the window's reading of it; the Application's own do.
     void KeepNumbers(bool keep) { keepNumbers_ = keep; }
 
     // Empties every field and forgets the messages: each point starts from an empty window.
@@ -98,12 +98,13 @@ public:
     // number by writing its text there, and moves dest to the end of it; dest needs room for InlineCapacity
     // bytes. False, with nothing written, for a longer field; an unknown field is empty.
     bool CopyShortField(FieldId id, char*& dest) const {
-        if (!Valid(id)) {
-            return true;
-        }
-        const auto slot = static_cast<std::size_t>(FieldSlot(id));
+        return !Valid(id) || CopyShortSlot(static_cast<std::size_t>(FieldSlot(id)), dest);
+    }
+    // The same for the field in a slot (FieldSlot, below TotalFieldCount), for a caller that resolves its
+    // fields once.
+    bool CopyShortSlot(std::size_t slot, char*& dest) const {
         if (kinds_[slot] == Kind::KeptNumber) {
-            const std::size_t size = FormatNumberTo(dest, InlineCapacity, values_[slot], formats_[slot]);
+            const std::size_t size = FormatNumberTo(dest, InlineCapacity, values_[slot], *formats_[slot]);
             if (size == NoRoom) {
                 return false;
             }
@@ -143,7 +144,7 @@ private:
     mutable std::array<std::size_t, TotalFieldCount> sizes_{};
     mutable std::array<Kind, TotalFieldCount> kinds_{};
     std::array<double, TotalFieldCount> values_{};
-    std::array<NumberFormat, TotalFieldCount> formats_{};
+    std::array<const NumberFormat*, TotalFieldCount> formats_{};
     mutable std::array<std::array<char, InlineCapacity>, TotalFieldCount> inline_{};
     mutable std::array<std::string, TotalFieldCount> long_{};
     std::array<std::string, 4> labels_{};

@@ -58,14 +58,12 @@ inline constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
         const auto pair = static_cast<std::size_t>(n % 100) * 2;
         n /= 100;
         p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
+        std::memcpy(p, DigitPairs.data() + pair, 2);
     }
     if (n >= 10) {
         const auto pair = static_cast<std::size_t>(n) * 2;
         p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
+        std::memcpy(p, DigitPairs.data() + pair, 2);
     } else if (n != 0) {
         *--p = static_cast<char>('0' + n);
     }

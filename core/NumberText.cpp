@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -137,22 +138,33 @@ bool ReadPlain(std::string_view text, double& value) {
         negative = true;
         ++p;
     }
-    // More than 19 digits wrap the mantissa, but such a text is refused below before it is used.
+    // The digits before the point, then those after it, in two tight loops. More than 19 digits wrap the
+    // mantissa, but such a text is refused below before it is used.
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int pointAt = -1; // digits before the point
+    const char* const wholeStart = p;
     for (; p != end; ++p) {
         const auto d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
-        if (d < 10) {
-            mantissa = mantissa * 10 + d;
-            ++digits;
-        } else if (*p == '.' && pointAt < 0) {
-            pointAt = digits;
-        } else {
-            return false;
+        if (d >= 10) {
+            break;
         }
+        mantissa = mantissa * 10 + d;
     }
-    if (digits == 0) {
+    std::size_t digits = static_cast<std::size_t>(p - wholeStart);
+    std::size_t places = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        const char* const placesStart = p;
+        for (; p != end; ++p) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+            if (d >= 10) {
+                break;
+            }
+            mantissa = mantissa * 10 + d;
+        }
+        places = static_cast<std::size_t>(p - placesStart);
+        digits += places;
+    }
+    if (p != end || digits == 0) {
         return false;
     }
     if (digits > ExactMantissaDigits) {
@@ -165,8 +177,7 @@ bool ReadPlain(std::string_view text, double& value) {
         const auto result = portable::FromChars(text.data(), end, value, std::chars_format::fixed);
         return result.ec == std::errc{} && result.ptr == end;
     }
-    const int places = pointAt < 0 ? 0 : digits - pointAt;
-    const double magnitude = static_cast<double>(mantissa) / PowersOfTen[static_cast<std::size_t>(places)];
+    const double magnitude = static_cast<double>(mantissa) / PowersOfTen[places];
     value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -311,12 +322,10 @@ Rounded RoundExact(double value, detail::PatternShape shape) {
 
 // The integer fast path, which most values take: y = |x| * 10^d, its floor plus one when the fraction is 0.5
 // or more. False for a value near a half, or too large for it, which takes the exact path.
-[[gnu::always_inline]] inline bool RoundFast(double value, detail::PatternShape shape, Rounded& r) {
-    if (shape.Decimals >= static_cast<int>(PowersOfTen.size())) {
-        return false;
-    }
-    const double y = std::fabs(value) * PowersOfTen[static_cast<std::size_t>(shape.Decimals)];
-    if (!(y < 1e15)) {
+[[gnu::always_inline]] inline bool RoundFast(double value, double scale, Rounded& r) {
+    // A scale of 0 (too many places) and a value that is not finite fail the test below.
+    const double y = std::fabs(value) * scale;
+    if (!(y < 1e15) || scale == 0.0) {
         return false;
     }
     // 0 <= y < 1e15: the conversion truncates, which is the floor, and y - whole is exact.
@@ -363,7 +372,32 @@ template <int Decimals>
     if (size > room) {
         return NoRoom;
     }
-    char* p = dest + signChars + intChars;
+    char* const p = dest + signChars + intChars; // the end of the whole part
+    char* const digits = p - wholeDigits;
+    if (whole < 100000000U && static_cast<std::size_t>(digits - dest) + 8 <= size) {
+        // Up to eight digits in one eight-byte store, with no loop whose length depends on the value: the
+        // digits of whole padded to eight, shifted past the leading zeros. The bytes it stores after the
+        // whole part are the separator's and the places', written next.
+        const auto n = static_cast<std::uint32_t>(whole);
+        const std::uint32_t high = n / 10000;
+        const std::uint32_t low = n % 10000;
+        std::array<char, 8> eight; // NOLINT(cppcoreguidelines-pro-type-member-init): every byte is written
+        PutPair(eight.data(), high / 100);
+        PutPair(eight.data() + 2, high % 100);
+        PutPair(eight.data() + 4, low / 100);
+        PutPair(eight.data() + 6, low % 100);
+        std::uint64_t word = 0;
+        std::memcpy(&word, eight.data(), 8);
+        // The first character is the lowest byte in memory order. wholeDigits is 1 to 8 here, since the
+        // separator and at most four places cannot fill the eight bytes alone.
+        const auto unused = static_cast<unsigned>(8 * (8 - wholeDigits));
+        word = std::endian::native == std::endian::little ? word >> unused : word << unused;
+        std::memcpy(digits, &word, 8);
+    } else if (whole <= 0xFFFFFFFFU) {
+        L::WriteDigits(p, static_cast<std::uint32_t>(whole));
+    } else {
+        L::WriteDigits64(p, whole);
+    }
     if constexpr (Decimals == 3) {
         p[0] = separator;
         p[1] = static_cast<char>('0' + places / 100);
@@ -372,11 +406,6 @@ template <int Decimals>
         p[0] = separator;
         PutPair(p + 1, places / 100);
         PutPair(p + 3, places % 100);
-    }
-    if (whole <= 0xFFFFFFFFU) {
-        L::WriteDigits(p, static_cast<std::uint32_t>(whole));
-    } else {
-        L::WriteDigits64(p, whole);
     }
     if (intChars > wholeDigits) {
         PadZeros(dest + signChars, intChars - wholeDigits);
@@ -451,7 +480,14 @@ double ParseNumber(std::string_view text, std::string_view decimalSeparator) {
 }
 
 NumberFormat::NumberFormat(std::string_view pattern, std::string_view decimalSeparator)
-    : shape_(detail::ShapeOf(pattern)), separator_(decimalSeparator) {}
+    : shape_(detail::ShapeOf(pattern)), separator_(decimalSeparator),
+      scale_(shape_.Decimals < static_cast<int>(PowersOfTen.size())
+                 ? PowersOfTen[static_cast<std::size_t>(shape_.Decimals)]
+                 : 0.0),
+      plainPlaces_(decimalSeparator.size() == 1 &&
+                           (shape_.Decimals == 0 || shape_.Decimals == 3 || shape_.Decimals == 4)
+                       ? shape_.Decimals
+                       : -1) {}
 
 std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator) {
     return FormatNumber(value, NumberFormat(pattern, decimalSeparator));
@@ -463,22 +499,43 @@ std::string FormatNumber(double value, const NumberFormat& format) {
         return {};
     }
     Rounded r;
-    if (!RoundFast(value, format.Shape(), r)) {
+    if (!RoundFast(value, format.Scale(), r)) {
         r = RoundExact(value, format.Shape());
     }
     return Layout(r, format.Shape(), format.Separator());
 }
 
-std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const NumberFormat& format) {
+namespace {
+
+// FormatNumberTo for the values that the integer rounding path does not take.
+[[gnu::noinline]] std::size_t FormatNumberToExactly(char* dest, std::size_t room, double value,
+                                                    const NumberFormat& format) {
     assert(std::isfinite(value) && "FormatNumber needs a finite value");
     if (!std::isfinite(value)) {
         return 0;
     }
+    return LayoutTo(dest, room, RoundExact(value, format.Shape()), format.Shape(), format.Separator());
+}
+
+} // namespace
+
+// The hot path of the converter's rows: the rounding and the writer resolved in the format, the same two
+// steps as LayoutTo's for the mantissa without trailing zeros that the integer path gives.
+std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const NumberFormat& format) {
     Rounded r;
-    if (!RoundFast(value, format.Shape(), r)) {
-        r = RoundExact(value, format.Shape());
+    if (!RoundFast(value, format.Scale(), r)) {
+        return FormatNumberToExactly(dest, room, value, format);
     }
-    return LayoutTo(dest, room, r, format.Shape(), format.Separator());
+    switch (format.PlainPlaces()) {
+    case 0:
+        return LayoutPlain<0>(dest, room, r, format.Shape(), format.Separator()[0]);
+    case 3:
+        return LayoutPlain<3>(dest, room, r, format.Shape(), format.Separator()[0]);
+    case 4:
+        return LayoutPlain<4>(dest, room, r, format.Shape(), format.Separator()[0]);
+    default:
+        return LayoutGeneral(dest, room, r, format.Shape(), format.Separator());
+    }
 }
 
 std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {

@@ -467,17 +467,34 @@ void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) con
     AppendEmptyColumns(out, check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0));
 }
 
-// The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
+namespace {
+
+// The window slots of a list of columns, resolved at compile time.
+template <std::size_t N> constexpr std::array<std::size_t, N> SlotsOf(const std::array<Column, N>& columns) {
+    std::array<std::size_t, N> slots{};
+    for (std::size_t k = 0; k < N; ++k) {
+        slots[k] = static_cast<std::size_t>(FieldSlot(columns[k].Field));
+    }
+    return slots;
+}
+constexpr std::array<std::size_t, ConvertColumns.size()> ConvertSlots = SlotsOf(ConvertColumns);
+constexpr std::array<std::size_t, CheckColumns.size()> CheckSlots = SlotsOf(CheckColumns);
+
+} // namespace
+
+// The columns are written into a buffer on the stack, texts in fixed-size moves and kept numbers straight
+// from their values, and go into the row in one append.
 void PointEngine::AppendFieldColumns(std::string& out) const {
-    const auto& columns = options_.Kind == BatchOptions::Output::Check
-                              ? std::span<const Column>(CheckColumns)
-                              : std::span<const Column>(ConvertColumns);
+    const bool check = options_.Kind == BatchOptions::Output::Check;
+    const std::span<const std::size_t> slots =
+        check ? std::span<const std::size_t>(CheckSlots) : std::span<const std::size_t>(ConvertSlots);
     std::array<char, ConvertColumns.size() * (MemoryWindow::InlineCapacity + 1) + 1> row;
     char* w = row.data();
-    for (const Column& c : columns) {
+    for (const std::size_t slot : slots) {
         *w++ = ',';
-        if (!window_.CopyShortField(c.Field, w)) {
-            for (const Column& each : columns) {
+        if (!window_.CopyShortSlot(slot, w)) {
+            for (const Column& each :
+                 check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns)) {
                 out += ',';
                 out.append(window_.Field(each.Field));
             }
