@@ -272,12 +272,8 @@ private:
     std::size_t pos_ = 0;
 };
 
-// The digits that FormatNumber lays out: |value| x 10^decimals rounded, as a mantissa followed by zeros.
-struct Rounded {
-    bool Negative = false;
-    std::uint64_t Mantissa = 0;
-    std::size_t Zeros = 0;
-};
+using detail::Rounded;
+using detail::RoundFast;
 
 // The exact path: 15 significant digits, correctly rounded, from std::to_chars in scientific form (the same
 // text as printf's "%.14e", but never touched by the locale), then decimal rounding of that digit string,
@@ -320,105 +316,17 @@ Rounded RoundExact(double value, detail::PatternShape shape) {
     return r;
 }
 
-// The integer fast path, which most values take: y = |x| * 10^d, its floor plus one when the fraction is 0.5
-// or more. False for a value near a half, or too large for it, which takes the exact path.
-[[gnu::always_inline]] inline bool RoundFast(double value, double scale, Rounded& r) {
-    // A scale of 0 (too many places) and a value that is not finite fail the test below.
-    const double y = std::fabs(value) * scale;
-    if (!(y < 1e15) || scale == 0.0) {
-        return false;
-    }
-    // 0 <= y < 1e15: the conversion truncates, which is the floor, and y - whole is exact.
-    // Through a signed integer, which y < 1e15 fits: one conversion instruction each way.
-    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
-    const double fraction = y - static_cast<double>(static_cast<std::int64_t>(whole));
-    // Rounding to 15 significant digits first can move y by up to 5e-15 * y, and the product above is
-    // off by half an ulp: outside this band around the half both steps agree with plain rounding.
-    const double band = 1e-6 + 1e-14 * y;
-    if (!(std::fabs(fraction - 0.5) > band)) {
-        return false;
-    }
-    // The same integer as whole + (fraction >= 0.5): below 1e15 the ulp of y is at most 1/8, so
-    // y + 0.5 is exact and its floor is that. It is formed from y directly, which keeps the test
-    // above off the path of the digits.
-    r = {std::signbit(value), static_cast<std::uint64_t>(static_cast<std::int64_t>(y + 0.5)), 0};
-    return true;
-}
+} // namespace
 
-// Zeros written forward; out of line, for the rare padding of a whole part shorter than the pattern's.
-[[gnu::noinline]] void PadZeros(char* p, std::size_t count) {
+namespace detail {
+
+void PadZeros(char* p, std::size_t count) {
     std::memset(p, '0', count);
 }
 
-// Two digits of n < 100 at p.
-[[gnu::always_inline]] inline void PutPair(char* p, std::uint32_t n) {
-    std::memcpy(p, detail::layout::DigitPairs.data() + static_cast<std::size_t>(n) * 2, 2);
-}
-
-// WriteLayout's text for the commonest case, a mantissa without trailing zeros and a one-character
-// separator, with 0, 3 or 4 places: the size first, then each character once, ending at dest + size.
-template <int Decimals>
-[[gnu::always_inline]] inline std::size_t LayoutPlain(char* dest, std::size_t room, const Rounded& r,
-                                                      detail::PatternShape shape, char separator) {
-    static_assert(Decimals == 0 || Decimals == 3 || Decimals == 4);
-    namespace L = detail::layout;
-    constexpr std::uint64_t Scale = L::PowersOfTen[Decimals];
-    const std::uint64_t whole = r.Mantissa / Scale;
-    const auto places = static_cast<std::uint32_t>(r.Mantissa - whole * Scale);
-    const std::size_t wholeDigits = L::CountDigits(whole);
-    const std::size_t intChars = std::max(wholeDigits, static_cast<std::size_t>(shape.MinIntDigits));
-    const std::size_t signChars = r.Negative && r.Mantissa != 0 ? 1 : 0;
-    const std::size_t size = signChars + intChars + (Decimals > 0 ? 1 + Decimals : 0);
-    if (size > room) {
-        return NoRoom;
-    }
-    char* const p = dest + signChars + intChars; // the end of the whole part
-    char* const digits = p - wholeDigits;
-    if (whole < 100000000U && static_cast<std::size_t>(digits - dest) + 8 <= size) {
-        // Up to eight digits in one eight-byte store, with no loop whose length depends on the value: the
-        // digits of whole padded to eight, shifted past the leading zeros. The bytes it stores after the
-        // whole part are the separator's and the places', written next.
-        const auto n = static_cast<std::uint32_t>(whole);
-        const std::uint32_t high = n / 10000;
-        const std::uint32_t low = n % 10000;
-        std::array<char, 8> eight; // NOLINT(cppcoreguidelines-pro-type-member-init): every byte is written
-        PutPair(eight.data(), high / 100);
-        PutPair(eight.data() + 2, high % 100);
-        PutPair(eight.data() + 4, low / 100);
-        PutPair(eight.data() + 6, low % 100);
-        std::uint64_t word = 0;
-        std::memcpy(&word, eight.data(), 8);
-        // The first character is the lowest byte in memory order. wholeDigits is 1 to 8 here, since the
-        // separator and at most four places cannot fill the eight bytes alone.
-        const auto unused = static_cast<unsigned>(8 * (8 - wholeDigits));
-        word = std::endian::native == std::endian::little ? word >> unused : word << unused;
-        std::memcpy(digits, &word, 8);
-    } else if (whole <= 0xFFFFFFFFU) {
-        L::WriteDigits(p, static_cast<std::uint32_t>(whole));
-    } else {
-        L::WriteDigits64(p, whole);
-    }
-    if constexpr (Decimals == 3) {
-        p[0] = separator;
-        p[1] = static_cast<char>('0' + places / 100);
-        PutPair(p + 2, places % 100);
-    } else if constexpr (Decimals == 4) {
-        p[0] = separator;
-        PutPair(p + 1, places / 100);
-        PutPair(p + 3, places % 100);
-    }
-    if (intChars > wholeDigits) {
-        PadZeros(dest + signChars, intChars - wholeDigits);
-    }
-    if (signChars != 0) {
-        *dest = '-';
-    }
-    return size;
-}
-
-// Every other layout: a mantissa with trailing zeros, a longer separator, another count of places.
-[[gnu::noinline]] std::size_t LayoutGeneral(char* dest, std::size_t room, const Rounded& r,
-                                            detail::PatternShape shape, std::string_view separator) {
+std::size_t LayoutGeneral(char* dest, std::size_t room, bool negative, std::uint64_t mantissa,
+                          std::size_t zeros, detail::PatternShape shape, std::string_view separator) {
+    const Rounded r{negative, mantissa, zeros};
     const std::size_t size = detail::layout::LayoutSize(r.Negative, r.Mantissa, r.Zeros, shape, separator);
     if (size > room) {
         return NoRoom;
@@ -429,6 +337,13 @@ template <int Decimals>
     (void)first;
     return size;
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::LayoutGeneral;
+using detail::LayoutPlain;
 
 // The text of the rounded digits into dest, which has room for room characters: its length, or NoRoom.
 // The worksheet's counts of decimals get a writer that divides by a constant.
@@ -446,7 +361,7 @@ template <int Decimals>
             break;
         }
     }
-    return LayoutGeneral(dest, room, r, shape, separator);
+    return LayoutGeneral(dest, room, r.Negative, r.Mantissa, r.Zeros, shape, separator);
 }
 
 // The text of the rounded digits as a string.
@@ -483,7 +398,7 @@ NumberFormat::NumberFormat(std::string_view pattern, std::string_view decimalSep
     : shape_(detail::ShapeOf(pattern)), separator_(decimalSeparator),
       scale_(shape_.Decimals < static_cast<int>(PowersOfTen.size())
                  ? PowersOfTen[static_cast<std::size_t>(shape_.Decimals)]
-                 : 0.0),
+                 : std::numeric_limits<double>::quiet_NaN()),
       plainPlaces_(decimalSeparator.size() == 1 &&
                            (shape_.Decimals == 0 || shape_.Decimals == 3 || shape_.Decimals == 4)
                        ? shape_.Decimals
@@ -505,11 +420,9 @@ std::string FormatNumber(double value, const NumberFormat& format) {
     return Layout(r, format.Shape(), format.Separator());
 }
 
-namespace {
+namespace detail {
 
-// FormatNumberTo for the values that the integer rounding path does not take.
-[[gnu::noinline]] std::size_t FormatNumberToExactly(char* dest, std::size_t room, double value,
-                                                    const NumberFormat& format) {
+std::size_t FormatNumberToExactly(char* dest, std::size_t room, double value, const NumberFormat& format) {
     assert(std::isfinite(value) && "FormatNumber needs a finite value");
     if (!std::isfinite(value)) {
         return 0;
@@ -517,25 +430,10 @@ namespace {
     return LayoutTo(dest, room, RoundExact(value, format.Shape()), format.Shape(), format.Separator());
 }
 
-} // namespace
+} // namespace detail
 
-// The hot path of the converter's rows: the rounding and the writer resolved in the format, the same two
-// steps as LayoutTo's for the mantissa without trailing zeros that the integer path gives.
 std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const NumberFormat& format) {
-    Rounded r;
-    if (!RoundFast(value, format.Scale(), r)) {
-        return FormatNumberToExactly(dest, room, value, format);
-    }
-    switch (format.PlainPlaces()) {
-    case 0:
-        return LayoutPlain<0>(dest, room, r, format.Shape(), format.Separator()[0]);
-    case 3:
-        return LayoutPlain<3>(dest, room, r, format.Shape(), format.Separator()[0]);
-    case 4:
-        return LayoutPlain<4>(dest, room, r, format.Shape(), format.Separator()[0]);
-    default:
-        return LayoutGeneral(dest, room, r, format.Shape(), format.Separator());
-    }
+    return detail::FormatNumberToInline(dest, room, value, format);
 }
 
 std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {

@@ -53,7 +53,7 @@ public:
 
     detail::PatternShape Shape() const { return shape_; }
     std::string_view Separator() const { return separator_; }
-    // 10^Decimals for the integer rounding path, or 0 when there are too many places for it.
+    // 10^Decimals for the integer rounding path, or NaN when there are too many places for it.
     double Scale() const { return scale_; }
     // The places of the short layout writer (0, 3 or 4 with a one-character separator), or -1 for none.
     int PlainPlaces() const { return plainPlaces_; }

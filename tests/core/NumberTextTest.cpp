@@ -433,7 +433,8 @@ TEST(FormatNumberTo, WritesFormatNumbersTextOrNothingAtAll) {
                                          Pattern::Origin,
                                          "00.00",
                                          "0000",
-                                         "#.0"};
+                                         "#.0",
+                                         "0.0000000000000000000000000"};
     std::array<char, 400> room{};
     for (const char* separator : {".", ",", ArabicSeparator}) {
         for (const std::string_view pattern : patterns) {
