@@ -8,6 +8,7 @@
 // column shows and nothing is read twice.
 #pragma once
 
+#include "core/NumberLayout.h"
 #include "core/NumberText.h"
 #include "core/WindowInterface.h"
 
@@ -104,7 +105,8 @@ public:
     // fields once.
     bool CopyShortSlot(std::size_t slot, char*& dest) const {
         if (kinds_[slot] == Kind::KeptNumber) {
-            const std::size_t size = FormatNumberTo(dest, InlineCapacity, values_[slot], *formats_[slot]);
+            static_assert(InlineCapacity == detail::RowRoom);
+            const std::size_t size = detail::FormatNumberToRow(dest, values_[slot], *formats_[slot]);
             if (size == NoRoom) {
                 return false;
             }

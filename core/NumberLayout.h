@@ -335,4 +335,80 @@ template <int Decimals>
     }
 }
 
+// A word of up to eight characters in memory order (the first character in the lowest byte), stored at p.
+[[gnu::always_inline]] inline void StoreChars(char* p, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(p, &word, 8);
+}
+
+// The digits of n < 10^8 padded to eight, as a word in memory order.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
+    const std::uint32_t high = n / 10000;
+    const std::uint32_t low = n % 10000;
+    return PairWord(high / 100) | PairWord(high % 100) << 16 | PairWord(low / 100) << 32 |
+           PairWord(low % 100) << 48;
+}
+
+// LayoutPlain's text for a whole part below 10^8 and at most eight places of padding, in a few fixed-size
+// stores and no loop: the sign, eight zeros, the digits over their end, then the separator and the places.
+// It may write anything into the bytes after the text, up to dest + RowRoom.
+inline constexpr std::size_t RowRoom = 32;
+template <int Decimals>
+[[gnu::always_inline]] inline std::size_t WriteShort(char* dest, const Rounded& r, PatternShape shape,
+                                                     char separator) {
+    static_assert(Decimals == 0 || Decimals == 3 || Decimals == 4);
+    constexpr auto Scale = static_cast<std::uint32_t>(layout::PowersOfTen[Decimals]);
+    const auto whole = static_cast<std::uint32_t>(r.Mantissa / Scale);
+    const auto places = static_cast<std::uint32_t>(r.Mantissa - std::uint64_t{whole} * Scale);
+    const std::size_t wholeDigits = layout::CountDigits(whole);
+    const std::size_t intChars = std::max(wholeDigits, static_cast<std::size_t>(shape.MinIntDigits));
+    const std::size_t signChars = r.Negative && r.Mantissa != 0 ? 1 : 0;
+    dest[0] = '-'; // overwritten by the whole part when there is no sign
+    char* const intStart = dest + signChars;
+    StoreChars(intStart, 0x3030303030303030U);
+    if (wholeDigits > 0) {
+        StoreChars(intStart + intChars - wholeDigits, EightDigits(whole) >> (8 * (8 - wholeDigits)));
+    }
+    char* const point = intStart + intChars;
+    if constexpr (Decimals == 3) {
+        StoreChars(point, static_cast<unsigned char>(separator) | std::uint64_t{'0' + places / 100} << 8 |
+                              PairWord(places % 100) << 16);
+    } else if constexpr (Decimals == 4) {
+        StoreChars(point, static_cast<unsigned char>(separator) | PairWord(places / 100) << 8 |
+                              PairWord(places % 100) << 24);
+    }
+    return signChars + intChars + (Decimals > 0 ? 1 + Decimals : 0);
+}
+
+// FormatNumberTo into a row: dest has room for RowRoom characters, and the bytes after the text up to
+// dest + RowRoom may be overwritten. Its length, or NoRoom for a longer text.
+[[gnu::always_inline]] inline std::size_t FormatNumberToRow(char* dest, double value,
+                                                            const NumberFormat& format) {
+    Rounded r;
+    if (RoundFast(value, format.Scale(), r) && format.Shape().MinIntDigits <= 8) {
+        switch (format.PlainPlaces()) {
+        case 0:
+            if (r.Mantissa < 100000000U) {
+                return WriteShort<0>(dest, r, format.Shape(), format.Separator()[0]);
+            }
+            break;
+        case 3:
+            if (r.Mantissa < 100000000000U) {
+                return WriteShort<3>(dest, r, format.Shape(), format.Separator()[0]);
+            }
+            break;
+        case 4:
+            if (r.Mantissa < 1000000000000U) {
+                return WriteShort<4>(dest, r, format.Shape(), format.Separator()[0]);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return FormatNumberTo(dest, RowRoom, value, format);
+}
+
 } // namespace hte::detail

@@ -2,6 +2,8 @@
 // separator, half-way rounding against an independent reference, and the strict batch reading.
 #include "core/NumberText.h"
 
+#include "core/NumberLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -417,9 +419,9 @@ TEST(FormatNumber, LargeValuesAgreeBetweenPaths) {
     }
 }
 
-// The converter's rows are written by FormatNumberTo straight into their buffer: the text must be
-// FormatNumber's for every pattern and separator, on both rounding paths, and a text longer than the room
-// must leave the room untouched.
+// The converter's rows are written by FormatNumberTo and its row form straight into their buffer: the text
+// must be FormatNumber's for every pattern and separator, on both rounding paths; a text longer than the room
+// must leave FormatNumberTo's room untouched, and the row form must write nothing past its own room.
 TEST(FormatNumberTo, WritesFormatNumbersTextOrNothingAtAll) {
     std::vector<double> values = RandomValues(2718, 20000);
     for (const auto& c : FormatCases) {
@@ -446,6 +448,17 @@ TEST(FormatNumberTo, WritesFormatNumbersTextOrNothingAtAll) {
                 const std::size_t size = FormatNumberTo(room.data(), room.size(), x, format);
                 ASSERT_EQ(std::string_view(room.data(), size), expected) << x << " under " << pattern;
                 ASSERT_EQ(room[size], '#') << x << " under " << pattern;
+                // The row writer may use the whole of its room, and nothing after it.
+                room.fill('#');
+                const std::size_t rowSize = detail::FormatNumberToRow(room.data(), x, format);
+                if (expected.size() > detail::RowRoom) {
+                    ASSERT_EQ(rowSize, NoRoom) << x << " under " << pattern;
+                } else {
+                    ASSERT_EQ(std::string_view(room.data(), rowSize), expected) << x << " under " << pattern;
+                }
+                ASSERT_TRUE(
+                    std::all_of(room.begin() + detail::RowRoom, room.end(), [](char c) { return c == '#'; }))
+                    << x << " under " << pattern;
                 if (!expected.empty()) {
                     room.fill('#');
                     ASSERT_EQ(FormatNumberTo(room.data(), expected.size() - 1, x, format), NoRoom) << x;
