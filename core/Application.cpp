@@ -19,8 +19,6 @@ namespace hte {
 
 namespace {
 
-constexpr std::string_view Coordinate = Pattern::Coordinate;
-
 bool AllFinite(std::initializer_list<double> values) {
     for (const double v : values) {
         if (!std::isfinite(v)) {
@@ -44,8 +42,13 @@ constexpr FieldGroup AllGroups[] = {FieldGroup::Text1, FieldGroup::Text2, FieldG
 
 } // namespace
 
+Application::Formats::Formats(std::string_view separator)
+    : Coordinate(Pattern::Coordinate, separator), Offset(Pattern::Offset, separator),
+      NodeCorrection(Pattern::NodeCorrection, separator), Correction(Pattern::Correction, separator),
+      CellIndex(Pattern::CellIndex, separator) {}
+
 Application::Application(WindowInterface& window, AppOptions options)
-    : window_(window), options_(std::move(options)) {
+    : window_(window), options_(std::move(options)), formats_(options_.DecimalSeparator) {
     if (!options_.OpenGrid) {
         options_.OpenGrid = OpenPreadReader;
     }
@@ -188,8 +191,9 @@ CommandOutcome Application::RunConvertFromHtrs07Xyz() {
     }
     // 3, 4. EGSA-87 X, Y, Z.
     ShiftHtrsToEgsa(ws_);
-    if (!(Show(Text4(5), ws_.ShiftX, Coordinate) && Show(Text4(6), ws_.ShiftY, Coordinate) &&
-          Show(Text4(7), ws_.ShiftZ, Coordinate))) {
+    if (!(Show(Text4(5), ws_.ShiftX, formats_.Coordinate) &&
+          Show(Text4(6), ws_.ShiftY, formats_.Coordinate) &&
+          Show(Text4(7), ws_.ShiftZ, formats_.Coordinate))) {
         return CommandOutcome::NonFinite;
     }
     // 5. HTRS07 latitude, longitude, height, and the projection.
@@ -198,8 +202,8 @@ CommandOutcome Application::RunConvertFromHtrs07Xyz() {
     // 6. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
     // 7. TM07 E, N, H.
-    if (!(Show(Text2(5), ws_.CurX, Coordinate) && Show(Text2(6), ws_.CurY, Coordinate) &&
-          Show(Text2(7), ws_.Height, Coordinate))) {
+    if (!(Show(Text2(5), ws_.CurX, formats_.Coordinate) && Show(Text2(6), ws_.CurY, formats_.Coordinate) &&
+          Show(Text2(7), ws_.Height, formats_.Coordinate))) {
         return CommandOutcome::NonFinite;
     }
     // 8. The cell of this TM07 position.
@@ -241,14 +245,15 @@ CommandOutcome Application::RunConvertFromTm07() {
     TmToGeodetic(ws_);
     GeodeticToXyz(ws_);
     // 7. HTRS07 X, Y, Z.
-    if (!(Show(Text2(0), ws_.CurX, Coordinate) && Show(Text2(1), ws_.CurY, Coordinate) &&
-          Show(Text2(4), ws_.CurZ, Coordinate))) {
+    if (!(Show(Text2(0), ws_.CurX, formats_.Coordinate) && Show(Text2(1), ws_.CurY, formats_.Coordinate) &&
+          Show(Text2(4), ws_.CurZ, formats_.Coordinate))) {
         return CommandOutcome::NonFinite;
     }
     // 8, 9. EGSA-87 X, Y, Z.
     ShiftHtrsToEgsa(ws_);
-    if (!(Show(Text4(5), ws_.ShiftX, Coordinate) && Show(Text4(6), ws_.ShiftY, Coordinate) &&
-          Show(Text4(7), ws_.ShiftZ, Coordinate))) {
+    if (!(Show(Text4(5), ws_.ShiftX, formats_.Coordinate) &&
+          Show(Text4(6), ws_.ShiftY, formats_.Coordinate) &&
+          Show(Text4(7), ws_.ShiftZ, formats_.Coordinate))) {
         return CommandOutcome::NonFinite;
     }
     // 10 to 13. The EGSA-87 position as TM87 E, N, H.
@@ -274,13 +279,14 @@ CommandOutcome Application::ShowShiftedAsTm87(CommandOutcome cell) {
     }
     // 13. TM87 E, N, H.
     if (corrected) {
-        if (!(Show(Text4(2), ws_.CurX, Coordinate) && Show(Text4(3), ws_.CurY, Coordinate))) {
+        if (!(Show(Text4(2), ws_.CurX, formats_.Coordinate) &&
+              Show(Text4(3), ws_.CurY, formats_.Coordinate))) {
             return CommandOutcome::NonFinite;
         }
     } else {
         Empty({Text4(2), Text4(3)});
     }
-    if (!Show(Text4(4), ws_.Height, Coordinate)) {
+    if (!Show(Text4(4), ws_.Height, formats_.Coordinate)) {
         return CommandOutcome::NonFinite;
     }
     return cell;
@@ -300,8 +306,8 @@ CommandOutcome Application::RunConvertFromTm87() {
     TmToGeodetic(ws_);
     GeodeticToXyz(ws_);
     // 4. EGSA-87 X, Y, Z.
-    if (!(Show(Text4(5), ws_.CurX, Coordinate) && Show(Text4(6), ws_.CurY, Coordinate) &&
-          Show(Text4(7), ws_.CurZ, Coordinate))) {
+    if (!(Show(Text4(5), ws_.CurX, formats_.Coordinate) && Show(Text4(6), ws_.CurY, formats_.Coordinate) &&
+          Show(Text4(7), ws_.CurZ, formats_.Coordinate))) {
         return CommandOutcome::NonFinite;
     }
     // 5. The HTRS07 position.
@@ -315,8 +321,8 @@ CommandOutcome Application::RunConvertFromTm87() {
     // 7. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
     // 8. The TM07 position before the correction.
-    if (!(Show(Text2(5), ws_.CurX, Coordinate) && Show(Text2(6), ws_.CurY, Coordinate) &&
-          Show(Text2(7), ws_.Height, Coordinate))) {
+    if (!(Show(Text2(5), ws_.CurX, formats_.Coordinate) && Show(Text2(6), ws_.CurY, formats_.Coordinate) &&
+          Show(Text2(7), ws_.Height, formats_.Coordinate))) {
         return CommandOutcome::NonFinite;
     }
     // 9. The cell of this uncorrected TM07 position. Without a cell the TM07 E, N shown are not the
@@ -338,13 +344,14 @@ CommandOutcome Application::RunConvertFromTm87() {
     }
     // 12. TM07 E, N after the correction, and the HTRS07 height of step 6.
     if (corrected) {
-        if (!(Show(Text2(5), ws_.CurX, Coordinate) && Show(Text2(6), ws_.CurY, Coordinate))) {
+        if (!(Show(Text2(5), ws_.CurX, formats_.Coordinate) &&
+              Show(Text2(6), ws_.CurY, formats_.Coordinate))) {
             return CommandOutcome::NonFinite;
         }
     } else {
         Empty({Text2(5), Text2(6)});
     }
-    if (!Show(Text2(7), ws_.Height, Coordinate)) {
+    if (!Show(Text2(7), ws_.Height, formats_.Coordinate)) {
         return CommandOutcome::NonFinite;
     }
     // HTRS07 X, Y, Z come from the corrected position only.
@@ -358,8 +365,8 @@ CommandOutcome Application::RunConvertFromTm87() {
     TmToGeodetic(ws_);
     GeodeticToXyz(ws_);
     // 15. HTRS07 X, Y, Z.
-    if (!(Show(Text2(0), ws_.CurX, Coordinate) && Show(Text2(1), ws_.CurY, Coordinate) &&
-          Show(Text2(4), ws_.CurZ, Coordinate))) {
+    if (!(Show(Text2(0), ws_.CurX, formats_.Coordinate) && Show(Text2(1), ws_.CurY, formats_.Coordinate) &&
+          Show(Text2(4), ws_.CurZ, formats_.Coordinate))) {
         return CommandOutcome::NonFinite;
     }
     return CommandOutcome::Done;
@@ -380,12 +387,13 @@ CommandOutcome Application::LocateCell() {
         return CommandOutcome::FarOutside;
     }
     // 3. i, j.
-    Write(Text3(0), FormatNumber(ws_.CellRow, Pattern::CellIndex, options_.DecimalSeparator));
-    Write(Text3(1), FormatNumber(ws_.CellCol, Pattern::CellIndex, options_.DecimalSeparator));
+    // An int32 is a double exactly, and the one text of both (a test compares them for every width).
+    window_.SetFieldNumber(Text3(0), ws_.CellRow, formats_.CellIndex);
+    window_.SetFieldNumber(Text3(1), ws_.CellCol, formats_.CellIndex);
     // 6. The sketch.
     DrawCellPoint(ws_, window_);
     // 7. u, v.
-    if (!(Show(Text2(2), ws_.CellU, Pattern::Offset) && Show(Text2(3), ws_.CellV, Pattern::Offset))) {
+    if (!(Show(Text2(2), ws_.CellU, formats_.Offset) && Show(Text2(3), ws_.CellV, formats_.Offset))) {
         return CommandOutcome::NonFinite;
     }
     return CommandOutcome::Done;
@@ -410,19 +418,19 @@ CommandOutcome Application::ReadCellAndInterpolate() {
     }
     // 4. The corner values in metres: easting corrections, then northing corrections.
     for (std::size_t k = 0; k < records.size(); ++k) {
-        if (!Show(Text1(static_cast<int>(k)), records[k].DeCode / 100.0 / 100.0, Pattern::NodeCorrection)) {
+        if (!Show(Text1(static_cast<int>(k)), records[k].DeCode / 100.0 / 100.0, formats_.NodeCorrection)) {
             return CommandOutcome::NonFinite;
         }
     }
     for (std::size_t k = 0; k < records.size(); ++k) {
         if (!Show(Text1(4 + static_cast<int>(k)), records[k].DnCode / 100.0 / 100.0,
-                  Pattern::NodeCorrection)) {
+                  formats_.NodeCorrection)) {
             return CommandOutcome::NonFinite;
         }
     }
     // 7. Δe, Δn.
-    if (!(Show(Text4(0), ws_.CorrDe, Pattern::Correction) &&
-          Show(Text4(1), ws_.CorrDn, Pattern::Correction))) {
+    if (!(Show(Text4(0), ws_.CorrDe, formats_.Correction) &&
+          Show(Text4(1), ws_.CorrDn, formats_.Correction))) {
         return CommandOutcome::NonFinite;
     }
     return CommandOutcome::Done;
@@ -445,17 +453,17 @@ void Application::ExitProgram() {
 
 // ---- Field access ----------------------------------------------------------------------------------------
 
-bool Application::Show(FieldId id, double value, std::string_view pattern) {
+bool Application::Show(FieldId id, double value, const NumberFormat& format) {
     if (!std::isfinite(value)) {
         window_.ShowMessage(Msg::NonFinite);
         return false;
     }
-    Write(id, FormatNumber(value, pattern, options_.DecimalSeparator));
+    window_.SetFieldNumber(id, value, format);
     return true;
 }
 
 double Application::Read(FieldId id) const {
-    return ParseNumber(window_.FieldText(id), options_.DecimalSeparator);
+    return window_.FieldNumber(id, options_.DecimalSeparator);
 }
 
 void Application::Empty(std::initializer_list<FieldId> ids) {

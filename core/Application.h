@@ -42,6 +42,9 @@ public:
     static constexpr std::string_view GridFileFilter = "All Files|*.*|Text Files|*.txt|DTM Files|*.dtm";
 
     explicit Application(WindowInterface& window, AppOptions options = {});
+    // The display formats keep views of the options' separator, so an Application stays where it is made.
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     // Start-up: no grid, WorkingSet all zero. Nothing is read or computed.
     void StartUp();
@@ -82,8 +85,8 @@ private:
     // H, corrected when the cell step gave corrections for this point (cell is its outcome).
     CommandOutcome ShowShiftedAsTm87(CommandOutcome cell);
 
-    // Writes a value with a pattern; a non-finite value is refused with the message and writes nothing.
-    bool Show(FieldId id, double value, std::string_view pattern);
+    // Writes a value in a display format; a non-finite value is refused with the message and writes nothing.
+    bool Show(FieldId id, double value, const NumberFormat& format);
     double Read(FieldId id) const;
     void Empty(std::initializer_list<FieldId> ids);
     // Sets a field's text.
@@ -97,6 +100,16 @@ private:
 
     WindowInterface& window_;
     AppOptions options_;
+    // The display patterns of the fields, resolved once with the options' separator.
+    struct Formats {
+        explicit Formats(std::string_view separator);
+        NumberFormat Coordinate;
+        NumberFormat Offset;
+        NumberFormat NodeCorrection;
+        NumberFormat Correction;
+        NumberFormat CellIndex;
+    };
+    Formats formats_;
     WorkingSet ws_;
     bool gridLoaded_ = false;
     std::string gridPath_;

@@ -45,6 +45,39 @@ void MemoryWindow::SetFieldText(FieldId id, std::string_view text) {
     Store(id, text);
 }
 
+double MemoryWindow::FieldNumber(FieldId id, std::string_view decimalSeparator) const {
+    if (Valid(id)) {
+        const auto slot = static_cast<std::size_t>(FieldSlot(id));
+        if (kinds_[slot] == Kind::TypedNumber && decimalSeparator == ".") {
+            return values_[slot];
+        }
+    }
+    return ParseNumber(Field(id), decimalSeparator);
+}
+
+void MemoryWindow::SetFieldNumber(FieldId id, double value, const NumberFormat& format) {
+    if (!keepNumbers_ || !Valid(id)) {
+        WindowInterface::SetFieldNumber(id, value, format);
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(FieldSlot(id));
+    kinds_[slot] = Kind::KeptNumber;
+    values_[slot] = value;
+    formats_[slot] = &format;
+}
+
+void MemoryWindow::WriteKeptNumber(std::size_t slot) const {
+    kinds_[slot] = Kind::Text;
+    const std::size_t size =
+        FormatNumberTo(inline_[slot].data(), InlineCapacity, values_[slot], *formats_[slot]);
+    if (size != NoRoom) {
+        sizes_[slot] = size;
+        return;
+    }
+    long_[slot] = FormatNumber(values_[slot], *formats_[slot]);
+    sizes_[slot] = long_[slot].size();
+}
+
 void MemoryWindow::Store(FieldId id, std::string_view text) {
     if (!Valid(id)) {
         return;
@@ -56,6 +89,7 @@ void MemoryWindow::Store(FieldId id, std::string_view text) {
         AssignLong(long_[slot], text);
     }
     sizes_[slot] = text.size();
+    kinds_[slot] = Kind::Text;
 }
 
 void MemoryWindow::SetLabelCaption(LabelId id, std::string_view caption) {

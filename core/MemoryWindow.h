@@ -2,12 +2,18 @@
 // and the file dialog answered with a fixed path. The batch converter, the examples generator, the fuzz
 // targets, the benchmarks and the tests use it, or a thin subclass that records more. A field's text is
 // kept in place when it is short, as every number the commands write is, so that the batch converter
-// copies its rows without an allocation.
+// copies its rows without an allocation. The batch converter also asks the window to keep the numbers the
+// commands show as values (KeepNumbers), written as text only where a row or a caller wants the text, and
+// types its inputs with the numbers it has already read from them, so that nothing is formatted that no
+// column shows and nothing is read twice.
 #pragma once
 
+#include "core/NumberLayout.h"
+#include "core/NumberText.h"
 #include "core/WindowInterface.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,6 +27,10 @@ public:
 
     std::string FieldText(FieldId id) const override { return std::string(Field(id)); }
     void SetFieldText(FieldId id, std::string_view text) override;
+    // A typed number is the number given with its text; any other field reads as ParseNumber of its text.
+    double FieldNumber(FieldId id, std::string_view decimalSeparator) const override;
+    // Kept as the value and its format when KeepNumbers is on; else written as text through SetFieldText.
+    void SetFieldNumber(FieldId id, double value, const NumberFormat& format) override;
     void SetLabelCaption(LabelId id, std::string_view caption) override;
     void ClearSketch() override {}
     void DrawCircle(double, double, double, Rgb) override {}
@@ -29,14 +39,29 @@ public:
     std::optional<std::string> AskOpenFile(std::string_view) override { return gridPath_; }
     void EndProgram() override { ++endCount_; }
 
+    // Whether the numbers the commands show are kept as values (off at first). The window keeps a pointer to
+    // a kept number's format, which must outlive the window's reading of it; the Application's own do.
+    void KeepNumbers(bool keep) { keepNumbers_ = keep; }
+
     // Empties every field and forgets the messages: each point starts from an empty window.
     void Reset() {
         sizes_.fill(0);
+        kinds_.fill(Kind::Text);
         messages_.clear();
     }
     // Types a text into a field as the user would: not through SetFieldText, so a subclass that records the
     // program's writes does not see it.
     void Put(FieldId id, std::string_view text) { Store(id, text); }
+    // The same, with the number the text reads as under the separator "." (ParseNumber(text)), which the
+    // commands then take without reading the text again.
+    void Put(FieldId id, std::string_view text, double number) {
+        Store(id, text);
+        if (Valid(id)) {
+            const auto slot = static_cast<std::size_t>(FieldSlot(id));
+            kinds_[slot] = Kind::TypedNumber;
+            values_[slot] = number;
+        }
+    }
     // The texts of every field, by slot.
     std::array<std::string, TotalFieldCount> Snapshot() const {
         std::array<std::string, TotalFieldCount> texts;
@@ -63,18 +88,31 @@ public:
             return {};
         }
         const auto slot = static_cast<std::size_t>(FieldSlot(id));
+        if (kinds_[slot] == Kind::KeptNumber) {
+            WriteKeptNumber(slot);
+        }
         const std::size_t size = sizes_[slot];
         return size <= InlineCapacity ? std::string_view(inline_[slot].data(), size)
                                       : std::string_view(long_[slot]);
     }
-    // Copies a field of at most InlineCapacity bytes to dest in one fixed-size move and moves dest to the
-    // end of its text; dest needs room for InlineCapacity bytes. False, with nothing written, for a longer
-    // field; an unknown field is empty.
+    // Copies a field of at most InlineCapacity bytes to dest, a text in one fixed-size move and a kept
+    // number by writing its text there, and moves dest to the end of it; dest needs room for InlineCapacity
+    // bytes. False, with nothing written, for a longer field; an unknown field is empty.
     bool CopyShortField(FieldId id, char*& dest) const {
-        if (!Valid(id)) {
+        return !Valid(id) || CopyShortSlot(static_cast<std::size_t>(FieldSlot(id)), dest);
+    }
+    // The same for the field in a slot (FieldSlot, below TotalFieldCount), for a caller that resolves its
+    // fields once.
+    bool CopyShortSlot(std::size_t slot, char*& dest) const {
+        if (kinds_[slot] == Kind::KeptNumber) {
+            static_assert(InlineCapacity == detail::RowRoom);
+            const std::size_t size = detail::FormatNumberToRow(dest, values_[slot], *formats_[slot]);
+            if (size == NoRoom) {
+                return false;
+            }
+            dest += size;
             return true;
         }
-        const auto slot = static_cast<std::size_t>(FieldSlot(id));
         if (sizes_[slot] > InlineCapacity) {
             return false;
         }
@@ -94,12 +132,23 @@ protected:
     static bool Valid(FieldId id) { return id.Index >= 0 && id.Index < FieldCount(id.Group); }
 
 private:
+    // What a field holds: its text only, or also the number typed with it, or a number kept as a value
+    // whose text is not written yet.
+    enum class Kind : std::uint8_t { Text, TypedNumber, KeptNumber };
+
     void Store(FieldId id, std::string_view text);
+    // Writes the text of the kept number in a slot, which then holds that text.
+    void WriteKeptNumber(std::size_t slot) const;
 
     std::string gridPath_;
-    std::array<std::size_t, TotalFieldCount> sizes_{};
-    std::array<std::array<char, InlineCapacity>, TotalFieldCount> inline_{};
-    std::array<std::string, TotalFieldCount> long_{};
+    bool keepNumbers_ = false;
+    // The texts are written on demand from kept numbers, by const readers too.
+    mutable std::array<std::size_t, TotalFieldCount> sizes_{};
+    mutable std::array<Kind, TotalFieldCount> kinds_{};
+    std::array<double, TotalFieldCount> values_{};
+    std::array<const NumberFormat*, TotalFieldCount> formats_{};
+    mutable std::array<std::array<char, InlineCapacity>, TotalFieldCount> inline_{};
+    mutable std::array<std::string, TotalFieldCount> long_{};
     std::array<std::string, 4> labels_{};
     std::vector<std::string> messages_;
     int endCount_ = 0;

@@ -8,17 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace hte::detail {
-
-struct PatternShape {
-    int Decimals = 0;     // places after "."
-    int MinIntDigits = 0; // places from the first "0" before "." to the point
-};
 
 namespace layout {
 
@@ -63,14 +60,12 @@ inline constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
         const auto pair = static_cast<std::size_t>(n % 100) * 2;
         n /= 100;
         p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
+        std::memcpy(p, DigitPairs.data() + pair, 2);
     }
     if (n >= 10) {
         const auto pair = static_cast<std::size_t>(n) * 2;
         p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
+        std::memcpy(p, DigitPairs.data() + pair, 2);
     } else if (n != 0) {
         *--p = static_cast<char>('0' + n);
     }
@@ -103,7 +98,7 @@ inline constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
 // returned: the decimal places, the separator, the whole part padded with zeros to MinIntDigits, and "-"
 // for a negative value that is not zero. Decimals is the pattern's count when the caller knows it (which
 // lets the compiler divide by a constant), or -1 to take it from the shape. end needs room for
-// MaxLayoutSize(shape, separator, zeros) characters before it.
+// LayoutSize(...) characters before it.
 template <int Decimals>
 [[gnu::always_inline]] inline char* WriteLayout(char* const end, bool negative, std::uint64_t mantissa,
                                                 std::size_t zeros, PatternShape shape,
@@ -153,11 +148,26 @@ template <int Decimals>
     return p;
 }
 
-// Room that WriteLayout needs: a sign, 20 digits of the mantissa and the zeros, or the padded whole part, the
-// separator and the decimal places.
-inline std::size_t MaxLayoutSize(PatternShape shape, std::string_view separator, std::size_t zeros) {
-    return 1 + std::max<std::size_t>(20 + zeros, static_cast<std::size_t>(shape.MinIntDigits)) +
-           separator.size() + static_cast<std::size_t>(shape.Decimals);
+// The number of decimal digits of n; 0 for 0.
+[[gnu::always_inline]] inline std::size_t CountDigits(std::uint64_t n) {
+    if (n == 0) {
+        return 0;
+    }
+    // 1233 / 4096 is just above log10(2): an estimate from the bit length that is exact or one short.
+    const auto bits = static_cast<std::size_t>(64 - __builtin_clzll(n));
+    const std::size_t estimate = (bits * 1233) >> 12;
+    return estimate + (estimate < PowersOfTen.size() && n >= PowersOfTen[estimate] ? 1 : 0);
+}
+
+// The exact number of characters WriteLayout writes for the same arguments.
+[[gnu::always_inline]] inline std::size_t LayoutSize(bool negative, std::uint64_t mantissa, std::size_t zeros,
+                                                     PatternShape shape, std::string_view separator) {
+    const auto decimals = static_cast<std::size_t>(shape.Decimals);
+    const std::size_t digits = CountDigits(mantissa) + (mantissa == 0 ? 0 : zeros);
+    const std::size_t whole = digits > decimals ? digits - decimals : 0;
+    return (negative && mantissa != 0 ? 1 : 0) +
+           std::max(whole, static_cast<std::size_t>(shape.MinIntDigits)) +
+           (decimals > 0 ? separator.size() + decimals : 0);
 }
 
 } // namespace layout
@@ -188,25 +198,217 @@ inline PatternShape ShapeOf(std::string_view pattern) {
     return layout::ScanShape(pattern);
 }
 
-// FormatNumber's text of a value given as in WriteLayout: written on the stack (every text of the worksheet
-// fits) and made a string in one step; a longer one is written into a string of its own.
-template <int Decimals = -1>
-[[gnu::always_inline]] inline std::string LayoutNumber(bool negative, std::uint64_t mantissa,
-                                                       std::size_t zeros, PatternShape shape,
-                                                       std::string_view separator) {
-    std::array<char, 96> buffer; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
-    const std::size_t room = layout::MaxLayoutSize(shape, separator, zeros);
-    if (room <= buffer.size()) {
-        char* const end = buffer.data() + buffer.size();
-        const char* const first =
-            layout::WriteLayout<Decimals>(end, negative, mantissa, zeros, shape, separator);
-        return {first, static_cast<std::size_t>(end - first)};
+// ---------------------------------------------------------------------------------------------------------
+// The hot path of FormatNumber and FormatNumberTo, inline so that the converter's row writer makes no call
+// for the commonest numbers; the rest of the rounding rules are in NumberText.cpp.
+
+// Out of line, in NumberText.cpp: the padding, every other layout (the digits as scalars, so that no caller
+// keeps them in memory for it), and FormatNumberTo for the values that the integer path does not take.
+void PadZeros(char* p, std::size_t count);
+std::size_t LayoutGeneral(char* dest, std::size_t room, bool negative, std::uint64_t mantissa,
+                          std::size_t zeros, PatternShape shape, std::string_view separator);
+std::size_t FormatNumberToExactly(char* dest, std::size_t room, double value, const NumberFormat& format);
+
+// The digits that FormatNumber lays out: |value| x 10^decimals rounded, as a mantissa followed by zeros.
+struct Rounded {
+    bool Negative = false;
+    std::uint64_t Mantissa = 0;
+    std::size_t Zeros = 0;
+};
+
+// The integer fast path, which most values take: y = |x| * 10^d, its floor plus one when the fraction is 0.5
+// or more. False for a value near a half, or too large for it, which takes the exact path.
+[[gnu::always_inline]] inline bool RoundFast(double value, double scale, Rounded& r) {
+    // A value that is not finite fails the test below, and so does every value under a scale that is NaN
+    // (too many places).
+    const double y = std::fabs(value) * scale;
+    if (!(y < 1e15)) {
+        return false;
     }
-    std::string text(room, '\0');
-    char* const end = text.data() + text.size();
-    const char* const first = layout::WriteLayout<-1>(end, negative, mantissa, zeros, shape, separator);
-    text.erase(0, static_cast<std::size_t>(first - text.data()));
-    return text;
+    // 0 <= y < 1e15: the conversion truncates, which is the floor, and y - whole is exact.
+    // Through a signed integer, which y < 1e15 fits: one conversion instruction each way.
+    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
+    const double fraction = y - static_cast<double>(static_cast<std::int64_t>(whole));
+    // Rounding to 15 significant digits first can move y by up to 5e-15 * y, and the product above is
+    // off by half an ulp: outside this band around the half both steps agree with plain rounding.
+    const double band = 1e-6 + 1e-14 * y;
+    if (!(std::fabs(fraction - 0.5) > band)) {
+        return false;
+    }
+    // The same integer as whole + (fraction >= 0.5): below 1e15 the ulp of y is at most 1/8, so
+    // y + 0.5 is exact and its floor is that. It is formed from y directly, which keeps the test
+    // above off the path of the digits.
+    r = {std::signbit(value), static_cast<std::uint64_t>(static_cast<std::int64_t>(y + 0.5)), 0};
+    return true;
+}
+
+// Two digits of n < 100 at p.
+[[gnu::always_inline]] inline void PutPair(char* p, std::uint32_t n) {
+    std::memcpy(p, layout::DigitPairs.data() + static_cast<std::size_t>(n) * 2, 2);
+}
+
+// The two characters of n < 100 as a 16-bit word in memory order.
+[[gnu::always_inline]] inline std::uint64_t PairWord(std::uint32_t n) {
+    std::uint16_t pair = 0;
+    std::memcpy(&pair, layout::DigitPairs.data() + static_cast<std::size_t>(n) * 2, 2);
+    return pair;
+}
+
+// WriteLayout's text for the commonest case, a mantissa without trailing zeros and a one-character
+// separator, with 0, 3 or 4 places: the size first, then each character once, ending at dest + size.
+template <int Decimals>
+[[gnu::always_inline]] inline std::size_t LayoutPlain(char* dest, std::size_t room, const Rounded& r,
+                                                      PatternShape shape, char separator) {
+    static_assert(Decimals == 0 || Decimals == 3 || Decimals == 4);
+    namespace L = layout;
+    constexpr std::uint64_t Scale = L::PowersOfTen[Decimals];
+    const std::uint64_t whole = r.Mantissa / Scale;
+    const auto places = static_cast<std::uint32_t>(r.Mantissa - whole * Scale);
+    const std::size_t wholeDigits = L::CountDigits(whole);
+    const std::size_t intChars = std::max(wholeDigits, static_cast<std::size_t>(shape.MinIntDigits));
+    const std::size_t signChars = r.Negative && r.Mantissa != 0 ? 1 : 0;
+    const std::size_t size = signChars + intChars + (Decimals > 0 ? 1 + Decimals : 0);
+    if (size > room) {
+        return NoRoom;
+    }
+    char* const p = dest + signChars + intChars; // the end of the whole part
+    char* const digits = p - wholeDigits;
+    if (whole < 100000000U && static_cast<std::size_t>(digits - dest) + 8 <= size) {
+        // Up to eight digits in one eight-byte store, with no loop whose length depends on the value: the
+        // digits of whole padded to eight, shifted past the leading zeros. The bytes it stores after the
+        // whole part are the separator's and the places', written next.
+        const auto n = static_cast<std::uint32_t>(whole);
+        const std::uint32_t high = n / 10000;
+        const std::uint32_t low = n % 10000;
+        std::uint64_t word = 0;
+        for (const std::uint32_t pair : {low % 100, low / 100, high % 100, high / 100}) {
+            word = word << 16 | PairWord(pair); // the last pair ends up in the highest bytes
+        }
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap64(word);
+        }
+        // The first character is the lowest byte in memory order. wholeDigits is 1 to 8 here, since the
+        // separator and at most four places cannot fill the eight bytes alone.
+        const auto unused = static_cast<unsigned>(8 * (8 - wholeDigits));
+        word = std::endian::native == std::endian::little ? word >> unused : word << unused;
+        std::memcpy(digits, &word, 8);
+    } else if (whole <= 0xFFFFFFFFU) {
+        L::WriteDigits(p, static_cast<std::uint32_t>(whole));
+    } else {
+        L::WriteDigits64(p, whole);
+    }
+    if constexpr (Decimals == 3) {
+        p[0] = separator;
+        p[1] = static_cast<char>('0' + places / 100);
+        PutPair(p + 2, places % 100);
+    } else if constexpr (Decimals == 4) {
+        p[0] = separator;
+        PutPair(p + 1, places / 100);
+        PutPair(p + 3, places % 100);
+    }
+    if (intChars > wholeDigits) {
+        PadZeros(dest + signChars, intChars - wholeDigits);
+    }
+    if (signChars != 0) {
+        *dest = '-';
+    }
+    return size;
+}
+
+// FormatNumberTo: the rounding and the writer resolved in the format, the same two steps as the general
+// layout's for the mantissa without trailing zeros that the integer path gives.
+[[gnu::always_inline]] inline std::size_t FormatNumberToInline(char* dest, std::size_t room, double value,
+                                                               const NumberFormat& format) {
+    Rounded r;
+    if (!RoundFast(value, format.Scale(), r)) {
+        return FormatNumberToExactly(dest, room, value, format);
+    }
+    switch (format.PlainPlaces()) {
+    case 0:
+        return LayoutPlain<0>(dest, room, r, format.Shape(), format.Separator()[0]);
+    case 3:
+        return LayoutPlain<3>(dest, room, r, format.Shape(), format.Separator()[0]);
+    case 4:
+        return LayoutPlain<4>(dest, room, r, format.Shape(), format.Separator()[0]);
+    default:
+        return LayoutGeneral(dest, room, r.Negative, r.Mantissa, r.Zeros, format.Shape(), format.Separator());
+    }
+}
+
+// A word of up to eight characters in memory order (the first character in the lowest byte), stored at p.
+[[gnu::always_inline]] inline void StoreChars(char* p, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(p, &word, 8);
+}
+
+// The digits of n < 10^8 padded to eight, as a word in memory order.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
+    const std::uint32_t high = n / 10000;
+    const std::uint32_t low = n % 10000;
+    return PairWord(high / 100) | PairWord(high % 100) << 16 | PairWord(low / 100) << 32 |
+           PairWord(low % 100) << 48;
+}
+
+// LayoutPlain's text for a whole part below 10^8 and at most eight places of padding, in a few fixed-size
+// stores and no loop: the sign, eight zeros, the digits over their end, then the separator and the places.
+// It may write anything into the bytes after the text, up to dest + RowRoom.
+inline constexpr std::size_t RowRoom = 32;
+template <int Decimals>
+[[gnu::always_inline]] inline std::size_t WriteShort(char* dest, const Rounded& r, PatternShape shape,
+                                                     char separator) {
+    static_assert(Decimals == 0 || Decimals == 3 || Decimals == 4);
+    constexpr auto Scale = static_cast<std::uint32_t>(layout::PowersOfTen[Decimals]);
+    const auto whole = static_cast<std::uint32_t>(r.Mantissa / Scale);
+    const auto places = static_cast<std::uint32_t>(r.Mantissa - std::uint64_t{whole} * Scale);
+    const std::size_t wholeDigits = layout::CountDigits(whole);
+    const std::size_t intChars = std::max(wholeDigits, static_cast<std::size_t>(shape.MinIntDigits));
+    const std::size_t signChars = r.Negative && r.Mantissa != 0 ? 1 : 0;
+    dest[0] = '-'; // overwritten by the whole part when there is no sign
+    char* const intStart = dest + signChars;
+    StoreChars(intStart, 0x3030303030303030U);
+    if (wholeDigits > 0) {
+        StoreChars(intStart + intChars - wholeDigits, EightDigits(whole) >> (8 * (8 - wholeDigits)));
+    }
+    char* const point = intStart + intChars;
+    if constexpr (Decimals == 3) {
+        StoreChars(point, static_cast<unsigned char>(separator) | std::uint64_t{'0' + places / 100} << 8 |
+                              PairWord(places % 100) << 16);
+    } else if constexpr (Decimals == 4) {
+        StoreChars(point, static_cast<unsigned char>(separator) | PairWord(places / 100) << 8 |
+                              PairWord(places % 100) << 24);
+    }
+    return signChars + intChars + (Decimals > 0 ? 1 + Decimals : 0);
+}
+
+// FormatNumberTo into a row: dest has room for RowRoom characters, and the bytes after the text up to
+// dest + RowRoom may be overwritten. Its length, or NoRoom for a longer text.
+[[gnu::always_inline]] inline std::size_t FormatNumberToRow(char* dest, double value,
+                                                            const NumberFormat& format) {
+    Rounded r;
+    if (RoundFast(value, format.Scale(), r) && format.Shape().MinIntDigits <= 8) {
+        switch (format.PlainPlaces()) {
+        case 0:
+            if (r.Mantissa < 100000000U) {
+                return WriteShort<0>(dest, r, format.Shape(), format.Separator()[0]);
+            }
+            break;
+        case 3:
+            if (r.Mantissa < 100000000000U) {
+                return WriteShort<3>(dest, r, format.Shape(), format.Separator()[0]);
+            }
+            break;
+        case 4:
+            if (r.Mantissa < 1000000000000U) {
+                return WriteShort<4>(dest, r, format.Shape(), format.Separator()[0]);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return FormatNumberTo(dest, RowRoom, value, format);
 }
 
 } // namespace hte::detail

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -137,22 +138,33 @@ bool ReadPlain(std::string_view text, double& value) {
         negative = true;
         ++p;
     }
-    // More than 19 digits wrap the mantissa, but such a text is refused below before it is used.
+    // The digits before the point, then those after it, in two tight loops. More than 19 digits wrap the
+    // mantissa, but such a text is refused below before it is used.
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int pointAt = -1; // digits before the point
+    const char* const wholeStart = p;
     for (; p != end; ++p) {
         const auto d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
-        if (d < 10) {
-            mantissa = mantissa * 10 + d;
-            ++digits;
-        } else if (*p == '.' && pointAt < 0) {
-            pointAt = digits;
-        } else {
-            return false;
+        if (d >= 10) {
+            break;
         }
+        mantissa = mantissa * 10 + d;
     }
-    if (digits == 0) {
+    std::size_t digits = static_cast<std::size_t>(p - wholeStart);
+    std::size_t places = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        const char* const placesStart = p;
+        for (; p != end; ++p) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+            if (d >= 10) {
+                break;
+            }
+            mantissa = mantissa * 10 + d;
+        }
+        places = static_cast<std::size_t>(p - placesStart);
+        digits += places;
+    }
+    if (p != end || digits == 0) {
         return false;
     }
     if (digits > ExactMantissaDigits) {
@@ -165,8 +177,7 @@ bool ReadPlain(std::string_view text, double& value) {
         const auto result = portable::FromChars(text.data(), end, value, std::chars_format::fixed);
         return result.ec == std::errc{} && result.ptr == end;
     }
-    const int places = pointAt < 0 ? 0 : digits - pointAt;
-    const double magnitude = static_cast<double>(mantissa) / PowersOfTen[static_cast<std::size_t>(places)];
+    const double magnitude = static_cast<double>(mantissa) / PowersOfTen[places];
     value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -261,26 +272,24 @@ private:
     std::size_t pos_ = 0;
 };
 
-} // namespace
-
-namespace detail {
+using detail::Rounded;
+using detail::RoundFast;
 
 // The exact path: 15 significant digits, correctly rounded, from std::to_chars in scientific form (the same
 // text as printf's "%.14e", but never touched by the locale), then decimal rounding of that digit string,
 // half away from zero.
-std::string FormatNumberExact(double value, std::string_view pattern, std::string_view decimalSeparator) {
-    const PatternShape shape = ShapeOf(pattern);
+Rounded RoundExact(double value, detail::PatternShape shape) {
     const double ax = std::fabs(value);
     std::array<char, 40> text{};
     const auto printed = portable::ToCharsScientific(text.data(), text.data() + text.size(), ax, 14);
     // text is "d.dddddddddddddde[+-]xx[x]"
     const std::string_view sci(text.data(), static_cast<std::size_t>(printed.ptr - text.data()));
     const std::size_t e = sci.find('e');
-    std::string digits;
-    digits.reserve(16);
+    std::array<char, 16> digits{};
+    std::size_t count = 0;
     for (const char c : sci.substr(0, e)) {
-        if (IsDigit(c)) {
-            digits += c;
+        if (IsDigit(c) && count < digits.size()) {
+            digits[count++] = c;
         }
     }
     std::string_view exponentText = sci.substr(e + 1);
@@ -293,19 +302,87 @@ std::string FormatNumberExact(double value, std::string_view pattern, std::strin
     // The digit string holds 0.DIGITS x 10^(exponent + 1); keep the digits down to the last decimal place,
     // as a mantissa of at most 16 digits (15 and a carry) followed by zeros.
     const long keep = static_cast<long>(exponent) + 1 + shape.Decimals;
-    std::uint64_t mantissa = 0;
-    std::size_t zeros = 0;
+    Rounded r{std::signbit(value), 0, 0};
     if (keep >= 0) {
-        const auto kept = std::min(static_cast<std::size_t>(keep), digits.size());
+        const auto kept = std::min(static_cast<std::size_t>(keep), count);
         for (std::size_t k = 0; k < kept; ++k) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(digits[k] - '0');
+            r.Mantissa = r.Mantissa * 10 + static_cast<std::uint64_t>(digits[k] - '0');
         }
-        if (kept < digits.size() && digits[kept] >= '5') {
-            ++mantissa; // a carry through nines gives one more digit, which the mantissa holds
+        if (kept < count && digits[kept] >= '5') {
+            ++r.Mantissa; // a carry through nines gives one more digit, which the mantissa holds
         }
-        zeros = mantissa == 0 ? 0 : static_cast<std::size_t>(keep) - kept;
+        r.Zeros = r.Mantissa == 0 ? 0 : static_cast<std::size_t>(keep) - kept;
     }
-    return LayoutNumber(std::signbit(value), mantissa, zeros, shape, decimalSeparator);
+    return r;
+}
+
+} // namespace
+
+namespace detail {
+
+void PadZeros(char* p, std::size_t count) {
+    std::memset(p, '0', count);
+}
+
+std::size_t LayoutGeneral(char* dest, std::size_t room, bool negative, std::uint64_t mantissa,
+                          std::size_t zeros, detail::PatternShape shape, std::string_view separator) {
+    const Rounded r{negative, mantissa, zeros};
+    const std::size_t size = detail::layout::LayoutSize(r.Negative, r.Mantissa, r.Zeros, shape, separator);
+    if (size > room) {
+        return NoRoom;
+    }
+    const char* const first =
+        detail::layout::WriteLayout<-1>(dest + size, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+    assert(first == dest && "LayoutSize is the size that WriteLayout writes");
+    (void)first;
+    return size;
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::LayoutGeneral;
+using detail::LayoutPlain;
+
+// The text of the rounded digits into dest, which has room for room characters: its length, or NoRoom.
+// The worksheet's counts of decimals get a writer that divides by a constant.
+[[gnu::always_inline]] inline std::size_t LayoutTo(char* dest, std::size_t room, const Rounded& r,
+                                                   detail::PatternShape shape, std::string_view separator) {
+    if (r.Zeros == 0 && separator.size() == 1) {
+        switch (shape.Decimals) {
+        case 0:
+            return LayoutPlain<0>(dest, room, r, shape, separator[0]);
+        case 3:
+            return LayoutPlain<3>(dest, room, r, shape, separator[0]);
+        case 4:
+            return LayoutPlain<4>(dest, room, r, shape, separator[0]);
+        default:
+            break;
+        }
+    }
+    return LayoutGeneral(dest, room, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+}
+
+// The text of the rounded digits as a string.
+std::string Layout(const Rounded& r, detail::PatternShape shape, std::string_view separator) {
+    std::array<char, 64> buffer; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
+    if (const std::size_t size = LayoutTo(buffer.data(), buffer.size(), r, shape, separator);
+        size != NoRoom) {
+        return {buffer.data(), size};
+    }
+    std::string text(detail::layout::LayoutSize(r.Negative, r.Mantissa, r.Zeros, shape, separator), '\0');
+    LayoutTo(text.data(), text.size(), r, shape, separator);
+    return text;
+}
+
+} // namespace
+
+namespace detail {
+
+std::string FormatNumberExact(double value, std::string_view pattern, std::string_view decimalSeparator) {
+    const PatternShape shape = ShapeOf(pattern);
+    return Layout(RoundExact(value, shape), shape, decimalSeparator);
 }
 
 } // namespace detail
@@ -317,51 +394,53 @@ double ParseNumber(std::string_view text, std::string_view decimalSeparator) {
     return LenientReader(text, decimalSeparator).Read();
 }
 
+NumberFormat::NumberFormat(std::string_view pattern, std::string_view decimalSeparator)
+    : shape_(detail::ShapeOf(pattern)), separator_(decimalSeparator),
+      scale_(shape_.Decimals < static_cast<int>(PowersOfTen.size())
+                 ? PowersOfTen[static_cast<std::size_t>(shape_.Decimals)]
+                 : std::numeric_limits<double>::quiet_NaN()),
+      plainPlaces_(decimalSeparator.size() == 1 &&
+                           (shape_.Decimals == 0 || shape_.Decimals == 3 || shape_.Decimals == 4)
+                       ? shape_.Decimals
+                       : -1) {}
+
 std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator) {
+    return FormatNumber(value, NumberFormat(pattern, decimalSeparator));
+}
+
+std::string FormatNumber(double value, const NumberFormat& format) {
     assert(std::isfinite(value) && "FormatNumber needs a finite value");
     if (!std::isfinite(value)) {
         return {};
     }
-    const detail::PatternShape shape = detail::ShapeOf(pattern);
-    if (shape.Decimals < static_cast<int>(PowersOfTen.size())) {
-        const double y = std::fabs(value) * PowersOfTen[static_cast<std::size_t>(shape.Decimals)];
-        if (y < 1e15) {
-            // 0 <= y < 1e15: the conversion truncates, which is the floor, and y - whole is exact.
-            // Through a signed integer, which y < 1e15 fits: one conversion instruction each way.
-            const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
-            const double fraction = y - static_cast<double>(static_cast<std::int64_t>(whole));
-            // Rounding to 15 significant digits first can move y by up to 5e-15 * y, and the product above is
-            // off by half an ulp: outside this band around the half both steps agree with plain rounding.
-            const double band = 1e-6 + 1e-14 * y;
-            if (std::fabs(fraction - 0.5) > band) {
-                // The same integer as whole + (fraction >= 0.5): below 1e15 the ulp of y is at most 1/8, so
-                // y + 0.5 is exact and its floor is that. It is formed from y directly, which keeps the test
-                // above off the path of the digits.
-                const auto scaled = static_cast<std::uint64_t>(static_cast<std::int64_t>(y + 0.5));
-                // The worksheet's counts of decimals get a writer that divides by a constant.
-                const bool negative = std::signbit(value);
-                switch (shape.Decimals) {
-                case 0:
-                    return detail::LayoutNumber<0>(negative, scaled, 0, shape, decimalSeparator);
-                case 3:
-                    return detail::LayoutNumber<3>(negative, scaled, 0, shape, decimalSeparator);
-                case 4:
-                    return detail::LayoutNumber<4>(negative, scaled, 0, shape, decimalSeparator);
-                default:
-                    return detail::LayoutNumber(negative, scaled, 0, shape, decimalSeparator);
-                }
-            }
-        }
+    Rounded r;
+    if (!RoundFast(value, format.Scale(), r)) {
+        r = RoundExact(value, format.Shape());
     }
-    return detail::FormatNumberExact(value, pattern, decimalSeparator);
+    return Layout(r, format.Shape(), format.Separator());
+}
+
+namespace detail {
+
+std::size_t FormatNumberToExactly(char* dest, std::size_t room, double value, const NumberFormat& format) {
+    assert(std::isfinite(value) && "FormatNumber needs a finite value");
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    return LayoutTo(dest, room, RoundExact(value, format.Shape()), format.Shape(), format.Separator());
+}
+
+} // namespace detail
+
+std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const NumberFormat& format) {
+    return detail::FormatNumberToInline(dest, room, value, format);
 }
 
 std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {
     const detail::PatternShape shape = detail::ShapeOf(pattern);
     const std::int64_t wide = value;
     const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-    return detail::LayoutNumber(value < 0, magnitude, static_cast<std::size_t>(shape.Decimals), shape,
-                                decimalSeparator);
+    return Layout({value < 0, magnitude, static_cast<std::size_t>(shape.Decimals)}, shape, decimalSeparator);
 }
 
 std::optional<double> ParseNumberStrict(std::string_view text) {

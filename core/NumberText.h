@@ -1,6 +1,7 @@
 // Field text to number and number to field text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,42 @@ double ParseNumber(std::string_view text, std::string_view decimalSeparator = ".
 std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator = ".");
 std::string FormatNumber(std::int32_t value, std::string_view pattern,
                          std::string_view decimalSeparator = ".");
+
+namespace detail {
+struct PatternShape {
+    int Decimals = 0;     // places after "."
+    int MinIntDigits = 0; // places from the first "0" before "." to the point
+};
+} // namespace detail
+
+// A display pattern resolved once, with the separator it writes: what FormatNumber finds out from the pattern
+// text on every call, for a caller that writes many numbers by few patterns. It keeps a view of the
+// separator, whose text must outlive it.
+class NumberFormat {
+public:
+    constexpr NumberFormat() = default;
+    explicit NumberFormat(std::string_view pattern, std::string_view decimalSeparator = ".");
+
+    detail::PatternShape Shape() const { return shape_; }
+    std::string_view Separator() const { return separator_; }
+    // 10^Decimals for the integer rounding path, or NaN when there are too many places for it.
+    double Scale() const { return scale_; }
+    // The places of the short layout writer (0, 3 or 4 with a one-character separator), or -1 for none.
+    int PlainPlaces() const { return plainPlaces_; }
+
+private:
+    detail::PatternShape shape_;
+    std::string_view separator_ = ".";
+    double scale_ = 1.0;
+    int plainPlaces_ = 0;
+};
+
+// FormatNumber(value, pattern, separator) for the pattern and separator of the format.
+std::string FormatNumber(double value, const NumberFormat& format);
+// The same text written to dest, which has room for room characters: its length, or NoRoom, with nothing
+// written, when it is longer. The value must be finite.
+inline constexpr std::size_t NoRoom = static_cast<std::size_t>(-1);
+std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const NumberFormat& format);
 
 // Strict reading for batch input: the whole text must be one number (optional sign, digits with at most one
 // ".", optional exponent E or e with optional sign and digits), nothing before or after it.

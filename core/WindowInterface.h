@@ -3,6 +3,8 @@
 // end of the program. The Qt window implements it; the batch converter and the tests have their own.
 #pragma once
 
+#include "core/NumberText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,21 +20,35 @@ struct FieldId {
     friend constexpr bool operator==(FieldId, FieldId) = default;
 };
 
-constexpr FieldId Text1(int index) { return {FieldGroup::Text1, index}; }
-constexpr FieldId Text2(int index) { return {FieldGroup::Text2, index}; }
-constexpr FieldId Text3(int index) { return {FieldGroup::Text3, index}; }
-constexpr FieldId Text4(int index) { return {FieldGroup::Text4, index}; }
+constexpr FieldId Text1(int index) {
+    return {FieldGroup::Text1, index};
+}
+constexpr FieldId Text2(int index) {
+    return {FieldGroup::Text2, index};
+}
+constexpr FieldId Text3(int index) {
+    return {FieldGroup::Text3, index};
+}
+constexpr FieldId Text4(int index) {
+    return {FieldGroup::Text4, index};
+}
 
 // Number of fields in each group: Text1 8, Text2 8, Text3 2, Text4 8; 26 in all.
-constexpr int FieldCount(FieldGroup group) { return group == FieldGroup::Text3 ? 2 : 8; }
+constexpr int FieldCount(FieldGroup group) {
+    return group == FieldGroup::Text3 ? 2 : 8;
+}
 constexpr int TotalFieldCount = 26;
 // Dense index 0..25 (Text1, Text2, Text3, Text4 in turn), for implementations that keep fields in an array.
 constexpr int FieldSlot(FieldId id) {
     switch (id.Group) {
-    case FieldGroup::Text1: return id.Index;
-    case FieldGroup::Text2: return 8 + id.Index;
-    case FieldGroup::Text3: return 16 + id.Index;
-    case FieldGroup::Text4: return 18 + id.Index;
+    case FieldGroup::Text1:
+        return id.Index;
+    case FieldGroup::Text2:
+        return 8 + id.Index;
+    case FieldGroup::Text3:
+        return 16 + id.Index;
+    case FieldGroup::Text4:
+        return 18 + id.Index;
     }
     return 0;
 }
@@ -61,6 +77,11 @@ public:
 
     virtual std::string FieldText(FieldId id) const = 0;
     virtual void SetFieldText(FieldId id, std::string_view text) = 0;
+    // The number a field's text reads as: ParseNumber of its text with the decimal separator.
+    virtual double FieldNumber(FieldId id, std::string_view decimalSeparator) const;
+    // Shows a finite value in a field: SetFieldText with FormatNumber's text of it. A window that keeps
+    // the value and writes its text only when the text is wanted may do so instead.
+    virtual void SetFieldNumber(FieldId id, double value, const NumberFormat& format);
     virtual void SetLabelCaption(LabelId id, std::string_view caption) = 0;
 
     // The cell sketch: coordinates in the drawing area's units (855 x 800, origin top left, y downward);

@@ -2,12 +2,18 @@
 // separator, half-way rounding against an independent reference, and the strict batch reading.
 #include "core/NumberText.h"
 
+#include "core/NumberLayout.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -413,6 +419,81 @@ TEST(FormatNumber, LargeValuesAgreeBetweenPaths) {
     }
 }
 
+// The converter's rows are written by FormatNumberTo and its row form straight into their buffer: the text
+// must be FormatNumber's for every pattern and separator, on both rounding paths; a text longer than the room
+// must leave FormatNumberTo's room untouched, and the row form must write nothing past its own room.
+TEST(FormatNumberTo, WritesFormatNumbersTextOrNothingAtAll) {
+    std::vector<double> values = RandomValues(2718, 20000);
+    for (const auto& c : FormatCases) {
+        values.push_back(c.Value);
+    }
+    const std::string_view patterns[] = {Pattern::Coordinate,
+                                         Pattern::Offset,
+                                         Pattern::NodeCorrection,
+                                         Pattern::Correction,
+                                         Pattern::CellIndex,
+                                         Pattern::Origin,
+                                         "00.00",
+                                         "0000",
+                                         "#.0",
+                                         "0.0000000000000000000000000"};
+    std::array<char, 400> room{};
+    for (const char* separator : {".", ",", ArabicSeparator}) {
+        for (const std::string_view pattern : patterns) {
+            const NumberFormat format(pattern, separator);
+            for (const double x : values) {
+                const std::string expected = FormatNumber(x, pattern, separator);
+                ASSERT_EQ(FormatNumber(x, format), expected) << x << " under " << pattern;
+                room.fill('#');
+                const std::size_t size = FormatNumberTo(room.data(), room.size(), x, format);
+                ASSERT_EQ(std::string_view(room.data(), size), expected) << x << " under " << pattern;
+                ASSERT_EQ(room[size], '#') << x << " under " << pattern;
+                // The row writer may use the whole of its room, and nothing after it.
+                room.fill('#');
+                const std::size_t rowSize = detail::FormatNumberToRow(room.data(), x, format);
+                if (expected.size() > detail::RowRoom) {
+                    ASSERT_EQ(rowSize, NoRoom) << x << " under " << pattern;
+                } else {
+                    ASSERT_EQ(std::string_view(room.data(), rowSize), expected) << x << " under " << pattern;
+                }
+                ASSERT_TRUE(
+                    std::all_of(room.begin() + detail::RowRoom, room.end(), [](char c) { return c == '#'; }))
+                    << x << " under " << pattern;
+                if (!expected.empty()) {
+                    room.fill('#');
+                    ASSERT_EQ(FormatNumberTo(room.data(), expected.size() - 1, x, format), NoRoom) << x;
+                    ASSERT_EQ(std::count(room.begin(), room.end(), '#'), static_cast<long>(room.size())) << x;
+                }
+            }
+        }
+    }
+}
+
+// The commands show a cell index through the double path: every int32 must get the integer path's text.
+TEST(FormatNumber, AnIntegerAndTheSameDoubleGiveOneText) {
+    std::mt19937_64 rng(32);
+    std::vector<std::int32_t> values{0,
+                                     1,
+                                     -1,
+                                     9,
+                                     10,
+                                     99,
+                                     100,
+                                     12345,
+                                     -67890,
+                                     std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()};
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(static_cast<std::int32_t>(rng() >> (32 + i % 32)) * (i % 2 ? -1 : 1));
+    }
+    for (const std::int32_t v : values) {
+        for (const std::string_view pattern :
+             {Pattern::CellIndex, Pattern::Correction, Pattern::Coordinate}) {
+            ASSERT_EQ(FormatNumber(static_cast<double>(v), pattern), FormatNumber(v, pattern)) << v;
+        }
+    }
+}
+
 // Mended: text written under a regional separator reads back under the same separator, to the value rounded
 // to the pattern's decimals.
 TEST(FormatNumber, WrittenTextReadsBackWithTheSameSeparator) {
@@ -469,6 +550,42 @@ TEST(ParseNumberStrict, AcceptsOnlyOneWholeNumber) {
             EXPECT_EQ(*v, c.Expected);
         }
     }
+}
+
+// The converter types each input with the number the strict reading gave, and the commands take that number
+// instead of reading the text again: on every text the strict reading accepts, ParseNumber must give the
+// very same double, sign of zero included.
+TEST(ParseNumberStrict, EveryAcceptedTextReadsAsParseNumberReadsIt) {
+    std::mt19937_64 rng(1987);
+    const auto digits = [&rng](std::size_t most) {
+        std::string text(rng() % (most + 1), '0');
+        for (char& c : text) {
+            c = static_cast<char>('0' + (rng() % 3 == 0 ? 0 : rng() % 10));
+        }
+        return text;
+    };
+    int accepted = 0;
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = std::array<const char*, 3>{"", "+", "-"}[rng() % 3];
+        text += digits(i % 50 == 0 ? 900 : 20);
+        if (rng() % 2 == 0) {
+            text += '.';
+            text += digits(20);
+        }
+        if (rng() % 3 == 0) {
+            text += rng() % 2 ? 'e' : 'E';
+            text += std::array<const char*, 3>{"", "+", "-"}[rng() % 3];
+            text += digits(3);
+        }
+        const std::optional<double> strict = ParseNumberStrict(text);
+        if (!strict) {
+            continue;
+        }
+        ++accepted;
+        const double full = ParseNumber(text);
+        ASSERT_EQ(std::memcmp(&full, &*strict, sizeof full), 0) << text << ": " << full << " and " << *strict;
+    }
+    EXPECT_GT(accepted, 50000);
 }
 
 TEST(ParseNumberStrict, RejectsEmbeddedNul) {

@@ -5,7 +5,10 @@
 #include "tools/input/Quoting.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace hte::tools {
 
@@ -124,18 +127,33 @@ bool IsQuoteOrSemicolon(char c) {
     return c == '"' || c == ';';
 }
 
+// The characters that decide how a plain line is separated, by byte: one table load per character.
+enum SeparationClass : std::uint8_t { Other = 0, Comma = 1, QuoteOrSemicolon = 2, Tab = 4 };
+constexpr std::array<std::uint8_t, 256> SeparationClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    classes[static_cast<unsigned char>(',')] = Comma;
+    classes[static_cast<unsigned char>('"')] = QuoteOrSemicolon;
+    classes[static_cast<unsigned char>(';')] = QuoteOrSemicolon;
+    classes[static_cast<unsigned char>('\t')] = Tab;
+    return classes;
+}();
+
 // What separates the fields of a plain line: a comma anywhere, else a tab, else blanks; NotPlain for a line
 // with a double quote or a semicolon before its first comma (SplitPlain finds those after it).
 Separation SeparationOf(std::string_view line) {
     bool tab = false;
     for (const char c : line) {
-        if (c == ',') {
+        const std::uint8_t kind = SeparationClasses[static_cast<unsigned char>(c)];
+        if (kind == Other) {
+            continue;
+        }
+        if (kind == Comma) {
             return Separation::Commas;
         }
-        if (IsQuoteOrSemicolon(c)) {
+        if (kind == QuoteOrSemicolon) {
             return Separation::NotPlain;
         }
-        tab = tab || c == '\t';
+        tab = true;
     }
     return tab ? Separation::Tabs : Separation::Blanks;
 }
@@ -206,7 +224,12 @@ void FinishPointLine(std::string_view line, const PlainFields& f, bool blankSepa
         }
         return;
     }
-    if (n == 3 && !ParseNumberStrict(f[0]) && ParseNumberStrict(f[1]) && ParseNumberStrict(f[2])) {
+    // The last three fields, each read once.
+    std::array<std::optional<double>, 3> numbers;
+    for (std::size_t k = 0; k < 3; ++k) {
+        numbers[k] = ParseNumberStrict(f[n - 3 + k]);
+    }
+    if (n == 3 && !numbers[0] && numbers[1] && numbers[2]) {
         // An id followed by two numbers: most likely the height is missing.
         out.Id = f[0];
         out.Error = "only two numbers after the id; expected three";
@@ -230,7 +253,7 @@ void FinishPointLine(std::string_view line, const PlainFields& f, bool blankSepa
     }
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string_view text = f[n - 3 + k];
-        const std::optional<double> number = ParseNumberStrict(text);
+        const std::optional<double>& number = numbers[k];
         if (!number) {
             out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + input::QuoteForReport(text) +
                         " is not a number";

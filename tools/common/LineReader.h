@@ -92,9 +92,9 @@ bool IsSkippedLine(std::string_view line);
 struct PointLine {
     bool Ok = false;
     std::string Id;
-    std::array<std::string, 3> Values; // the number texts as they stand
-    std::array<double, 3> Numbers{};   // their values
-    std::string Error;                 // why the line is not a point, when !Ok
+    std::array<std::string_view, 3> Values; // the number texts as they stand, in the line read
+    std::array<double, 3> Numbers{};        // their values
+    std::string Error;                      // why the line is not a point, when !Ok
 };
 // Not Ok for a line that is not plain.
 void ParsePointLine(std::string_view line, PointLine& out);

@@ -59,7 +59,8 @@ bool IsGeodetic(InputForm form) {
     return form == InputForm::Geo07 || form == InputForm::Geo87;
 }
 
-// Shortest text that reads back as the same double, for handing a full-precision value to a command.
+// Shortest text that reads back as the same double (ParseNumber reads it so), for handing a full-precision
+// value to a command.
 std::string_view ExactText(double value, std::array<char, 32>& buffer) {
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
@@ -220,7 +221,11 @@ PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
       backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
       fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8),
-      check_(ShareReader(grid.Reader)) {}
+      check_(ShareReader(grid.Reader)) {
+    // Only the columns of a row are written as text, straight into it.
+    window_.KeepNumbers(true);
+    backWindow_.KeepNumbers(true);
+}
 
 std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
                                                  std::string& error) {
@@ -263,19 +268,19 @@ bool PointEngine::Load(std::string& error) {
 
 namespace {
 
-// An empty window with the three inputs typed into the fields of form.
-void PutInputs(MemoryWindow& window, InputForm form, const std::array<std::string_view, 3>& values) {
+// An empty window with the three inputs typed into the fields of form, each with the number it reads as.
+void PutInputs(MemoryWindow& window, InputForm form, const CommandInputs& inputs) {
     window.Reset();
     const std::array<FieldId, 3> fields = InputFields(form);
     for (std::size_t k = 0; k < 3; ++k) {
-        window.SetFieldText(fields[k], values[k]);
+        window.Put(fields[k], inputs.Texts[k], inputs.Numbers[k]);
     }
 }
 
 } // namespace
 
-CommandOutcome PointEngine::RunCheck(const std::array<std::string_view, 3>& values) {
-    PutInputs(window_, options_.From, values);
+CommandOutcome PointEngine::RunCheck(const CommandInputs& inputs) {
+    PutInputs(window_, options_.From, inputs);
     switch (CommandForm(options_.From)) {
     case InputForm::Xyz07:
         return check_.FromHtrs07Xyz(window_);
@@ -291,8 +296,8 @@ CommandOutcome PointEngine::RunCheck(const std::array<std::string_view, 3>& valu
 }
 
 CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm form,
-                                const std::array<std::string_view, 3>& values) {
-    PutInputs(window, form, values);
+                                const CommandInputs& inputs) {
+    PutInputs(window, form, inputs);
     switch (CommandForm(form)) {
     case InputForm::Xyz07:
         return app.ConvertFromHtrs07Xyz();
@@ -379,7 +384,7 @@ bool PointEngine::ReadDialectPoint(std::string_view text) {
             input_.NonFinite = true;
             return false;
         }
-        point_.Values[k] = std::move(input_.Texts[k]);
+        point_.Values[k] = input_.Texts[k];
         point_.Numbers[k] = *number;
     }
     angles_ = input_.Angles;
@@ -411,10 +416,10 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     if (!point_.Ok) {
         AppendUnconvertedRow(row, status);
     } else {
-        const std::array<std::string_view, 3> values{point_.Values[0], point_.Values[1], point_.Values[2]};
+        const CommandInputs inputs{point_.Values, point_.Numbers};
         // The check computes only the TM07 position and the cell that it prints.
-        outcome = options_.Kind == BatchOptions::Output::Check ? RunCheck(values)
-                                                               : Run(app_, window_, options_.From, values);
+        outcome = options_.Kind == BatchOptions::Output::Check ? RunCheck(inputs)
+                                                               : Run(app_, window_, options_.From, inputs);
         status = StatusOf(outcome);
         AppendFieldColumns(row);
         row += ',';
@@ -462,17 +467,34 @@ void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) con
     AppendEmptyColumns(out, check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0));
 }
 
-// The columns go through a buffer on the stack in fixed-size moves, and into the row in one append.
+namespace {
+
+// The window slots of a list of columns, resolved at compile time.
+template <std::size_t N> constexpr std::array<std::size_t, N> SlotsOf(const std::array<Column, N>& columns) {
+    std::array<std::size_t, N> slots{};
+    for (std::size_t k = 0; k < N; ++k) {
+        slots[k] = static_cast<std::size_t>(FieldSlot(columns[k].Field));
+    }
+    return slots;
+}
+constexpr std::array<std::size_t, ConvertColumns.size()> ConvertSlots = SlotsOf(ConvertColumns);
+constexpr std::array<std::size_t, CheckColumns.size()> CheckSlots = SlotsOf(CheckColumns);
+
+} // namespace
+
+// The columns are written into a buffer on the stack, texts in fixed-size moves and kept numbers straight
+// from their values, and go into the row in one append.
 void PointEngine::AppendFieldColumns(std::string& out) const {
-    const auto& columns = options_.Kind == BatchOptions::Output::Check
-                              ? std::span<const Column>(CheckColumns)
-                              : std::span<const Column>(ConvertColumns);
+    const bool check = options_.Kind == BatchOptions::Output::Check;
+    const std::span<const std::size_t> slots =
+        check ? std::span<const std::size_t>(CheckSlots) : std::span<const std::size_t>(ConvertSlots);
     std::array<char, ConvertColumns.size() * (MemoryWindow::InlineCapacity + 1) + 1> row;
     char* w = row.data();
-    for (const Column& c : columns) {
+    for (const std::size_t slot : slots) {
         *w++ = ',';
-        if (!window_.CopyShortField(c.Field, w)) {
-            for (const Column& each : columns) {
+        if (!window_.CopyShortSlot(slot, w)) {
+            for (const Column& each :
+                 check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns)) {
                 out += ',';
                 out.append(window_.Field(each.Field));
             }
@@ -517,9 +539,10 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
             tm07.E += target.E - again.E;
             tm07.N += target.N - again.N;
         }
-        const std::array<std::string_view, 3> values{
-            ExactText(tm07.E, b0), ExactText(ToTm07Northing(tm07.N), b1), ExactText(forward.Height, b2)};
-        if (Run(backApp_, backWindow_, InputForm::Tm07, values) != CommandOutcome::Done) {
+        const std::array<double, 3> numbers{tm07.E, ToTm07Northing(tm07.N), forward.Height};
+        const CommandInputs inputs{
+            {ExactText(numbers[0], b0), ExactText(numbers[1], b1), ExactText(numbers[2], b2)}, numbers};
+        if (Run(backApp_, backWindow_, InputForm::Tm07, inputs) != CommandOutcome::Done) {
             return;
         }
         const WorkingSet& back = backApp_.Ws();
@@ -527,8 +550,9 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
         return;
     }
     // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
-    const std::array<std::string_view, 3> values{ExactText(forward.CurX, b0), ExactText(forward.CurY, b1),
-                                                 ExactText(forward.Height, b2)};
+    const std::array<double, 3> numbers{forward.CurX, forward.CurY, forward.Height};
+    const CommandInputs inputs{
+        {ExactText(numbers[0], b0), ExactText(numbers[1], b1), ExactText(numbers[2], b2)}, numbers};
     // The input as Cartesian HTRS07 coordinates, and where it lies.
     Cartesian in;
     double lat = 0.0;
@@ -544,7 +568,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
         lon = g.Lon;
         in = ToCartesian(lat, lon, input[2]);
     }
-    if (Run(backApp_, backWindow_, InputForm::Tm87, values) != CommandOutcome::Done) {
+    if (Run(backApp_, backWindow_, InputForm::Tm87, inputs) != CommandOutcome::Done) {
         return;
     }
     const WorkingSet& back = backApp_.Ws();

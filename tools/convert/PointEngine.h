@@ -14,6 +14,7 @@
 #include "tools/input/InputPoint.h"
 #include "tools/input/OutputDialect.h"
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -78,6 +79,12 @@ std::vector<std::string> OutputColumnNames(const BatchOptions& options);
 // The CSV header row of the options, in their dialect and choice of columns, with its line end.
 std::string CsvHeader(const BatchOptions& options);
 
+// The three input texts of a command and the numbers they read as (ParseNumber of each text).
+struct CommandInputs {
+    std::array<std::string_view, 3> Texts;
+    std::array<double, 3> Numbers{};
+};
+
 // One worker's engine: an Application over a MemoryWindow with the grid loaded (and a second one for the
 // way back when the round trip is asked for).
 class PointEngine {
@@ -111,12 +118,11 @@ private:
     // The row of point_ (its id, the columns of status, and the input angles as given) into out.
     PointStatus WriteRow(std::uint64_t number, std::string& out, std::string& err);
     void AppendId(std::string& out);
-    CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form,
-                       const std::array<std::string_view, 3>& values);
+    CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form, const CommandInputs& inputs);
     // The row of a line that gives no point to convert, after its id: empty values and the status.
     void AppendUnconvertedRow(std::string& out, PointStatus status) const;
     // The check's steps only, on window_.
-    CommandOutcome RunCheck(const std::array<std::string_view, 3>& values);
+    CommandOutcome RunCheck(const CommandInputs& inputs);
     // The window's fields of the converted point, each after a comma.
     void AppendFieldColumns(std::string& out) const;
     // The reason on standard error for a point that is not ok.
