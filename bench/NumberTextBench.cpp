@@ -1,6 +1,9 @@
 // Field text to number and back, with the texts a conversion reads and writes.
 #include "bench/BenchSupport.h"
+#include "core/NumberLayout.h"
 #include "core/NumberText.h"
+
+#include <array>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +38,21 @@ void BM_FormatNumber(benchmark::State& state, std::string_view pattern, double b
 BENCHMARK_CAPTURE(BM_FormatNumber, Coordinate, Pattern::Coordinate, 4234567.8916);
 BENCHMARK_CAPTURE(BM_FormatNumber, NodeCorrection, Pattern::NodeCorrection, -0.0567);
 BENCHMARK_CAPTURE(BM_FormatNumber, Correction, Pattern::Correction, 0.1234);
+
+// The converter's row writer: the format resolved once, the text written straight into a row buffer.
+void BM_FormatNumberToRow(benchmark::State& state, std::string_view pattern, double base) {
+    const NumberFormat format(pattern);
+    std::array<char, detail::RowRoom> row{};
+    double x = base;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detail::FormatNumberToRow(row.data(), x, format));
+        benchmark::ClobberMemory();
+        x += 0.0123;
+    }
+}
+BENCHMARK_CAPTURE(BM_FormatNumberToRow, Coordinate, Pattern::Coordinate, 4234567.8916);
+BENCHMARK_CAPTURE(BM_FormatNumberToRow, NodeCorrection, Pattern::NodeCorrection, -0.0567);
+BENCHMARK_CAPTURE(BM_FormatNumberToRow, Correction, Pattern::Correction, 0.1234);
 
 void BM_FormatNumberInt(benchmark::State& state) {
     std::int32_t i = 57;

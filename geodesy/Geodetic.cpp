@@ -48,7 +48,7 @@ double LongitudeOf(double X, double Y) {
 
 } // namespace
 
-Geodetic ToGeodetic(double X, double Y, double Z) {
+HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z) {
     using namespace grs80;
     constexpr double a = SemiMajorAxis;
     constexpr double b = SemiMinorAxis;

@@ -61,6 +61,17 @@ inline double Rounded(DoubleDouble x) {
 
 } // namespace powers
 
+// Where the processor has a fused multiply-add, the fma of these products is one instruction; elsewhere it is
+// a library call. A build for any x86-64 processor may not assume it, so on x86-64 the functions that take
+// powers are built twice, for processors with FMA3 and for the rest, and the loader picks the one for the
+// processor it runs on (an ifunc). Both give the same bits: fma is exact by definition, and the project
+// builds with -ffp-contract=off, so no other expression is fused in either build.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
+#define HTE_POWERS_CLONES [[gnu::target_clones("fma", "default")]]
+#else
+#define HTE_POWERS_CLONES
+#endif
+
 // x³, x⁴, x⁵, x⁶, each rounded once.
 inline double Cube(double x) {
     return powers::Rounded(powers::Times(powers::ExactProduct(x, x), x));

@@ -35,7 +35,7 @@ double MeridianArc(double phi) {
                 (35.0 * e6 / 3072.0) * std::sin(6.0 * phi));
 }
 
-Projected ToTm(double lat, double lon) {
+HTE_POWERS_CLONES Projected ToTm(double lat, double lon) {
     constexpr double a = SemiMajorAxis;
     constexpr double e2 = EccentricitySquared;
     constexpr double ep2 = SecondEccentricitySquared;
@@ -61,7 +61,7 @@ Projected ToTm(double lat, double lon) {
     return p;
 }
 
-LatLon FromTm(double E, double N) {
+HTE_POWERS_CLONES LatLon FromTm(double E, double N) {
     constexpr double a = SemiMajorAxis;
     const double e2 = EccentricitySquared;
     const double e4 = Square(e2);

@@ -96,12 +96,25 @@ CellOutcome ReadCellAndInterpolate(WorkingSet& ws, RecordReader& reader, std::ar
     // The four corner records, k = 0 .. 3: SW, SE, NW, NE. Codes are 0.1 mm; / 100 gives centimetres.
     const std::array<std::array<std::int32_t, 2>, 4> corners{
         {{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}};
-    for (std::size_t k = 0; k < corners.size(); ++k) {
-        const std::optional<NodeRecord> record = ReadNode(reader, grid, corners[k][0], corners[k][1]);
-        if (!record) {
-            return CellOutcome::ReadFailed;
+    if (const std::span<const std::byte> bytes = reader.InMemory(); !bytes.empty()) {
+        // The same records as ReadNode's, from the bytes in memory; the cell test above keeps all four
+        // nodes inside the grid, and the offsets are checked against the bytes all the same.
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const std::int64_t offset = NodeOffset(grid, corners[k][0], corners[k][1]);
+            if (offset < GridHeaderSize ||
+                offset > static_cast<std::int64_t>(bytes.size()) - NodeRecordSize) {
+                return CellOutcome::ReadFailed;
+            }
+            records[k] = DecodeNode(bytes.subspan(static_cast<std::size_t>(offset)).first<4>());
         }
-        records[k] = *record;
+    } else {
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const std::optional<NodeRecord> record = ReadNode(reader, grid, corners[k][0], corners[k][1]);
+            if (!record) {
+                return CellOutcome::ReadFailed;
+            }
+            records[k] = *record;
+        }
     }
     for (std::size_t k = 0; k < records.size(); ++k) {
         ws.NodeDn[k] = records[k].DnCode / 100.0;

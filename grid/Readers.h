@@ -27,6 +27,15 @@ public:
     virtual bool ReadRecord(std::int64_t offset, std::span<std::byte, 4> out) { return ReadAt(offset, out); }
     // Length of the file in bytes, as it was when opened.
     virtual std::int64_t Size() const = 0;
+    // All the file's bytes when the reader holds them in memory, else empty: a conversion then takes its
+    // four node records straight from there, with no call per record, so that their loads go out together.
+    std::span<const std::byte> InMemory() const { return inMemory_; }
+
+protected:
+    void SetInMemory(std::span<const std::byte> bytes) { inMemory_ = bytes; }
+
+private:
+    std::span<const std::byte> inMemory_;
 };
 
 // Why a grid file could not be opened; core/Messages words it for the window, the tools in English.
@@ -56,7 +65,9 @@ public:
     explicit MemoryRecordReader(std::vector<std::byte> bytes)
         : MemoryRecordReader(std::make_shared<const std::vector<std::byte>>(std::move(bytes))) {}
     explicit MemoryRecordReader(std::shared_ptr<const std::vector<std::byte>> bytes)
-        : bytes_(std::move(bytes)), data_(bytes_->data()), size_(static_cast<std::int64_t>(bytes_->size())) {}
+        : bytes_(std::move(bytes)), data_(bytes_->data()), size_(static_cast<std::int64_t>(bytes_->size())) {
+        SetInMemory(*bytes_);
+    }
 
     bool ReadAt(std::int64_t offset, std::span<std::byte> out) override;
     // A copy of exactly 4 bytes, which the compiler makes one load instead of a call to the library's copy.

@@ -145,6 +145,10 @@ TEST(CellTest, LocateAndReadOverTheSmallGrid) {
     test::WriteGrid(path, test::SmallGridHeader(), test::SmallGridCodes);
     OpenResult opened = OpenInMemoryReader(path);
     ASSERT_NE(opened.Reader, nullptr);
+    ASSERT_FALSE(opened.Reader->InMemory().empty()); // the records come straight from the bytes
+    OpenResult file = OpenPreadReader(path);         // one positioned read per record
+    ASSERT_NE(file.Reader, nullptr);
+    ASSERT_TRUE(file.Reader->InMemory().empty());
     struct Case {
         const char* Name;
         double E, N;
@@ -179,6 +183,16 @@ TEST(CellTest, LocateAndReadOverTheSmallGrid) {
             EXPECT_EQ(ws.CorrDe, 99.0);
             continue;
         }
+        // Both readers give the same records and corrections.
+        WorkingSet viaFile = ws;
+        std::array<NodeRecord, 4> fileRecords{};
+        ASSERT_EQ(ReadCellAndInterpolate(viaFile, *file.Reader, fileRecords), CellOutcome::Done);
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            EXPECT_EQ(fileRecords[k].DeCode, records[k].DeCode);
+            EXPECT_EQ(fileRecords[k].DnCode, records[k].DnCode);
+        }
+        EXPECT_EQ(viaFile.CorrDe, ws.CorrDe);
+        EXPECT_EQ(viaFile.CorrDn, ws.CorrDn);
         // DeCode = 100 row + col: the SW corner's record, and a correction between the corners' values.
         EXPECT_EQ(records[0].DeCode, 100 * c.Row + c.Col);
         EXPECT_EQ(records[3].DnCode, -(10 * (c.Row + 1) + c.Col + 1));
