@@ -7,6 +7,8 @@
 #       * cct's three runs for the columns of ours that it can make at all (12 of them: the input, the
 #         other Cartesian triple of the input's system, the other system's Cartesian triple and its projected
 #         triple), summed run by run;
+#     and, beside the ratio of the medians, the ratio cct/converter of each round's two runs, made one right
+#     after the other, with their median: on a machine whose speed drifts within a round, the fairer figure;
 #   - --threads N for N = 1, 2, 4, 8 on N cores, the output checked byte for byte against one thread, and the
 #     converter's default thread count on every core the process may use, against cct on one core;
 #   - peak memory for POINTS and BIG_FACTOR x POINTS points (default 10 x), on one core and with the default
@@ -122,7 +124,7 @@ make_inputs "$points" "$work/in"
 printf '\none core, %-4s s (median of %d)   cct one   converter   cct three runs   cct/conv   cct three/conv   conv peak MiB\n' "$metric" "$runs"
 for form in $forms; do
     [ -n "${one[$form]:-}" ] || { echo "compare-proj: unknown form '$form'" >&2; exit 2; }
-    : >"$work/t-one"; : >"$work/t-conv"; : >"$work/t-three"; : >"$work/t-before"
+    : >"$work/t-one"; : >"$work/t-conv"; : >"$work/t-three"; : >"$work/t-before"; : >"$work/t-pair"
     for _ in $(seq "$runs"); do
         if [ -n "$before" ]; then
             read -r w c _ < <(once "$core" "$work/before-$form.csv" "$before" --grid "$grid" --from "$form" --threads 1 "$work/in-$form.txt")
@@ -130,9 +132,13 @@ for form in $forms; do
         fi
         # shellcheck disable=SC2086
         read -r w c _ < <(once "$core" /dev/null cct -d 3 ${one[$form]} "$work/in-$form.txt")
-        metric_of "$w" "$c" >>"$work/t-one"
+        m1=$(metric_of "$w" "$c")
+        echo "$m1" >>"$work/t-one"
         read -r w c peak < <(once "$core" "$work/out-$form.csv" "$convert" --grid "$grid" --from "$form" --threads 1 "$work/in-$form.txt")
-        metric_of "$w" "$c" >>"$work/t-conv"
+        mv=$(metric_of "$w" "$c")
+        echo "$mv" >>"$work/t-conv"
+        # The ratio of the two runs just made, one after the other: the machine's drift over a round cancels.
+        awk -v a="$m1" -v b="$mv" 'BEGIN { printf "%.2f\n", a / b }' >>"$work/t-pair"
         sum=0
         IFS='|' read -r -a steps <<<"${three[$form]}"
         for p in "${steps[@]}"; do
@@ -149,6 +155,8 @@ for form in $forms; do
     printf '%-33s %7s   %9s   %14s   %8.2f   %14.2f   %13s   (%d rows not ok)\n' "--from $form" "$c1" "$cv" "$c3" \
         "$(awk -v a="$c1" -v b="$cv" 'BEGIN { print a / b }')" "$(awk -v a="$c3" -v b="$cv" 'BEGIN { print a / b }')" \
         "$(mib "$peak")" "$notok"
+    printf '%-33s cct/conv of each round, cct then the converter: %s (median %s)\n' "" \
+        "$(tr '\n' ' ' <"$work/t-pair")" "$(median <"$work/t-pair")"
     if [ -n "$before" ]; then
         cb=$(median <"$work/t-before")
         printf '%-33s %7s   %9s   %14s   %8.2f   %14.2f   %13s   output %s\n' "  BEFORE, --from $form" "" "$cb" "" \
