@@ -1,7 +1,8 @@
-// The layout of FormatNumber's text: the shape of a display pattern, and the one writer that lays out the
-// decimal digits of a rounded value by that shape. Kept apart from the rounding rules in NumberText.cpp,
-// which decide the digits; this part only places them, as fast as the batch converter needs, and is inline
-// so that FormatNumber's fast path makes no calls.
+// The layout of FormatNumber's text: the shape of a display pattern, the one writer that lays out the
+// decimal digits of a rounded value by that shape, and the converter's row writer, which writes the same
+// text for the commonest numbers in a few fixed-size stores. Kept apart from the rounding rules in
+// NumberText.cpp, which decide the digits; this part only places them, and is inline so that the row
+// writer makes no calls.
 #pragma once
 
 #include "core/NumberText.h"
@@ -199,15 +200,8 @@ inline PatternShape ShapeOf(std::string_view pattern) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The hot path of FormatNumber and FormatNumberTo, inline so that the converter's row writer makes no call
-// for the commonest numbers; the rest of the rounding rules are in NumberText.cpp.
-
-// Out of line, in NumberText.cpp: the padding, every other layout (the digits as scalars, so that no caller
-// keeps them in memory for it), and FormatNumberTo for the values that the integer path does not take.
-void PadZeros(char* p, std::size_t count);
-std::size_t LayoutGeneral(char* dest, std::size_t room, bool negative, std::uint64_t mantissa,
-                          std::size_t zeros, PatternShape shape, std::string_view separator);
-std::size_t FormatNumberToExactly(char* dest, std::size_t room, double value, const NumberFormat& format);
+// The integer rounding path of FormatNumber and the converter's row writer, inline so that the row writer
+// makes no call for the commonest numbers; the rest of the rounding rules are in NumberText.cpp.
 
 // The digits that FormatNumber lays out: |value| x 10^decimals rounded, as a mantissa followed by zeros.
 struct Rounded {
@@ -242,97 +236,11 @@ struct Rounded {
     return true;
 }
 
-// Two digits of n < 100 at p.
-[[gnu::always_inline]] inline void PutPair(char* p, std::uint32_t n) {
-    std::memcpy(p, layout::DigitPairs.data() + static_cast<std::size_t>(n) * 2, 2);
-}
-
 // The two characters of n < 100 as a 16-bit word in memory order.
 [[gnu::always_inline]] inline std::uint64_t PairWord(std::uint32_t n) {
     std::uint16_t pair = 0;
     std::memcpy(&pair, layout::DigitPairs.data() + static_cast<std::size_t>(n) * 2, 2);
     return pair;
-}
-
-// WriteLayout's text for the commonest case, a mantissa without trailing zeros and a one-character
-// separator, with 0, 3 or 4 places: the size first, then each character once, ending at dest + size.
-template <int Decimals>
-[[gnu::always_inline]] inline std::size_t LayoutPlain(char* dest, std::size_t room, const Rounded& r,
-                                                      PatternShape shape, char separator) {
-    static_assert(Decimals == 0 || Decimals == 3 || Decimals == 4);
-    namespace L = layout;
-    constexpr std::uint64_t Scale = L::PowersOfTen[Decimals];
-    const std::uint64_t whole = r.Mantissa / Scale;
-    const auto places = static_cast<std::uint32_t>(r.Mantissa - whole * Scale);
-    const std::size_t wholeDigits = L::CountDigits(whole);
-    const std::size_t intChars = std::max(wholeDigits, static_cast<std::size_t>(shape.MinIntDigits));
-    const std::size_t signChars = r.Negative && r.Mantissa != 0 ? 1 : 0;
-    const std::size_t size = signChars + intChars + (Decimals > 0 ? 1 + Decimals : 0);
-    if (size > room) {
-        return NoRoom;
-    }
-    char* const p = dest + signChars + intChars; // the end of the whole part
-    char* const digits = p - wholeDigits;
-    if (whole < 100000000U && static_cast<std::size_t>(digits - dest) + 8 <= size) {
-        // Up to eight digits in one eight-byte store, with no loop whose length depends on the value: the
-        // digits of whole padded to eight, shifted past the leading zeros. The bytes it stores after the
-        // whole part are the separator's and the places', written next.
-        const auto n = static_cast<std::uint32_t>(whole);
-        const std::uint32_t high = n / 10000;
-        const std::uint32_t low = n % 10000;
-        std::uint64_t word = 0;
-        for (const std::uint32_t pair : {low % 100, low / 100, high % 100, high / 100}) {
-            word = word << 16 | PairWord(pair); // the last pair ends up in the highest bytes
-        }
-        if constexpr (std::endian::native == std::endian::big) {
-            word = __builtin_bswap64(word);
-        }
-        // The first character is the lowest byte in memory order. wholeDigits is 1 to 8 here, since the
-        // separator and at most four places cannot fill the eight bytes alone.
-        const auto unused = static_cast<unsigned>(8 * (8 - wholeDigits));
-        word = std::endian::native == std::endian::little ? word >> unused : word << unused;
-        std::memcpy(digits, &word, 8);
-    } else if (whole <= 0xFFFFFFFFU) {
-        L::WriteDigits(p, static_cast<std::uint32_t>(whole));
-    } else {
-        L::WriteDigits64(p, whole);
-    }
-    if constexpr (Decimals == 3) {
-        p[0] = separator;
-        p[1] = static_cast<char>('0' + places / 100);
-        PutPair(p + 2, places % 100);
-    } else if constexpr (Decimals == 4) {
-        p[0] = separator;
-        PutPair(p + 1, places / 100);
-        PutPair(p + 3, places % 100);
-    }
-    if (intChars > wholeDigits) {
-        PadZeros(dest + signChars, intChars - wholeDigits);
-    }
-    if (signChars != 0) {
-        *dest = '-';
-    }
-    return size;
-}
-
-// FormatNumberTo: the rounding and the writer resolved in the format, the same two steps as the general
-// layout's for the mantissa without trailing zeros that the integer path gives.
-[[gnu::always_inline]] inline std::size_t FormatNumberToInline(char* dest, std::size_t room, double value,
-                                                               const NumberFormat& format) {
-    Rounded r;
-    if (!RoundFast(value, format.Scale(), r)) {
-        return FormatNumberToExactly(dest, room, value, format);
-    }
-    switch (format.PlainPlaces()) {
-    case 0:
-        return LayoutPlain<0>(dest, room, r, format.Shape(), format.Separator()[0]);
-    case 3:
-        return LayoutPlain<3>(dest, room, r, format.Shape(), format.Separator()[0]);
-    case 4:
-        return LayoutPlain<4>(dest, room, r, format.Shape(), format.Separator()[0]);
-    default:
-        return LayoutGeneral(dest, room, r.Negative, r.Mantissa, r.Zeros, format.Shape(), format.Separator());
-    }
 }
 
 // A word of up to eight characters in memory order (the first character in the lowest byte), stored at p.
@@ -351,9 +259,10 @@ template <int Decimals>
            PairWord(low % 100) << 48;
 }
 
-// LayoutPlain's text for a whole part below 10^8 and at most eight places of padding, in a few fixed-size
-// stores and no loop: the sign, eight zeros, the digits over their end, then the separator and the places.
-// It may write anything into the bytes after the text, up to dest + RowRoom.
+// WriteLayout's text, for a mantissa without trailing zeros (as the integer rounding path gives it), a
+// one-character separator, 0, 3 or 4 places, a whole part below 10^8 and at most eight places of padding, in
+// a few fixed-size stores and no loop: the sign, eight zeros, the digits over their end, then the separator
+// and the places. It may write anything into the bytes after the text, up to dest + RowRoom.
 inline constexpr std::size_t RowRoom = 32;
 template <int Decimals>
 [[gnu::always_inline]] inline std::size_t WriteShort(char* dest, const Rounded& r, PatternShape shape,

@@ -315,52 +315,43 @@ Rounded RoundExact(double value, detail::PatternShape shape) {
     return r;
 }
 
-} // namespace
-
-namespace detail {
-
-void PadZeros(char* p, std::size_t count) {
-    std::memset(p, '0', count);
-}
-
-std::size_t LayoutGeneral(char* dest, std::size_t room, bool negative, std::uint64_t mantissa,
-                          std::size_t zeros, detail::PatternShape shape, std::string_view separator) {
-    const Rounded r{negative, mantissa, zeros};
-    const std::size_t size = detail::layout::LayoutSize(r.Negative, r.Mantissa, r.Zeros, shape, separator);
+// The text of the rounded digits into dest, which has room for room characters: its length, or NoRoom.
+// The worksheet's counts of decimals get a writer that divides by a constant.
+std::size_t LayoutTo(char* dest, std::size_t room, const Rounded& r, detail::PatternShape shape,
+                     std::string_view separator) {
+    namespace L = detail::layout;
+    const std::size_t size = L::LayoutSize(r.Negative, r.Mantissa, r.Zeros, shape, separator);
     if (size > room) {
         return NoRoom;
     }
-    const char* const first =
-        detail::layout::WriteLayout<-1>(dest + size, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+    char* const end = dest + size;
+    const char* first = nullptr;
+    switch (shape.Decimals) {
+    case 0:
+        first = L::WriteLayout<0>(end, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+        break;
+    case 3:
+        first = L::WriteLayout<3>(end, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+        break;
+    case 4:
+        first = L::WriteLayout<4>(end, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+        break;
+    default:
+        first = L::WriteLayout<-1>(end, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+        break;
+    }
     assert(first == dest && "LayoutSize is the size that WriteLayout writes");
     (void)first;
     return size;
 }
 
-} // namespace detail
-
-namespace {
-
-using detail::LayoutGeneral;
-using detail::LayoutPlain;
-
-// The text of the rounded digits into dest, which has room for room characters: its length, or NoRoom.
-// The worksheet's counts of decimals get a writer that divides by a constant.
-[[gnu::always_inline]] inline std::size_t LayoutTo(char* dest, std::size_t room, const Rounded& r,
-                                                   detail::PatternShape shape, std::string_view separator) {
-    if (r.Zeros == 0 && separator.size() == 1) {
-        switch (shape.Decimals) {
-        case 0:
-            return LayoutPlain<0>(dest, room, r, shape, separator[0]);
-        case 3:
-            return LayoutPlain<3>(dest, room, r, shape, separator[0]);
-        case 4:
-            return LayoutPlain<4>(dest, room, r, shape, separator[0]);
-        default:
-            break;
-        }
+// FormatNumber's digits of a finite value: the integer path, or the exact one near a half or beyond it.
+Rounded Round(double value, const NumberFormat& format) {
+    Rounded r;
+    if (!RoundFast(value, format.Scale(), r)) {
+        r = RoundExact(value, format.Shape());
     }
-    return LayoutGeneral(dest, room, r.Negative, r.Mantissa, r.Zeros, shape, separator);
+    return r;
 }
 
 // The text of the rounded digits as a string.
@@ -412,27 +403,15 @@ std::string FormatNumber(double value, const NumberFormat& format) {
     if (!std::isfinite(value)) {
         return {};
     }
-    Rounded r;
-    if (!RoundFast(value, format.Scale(), r)) {
-        r = RoundExact(value, format.Shape());
-    }
-    return Layout(r, format.Shape(), format.Separator());
+    return Layout(Round(value, format), format.Shape(), format.Separator());
 }
 
-namespace detail {
-
-std::size_t FormatNumberToExactly(char* dest, std::size_t room, double value, const NumberFormat& format) {
+std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const NumberFormat& format) {
     assert(std::isfinite(value) && "FormatNumber needs a finite value");
     if (!std::isfinite(value)) {
         return 0;
     }
-    return LayoutTo(dest, room, RoundExact(value, format.Shape()), format.Shape(), format.Separator());
-}
-
-} // namespace detail
-
-std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const NumberFormat& format) {
-    return detail::FormatNumberToInline(dest, room, value, format);
+    return LayoutTo(dest, room, Round(value, format), format.Shape(), format.Separator());
 }
 
 std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {

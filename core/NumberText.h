@@ -55,7 +55,7 @@ public:
     std::string_view Separator() const { return separator_; }
     // 10^Decimals for the integer rounding path, or NaN when there are too many places for it.
     double Scale() const { return scale_; }
-    // The places of the short layout writer (0, 3 or 4 with a one-character separator), or -1 for none.
+    // The places of the row writer's short layout (0, 3 or 4 with a one-character separator), or -1 for none.
     int PlainPlaces() const { return plainPlaces_; }
 
 private:
