@@ -11,7 +11,7 @@ build: deps
 	cmake --build --preset release
 
 run: build
-	build/release/ui/htrs-egsa
+	build/release/bin/htrs-egsa
 
 # The browser tests (tests/web) run with the rest; they need the page and playwright-core.
 test: build web web-test-deps

@@ -1,8 +1,8 @@
 // The batch converter's run around the points: splitting the input into lines on the thread that reads, and
 // handing blocks to the workers and back in order. Both are serial parts of a run on every core, so their
 // cost per line and per block bounds how far more threads can take it.
-#include "tools/common/BlockPool.h"
-#include "tools/common/LineReader.h"
+#include "batch/BlockPool.h"
+#include "survey/LineReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,3 +15,15 @@ function(hte_add_test name)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
     endif()
 endfunction()
+
+# hte_add_program(NAME SOURCES... LIBS... [NO_INSTALL]): one program, built into bin/ of the build tree and
+# installed into the system's bin folder unless NO_INSTALL.
+function(hte_add_program name)
+    cmake_parse_arguments(ARG "NO_INSTALL" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HTE_BIN_DIR})
+    if(NOT ARG_NO_INSTALL)
+        install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+endfunction()

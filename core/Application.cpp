@@ -4,6 +4,7 @@
 #include "core/Application.h"
 
 #include "core/CellSketch.h"
+#include "core/Forms.h"
 #include "core/Messages.h"
 #include "core/NumberText.h"
 #include "geodesy/Constants.h"
@@ -28,7 +29,7 @@ bool AllFinite(std::initializer_list<double> values) {
     return true;
 }
 
-bool Contains(std::initializer_list<FieldId> ids, FieldId id) {
+bool Contains(const std::array<FieldId, 3>& ids, FieldId id) {
     for (const FieldId candidate : ids) {
         if (candidate == id) {
             return true;
@@ -123,19 +124,18 @@ void Application::RefuseGrid() {
 // ---- The gate and the end of a conversion ----------------------------------------------------------------
 
 CommandOutcome Application::ConvertFromHtrs07Xyz() {
-    return Gated(&Application::RunConvertFromHtrs07Xyz, {Text2(0), Text2(1), Text2(4)});
+    return Gated(&Application::RunConvertFromHtrs07Xyz, FormOf(InputForm::Xyz07).Inputs);
 }
 
 CommandOutcome Application::ConvertFromTm07() {
-    return Gated(&Application::RunConvertFromTm07, {Text2(5), Text2(6), Text2(7)});
+    return Gated(&Application::RunConvertFromTm07, FormOf(InputForm::Tm07).Inputs);
 }
 
 CommandOutcome Application::ConvertFromTm87() {
-    return Gated(&Application::RunConvertFromTm87, {Text4(2), Text4(3), Text4(4)});
+    return Gated(&Application::RunConvertFromTm87, FormOf(InputForm::Tm87).Inputs);
 }
 
-CommandOutcome Application::Gated(CommandOutcome (Application::*run)(),
-                                  std::initializer_list<FieldId> inputs) {
+CommandOutcome Application::Gated(CommandOutcome (Application::*run)(), const std::array<FieldId, 3>& inputs) {
     if (!gridLoaded_) {
         window_.ShowMessage(Msg::NoGrid);
         return CommandOutcome::NoGrid;
@@ -145,7 +145,7 @@ CommandOutcome Application::Gated(CommandOutcome (Application::*run)(),
 }
 
 CommandOutcome Application::Settle(CommandOutcome outcome, const WorkingSet& before,
-                                   std::initializer_list<FieldId> inputs) {
+                                   const std::array<FieldId, 3>& inputs) {
     if (outcome != CommandOutcome::NonFinite && outcome != CommandOutcome::FarOutside) {
         return outcome;
     }

@@ -67,7 +67,7 @@ private:
     enum class Step : std::uint8_t { Go, Stop };
 
     // The gate (a grid must be open), then the command run, then Settle; inputs are its three input fields.
-    CommandOutcome Gated(CommandOutcome (Application::*run)(), std::initializer_list<FieldId> inputs);
+    CommandOutcome Gated(CommandOutcome (Application::*run)(), const std::array<FieldId, 3>& inputs);
     CommandOutcome RunConvertFromHtrs07Xyz();
     CommandOutcome RunConvertFromTm07();
     CommandOutcome RunConvertFromTm87();
@@ -93,8 +93,7 @@ private:
     void Write(FieldId id, std::string_view text);
     // Ends a conversion: after a stop on a non-finite value or a far point, the WorkingSet is put back as it
     // was before the command, and every field but the command's inputs is emptied.
-    CommandOutcome Settle(CommandOutcome outcome, const WorkingSet& before,
-                          std::initializer_list<FieldId> inputs);
+    CommandOutcome Settle(CommandOutcome outcome, const WorkingSet& before, const std::array<FieldId, 3>& inputs);
     // LoadGrid's refusal of a file: the message, the file closed, no grid.
     void RefuseGrid();
 

@@ -14,8 +14,8 @@
 // The grid is a small 3 x 4 grid written once to a temporary file.
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/common/LineReader.h"
-#include "tools/convert/Batch.h"
+#include "survey/LineReader.h"
+#include "batch/Batch.h"
 
 #include <cstdio>
 #include <fstream>
@@ -97,8 +97,8 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     batch.Geodetic = (options & 0x08) != 0;
     const std::size_t headerFields = CountFields(tools::CsvHeader(batch));
 
-    tools::ToolGrid grid;
-    std::string error = tools::LoadToolGrid(batch.GridPath, grid);
+    ToolGrid grid;
+    std::string error = LoadToolGrid(batch.GridPath, grid);
     auto engine = error.empty() ? tools::PointEngine::Create(batch, grid, error) : nullptr;
     Check(engine != nullptr, "the fuzz grid loads", error);
     if (!engine) {

@@ -1,6 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
-#include "tools/convert/Batch.h"
+#include "batch/Batch.h"
 
 #include <cmath>
 #include <fstream>

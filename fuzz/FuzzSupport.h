@@ -8,7 +8,7 @@
 
 #include "core/MemoryWindow.h"
 #include "grid/GridFile.h"
-#include "tools/convert/PointEngine.h"
+#include "batch/PointEngine.h"
 
 #include <array>
 #include <bit>

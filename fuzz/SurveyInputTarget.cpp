@@ -9,11 +9,11 @@
 // The grid is the small 3 x 4 grid of the fuzz targets.
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
-#include "tools/common/LineReader.h"
-#include "tools/convert/Batch.h"
-#include "tools/convert/InputOptions.h"
-#include "tools/input/FieldSplitter.h"
-#include "tools/input/InputPoint.h"
+#include "survey/LineReader.h"
+#include "batch/Batch.h"
+#include "cli/InputOptions.h"
+#include "survey/FieldSplitter.h"
+#include "survey/InputPoint.h"
 
 #include <algorithm>
 #include <array>

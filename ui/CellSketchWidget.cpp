@@ -1,7 +1,7 @@
 #include "ui/CellSketchWidget.h"
 
 #include "core/CellSketch.h"
-#include "ui/Form1Layout.h"
+#include "window/Form1Layout.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,8 +1,8 @@
 #include "ui/HelpWindow.h"
 
 #include "ui/Documentation.h"
-#include "ui/Form1Layout.h"
-#include "ui/HelpText.h"
+#include "window/Form1Layout.h"
+#include "window/HelpText.h"
 
 #include <QPainter>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 
 #include "ui/CellSketchWidget.h"
 #include "ui/Documentation.h"
-#include "ui/Form1Layout.h"
-#include "ui/HelpText.h"
+#include "window/Form1Layout.h"
+#include "window/HelpText.h"
 #include "ui/HelpWindow.h"
 
 #include <QApplication>

@@ -15,10 +15,10 @@
 #include "core/Application.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
-#include "tools/explain/Explain.h"
-#include "tools/grid/DemoGrid.h"
-#include "ui/Form1Layout.h"
-#include "ui/HelpText.h"
+#include "explain/Explain.h"
+#include "grid/DemoGrid.h"
+#include "window/Form1Layout.h"
+#include "window/HelpText.h"
 #include "web/JsonText.h"
 
 #include <emscripten/emscripten.h>
@@ -249,21 +249,6 @@ const char* Return(std::string text) {
     return returned.c_str();
 }
 
-// The synthetic demo grid, byte for byte the file that the grid tool's make-demo writes.
-std::vector<std::byte> DemoGridBytes() {
-    using namespace hte::tools;
-    const auto header = EncodeHeader(DemoHeader());
-    std::vector<std::byte> bytes(header.begin(), header.end());
-    bytes.reserve(static_cast<std::size_t>(GridHeaderSize + NodeRecordSize * DemoRowCount * DemoColCount));
-    for (std::int32_t row = 1; row <= DemoRowCount; ++row) {
-        for (std::int32_t col = 1; col <= DemoColCount; ++col) {
-            const auto node = EncodeNode(NodeRecord{DemoDnCode(row, col), DemoDeCode(row, col)});
-            bytes.insert(bytes.end(), node.begin(), node.end());
-        }
-    }
-    return bytes;
-}
-
 const char* KindName(ControlKind kind) {
     switch (kind) {
     case ControlKind::Frame:
@@ -392,12 +377,12 @@ EMSCRIPTEN_KEEPALIVE void hte_offer_demo_grid() {
     if (!session) {
         return;
     }
-    session->Window.Offer({"synthetic-demo-grid.dne", hte::web::DemoGridBytes(), {}});
+    session->Window.Offer({"synthetic-demo-grid.dne", hte::DemoGridFile(), {}});
 }
 
 // The demo grid's bytes, for the tests that compare them with the grid tool's file.
 EMSCRIPTEN_KEEPALIVE int hte_demo_grid(std::uint8_t* out, int room) {
-    const std::vector<std::byte> bytes = hte::web::DemoGridBytes();
+    const std::vector<std::byte> bytes = hte::DemoGridFile();
     const auto size = static_cast<int>(bytes.size());
     if (out != nullptr && room >= size) {
         std::memcpy(out, bytes.data(), bytes.size());

@@ -1,6 +1,6 @@
 // The worked steps of one point: the same tables as the docs generator, the stops of the commands, the
 // self-check, both languages and both formats, and the program's command line.
-#include "tools/explain/Explain.h"
+#include "explain/Explain.h"
 #include "core/Messages.h"
 #include "core/NumberText.h"
 #include "geodesy/Constants.h"
@@ -10,11 +10,12 @@
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
-#include "tools/explain/Document.h"
-#include "tools/explain/ExplainTool.h"
-#include "tools/grid/DemoGrid.h"
-#include "tools/input/FieldSplitter.h"
-#include "tools/input/InputPoint.h"
+#include "explain/Document.h"
+#include "apps/explain/ExplainTool.h"
+#include "apps/grid/GridTool.h"
+#include "grid/DemoGrid.h"
+#include "survey/FieldSplitter.h"
+#include "survey/InputPoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // gdalinfo on the grid tool's exports: it must see the coordinate system, and its corner coordinates in
 // degrees must be those of the tool's own inverse projection.
-#include "tools/grid/GridTool.h"
+#include "apps/grid/GridTool.h"
 
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"

@@ -1,6 +1,6 @@
 // The GeoTIFF file of the grid tool read back through GDAL's library: size, bands, values, georeference
 // and coordinate system. Built only where the build found GDAL.
-#include "tools/grid/GridTool.h"
+#include "apps/grid/GridTool.h"
 
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"

@@ -17,7 +17,7 @@ extern char** environ;
 namespace hte::test {
 
 std::string ToolPath(const std::string& name) {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / name)
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / name)
         .string();
 }
 

@@ -8,7 +8,7 @@
 
 namespace hte::test {
 
-// The path of a tool of this build (<build>/tools/NAME; the test programs live in <build>/tests).
+// The path of a tool of this build (<build>/bin/NAME; the test programs live in <build>/tests).
 std::string ToolPath(const std::string& name);
 
 struct ProcessEnd {

@@ -7,7 +7,7 @@
 #include "tests/support/RecordingWindow.h"
 #include "tests/ui/ModalDriver.h"
 #include "ui/CellSketchWidget.h"
-#include "ui/HelpText.h"
+#include "window/HelpText.h"
 #include "ui/MainWindow.h"
 
 #include <QLabel>

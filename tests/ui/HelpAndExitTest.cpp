@@ -3,7 +3,7 @@
 #include "tests/support/GridFixture.h"
 #include "tests/ui/ModalDriver.h"
 #include "ui/Documentation.h"
-#include "ui/HelpText.h"
+#include "window/HelpText.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 

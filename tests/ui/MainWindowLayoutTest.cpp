@@ -2,7 +2,7 @@
 // state at start, the fit of the chosen font, Enter in a field, and the file dialog's filter.
 #include "tests/ui/ModalDriver.h"
 #include "ui/CellSketchWidget.h"
-#include "ui/HelpText.h"
+#include "window/HelpText.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

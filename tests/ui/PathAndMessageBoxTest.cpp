@@ -2,7 +2,7 @@
 // width for the title bar and its plain OK button.
 #include "tests/support/GridFixture.h"
 #include "tests/ui/ModalDriver.h"
-#include "ui/HelpText.h"
+#include "window/HelpText.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@ const EnginePath = path.join(Build, "web/htrs-egsa-engine.js");
 const NativeBuild = process.env.HTE_NATIVE_BUILD || path.join(Root, "build/release");
 const ConvertPath = process.env.HTE_CONVERT || path.join(NativeBuild, "tools/htrs-egsa-convert");
 const DemoGridPath = process.env.HTE_DEMO_GRID || path.join(NativeBuild, "data/synthetic-demo-grid.dne");
-const ExplainPath = process.env.HTE_EXPLAIN || path.join(NativeBuild, "tools/explain/htrs-egsa-explain");
+const ExplainPath = process.env.HTE_EXPLAIN || path.join(NativeBuild, "bin/htrs-egsa-explain");
 // The formulas that htrs-egsa-explain, run from its build folder, links to: the source tree's docs/.
 const SourceDocDir = path.join(Root, "docs");
 

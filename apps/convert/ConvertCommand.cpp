@@ -1,0 +1,363 @@
+#include "apps/convert/ConvertCommand.h"
+
+#include "cli/Cores.h"
+#include "cli/Options.h"
+#include "cli/OutputFile.h"
+#include "cli/StandardStreams.h"
+#include "batch/Batch.h"
+#include "cli/InputOptions.h"
+#include "batch/ProgressLine.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <istream>
+#include <memory>
+#include <ostream>
+
+namespace hte::tools {
+
+const char* const ConvertHelp =
+    R"(htrs-egsa-convert - converts files of points between HTRS07 and EGSA-87 as the window does
+
+Usage: htrs-egsa-convert --grid FILE --from FORM [OPTION]... [INPUT|-]
+
+Converts a file of points between HTRS07 and EGSA-87 with the same commands, the same correction grid
+and the same number formats as the window: every value is the text the window shows for that point.
+
+  --grid FILE        the correction grid file (for example the synthetic demo grid, which is NOT the
+                     official grid)
+  --from FORM        what the input holds:
+                       xyz07  HTRS07 Cartesian X, Y, Z
+                       tm07   TM07 E, N (false northing -2,000,000 m), H (HTRS07 ellipsoidal height)
+                       tm87   TM87 E, N, H (EGSA-87 ellipsoidal height)
+                       geo07  HTRS07 latitude, longitude, ellipsoidal height: turned into X, Y, Z
+                              (rounded to the millimetre, as the window shows them) for the HTRS07
+                              conversion
+                       geo87  EGSA-87 latitude, longitude, ellipsoidal height: turned into TM87 E, N
+                              (rounded to the millimetre) for the TM87 conversion
+  INPUT              the points; standard input when missing or '-'
+  -o, --output FILE  where the CSV goes; standard output when missing or '-'
+  --columns LIST     the input columns in order, comma-separated: id, x/e/lat, y/n/lon, z/h, and - for a
+                     column to skip; end the list with ... to ignore further columns (id,-,e,n,h;
+                     id,e,n for 2D points; e,n,h,...)
+  --encoding NAME    the text encoding of the input: utf-8 (default), cp1253 (Windows Greek) or
+                     iso-8859-7; ids are written as UTF-8
+  --threads N        convert blocks of lines with N threads in all (default: the number of cores this
+                     process may run on; 1 converts on the reading thread alone); the output is the same
+                     byte for byte at every count
+  --round-trip       add rt_mm: the horizontal distance in millimetres between the input and the point
+                     converted to the other system and back (xyz07 and tm07 go back from TM87 through
+                     the TM87 conversion, tm87 back from TM07 through the TM07 conversion)
+  --geodetic         add lat07, lon07, lat07_dms, lon07_dms, lat87, lon87, lat87_dms, lon87_dms:
+                     latitude and longitude in decimal degrees (9 decimals) and in degrees, minutes
+                     and seconds, for HTRS07 and EGSA-87
+  --delimiter D      the output's field delimiter: ',' (default), ';' or tab
+  --decimal-comma    write numbers with ',' as decimal mark (with --delimiter ';' or tab): the form
+                     that a spreadsheet set to Greek reads as numbers
+  --select LIST      the output columns to write, in this order, comma-separated
+                     (--select id,E87,N87,H87,status); an unknown name is an error that lists them
+  -q, --quiet        no grid line, summary or progress line on standard error; errors still shown
+  -h, --help         show this text and exit
+      --version      show the version and exit
+
+Options take their value as --grid FILE or --grid=FILE; "--" ends the options.
+
+Input: one point per line. Without --columns: three values, optionally preceded by a point id, or two
+values after an id (or alone) for a 2D point, which is converted with H = 0 (E, N forms and
+latitude, longitude only; the summary counts them). Fields are separated by:
+  ;       a ',' inside a field is then a decimal comma (476543,210), as spreadsheets set to Greek
+          write them; a field may be quoted
+  ,       '.' is the only decimal point; a field may be quoted with double quotes ("" for a quote),
+          and a quoted field may span lines
+  tab     runs of tabs and blanks separate; blanks inside an id stay in it
+  blanks  runs of blanks; everything before the values is the id
+A line mixing ',' and ';' is read with ';' as the separator. Blank lines and lines starting with '#'
+are skipped; the first other line is the header when no field of it is a value, and standard error
+says which line was taken. Numbers are read strictly: optional sign, digits with one decimal mark,
+optional exponent (1.5e3). Latitude and longitude (geo07, geo87) are decimal degrees or degrees,
+minutes and seconds: 37.97541, 37°58'31.5", 37 58 31.5, 37:58:31.5, 37d58m31.5s, 37°58.525', with an
+optional N/S/E/W letter or a sign; minutes and seconds are below 60, a latitude within +-90 degrees.
+A line that does not hold a point, or is longer than 65536 bytes, gives a bad-input row with the
+reason on standard error. The input is UTF-8 or ASCII (or the --encoding), with or without a UTF-8
+byte-order mark (UTF-16 and UTF-32 are refused), with LF, CRLF or CR line ends.
+
+Output: CSV with LF line ends and the header
+  id,X07,Y07,Z07,E07,N07,H07,E87,N87,H87,X87,Y87,Z87,i,j,u,v,dE,dN,status
+then rt_mm and the --geodetic columns when asked for, and for geo07 and geo87 lat_in and lon_in: the
+latitude and longitude as the input gave them. One row per point, in input order. A text field holding
+the delimiter, a quote, CR or LF is quoted; bytes that are not valid UTF-8, and NUL, are written as
+U+FFFD (standard error then names the first such line once). A value that was not computed is empty.
+status is
+  ok           every value computed
+  out-of-grid  the point lies outside the grid (or so far away that its cell has no number, or a node
+               record could not be read): no corrections, the corrected values are empty
+  zero-input   the first or second coordinate given to the conversion is 0
+  bad-input    the line does not hold a point
+  non-finite   the input gives a result that is not finite
+Each row that is not ok is also reported on standard error as "line N: reason".
+
+Standard error also gets, unless --quiet: at the start the grid used, its size and extent (and
+"SYNTHETIC demo grid: not for survey work" for the demo grid); at the end a summary of the points
+read, ok, out-of-grid, bad-input, zero-input, non-finite, 2D points and a skipped header; and, when it
+is a terminal and the run lasts more than a second, a progress line redrawn in place and erased at the
+end.
+
+Files: the grid is read into memory once, before the first point. An output file is written to a
+temporary file beside it and put in its place when the run completes, keeping its mode (and owner and
+group where allowed); through a symbolic link the file it names is replaced. An output that is the
+input, the standard input or the grid is refused. SIGINT, SIGTERM and SIGHUP remove the temporary file.
+
+The README's section "Files from spreadsheets, GNSS receivers and other tools" shows examples.
+
+Exit status: 0 every point ok, 1 some points not ok (every row is still written), 2 usage error, a grid
+that cannot be loaded, or input or output that cannot be read or written (the reason is shown).
+)";
+
+namespace {
+
+constexpr const char* Program = "htrs-egsa-convert";
+
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << Program << ": " << problem << "\nTry 'htrs-egsa-convert --help'.\n";
+    return 2;
+}
+
+int Fail(std::ostream& err, const std::string& problem) {
+    err << Program << ": " << problem << "\n";
+    return 2;
+}
+
+// The most threads --threads takes, and the most the default gives.
+constexpr int MaxThreads = 256;
+
+// The options with the default thread count: one per core this process may run on.
+BatchOptions DefaultOptions() {
+    BatchOptions options;
+    options.Threads = UsableCores(MaxThreads);
+    return options;
+}
+
+struct CommandLine {
+    BatchOptions Options = DefaultOptions();
+    std::string InputPath = "-";
+    std::string OutputPath = "-";
+    bool Help = false;
+    bool Version = false;
+};
+
+enum LongOnly : int {
+    GridKey = 256,
+    ThreadsKey,
+    RoundTripKey,
+    GeodeticKey,
+    VersionKey,
+    DelimiterKey,
+    DecimalCommaKey,
+    SelectKey
+};
+
+// Takes one option into line; empty, or the problem with its value. The --select list waits in select until
+// every option is known, since the names it chooses from depend on them.
+std::string ApplyOption(int key, const std::string& value, CommandLine& line, bool& haveFrom,
+                        std::optional<std::string>& select) {
+    switch (key) {
+    case FromKey:
+    case ColumnsKey:
+    case EncodingKey:
+    case QuietKey:
+        return ApplyInputOption(key, value, line.Options, haveFrom);
+    case DelimiterKey: {
+        const std::optional<char> delimiter = input::ParseDelimiter(value);
+        if (!delimiter) {
+            return "--delimiter needs ',', ';' or tab";
+        }
+        line.Options.Dialect.Delimiter = *delimiter;
+        return {};
+    }
+    case DecimalCommaKey:
+        line.Options.Dialect.DecimalComma = true;
+        return {};
+    case SelectKey:
+        select = value;
+        return {};
+    case 'h':
+        line.Help = true;
+        return {};
+    case VersionKey:
+        line.Version = true;
+        return {};
+    case GridKey:
+        line.Options.GridPath = value;
+        return {};
+    case 'o':
+        line.OutputPath = value;
+        return {};
+    case RoundTripKey:
+        line.Options.RoundTrip = true;
+        return {};
+    case GeodeticKey:
+        line.Options.Geodetic = true;
+        return {};
+    case ThreadsKey: {
+        int threads = 0;
+        const auto result = std::from_chars(value.data(), value.data() + value.size(), threads);
+        if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || threads < 1 ||
+            threads > MaxThreads) {
+            return "--threads needs a whole number from 1 to " + std::to_string(MaxThreads);
+        }
+        line.Options.Threads = threads;
+        return {};
+    }
+    default:
+        return "unknown option";
+    }
+}
+
+// Empty when the command line is usable; else the problem.
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
+    std::vector<option> table{{"grid", required_argument, nullptr, GridKey},
+                              {"output", required_argument, nullptr, 'o'},
+                              {"threads", required_argument, nullptr, ThreadsKey},
+                              {"round-trip", no_argument, nullptr, RoundTripKey},
+                              {"geodetic", no_argument, nullptr, GeodeticKey},
+                              {"delimiter", required_argument, nullptr, DelimiterKey},
+                              {"decimal-comma", no_argument, nullptr, DecimalCommaKey},
+                              {"select", required_argument, nullptr, SelectKey},
+                              {"help", no_argument, nullptr, 'h'},
+                              {"version", no_argument, nullptr, VersionKey}};
+    for (const option& o : InputOptionTable()) {
+        table.push_back(o);
+    }
+    OptionParser parser(args, "ho:q", table);
+    bool haveFrom = false;
+    std::optional<std::string> select;
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        if (key == '?') {
+            return parser.Problem();
+        }
+        if (std::string problem =
+                ApplyOption(key == 'q' ? QuietKey : key, parser.Value(), line, haveFrom, select);
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.size() > 1) {
+        return "more than one input file";
+    }
+    if (!operands.empty()) {
+        line.InputPath = operands[0];
+    }
+    if (line.Help || line.Version) {
+        return {};
+    }
+    if (line.Options.GridPath.empty()) {
+        return "--grid FILE is required";
+    }
+    if (!haveFrom) {
+        return std::string("--from ") + FromForms + " is required";
+    }
+    if (std::string problem = InputOptionsProblem(line.Options); !problem.empty()) {
+        return problem;
+    }
+    if (std::string problem = input::DialectProblem(line.Options.Dialect); !problem.empty()) {
+        return problem;
+    }
+    if (select) {
+        std::string error;
+        std::optional<std::vector<std::size_t>> chosen =
+            input::ParseSelect(*select, OutputColumnNames(line.Options), error);
+        if (!chosen) {
+            return error;
+        }
+        line.Options.Select = std::move(*chosen);
+    }
+    if (line.InputPath.empty() || line.OutputPath.empty()) {
+        return "an empty file name";
+    }
+    return {};
+}
+
+// Writes the run to the output file: a temporary file that replaces the output only when every row is
+// written, so that a run with some bad points (status 1) still produces its file and a failed one (status
+// 2) leaves the old file.
+int RunToFile(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
+              std::ostream& err) {
+    const std::vector<ReadFile> reads{line.InputPath == "-" ? ReadFile{"standard input", "-"}
+                                                            : ReadFile{"input", line.InputPath},
+                                      ReadFile{"grid", line.Options.GridPath}};
+    if (const std::string problem = SameFileProblem(line.OutputPath, reads); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    OutputFile output(line.OutputPath);
+    if (const std::string problem = output.Open(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    const int status = RunBatch(line.Options, engines, in, output.Stream(), err);
+    if (status != 0 && status != 1) {
+        output.Discard();
+        return status;
+    }
+    if (const std::string problem = output.Commit(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    return status;
+}
+
+} // namespace
+
+int ConvertMain(const std::vector<std::string>& args, std::istream& standardInput,
+                std::ostream& standardOutput, std::ostream& err) {
+    CommandLine line;
+    if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
+        return UsageError(err, problem);
+    }
+    if (line.Help) {
+        standardOutput << ConvertHelp;
+        return 0;
+    }
+    if (line.Version) {
+        standardOutput << Program << " " << HTE_VERSION << "\n";
+        return 0;
+    }
+    const ClosedStandardStreams closed = StandardStreamsAtStart();
+    if (line.InputPath == "-" && closed.Input) {
+        return Fail(err, "the standard input is closed; name an INPUT file");
+    }
+    if (line.OutputPath == "-" && closed.Output) {
+        return Fail(err, "the standard output is closed; name an output file with -o");
+    }
+
+    // The input is opened and the grid loaded before the output is touched, so that a run that cannot start
+    // leaves an existing output file as it was.
+    std::ifstream inputFile;
+    std::istream* in = &standardInput;
+    if (line.InputPath != "-") {
+        inputFile.open(line.InputPath, std::ios::binary);
+        if (!inputFile) {
+            return Fail(err, "cannot open " + line.InputPath + ": " + std::strerror(errno));
+        }
+        in = &inputFile;
+        struct stat info {};
+        if (::stat(line.InputPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            line.Options.InputBytes = static_cast<std::uint64_t>(info.st_size);
+        }
+    }
+    // The progress line goes to a terminal only, never into a pipe or a log.
+    line.Options.Progress = !line.Options.Quiet && &err == &std::cerr && input::IsTerminal(2);
+    std::vector<std::unique_ptr<PointEngine>> engines = CreateEngines(line.Options, err);
+    if (engines.empty()) {
+        return 2;
+    }
+    if (line.OutputPath == "-") {
+        return RunBatch(line.Options, engines, *in, standardOutput, err);
+    }
+    return RunToFile(line, engines, *in, err);
+}
+
+} // namespace hte::tools

@@ -1,0 +1,230 @@
+#include "apps/explain/ExplainTool.h"
+
+#include "explain/Explain.h"
+#include "survey/ColumnList.h"
+#include "survey/GeodeticInput.h"
+
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+namespace hte::explain {
+
+const char* const ExplainHelp =
+    R"(htrs-egsa-explain - worked steps of one HTRS07 / EGSA-87 conversion, for checking a hand calculation
+
+Usage: htrs-egsa-explain --grid FILE --from xyz07|tm07|tm87|geo07|geo87 [--lang el|en]
+                         [--format md|html] A B C
+
+Converts one point with the same commands, grid and number formats as the window, and writes every
+intermediate value in the order the command computes it, at higher precision than the window shows,
+with the section of the formulas document that each step comes from, and at the end the window's
+fields as the window fills them in. Before writing, it checks that each step's value, rendered as the
+window renders it, is exactly what the command wrote; if not, it writes nothing and fails.
+
+Options:
+  --grid FILE        the correction grid file (the synthetic demo grid is NOT the official grid)
+  --from FORM        what A B C hold:
+                       xyz07  HTRS07 Cartesian X, Y, Z
+                       tm07   TM07 E, N (false northing minus 2,000,000 m), H (HTRS07 ellipsoidal
+                              height)
+                       tm87   TM87 E, N, H (EGSA-87 ellipsoidal height)
+                       geo07  HTRS07 latitude, longitude, ellipsoidal height, as the batch
+                              converter takes them: X, Y, Z are computed and rounded to the
+                              millimetre, then explained as xyz07
+                       geo87  EGSA-87 latitude, longitude, ellipsoidal height: TM87 E, N are
+                              computed and rounded to the millimetre, then explained as tm87
+  --lang LANG        el (Greek) or en (English); Greek by default under a Greek locale
+                     (LC_ALL, LC_MESSAGES or LANG starting with "el"), English otherwise
+  --format FORMAT    md (Markdown, the default) or html (one self-contained page to print)
+  -h, --help         show this text and exit
+  --version          show the version and exit
+
+A B C are read as the window reads its fields: "." is the decimal point, text that is not a number
+reads as 0. A value may start with a minus sign; -- ends the options. For geo07 and geo87, A and B are
+angles in any form the batch converter accepts (decimal degrees, or degrees, minutes and seconds such
+as "37°58'31.5\"N" or "37 58 31.5", quoted as one argument) and C is a number in metres; an angle or a
+height that cannot be read is wrong usage, with the reason.
+
+A point that the window cannot convert (a zero input, a point outside the grid, a value that is not
+finite) is explained as far as the command gets, followed by the reason and what the window shows.
+The explanation goes to standard output.
+
+Exit status: 0 the explanation was written (also for a point the command cannot convert), 1 nothing
+was written (the grid cannot be loaded, or the steps disagree with the command), 2 wrong usage.
+
+The formulas are in formulas.md of the program's documentation (docs/ in the source tree).
+)";
+
+namespace {
+
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << "htrs-egsa-explain: " << problem << "\nTry 'htrs-egsa-explain --help'.\n";
+    return 2;
+}
+
+// An argument that starts with "-" and then a digit or "." is a number, not an option.
+bool LooksLikeNumber(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
+}
+
+// Printable text of an argument for a message: control bytes as '?'.
+std::string Shown(const std::string& arg) {
+    std::string s = arg;
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+GeodeticReading ReadGeodeticTexts(std::string_view form, const std::array<std::string, 3>& texts) {
+    namespace in = tools::input;
+    GeodeticReading out;
+    in::PointFields fields;
+    fields.Ok = true;
+    fields.Values = texts;
+    fields.FieldNumbers = {1, 2, 3};
+    in::GeodeticPoint point;
+    if (!in::ReadGeodeticPoint(fields, false, point)) {
+        out.Error = fields.Error;
+        return out;
+    }
+    const bool geo87 = form == "geo87";
+    const in::CommandTexts command = geo87
+                                         ? in::Geo87ToTm87(point.LatDegrees, point.LonDegrees, point.Height)
+                                         : in::Geo07ToXyz07(point.LatDegrees, point.LonDegrees, point.Height);
+    if (!command.Ok()) {
+        out.Error = "the position gives coordinates that are not finite";
+        return out;
+    }
+    out.LatDegrees = point.LatDegrees;
+    out.LonDegrees = point.LonDegrees;
+    out.LatRadians = in::RadiansOf(point.LatDegrees);
+    out.LonRadians = in::RadiansOf(point.LonDegrees);
+    out.Height = point.Height;
+    out.CommandTexts = command.Texts;
+    if (geo87) {
+        // The converter hands the height to the TM87 command as it was typed.
+        out.CommandTexts[2] = texts[2];
+    }
+    return out;
+}
+
+std::string FindDocDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path() / ".." / "share" / "doc" / "htrs-egsa";
+        if (std::filesystem::exists(installed / "formulas.md", ec)) {
+            return std::filesystem::weakly_canonical(installed, ec).string();
+        }
+    }
+    if (std::filesystem::exists(std::filesystem::path(HTE_SOURCE_DOC_DIR) / "formulas.md", ec)) {
+        return HTE_SOURCE_DOC_DIR;
+    }
+    return HTE_INSTALLED_DOC_DIR;
+}
+
+int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string gridPath;
+    std::string form;
+    ExplainOptions options;
+    options.Language = LanguageFromEnvironment();
+    std::vector<std::string> values;
+    bool optionsEnd = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        std::string arg = args[k];
+        if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-' || LooksLikeNumber(arg)) {
+            values.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        // --name=value and --name value
+        std::string value;
+        bool inlineValue = false;
+        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.resize(eq);
+            inlineValue = true;
+        }
+        std::string missing;
+        auto take = [&](const char* what) {
+            if (inlineValue) {
+                return true;
+            }
+            if (k + 1 >= args.size()) {
+                missing = arg + " needs " + what;
+                return false;
+            }
+            value = args[++k];
+            return true;
+        };
+        if (arg == "-h" || arg == "--help") {
+            out << ExplainHelp;
+            return 0;
+        }
+        if (arg == "--version") {
+            out << "htrs-egsa-explain " << HTE_VERSION << "\n";
+            return 0;
+        }
+        if (arg == "--grid") {
+            if (!take("a file")) {
+                return UsageError(err, missing);
+            }
+            gridPath = value;
+        } else if (arg == "--from") {
+            if (!take("a form") || !IsFormName(value)) {
+                return UsageError(err, "--from needs xyz07, tm07, tm87, geo07 or geo87");
+            }
+            form = value;
+        } else if (arg == "--lang") {
+            if (!take("a language") || (value != "el" && value != "en")) {
+                return UsageError(err, "--lang needs el or en");
+            }
+            options.Language = value == "el" ? Lang::El : Lang::En;
+        } else if (arg == "--format") {
+            if (!take("a format") || (value != "md" && value != "html")) {
+                return UsageError(err, "--format needs md or html");
+            }
+            options.Output = value == "html" ? Format::Html : Format::Md;
+        } else {
+            return UsageError(err, "unknown option '" + Shown(arg) + "'");
+        }
+    }
+    if (gridPath.empty()) {
+        return UsageError(err, "--grid FILE is required");
+    }
+    if (form.empty()) {
+        return UsageError(err, "--from xyz07|tm07|tm87|geo07|geo87 is required");
+    }
+    if (values.size() != 3) {
+        return UsageError(err, "three values A B C are needed, " + std::to_string(values.size()) + " given");
+    }
+    options.DocDir = FindDocDir();
+    options.ReadGeodetic = ReadGeodeticTexts;
+    const ExplainResult result =
+        ExplainPoint(GridFromFile(gridPath), form, {values[0], values[1], values[2]}, options);
+    if (result.BadInput) {
+        return UsageError(err, Shown(result.Error));
+    }
+    if (!result.Ok) {
+        err << "htrs-egsa-explain: " << result.Error << "\n";
+        return 1;
+    }
+    out << result.Text;
+    out.flush();
+    if (!out) {
+        err << "htrs-egsa-explain: cannot write the output\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace hte::explain

@@ -1,0 +1,564 @@
+#include "apps/grid/GridTool.h"
+
+#include "geodesy/Constants.h"
+#include "geodesy/TransverseMercator.h"
+#include "grid/GridFile.h"
+#include "survey/Csv.h"
+#include "cli/Options.h"
+#include "cli/OutputFile.h"
+#include "cli/StandardStreams.h"
+#include "grid/ToolGrid.h"
+#include "batch/Batch.h"
+#include "apps/convert/ConvertCommand.h"
+#include "cli/InputOptions.h"
+#include "grid/DemoGrid.h"
+#include "render/GeoTiff.h"
+#include "render/GridRender.h"
+#include "render/Png.h"
+#include "render/Tm07Wkt.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <limits>
+#include <optional>
+#include <ostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hte::tools {
+
+const char* const GridToolHelp =
+    R"(htrs-egsa-grid - inspects, exports, draws and checks correction grid files
+
+Usage: htrs-egsa-grid COMMAND [OPTION]... FILE ...
+
+Inspects, exports, draws and checks correction grid files (a 32-byte little-endian header, then one
+4-byte record per node, row by row from the south-west node; see the project's documentation, docs/).
+Every command refuses a file that is not a valid grid, with the reason: a header that is cut short or
+that gives a node spacing other than 2000 m, fewer than 2 rows or columns, records beyond 2^31 - 1
+bytes, a file shorter than its header says, an origin that is not a finite number, or nodes farther
+than 100000 km from the projection's origin.
+
+Commands:
+  info FILE
+      The header, the node count, the extent in TM07 (south-west and north-east nodes) and in latitude
+      and longitude (HTRS07, through the TM07 projection), the smallest, largest and mean de and dn in
+      metres, and whether the file's length matches its header.
+
+  export FILE --component de|dn OUT.asc
+      One component in metres as an ASCII raster grid (ncols, nrows, xllcenter, yllcenter, cellsize,
+      NODATA_value, then the rows from north to south), node-centred, in TM07 coordinates (the
+      northing with the false northing of -2,000,000 m, as the window shows it). GIS programs open it
+      as a raster. Beside it goes OUT.prj (OUT's extension replaced, or .prj appended), the
+      coordinate system as well-known text: Transverse Mercator on GRS80, central meridian 24 E,
+      scale factor 0.9996, false easting 500000 m, false northing -2000000 m. When OUT is '-' (the
+      standard output) or a device, no .prj file is written, and a note on the standard error says so.
+
+  export FILE --format gtiff OUT.tif
+      Both components in metres as one GeoTIFF file, de in band 1 and dn in band 2 (32-bit floats),
+      with the same nodes as pixel centres and the coordinate system inside the file. Only in builds
+      with GDAL and where its library is installed; otherwise the tool says why and exits with status
+      2. "--format asc" is the default.
+
+  render FILE OUT.png
+      A picture of the correction field: its length as a colour map with a colour bar, axes in TM07
+      kilometres and arrows showing its direction on a coarser lattice, titled in Greek and English,
+      with the grid's path (elided in the middle when long). The text is drawn in DejaVu Sans
+      (package fonts-dejavu-core), which must be installed.
+
+  check FILE --from xyz07|tm07|tm87|geo07|geo87 [--columns LIST] [--encoding NAME] [-q] [INPUT|-]
+      For each point of a batch file (the same input, input forms and input options as
+      htrs-egsa-convert; standard input when INPUT is missing or '-'), whether the grid covers it and
+      the cell it falls in, as CSV:
+        id,E07,N07,i,j,u,v,status
+      (then lat_in, lon_in for geo07 and geo87)
+      with the window's values (for tm87 input, i, j, u, v are those of the TM07 position before the
+      correction, E07, N07 the corrected one) and status covered, out-of-grid, zero-input, bad-input
+      or non-finite. Exit status 1 when some point is not covered. Standard error names the grid at
+      the start and sums up the points at the end, unless -q (--quiet).
+
+  make-demo OUT
+      Writes the SYNTHETIC demonstration grid to OUT. It is NOT the official correction grid: its
+      corrections are a made-up smooth field for teaching and testing, and must not be used for survey
+      work. The grid covers Greece in TM07: node (1, 1) at E 40000 m, N 1840000 m (TM07 northing),
+      491 columns x 401 rows, spacing 2000 m. With x = (E - 500000) / 1000 and y = (N - 2240000) / 1000
+      in kilometres and w(L) = 2 pi / L for a wavelength L in kilometres, the corrections in metres are
+        de = 0.20 sin(w(420) x) cos(w(310) y) + 0.12 cos(w(260) (x + 0.6 y) + 0.7) + 0.05 sin(w(530) y)
+        dn = 0.18 cos(w(360) x) sin(w(450) y) + 0.10 sin(w(300) (x - y) + 1.1) + 0.06 cos(w(610) x)
+      (|de| <= 0.37 m, |dn| <= 0.34 m), stored as codes of 0.1 mm rounded half away from zero.
+      The bytes are the same on every run.
+
+  -h, --help
+      Shows this text and exits.
+
+  --version
+      Shows the version and exits.
+
+Options take their value as --from tm07 or --from=tm07; "--" ends the options. For export and render,
+OUT may be '-' for the standard output (for render, only when that is not a terminal).
+
+Exit status: 0 success, 1 (check) some points not covered, 2 usage error, a file that is not a valid
+grid, or a file that cannot be read or written.
+)";
+
+namespace {
+
+std::string WritePngFile(const std::string& path, const Image& image) {
+    const std::string bytes = EncodePng(image);
+    if (bytes.empty()) {
+        return "cannot compress the picture";
+    }
+    return WriteWholeFile(path, bytes);
+}
+
+constexpr double DegreesPerRadian = 180.0 / Pi;
+
+int Usage(std::ostream& err, const std::string& problem) {
+    err << "htrs-egsa-grid: " << problem << "\nTry 'htrs-egsa-grid --help'.\n";
+    return 2;
+}
+
+int Fail(std::ostream& err, const std::string& problem) {
+    err << "htrs-egsa-grid: " << problem << "\n";
+    return 2;
+}
+
+// The shortest decimal text that reads back as the value, without an exponent (400000, not 4e+05).
+std::string Shortest(double value) {
+    std::array<char, 400> text{};
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return {text.data(), static_cast<std::size_t>(result.ptr - text.data())};
+}
+
+std::string Fixed(double value, int decimals) {
+    std::string s;
+    AppendFixed(s, value, decimals);
+    return s.empty() ? Shortest(value) : s;
+}
+
+// The operands of a command that takes no options: 0 when they are count names that are not empty, else the
+// usage error's status, with shape as its text.
+int PlainOperands(const std::vector<std::string>& args, std::size_t count, const char* shape,
+                  std::ostream& err, std::vector<std::string>& operands) {
+    OptionParser parser(args, "", {});
+    if (parser.Next() != -1) {
+        return Usage(err, parser.Problem());
+    }
+    operands = parser.Operands();
+    if (operands.size() != count ||
+        std::any_of(operands.begin(), operands.end(), [](const std::string& o) { return o.empty(); })) {
+        return Usage(err, shape);
+    }
+    return 0;
+}
+
+std::string LatLonText(double east, double tm07North) {
+    const LatLon g = FromTm(east, FromTm07Northing(tm07North));
+    std::string s = "lat ";
+    AppendFixed(s, g.Lat * DegreesPerRadian, 6);
+    s += " (";
+    AppendDms(s, g.Lat * DegreesPerRadian);
+    s += "), lon ";
+    AppendFixed(s, g.Lon * DegreesPerRadian, 6);
+    s += " (";
+    AppendDms(s, g.Lon * DegreesPerRadian);
+    s += ")";
+    return s;
+}
+
+struct ComponentStats {
+    std::int32_t Min = std::numeric_limits<std::int32_t>::max();
+    std::int32_t Max = std::numeric_limits<std::int32_t>::min();
+    std::int64_t Sum = 0;
+    void Add(std::int32_t code) {
+        Min = std::min(Min, code);
+        Max = std::max(Max, code);
+        Sum += code;
+    }
+};
+
+int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> operands;
+    if (const int status = PlainOperands(args, 1, "info needs exactly one argument: FILE", err, operands);
+        status != 0) {
+        return status;
+    }
+    const std::string& file = operands[0];
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    const GridHeader& h = grid.Header;
+    out << "file:          " << SafeText(file) << "\n";
+    out << "rows:          " << h.RowCount << " (northwards)\n";
+    out << "columns:       " << h.ColCount << " (eastwards)\n";
+    out << "spacing:       " << Shortest(h.Spacing) << " m\n";
+    out << "origin:        E " << Fixed(h.OriginEast, 3) << " m, N " << Fixed(h.OriginNorth, 3)
+        << " m (TM07, node (1, 1), south-west)\n";
+    const std::int64_t nodes = static_cast<std::int64_t>(h.RowCount) * h.ColCount;
+    const std::int64_t expected = GridHeaderSize + NodeRecordSize * nodes;
+    out << "nodes:         " << nodes << "\n";
+    out << "file length:   " << grid.Size << " bytes, header says " << expected << ": ";
+    if (grid.Size == expected) {
+        out << "matches\n";
+    } else {
+        out << (grid.Size - expected) << " bytes more than the records (ignored)\n";
+    }
+
+    const double eastEdge = h.OriginEast + (h.ColCount - 1) * h.Spacing;
+    const double northEdge = h.OriginNorth + (h.RowCount - 1) * h.Spacing;
+    out << "south-west:    E " << Fixed(h.OriginEast, 3) << ", N " << Fixed(h.OriginNorth, 3) << "  "
+        << LatLonText(h.OriginEast, h.OriginNorth) << "\n";
+    out << "north-east:    E " << Fixed(eastEdge, 3) << ", N " << Fixed(northEdge, 3) << "  "
+        << LatLonText(eastEdge, northEdge) << "\n";
+    out << "north-west:    E " << Fixed(h.OriginEast, 3) << ", N " << Fixed(northEdge, 3) << "  "
+        << LatLonText(h.OriginEast, northEdge) << "\n";
+    out << "south-east:    E " << Fixed(eastEdge, 3) << ", N " << Fixed(h.OriginNorth, 3) << "  "
+        << LatLonText(eastEdge, h.OriginNorth) << "\n";
+    out << "               (latitude and longitude in HTRS07 degrees, from the TM07 projection)\n";
+
+    ComponentStats de;
+    ComponentStats dn;
+    std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
+    for (std::int32_t r = 1; r <= h.RowCount; ++r) {
+        if (!grid.Reader->ReadAt(NodeOffset(h, r, 1), row)) {
+            return Fail(err, "cannot read the node records of " + file);
+        }
+        for (std::int32_t c = 0; c < h.ColCount; ++c) {
+            const NodeRecord n = DecodeNode(
+                std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * NodeRecordSize, 4));
+            de.Add(n.DeCode);
+            dn.Add(n.DnCode);
+        }
+    }
+    auto line = [&](const char* name, const ComponentStats& s) {
+        out << name << "min " << Fixed(s.Min / 10000.0, 4) << ", max " << Fixed(s.Max / 10000.0, 4)
+            << ", mean " << Fixed(static_cast<double>(s.Sum) / static_cast<double>(nodes) / 10000.0, 5)
+            << " (m)\n";
+    };
+    line("de:            ", de);
+    line("dn:            ", dn);
+    return 0;
+}
+
+// The ASCII raster of one component, rows from north to south.
+bool WriteAsc(const ToolGrid& grid, bool wantDe, std::ostream& asc) {
+    const GridHeader& h = grid.Header;
+    std::string text;
+    text += "ncols " + std::to_string(h.ColCount) + "\n";
+    text += "nrows " + std::to_string(h.RowCount) + "\n";
+    text += "xllcenter " + Shortest(h.OriginEast) + "\n";
+    text += "yllcenter " + Shortest(h.OriginNorth) + "\n";
+    text += "cellsize " + Shortest(h.Spacing) + "\n";
+    text += "NODATA_value -9999\n";
+    std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
+    for (std::int32_t r = h.RowCount; r >= 1; --r) {
+        if (!grid.Reader->ReadAt(NodeOffset(h, r, 1), row)) {
+            return false;
+        }
+        for (std::int32_t c = 0; c < h.ColCount; ++c) {
+            const NodeRecord n = DecodeNode(
+                std::span<const std::byte, 4>(row.data() + static_cast<std::size_t>(c) * NodeRecordSize, 4));
+            if (c > 0) {
+                text += ' ';
+            }
+            AppendFixed(text, (wantDe ? n.DeCode : n.DnCode) / 10000.0, 4);
+        }
+        text += '\n';
+        asc.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    }
+    return true;
+}
+
+// A target that exists and is not a regular file (a terminal, a pipe, /dev/null) gets no .prj beside it.
+bool IsSpecialFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+int ExportGeoTiff(const ToolGrid& grid, const std::string& file, const std::string& target, std::ostream& out,
+                  std::ostream& err) {
+    std::string bytes;
+    if (const std::string problem = EncodeGeoTiff(grid, bytes); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (target == "-") {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return 0;
+    }
+    OutputFile output(target);
+    if (const std::string problem = output.Open(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    output.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (const std::string problem = output.Commit(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    out << "wrote de and dn of " << SafeText(file) << " (metres, bands 1 and 2, TM07) to " << SafeText(target)
+        << "\n";
+    return 0;
+}
+
+// Loads the grid of a command that writes target ('-' for the standard output), which must not be the grid
+// itself; empty on success, else the reason.
+std::string LoadGridFor(const std::string& file, const std::string& target, ToolGrid& grid) {
+    if (std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+        return problem;
+    }
+    return target == "-" ? std::string() : SameFileProblem(target, {{"grid", file}});
+}
+
+// What export was asked for: the grid, where it goes, and in which form.
+struct ExportRequest {
+    std::string File;
+    std::string Target;
+    std::string Component; // de or dn, for the ASCII raster
+    bool GeoTiff = false;
+};
+
+// Reads export's options and operands into request; 0 when they make one, else the usage status.
+int ParseExport(const std::vector<std::string>& args, ExportRequest& request, std::ostream& err) {
+    constexpr const char* Shape =
+        "export takes FILE --component de|dn OUT.asc, or FILE --format gtiff OUT.tif";
+    OptionParser parser(
+        args,
+        "c:", {{"component", required_argument, nullptr, 'c'}, {"format", required_argument, nullptr, 'F'}});
+    std::string format = "asc";
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        if (key == 'c') {
+            request.Component = parser.Value();
+        } else if (key == 'F') {
+            format = parser.Value();
+        } else {
+            return Usage(err, parser.Problem());
+        }
+    }
+    if (format != "asc" && format != "gtiff") {
+        return Usage(err, "--format needs asc or gtiff");
+    }
+    request.GeoTiff = format == "gtiff";
+    if (request.GeoTiff && !request.Component.empty()) {
+        return Usage(err,
+                     "--format gtiff writes both components, de and dn, as two bands; leave out --component");
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.size() != 2 || operands[0].empty() || operands[1].empty() ||
+        (!request.GeoTiff && request.Component != "de" && request.Component != "dn")) {
+        return Usage(err, Shape);
+    }
+    request.File = operands[0];
+    request.Target = operands[1];
+    return 0;
+}
+
+// The ASCII raster of one component, with its .prj file beside it unless prj is empty.
+int ExportAsc(const ToolGrid& grid, const ExportRequest& request, const std::string& prj, std::ostream& out,
+              std::ostream& err) {
+    const std::string& file = request.File;
+    const std::string& target = request.Target;
+    const bool wantDe = request.Component == "de";
+    if (prj.empty()) {
+        err << "htrs-egsa-grid: note: no .prj file is written for "
+            << (target == "-" ? "the standard output" : SafeText(target))
+            << "; the coordinate system is TM07 (htrs-egsa-grid --help)\n";
+        if (target == "-") {
+            return WriteAsc(grid, wantDe, out) ? 0 : Fail(err, "cannot read the node records of " + file);
+        }
+    } else if (const std::string problem = SameFileProblem(prj, {{"grid", file}, {"raster", target}});
+               !problem.empty()) {
+        return Fail(err, problem);
+    }
+    // Both files are written in full before either replaces what was there.
+    OutputFile output(target);
+    if (const std::string problem = output.Open(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (!WriteAsc(grid, wantDe, output.Stream())) {
+        return Fail(err, "cannot read the node records of " + file);
+    }
+    std::optional<OutputFile> projection;
+    if (!prj.empty()) {
+        projection.emplace(prj);
+        if (const std::string problem = projection->Open(); !problem.empty()) {
+            return Fail(err, problem);
+        }
+        projection->Stream() << Tm07Wkt() << "\n";
+    }
+    if (const std::string problem = output.Commit(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (projection) {
+        if (const std::string problem = projection->Commit(); !problem.empty()) {
+            return Fail(err, problem);
+        }
+    }
+    out << "wrote " << request.Component << " of " << SafeText(file) << " (metres, rows north first) to "
+        << SafeText(target) << (projection ? ", its coordinate system to " + SafeText(prj) : std::string())
+        << "\n";
+    return 0;
+}
+
+int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ExportRequest request;
+    if (const int status = ParseExport(args, request, err); status != 0) {
+        return status;
+    }
+    const std::string& file = request.File;
+    const std::string& target = request.Target;
+    if (const std::string problem = request.GeoTiff ? GeoTiffUnsupported() : std::string();
+        !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (request.GeoTiff && target == "-" && ::isatty(1) == 1) {
+        return Fail(err, "a GeoTIFF file is not written to a terminal; name a file, or redirect the output");
+    }
+    const bool withPrj = !request.GeoTiff && target != "-" && !IsSpecialFile(target);
+    const std::string prj = withPrj ? PrjPathFor(target) : std::string();
+    if (withPrj && prj == target) {
+        return Usage(err, "OUT.asc may not end in .prj: its .prj file would have the same name");
+    }
+    ToolGrid grid;
+    if (const std::string problem = LoadGridFor(file, target, grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    return request.GeoTiff ? ExportGeoTiff(grid, file, target, out, err)
+                           : ExportAsc(grid, request, prj, out, err);
+}
+
+int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> operands;
+    if (const int status = PlainOperands(args, 2, "render takes FILE OUT.png", err, operands); status != 0) {
+        return status;
+    }
+    const std::string& file = operands[0];
+    const std::string& target = operands[1];
+    if (target == "-" && ::isatty(1) == 1) {
+        return Fail(err, "a PNG picture is not written to a terminal; name a file, or redirect the output");
+    }
+    ToolGrid grid;
+    if (const std::string problem = LoadGridFor(file, target, grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    const GridHeader& h = grid.Header;
+    const std::string details = std::to_string(h.RowCount) + " x " + std::to_string(h.ColCount) +
+                                " nodes, spacing " + Shortest(h.Spacing) + " m";
+    Image image(1, 1, {});
+    if (const std::string problem = RenderGrid(*grid.Reader, h, file, details, image); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (target == "-") {
+        const std::string png = EncodePng(image);
+        if (png.empty()) {
+            return Fail(err, "cannot compress the picture");
+        }
+        out.write(png.data(), static_cast<std::streamsize>(png.size()));
+        return 0;
+    }
+    if (const std::string problem = WritePngFile(target, image); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    out << "wrote " << image.Width() << " x " << image.Height() << " picture to " << SafeText(target) << "\n";
+    return 0;
+}
+
+int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    constexpr const char* Shape = "check takes FILE --from xyz07|tm07|tm87|geo07|geo87 [OPTION]... [INPUT|-]";
+    BatchOptions options;
+    options.Kind = BatchOptions::Output::Check;
+    options.Program = "htrs-egsa-grid";
+    bool haveFrom = false;
+    OptionParser parser(args, "q", InputOptionTable());
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        if (key == '?') {
+            return Usage(err, parser.Problem());
+        }
+        if (const std::string problem =
+                ApplyInputOption(key == 'q' ? QuietKey : key, parser.Value(), options, haveFrom);
+            !problem.empty()) {
+            return Usage(err, problem);
+        }
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.empty() || operands.size() > 2 || !haveFrom || operands[0].empty()) {
+        return Usage(err, Shape);
+    }
+    if (const std::string problem = InputOptionsProblem(options); !problem.empty()) {
+        return Usage(err, problem);
+    }
+    options.GridPath = operands[0];
+    const std::string input = operands.size() == 2 ? operands[1] : "-";
+    if (input == "-") {
+        if (StandardStreamsAtStart().Input) {
+            return Fail(err, "the standard input is closed; name an INPUT file");
+        }
+        return RunBatch(options, in, out, err);
+    }
+    std::ifstream file(input, std::ios::binary);
+    if (!file) {
+        return Fail(err, "cannot open " + input + ": " + std::strerror(errno));
+    }
+    return RunBatch(options, file, out, err);
+}
+
+int MakeDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> operands;
+    if (const int status = PlainOperands(args, 1, "make-demo needs exactly one argument: OUT", err, operands);
+        status != 0) {
+        return status;
+    }
+    if (const std::string problem = WriteDemoGrid(operands[0]); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    out << "wrote the synthetic demo grid (not the official grid) to " << SafeText(operands[0]) << "\n";
+    return 0;
+}
+
+} // namespace
+
+int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+    if (args.empty()) {
+        return Usage(err, "missing command");
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << GridToolHelp;
+        return 0;
+    }
+    if (command == "--version") {
+        out << "htrs-egsa-grid " << HTE_VERSION << "\n";
+        return 0;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "info") {
+        return Info(rest, out, err);
+    }
+    if (command == "export") {
+        return Export(rest, out, err);
+    }
+    if (command == "render") {
+        return Render(rest, out, err);
+    }
+    if (command == "check") {
+        return Check(rest, in, out, err);
+    }
+    if (command == "make-demo") {
+        return MakeDemo(rest, out, err);
+    }
+    return Usage(err, "unknown command '" + SafeText(command) + "'");
+}
+
+std::string WriteDemoGrid(const std::string& path) {
+    const std::vector<std::byte> bytes = DemoGridFile();
+    return WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+} // namespace hte::tools

@@ -1,0 +1,7 @@
+// htrs-egsa-grid: the grid tool's command line.
+#include "cli/ToolMain.h"
+#include "apps/grid/GridTool.h"
+
+int main(int argc, char** argv) {
+    return hte::tools::RunToolMain(argc, argv, "htrs-egsa-grid", hte::tools::GridToolMain);
+}

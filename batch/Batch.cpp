@@ -1,0 +1,373 @@
+#include "batch/Batch.h"
+
+#include "batch/BlockPool.h"
+#include "survey/LineReader.h"
+#include "survey/DescriptorStream.h"
+#include "survey/Encoding.h"
+#include "survey/FieldSplitter.h"
+#include "batch/GridNotice.h"
+#include "grid/DemoGrid.h"
+#include "batch/ProgressLine.h"
+#include "batch/RunSummary.h"
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hte::tools {
+
+namespace {
+
+// A block of input records handed to one thread, with the output of its rows.
+struct Block {
+    struct Entry {
+        std::uint64_t Number = 0; // the record's first line
+        std::size_t Offset = 0;
+        std::size_t Length = 0;
+        bool TooLong = false;
+        bool Refused = false; // the record could not be assembled: its text is empty, the reason in Refusals
+    };
+    std::string Text;
+    std::vector<Entry> Lines;
+    std::vector<std::string> Refusals; // why, for each refused record in order
+    std::string Out;
+    std::string Err;
+    bool AllOk = true;
+    input::RunCounts Counts;
+    std::pair<std::uint64_t, std::size_t> NotUtf8{0, 0}; // the first line of the block with an id not UTF-8
+    std::uint64_t BytesRead = 0;                         // input bytes up to the end of the block
+    bool StartsGroup = false;                            // the first block of a group (below)
+};
+
+// Records are read in groups of 4096 records, or fewer when their text reaches 1 MiB (a record that spans
+// lines is never cut), and each group in blocks of a quarter of that. The note on ids that are not UTF-8
+// stands in front of the reports of the group that holds the first such id, as it did when a group was one
+// block; the blocks are smaller so that a block costs a thread a few milliseconds, and at the end of a run
+// on many cores the last ones leave no thread idle for long.
+constexpr std::size_t GroupLines = 4096;
+constexpr std::size_t GroupBytes = 1024 * 1024;
+constexpr std::size_t BlockLines = GroupLines / 4;
+constexpr std::size_t BlockBytes = GroupBytes / 4;
+
+// What reading the input has found so far.
+struct InputState {
+    bool EncodingChecked = false;
+    bool SeenContent = false;
+    input::WideForm Wide = input::WideForm::None; // the input is UTF-16 or UTF-32 text: nothing is converted
+    input::RecordAssembler Records;               // records whose quoted fields span lines
+    std::uint64_t HeaderLine = 0;
+    std::uint64_t BytesRead = 0;
+    std::size_t GroupLines = 0; // records and bytes of text in the blocks of the group so far
+    std::size_t GroupBytes = 0;
+};
+
+bool IsHeader(const BatchOptions& options, std::string_view text) {
+    input::RecordFields fields;
+    input::SplitRecord(text, fields);
+    const input::InputKind kind = InputKindOf(options.From);
+    const bool comma = fields.DecimalComma();
+    return input::IsHeaderRecord(fields,
+                                 [&](std::string_view f) { return input::IsValueOf(kind, f, comma); });
+}
+
+void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool tooLong) {
+    block.Lines.push_back({number, block.Text.size(), text.size(), tooLong, false});
+    block.Text.append(text);
+}
+
+// Takes one record into the block, or, when it is the first and a header, notes it and drops it.
+void TakeRecord(const BatchOptions& options, InputState& state, Block& block, std::ostream& err,
+                std::uint64_t number, std::string_view text, bool tooLong) {
+    if (!state.SeenContent) {
+        state.SeenContent = true;
+        if (!tooLong && IsHeader(options, text)) {
+            state.HeaderLine = number;
+            if (!options.Quiet) {
+                err << options.Program << ": line " << number
+                    << " taken as the header (no field is a number)\n";
+            }
+            return;
+        }
+    }
+    AddEntry(block, number, text, tooLong);
+}
+
+// Takes a record that the assembler completed or refused into the block; nothing while it waits for more.
+void TakeAssembled(const BatchOptions& options, InputState& state, Block& block, std::ostream& err,
+                   input::RecordAssembler::State result) {
+    using State = input::RecordAssembler::State;
+    const input::RecordAssembler& records = state.Records;
+    if (result == State::Refused) {
+        state.SeenContent = true;
+        block.Lines.push_back({records.FirstLine(), block.Text.size(), 0, false, true});
+        block.Refusals.push_back(records.Error());
+    } else if (result == State::Complete) {
+        TakeRecord(options, state, block, err, records.FirstLine(), records.Text(), false);
+    }
+}
+
+// Reads the next block of point records. A UTF-8 byte-order mark in front of line 1 is not part of it; the
+// first record that is neither blank nor a comment is dropped, with a note on err, if it is a header. A line
+// that opens a quoted field is joined with the next ones until the quote closes.
+bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& state, Block& block,
+               std::ostream& err) {
+    using State = input::RecordAssembler::State;
+    block.Text.clear();
+    block.Lines.clear();
+    block.Refusals.clear();
+    block.StartsGroup = state.GroupLines == 0 && state.GroupBytes == 0;
+    const auto room = [&] {
+        return block.Lines.size() < BlockLines && block.Text.size() < BlockBytes &&
+               state.GroupLines + block.Lines.size() < GroupLines &&
+               state.GroupBytes + block.Text.size() < GroupBytes;
+    };
+    LineReader::Line line;
+    bool ended = false;
+    while (room() || state.Records.Open()) {
+        if (!reader.Next(line)) {
+            ended = true;
+            break;
+        }
+        state.BytesRead += line.Text.size() + 1;
+        if (!state.EncodingChecked && !line.Text.empty()) {
+            state.EncodingChecked = true;
+            state.Wide = input::DetectWideForm(line.Text);
+            if (state.Wide != input::WideForm::None) {
+                return false;
+            }
+        }
+        if (line.Number == 1) {
+            input::StripUtf8Bom(line.Text);
+        }
+        if (state.Records.Open()) {
+            const State result =
+                line.TooLong ? state.Records.Abandon(line.Number,
+                                                     "is longer than " +
+                                                         std::to_string(LineReader::MaxLineBytes) + " bytes")
+                             : state.Records.Add(line.Text, line.Number);
+            TakeAssembled(options, state, block, err, result);
+            continue;
+        }
+        if (!line.TooLong && IsSkippedLine(line.Text)) {
+            continue;
+        }
+        if (!line.TooLong && line.Quote) {
+            TakeAssembled(options, state, block, err, state.Records.Add(line.Text, line.Number));
+            continue;
+        }
+        TakeRecord(options, state, block, err, line.Number, line.Text, line.TooLong);
+    }
+    if (ended && state.Records.FinishInput() == State::Refused) {
+        TakeAssembled(options, state, block, err, State::Refused);
+    }
+    block.BytesRead = state.BytesRead;
+    state.GroupLines += block.Lines.size();
+    state.GroupBytes += block.Text.size();
+    if (state.GroupLines >= GroupLines || state.GroupBytes >= GroupBytes) {
+        state.GroupLines = 0;
+        state.GroupBytes = 0;
+    }
+    return !block.Lines.empty();
+}
+
+void Count(input::RunCounts& counts, PointStatus status, bool twoD) {
+    ++counts.Read;
+    switch (status) {
+    case PointStatus::Ok:
+        ++counts.Ok;
+        break;
+    case PointStatus::OutOfGrid:
+        ++counts.OutOfGrid;
+        break;
+    case PointStatus::ZeroInput:
+        ++counts.ZeroInput;
+        break;
+    case PointStatus::BadInput:
+        ++counts.BadInput;
+        break;
+    case PointStatus::NonFinite:
+        ++counts.NonFinite;
+        break;
+    }
+    counts.TwoD += twoD ? 1 : 0;
+}
+
+void ConvertBlock(PointEngine& engine, Block& block) {
+    block.Out.clear();
+    block.Err.clear();
+    block.AllOk = true;
+    block.Counts = {};
+    std::size_t refused = 0;
+    for (const Block::Entry& e : block.Lines) {
+        const std::string_view text(block.Text.data() + e.Offset, e.Length);
+        const PointStatus status =
+            e.Refused ? engine.RefuseRecord(e.Number, block.Refusals[refused++], block.Out, block.Err)
+                      : engine.ConvertLine(e.Number, text, e.TooLong, block.Out, block.Err);
+        block.AllOk = block.AllOk && status == PointStatus::Ok;
+        Count(block.Counts, status, engine.LastWasTwoD());
+    }
+    block.NotUtf8 = engine.TakeNotUtf8Line();
+}
+
+void Add(input::RunCounts& total, const input::RunCounts& block) {
+    total.Read += block.Read;
+    total.Ok += block.Ok;
+    total.OutOfGrid += block.OutOfGrid;
+    total.BadInput += block.BadInput;
+    total.ZeroInput += block.ZeroInput;
+    total.NonFinite += block.NonFinite;
+    total.TwoD += block.TwoD;
+}
+
+// The note, once a run, on ids that are not UTF-8 under the default encoding.
+std::string NotUtf8Note(const BatchOptions& options, std::pair<std::uint64_t, std::size_t> at) {
+    return options.Program + ": line " + std::to_string(at.first) + ": the byte at column " +
+           std::to_string(at.second + 1) +
+           " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page try "
+           "--encoding cp1253, for ISO 8859-7 --encoding iso-8859-7\n";
+}
+
+void Write(std::ostream& to, const std::string& text) {
+    to.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The reports of a group, held back while the note on ids that are not UTF-8 may still have to go in front
+// of them. The texts are swapped with the blocks', not copied, and keep their room for the blocks to come.
+class HeldReports {
+public:
+    void Hold(std::string& reports) {
+        if (count_ == texts_.size()) {
+            texts_.emplace_back();
+        }
+        texts_[count_].clear();
+        texts_[count_].swap(reports);
+        ++count_;
+    }
+    void WriteTo(std::ostream& err) {
+        for (std::size_t k = 0; k < count_; ++k) {
+            Write(err, texts_[k]);
+        }
+        count_ = 0;
+    }
+
+private:
+    std::vector<std::string> texts_;
+    std::size_t count_ = 0;
+};
+
+} // namespace
+
+std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, std::ostream& err) {
+    const int threads = options.Threads < 1 ? 1 : options.Threads;
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(options.GridPath, grid); !problem.empty()) {
+        err << options.Program << ": " << problem << "\n";
+        return {};
+    }
+    if (!options.Quiet) {
+        err << input::GridStartLine(options.Program, options.GridPath, grid.Header,
+                                    IsDemoGrid(*grid.Reader));
+    }
+    std::vector<std::unique_ptr<PointEngine>> engines;
+    for (int k = 0; k < threads; ++k) {
+        std::string error;
+        engines.push_back(PointEngine::Create(options, grid, error));
+        if (!engines.back()) {
+            err << options.Program << ": cannot load the grid " << options.GridPath << ": " << error << "\n";
+            return {};
+        }
+    }
+    return engines;
+}
+
+int RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::vector<std::unique_ptr<PointEngine>> engines = CreateEngines(options, err);
+    if (engines.empty()) {
+        return 2;
+    }
+    return RunBatch(options, engines, in, out, err);
+}
+
+int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngine>>& engines,
+             std::istream& in, std::ostream& out, std::ostream& err) {
+    LineReader reader(in);
+    InputState state;
+    bool allOk = true;
+    input::RunCounts counts;
+    bool notedUtf8 = false;
+    input::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
+                                 input::ProgressLine::Clock::now());
+    HeldReports held;
+    const auto write = [&](Block& block) {
+        Write(out, block.Out);
+        if (notedUtf8 || options.Encoding != input::Encoding::Utf8) {
+            Write(err, block.Err);
+        } else {
+            if (block.StartsGroup) {
+                held.WriteTo(err); // the group before held no such id
+            }
+            if (block.NotUtf8.first != 0) {
+                notedUtf8 = true;
+                err << NotUtf8Note(options, block.NotUtf8);
+                held.WriteTo(err);
+                Write(err, block.Err);
+            } else {
+                held.Hold(block.Err);
+            }
+        }
+        allOk = block.AllOk && allOk;
+        Add(counts, block.Counts);
+        const std::string drawn =
+            progress.Update(counts.Read, block.BytesRead, input::ProgressLine::Clock::now());
+        err.write(drawn.data(), static_cast<std::streamsize>(drawn.size()));
+        if (!drawn.empty()) {
+            err.flush();
+        }
+    };
+    OrderedBlockPool<Block> pool(
+        engines.size(), [&](std::size_t thread, Block& block) { ConvertBlock(*engines[thread], block); },
+        write);
+    // The first block is read before anything is written, so that an input in another encoding leaves the
+    // output empty.
+    const auto wide = [&] {
+        err << options.Program << ": " << input::WideFormProblem(state.Wide) << "\n";
+        return 2;
+    };
+    bool more = ReadBlock(options, reader, state, pool.Fill(), err);
+    if (state.Wide != input::WideForm::None) {
+        return wide();
+    }
+    const std::string header = CsvHeader(options);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    while (more) {
+        pool.Submit();
+        more = ReadBlock(options, reader, state, pool.Fill(), err);
+    }
+    pool.Finish();
+    held.WriteTo(err);
+    err << progress.Finish();
+
+    out.flush();
+    if (!out) {
+        err << options.Program << ": cannot write the output: " << WriteFailure(out) << "\n";
+        return 2;
+    }
+    if (in.bad()) {
+        err << options.Program << ": cannot read the input\n";
+        return 2;
+    }
+    if (state.Wide != input::WideForm::None) {
+        return wide(); // found after blank lines that filled the first block
+    }
+    if (!options.Quiet) {
+        counts.HeaderLine = state.HeaderLine;
+        err << input::SummaryLine(options.Program, counts,
+                                  options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
+    }
+    return allOk ? 0 : 1;
+}
+
+} // namespace hte::tools

@@ -1,0 +1,639 @@
+#include "batch/PointEngine.h"
+
+#include "core/NumberText.h"
+#include "geodesy/Constants.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
+#include "grid/GridFile.h"
+#include "survey/Csv.h"
+#include "batch/OutputRows.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <span>
+
+namespace hte::tools {
+
+namespace {
+
+constexpr double DegreesPerRadian = 180.0 / Pi; // with the model's shortened pi, so that 24 deg stays 24 deg
+
+// The columns of a converted row after the id, and the field each one shows.
+struct Column {
+    const char* Name;
+    FieldId Field;
+};
+// clang-format off
+constexpr std::array<Column, 18> ConvertColumns{{
+    {"X07", Text2(0)}, {"Y07", Text2(1)}, {"Z07", Text2(4)},
+    {"E07", Text2(5)}, {"N07", Text2(6)}, {"H07", Text2(7)},
+    {"E87", Text4(2)}, {"N87", Text4(3)}, {"H87", Text4(4)},
+    {"X87", Text4(5)}, {"Y87", Text4(6)}, {"Z87", Text4(7)},
+    {"i", Text3(0)},   {"j", Text3(1)},   {"u", Text2(2)},
+    {"v", Text2(3)},   {"dE", Text4(0)},  {"dN", Text4(1)},
+}};
+// clang-format on
+// The check's columns: the TM07 position and the cell.
+constexpr std::array<Column, 6> CheckColumns{ConvertColumns[3],  ConvertColumns[4],  ConvertColumns[12],
+                                             ConvertColumns[13], ConvertColumns[14], ConvertColumns[15]};
+
+std::array<FieldId, 3> InputFields(InputForm form) {
+    switch (CommandForm(form)) {
+    case InputForm::Xyz07:
+        return {Text2(0), Text2(1), Text2(4)};
+    case InputForm::Tm07:
+        return {Text2(5), Text2(6), Text2(7)};
+    case InputForm::Tm87:
+        return {Text4(2), Text4(3), Text4(4)};
+    case InputForm::Geo07:
+    case InputForm::Geo87:
+        break;
+    }
+    return {};
+}
+
+bool IsGeodetic(InputForm form) {
+    return form == InputForm::Geo07 || form == InputForm::Geo87;
+}
+
+// Shortest text that reads back as the same double (ParseNumber reads it so), for handing a full-precision
+// value to a command.
+std::string_view ExactText(double value, std::array<char, 32>& buffer) {
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
+}
+
+std::string_view StatusWord(const BatchOptions& options, PointStatus status) {
+    if (options.Kind == BatchOptions::Output::Check && status == PointStatus::Ok) {
+        return "covered";
+    }
+    return StatusName(status);
+}
+
+// Each status's word in the CSV and its reason on standard error, in the order of PointStatus.
+struct StatusText {
+    std::string_view Name;
+    const char* Reason;
+};
+constexpr std::array<StatusText, 5> StatusTexts{{
+    {"ok", ""},
+    {"out-of-grid", "the point lies outside the grid; no corrections"},
+    {"zero-input", "the first or second coordinate is 0"},
+    {"bad-input", "bad input"},
+    {"non-finite", "the input gives a result that is not finite"},
+}};
+static_assert(static_cast<std::size_t>(PointStatus::NonFinite) + 1 == StatusTexts.size());
+
+const char* Reason(PointStatus status) {
+    return StatusTexts[static_cast<std::size_t>(status)].Reason;
+}
+
+void AppendLineReport(std::string& err, std::uint64_t number, std::string_view reason) {
+    err += "line ";
+    err += std::to_string(number);
+    err += ": ";
+    err += reason;
+    err += '\n';
+}
+
+void AppendEmptyColumns(std::string& out, std::size_t count) {
+    out.append(count, ',');
+}
+
+} // namespace
+
+bool ParseInputForm(std::string_view text, InputForm& form) {
+    if (text == "xyz07") {
+        form = InputForm::Xyz07;
+    } else if (text == "tm07") {
+        form = InputForm::Tm07;
+    } else if (text == "tm87") {
+        form = InputForm::Tm87;
+    } else if (text == "geo07") {
+        form = InputForm::Geo07;
+    } else if (text == "geo87") {
+        form = InputForm::Geo87;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string_view StatusName(PointStatus status) {
+    return StatusTexts[static_cast<std::size_t>(status)].Name;
+}
+
+PointStatus StatusOf(CommandOutcome outcome) {
+    switch (outcome) {
+    case CommandOutcome::Done:
+        return PointStatus::Ok;
+    case CommandOutcome::ZeroInput:
+        return PointStatus::ZeroInput;
+    case CommandOutcome::NonFinite:
+        return PointStatus::NonFinite;
+    case CommandOutcome::OutOfGrid:
+    case CommandOutcome::FarOutside:
+    case CommandOutcome::ReadFailed:
+    case CommandOutcome::NoGrid:
+        return PointStatus::OutOfGrid;
+    }
+    return PointStatus::OutOfGrid;
+}
+
+InputForm CommandForm(InputForm form) {
+    switch (form) {
+    case InputForm::Geo07:
+        return InputForm::Xyz07;
+    case InputForm::Geo87:
+        return InputForm::Tm87;
+    default:
+        return form;
+    }
+}
+
+input::InputKind InputKindOf(InputForm form) {
+    switch (form) {
+    case InputForm::Xyz07:
+        return input::InputKind::Cartesian;
+    case InputForm::Geo07:
+        return input::InputKind::Geodetic07;
+    case InputForm::Geo87:
+        return input::InputKind::Geodetic87;
+    default:
+        return input::InputKind::Projected;
+    }
+}
+
+std::vector<std::string> OutputColumnNames(const BatchOptions& options) {
+    std::vector<std::string> names{"id"};
+    const bool check = options.Kind == BatchOptions::Output::Check;
+    for (const Column& c :
+         check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns)) {
+        names.emplace_back(c.Name);
+    }
+    names.emplace_back("status");
+    if (!check && options.RoundTrip) {
+        names.emplace_back("rt_mm");
+    }
+    if (!check && options.Geodetic) {
+        for (const char* name :
+             {"lat07", "lon07", "lat07_dms", "lon07_dms", "lat87", "lon87", "lat87_dms", "lon87_dms"}) {
+            names.emplace_back(name);
+        }
+    }
+    if (IsGeodetic(options.From)) {
+        names.emplace_back("lat_in");
+        names.emplace_back("lon_in");
+    }
+    return names;
+}
+
+std::string CsvHeader(const BatchOptions& options) {
+    const std::vector<std::string> names = OutputColumnNames(options);
+    std::string header;
+    if (options.OtherDialect()) {
+        DialectWriter(options).AppendHeader(header);
+        return header;
+    }
+    for (const std::string& name : names) {
+        header += header.empty() ? "" : ",";
+        header += name;
+    }
+    header += '\n';
+    return header;
+}
+
+namespace {
+
+// Every Application of a run reads the one grid loaded at the start.
+AppOptions SharedGridOptions(const ToolGrid& grid) {
+    return AppOptions{".",
+                      [reader = grid.Reader](const std::string&) { return OpenResult{ShareReader(reader)}; }};
+}
+
+} // namespace
+
+PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
+    : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
+      backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
+      dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
+      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8),
+      check_(ShareReader(grid.Reader)) {
+    // Only the columns of a row are written as text, straight into it.
+    window_.KeepNumbers(true);
+    backWindow_.KeepNumbers(true);
+}
+
+std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
+                                                 std::string& error) {
+    std::unique_ptr<PointEngine> engine(new PointEngine(options, grid));
+    if (!engine->Load(error)) {
+        return nullptr;
+    }
+    return engine;
+}
+
+bool PointEngine::Load(std::string& error) {
+    auto load = [&error](Application& app, MemoryWindow& window) {
+        app.StartUp();
+        app.LoadGrid();
+        if (app.GridLoaded()) {
+            return true;
+        }
+        error.clear();
+        for (const std::string& message : window.Messages()) {
+            error += error.empty() ? "" : " / ";
+            error += message;
+        }
+        if (error.empty()) {
+            error = "the grid file was not accepted";
+        }
+        return false;
+    };
+    if (options_.Encoding != input::Encoding::Utf8) {
+        decoder_ = input::Decoder::Create(options_.Encoding, error);
+        if (!decoder_) {
+            return false;
+        }
+    }
+    if (!load(app_, window_)) {
+        return false;
+    }
+    check_.Start(app_.Ws());
+    return !options_.RoundTrip || load(backApp_, backWindow_);
+}
+
+namespace {
+
+// An empty window with the three inputs typed into the fields of form, each with the number it reads as.
+void PutInputs(MemoryWindow& window, InputForm form, const CommandInputs& inputs) {
+    window.Reset();
+    const std::array<FieldId, 3> fields = InputFields(form);
+    for (std::size_t k = 0; k < 3; ++k) {
+        window.Put(fields[k], inputs.Texts[k], inputs.Numbers[k]);
+    }
+}
+
+} // namespace
+
+CommandOutcome PointEngine::RunCheck(const CommandInputs& inputs) {
+    PutInputs(window_, options_.From, inputs);
+    switch (CommandForm(options_.From)) {
+    case InputForm::Xyz07:
+        return check_.FromHtrs07Xyz(window_);
+    case InputForm::Tm07:
+        return check_.FromTm07(window_);
+    case InputForm::Tm87:
+        return check_.FromTm87(window_);
+    case InputForm::Geo07:
+    case InputForm::Geo87:
+        break;
+    }
+    return CommandOutcome::NoGrid;
+}
+
+CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm form,
+                                const CommandInputs& inputs) {
+    PutInputs(window, form, inputs);
+    switch (CommandForm(form)) {
+    case InputForm::Xyz07:
+        return app.ConvertFromHtrs07Xyz();
+    case InputForm::Tm07:
+        return app.ConvertFromTm07();
+    case InputForm::Tm87:
+        return app.ConvertFromTm87();
+    case InputForm::Geo07:
+    case InputForm::Geo87:
+        break;
+    }
+    return CommandOutcome::NoGrid;
+}
+
+PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
+                                     std::string& out, std::string& err) {
+    lastTwoD_ = false;
+    input_.NonFinite = false;
+    point_.Ok = false;
+    point_.Id.clear();
+    if (tooLong) {
+        point_.Error = "the line is longer than " + std::to_string(LineReader::MaxLineBytes) + " bytes";
+    } else if (decoder_ && !decoder_->Decode(text, decoded_, point_.Error)) {
+        point_.Error = "the line is not " + std::string(input::EncodingName(options_.Encoding)) +
+                       " text: " + point_.Error;
+    } else {
+        ReadPoint(decoder_ ? std::string_view(decoded_) : text);
+    }
+    if (!IsSafeText(point_.Id)) {
+        const std::optional<std::size_t> bad = decoder_ ? std::nullopt : input::FirstInvalidUtf8(text);
+        if (bad && notUtf8Line_ == 0) {
+            notUtf8Line_ = number;
+            notUtf8At_ = *bad;
+        }
+        point_.Id = SafeText(point_.Id);
+    }
+    return WriteRow(number, out, err);
+}
+
+PointStatus PointEngine::RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
+                                      std::string& err) {
+    lastTwoD_ = false;
+    input_.NonFinite = false;
+    point_.Ok = false;
+    point_.Id.clear();
+    point_.Error = reason;
+    return WriteRow(number, out, err);
+}
+
+std::pair<std::uint64_t, std::size_t> PointEngine::TakeNotUtf8Line() {
+    const std::pair<std::uint64_t, std::size_t> found{notUtf8Line_, notUtf8At_};
+    notUtf8Line_ = 0;
+    notUtf8At_ = 0;
+    return found;
+}
+
+bool PointEngine::ReadPoint(std::string_view text) {
+    // The window's forms in plain comma or blank lines, the shape of nearly every file: read without the
+    // dialect reader, which gives the same point for them (a test compares the two on random lines).
+    if (fastPath_) {
+        ParsePointLine(text, point_);
+        if (point_.Ok) {
+            return true;
+        }
+    }
+    return ReadDialectPoint(text);
+}
+
+bool PointEngine::ReadDialectPoint(std::string_view text) {
+    input::SplitRecord(text, record_);
+    input::ReadInputPoint(text, record_, options_.Columns ? &*options_.Columns : nullptr,
+                          InputKindOf(options_.From), input_);
+    point_.Id = std::move(input_.Id);
+    point_.Ok = false;
+    if (!input_.Ok) {
+        point_.Error = std::move(input_.Error);
+        return false;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::optional<double> number = ParseNumberStrict(input_.Texts[k]);
+        if (!number) {
+            // Computed texts of a position far off the Earth: not a number the window could read.
+            point_.Error = "the position gives coordinates that are not finite";
+            input_.NonFinite = true;
+            return false;
+        }
+        point_.Values[k] = input_.Texts[k];
+        point_.Numbers[k] = *number;
+    }
+    angles_ = input_.Angles;
+    for (std::string& angle : angles_) {
+        if (!IsSafeText(angle)) {
+            angle = SafeText(angle);
+        }
+    }
+    lastTwoD_ = input_.TwoD;
+    point_.Ok = true;
+    return true;
+}
+
+void PointEngine::AppendId(std::string& out) {
+    AppendCsvField(out, point_.Id);
+}
+
+PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::string& err) {
+    // In another dialect the row is made in the default form first and written again from its cells.
+    std::string& row = options_.OtherDialect() ? row_ : out;
+    if (&row == &row_) {
+        row_.clear();
+    } else {
+        AppendId(row);
+    }
+    // A latitude and longitude without finite coordinates never reach a command: non-finite, no values.
+    PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
+    CommandOutcome outcome = CommandOutcome::Done;
+    if (!point_.Ok) {
+        AppendUnconvertedRow(row, status);
+    } else {
+        const CommandInputs inputs{point_.Values, point_.Numbers};
+        // The check computes only the TM07 position and the cell that it prints.
+        outcome = options_.Kind == BatchOptions::Output::Check ? RunCheck(inputs)
+                                                               : Run(app_, window_, options_.From, inputs);
+        status = StatusOf(outcome);
+        AppendFieldColumns(row);
+        row += ',';
+        row += StatusWord(options_, status);
+        if (options_.Kind == BatchOptions::Output::Convert) {
+            if (options_.RoundTrip) {
+                row += ',';
+                if (status == PointStatus::Ok) {
+                    AppendRoundTrip(row, point_.Numbers);
+                }
+            }
+            if (options_.Geodetic) {
+                AppendGeodetic(row, status, point_.Numbers);
+            }
+        }
+    }
+    const bool geodetic = IsGeodetic(options_.From);
+    if (geodetic && !point_.Ok) {
+        angles_ = {};
+    }
+    if (&row == &row_) {
+        dialect_->AppendRow(point_.Id, row_, geodetic ? &angles_ : nullptr, out);
+    } else {
+        if (geodetic) {
+            for (const std::string& angle : angles_) {
+                out += ',';
+                AppendCsvField(out, angle);
+            }
+        }
+        out += '\n';
+    }
+    if (!point_.Ok) {
+        AppendLineReport(err, number, point_.Error);
+    } else if (status != PointStatus::Ok) {
+        AppendLineReport(err, number, ReportOf(outcome));
+    }
+    return status;
+}
+
+void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) const {
+    const bool check = options_.Kind == BatchOptions::Output::Check;
+    AppendEmptyColumns(out, check ? CheckColumns.size() : ConvertColumns.size());
+    out += ',';
+    out += StatusWord(options_, status);
+    AppendEmptyColumns(out, check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0));
+}
+
+namespace {
+
+// The window slots of a list of columns, resolved at compile time.
+template <std::size_t N> constexpr std::array<std::size_t, N> SlotsOf(const std::array<Column, N>& columns) {
+    std::array<std::size_t, N> slots{};
+    for (std::size_t k = 0; k < N; ++k) {
+        slots[k] = static_cast<std::size_t>(FieldSlot(columns[k].Field));
+    }
+    return slots;
+}
+constexpr std::array<std::size_t, ConvertColumns.size()> ConvertSlots = SlotsOf(ConvertColumns);
+constexpr std::array<std::size_t, CheckColumns.size()> CheckSlots = SlotsOf(CheckColumns);
+
+} // namespace
+
+// The columns are written into a buffer on the stack, texts in fixed-size moves and kept numbers straight
+// from their values, and go into the row in one append.
+void PointEngine::AppendFieldColumns(std::string& out) const {
+    const bool check = options_.Kind == BatchOptions::Output::Check;
+    const std::span<const std::size_t> slots =
+        check ? std::span<const std::size_t>(CheckSlots) : std::span<const std::size_t>(ConvertSlots);
+    std::array<char, ConvertColumns.size() * (MemoryWindow::InlineCapacity + 1) + 1> row;
+    char* w = row.data();
+    for (const std::size_t slot : slots) {
+        *w++ = ',';
+        if (!window_.CopyShortSlot(slot, w)) {
+            for (const Column& each :
+                 check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns)) {
+                out += ',';
+                out.append(window_.Field(each.Field));
+            }
+            return;
+        }
+    }
+    out.append(row.data(), static_cast<std::size_t>(w - row.data()));
+}
+
+std::string PointEngine::ReportOf(CommandOutcome outcome) const {
+    std::string reason = Reason(StatusOf(outcome));
+    if (outcome == CommandOutcome::ReadFailed) {
+        reason = "a node record of the grid file could not be read; no corrections";
+    } else if (outcome == CommandOutcome::FarOutside) {
+        reason = "the point lies too far from the grid for a cell index; no corrections";
+    }
+    // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
+    if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
+        const WorkingSet& ws = options_.Kind == BatchOptions::Output::Check ? check_.Ws() : app_.Ws();
+        reason += " (cell i " + std::to_string(ws.CellRow) + ", j " + std::to_string(ws.CellCol) + ")";
+    }
+    return reason;
+}
+
+void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>& input) {
+    const WorkingSet& forward = app_.Ws();
+    std::array<char, 32> b0{};
+    std::array<char, 32> b1{};
+    std::array<char, 32> b2{};
+    const InputForm command = CommandForm(options_.From);
+    if (command == InputForm::Tm87) {
+        // The corrected TM07 position and the HTRS07 height that the forward command ended with, back to
+        // TM87 with ConvertFromTm07.
+        // The command leaves only the latitude and longitude of that TM07 position. ToTm does not undo
+        // FromTm exactly (the series differ by millimetres 4 degrees from the central meridian), so solve
+        // FromTm(tm07) = (Lat, Lon) for tm07 by a few fixed-point steps instead of projecting once.
+        const Projected target = ToTm(forward.Lat, forward.Lon);
+        Projected tm07 = target;
+        for (int step = 0; step < 4; ++step) {
+            const LatLon g = FromTm(tm07.E, tm07.N);
+            const Projected again = ToTm(g.Lat, g.Lon);
+            tm07.E += target.E - again.E;
+            tm07.N += target.N - again.N;
+        }
+        const std::array<double, 3> numbers{tm07.E, ToTm07Northing(tm07.N), forward.Height};
+        const CommandInputs inputs{
+            {ExactText(numbers[0], b0), ExactText(numbers[1], b1), ExactText(numbers[2], b2)}, numbers};
+        if (Run(backApp_, backWindow_, InputForm::Tm07, inputs) != CommandOutcome::Done) {
+            return;
+        }
+        const WorkingSet& back = backApp_.Ws();
+        AppendFixed(out, std::hypot(back.CurX - input[0], back.CurY - input[1]) * 1000.0, 3);
+        return;
+    }
+    // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
+    const std::array<double, 3> numbers{forward.CurX, forward.CurY, forward.Height};
+    const CommandInputs inputs{
+        {ExactText(numbers[0], b0), ExactText(numbers[1], b1), ExactText(numbers[2], b2)}, numbers};
+    // The input as Cartesian HTRS07 coordinates, and where it lies.
+    Cartesian in;
+    double lat = 0.0;
+    double lon = 0.0;
+    if (command == InputForm::Xyz07) {
+        in = Cartesian{input[0], input[1], input[2]};
+        const Geodetic g = ToGeodetic(in.X, in.Y, in.Z);
+        lat = g.Lat;
+        lon = g.Lon;
+    } else {
+        const LatLon g = FromTm(input[0], FromTm07Northing(input[1]));
+        lat = g.Lat;
+        lon = g.Lon;
+        in = ToCartesian(lat, lon, input[2]);
+    }
+    if (Run(backApp_, backWindow_, InputForm::Tm87, inputs) != CommandOutcome::Done) {
+        return;
+    }
+    const WorkingSet& back = backApp_.Ws();
+    const double dX = back.CurX - in.X;
+    const double dY = back.CurY - in.Y;
+    const double dZ = back.CurZ - in.Z;
+    // The horizontal part of the difference: its east and north components at the input point.
+    const double east = -std::sin(lon) * dX + std::cos(lon) * dY;
+    const double north =
+        -std::sin(lat) * std::cos(lon) * dX - std::sin(lat) * std::sin(lon) * dY + std::cos(lat) * dZ;
+    AppendFixed(out, std::hypot(east, north) * 1000.0, 3);
+}
+
+void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input) {
+    const WorkingSet& ws = app_.Ws();
+    std::optional<LatLon> htrs;
+    std::optional<LatLon> egsa;
+    const bool located = status == PointStatus::Ok || status == PointStatus::OutOfGrid;
+    switch (CommandForm(options_.From)) {
+    case InputForm::Xyz07:
+        if (located) {
+            const Geodetic g = ToGeodetic(input[0], input[1], input[2]);
+            htrs = LatLon{g.Lat, g.Lon};
+        }
+        if (status == PointStatus::Ok) {
+            egsa = LatLon{ws.Lat, ws.Lon};
+        }
+        break;
+    case InputForm::Tm07:
+        if (located) {
+            htrs = FromTm(input[0], FromTm07Northing(input[1]));
+        }
+        if (status == PointStatus::Ok) {
+            egsa = LatLon{ws.Lat, ws.Lon};
+        }
+        break;
+    case InputForm::Tm87:
+        if (status == PointStatus::Ok) {
+            htrs = LatLon{ws.Lat, ws.Lon};
+        }
+        if (located) {
+            egsa = FromTm(input[0], input[1]);
+        }
+        break;
+    case InputForm::Geo07:
+    case InputForm::Geo87:
+        break;
+    }
+    for (const std::optional<LatLon>& position : {htrs, egsa}) {
+        const bool finite = position && std::isfinite(position->Lat) && std::isfinite(position->Lon);
+        if (!finite) {
+            AppendEmptyColumns(out, 4);
+            continue;
+        }
+        const double lat = position->Lat * DegreesPerRadian;
+        const double lon = position->Lon * DegreesPerRadian;
+        out += ',';
+        AppendFixed(out, lat, 9);
+        out += ',';
+        AppendFixed(out, lon, 9);
+        out += ',';
+        AppendDms(out, lat);
+        out += ',';
+        AppendDms(out, lon);
+    }
+}
+
+} // namespace hte::tools

@@ -1,0 +1,153 @@
+// The point engine of the batch converter: one input line in, one CSV row out, through the window's own
+// conversion commands run on a window without a display, so that every number is the one the window shows.
+#pragma once
+
+#include "core/Application.h"
+#include "core/MemoryWindow.h"
+#include "survey/LineReader.h"
+#include "grid/ToolGrid.h"
+#include "batch/CellCheck.h"
+#include "batch/OutputRows.h"
+#include "survey/ColumnList.h"
+#include "survey/Encoding.h"
+#include "survey/FieldSplitter.h"
+#include "survey/InputPoint.h"
+#include "survey/OutputDialect.h"
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hte::tools {
+
+// The input forms: the window's three, and latitude, longitude and height in either system (geo07 goes to the
+// HTRS07 command as X, Y, Z; geo87 to the TM87 command as E, N, H).
+enum class InputForm : std::uint8_t { Xyz07, Tm07, Tm87, Geo07, Geo87 };
+// "xyz07", "tm07", "tm87", "geo07", "geo87"; false for another text.
+bool ParseInputForm(std::string_view text, InputForm& form);
+
+enum class PointStatus : std::uint8_t { Ok, OutOfGrid, ZeroInput, BadInput, NonFinite };
+// ok, out-of-grid, zero-input, bad-input, non-finite.
+std::string_view StatusName(PointStatus status);
+// FarOutside (a cell index beyond 32 bits) and ReadFailed (a node record could not be read) both leave the
+// corrections uncomputed and the corrected outputs empty, as for a point outside the grid: out-of-grid.
+// NoGrid cannot happen once the grid is loaded and is reported as out-of-grid as well.
+PointStatus StatusOf(CommandOutcome outcome);
+
+struct BatchOptions {
+    enum class Output : std::uint8_t { Convert, Check };
+    std::string GridPath;
+    InputForm From = InputForm::Tm07;
+    bool RoundTrip = false; // the rt_mm column
+    bool Geodetic = false;  // latitude and longitude columns
+    int Threads = 1;        // workers, each with its own Application
+    Output Kind = Output::Convert;
+    std::string Program = "htrs-egsa-convert"; // names the program in messages
+
+    // Reading: the --columns list (nothing for the default rule) and the encoding of the input.
+    std::optional<input::ColumnList> Columns;
+    input::Encoding Encoding = input::Encoding::Utf8;
+    // Writing: the delimiter and decimal mark, and the --select choice of columns (positions in
+    // OutputColumnNames; empty for all of them in their order).
+    input::OutputDialect Dialect;
+    std::vector<std::size_t> Select;
+    // The record on standard error: the grid line at the start and the summary at the end unless Quiet;
+    // the progress line only when Progress (standard error is a terminal and not Quiet). InputBytes is the
+    // size of an input file, for the percentage.
+    bool Quiet = false;
+    bool Progress = false;
+    std::optional<std::uint64_t> InputBytes;
+
+    // Whether the rows are written in another form than the default CSV.
+    bool OtherDialect() const { return Dialect.Delimiter != ',' || Dialect.DecimalComma || !Select.empty(); }
+};
+
+// The command form of an input form: geo07 runs the HTRS07 command, geo87 the TM87 one.
+InputForm CommandForm(InputForm form);
+// How the reader takes the coordinates of an input form.
+input::InputKind InputKindOf(InputForm form);
+
+// The names of the CSV columns of the options, in the default order.
+std::vector<std::string> OutputColumnNames(const BatchOptions& options);
+
+// The CSV header row of the options, in their dialect and choice of columns, with its line end.
+std::string CsvHeader(const BatchOptions& options);
+
+// The three input texts of a command and the numbers they read as (ParseNumber of each text).
+struct CommandInputs {
+    std::array<std::string_view, 3> Texts;
+    std::array<double, 3> Numbers{};
+};
+
+// One worker's engine: an Application over a MemoryWindow with the grid loaded (and a second one for the
+// way back when the round trip is asked for).
+class PointEngine {
+public:
+    // Nothing, with the engine's message in error, when the grid cannot be loaded.
+    static std::unique_ptr<PointEngine> Create(const BatchOptions& options, const ToolGrid& grid,
+                                               std::string& error);
+
+    // Appends the CSV row of one input line to out, and a "line N: ..." report to err when the point is not
+    // converted in full. Returns the row's status.
+    PointStatus ConvertLine(std::uint64_t number, std::string_view text, bool tooLong, std::string& out,
+                            std::string& err);
+    // A record that could not be assembled (a quoted field never closed): its bad-input row and report.
+    PointStatus RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
+                             std::string& err);
+
+    // Whether the last line converted was a 2D point (given H = 0).
+    bool LastWasTwoD() const { return lastTwoD_; }
+    // The first line, since the last call, whose id was not UTF-8 under the default encoding, and where in
+    // it the first bad byte stands (from 0); 0 and 0 when there was none. The rows write such bytes as
+    // U+FFFD.
+    std::pair<std::uint64_t, std::size_t> TakeNotUtf8Line();
+
+private:
+    PointEngine(const BatchOptions& options, const ToolGrid& grid);
+    bool Load(std::string& error);
+    // Reads the point of a line into point_: the plain comma and blank lines of the window's forms straight,
+    // everything else through the dialect reader. False when the line is bad input (point_.Error says why).
+    bool ReadPoint(std::string_view text);
+    bool ReadDialectPoint(std::string_view text);
+    // The row of point_ (its id, the columns of status, and the input angles as given) into out.
+    PointStatus WriteRow(std::uint64_t number, std::string& out, std::string& err);
+    void AppendId(std::string& out);
+    CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form, const CommandInputs& inputs);
+    // The row of a line that gives no point to convert, after its id: empty values and the status.
+    void AppendUnconvertedRow(std::string& out, PointStatus status) const;
+    // The check's steps only, on window_.
+    CommandOutcome RunCheck(const CommandInputs& inputs);
+    // The window's fields of the converted point, each after a comma.
+    void AppendFieldColumns(std::string& out) const;
+    // The reason on standard error for a point that is not ok.
+    std::string ReportOf(CommandOutcome outcome) const;
+    void AppendRoundTrip(std::string& out, const std::array<double, 3>& input);
+    void AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input);
+
+    BatchOptions options_;
+    MemoryWindow window_;
+    Application app_;
+    MemoryWindow backWindow_;
+    Application backApp_;
+    PointLine point_;
+    input::RecordFields record_;
+    input::InputPoint input_;
+    std::unique_ptr<input::Decoder> decoder_; // for the Greek code pages; null for UTF-8
+    std::string decoded_;
+    std::optional<DialectWriter> dialect_;
+    std::string row_; // a row in the default form, before it is written in another dialect
+    bool fastPath_ = true;
+    bool lastTwoD_ = false;
+    std::array<std::string, 2> angles_; // the latitude and longitude as given, for the geodetic forms
+    std::uint64_t notUtf8Line_ = 0;
+    std::size_t notUtf8At_ = 0;
+    CellCheck check_;
+};
+
+} // namespace hte::tools

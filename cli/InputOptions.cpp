@@ -1,0 +1,51 @@
+#include "cli/InputOptions.h"
+
+#include "survey/Csv.h"
+
+namespace hte::tools {
+
+std::vector<option> InputOptionTable() {
+    return {{"from", required_argument, nullptr, FromKey},
+            {"columns", required_argument, nullptr, ColumnsKey},
+            {"encoding", required_argument, nullptr, EncodingKey},
+            {"quiet", no_argument, nullptr, QuietKey}};
+}
+
+std::string ApplyInputOption(int key, const std::string& value, BatchOptions& options, bool& haveFrom) {
+    switch (key) {
+    case FromKey:
+        haveFrom = true;
+        return ParseInputForm(value, options.From) ? std::string()
+                                                   : "--from needs xyz07, tm07, tm87, geo07 or geo87";
+    case ColumnsKey: {
+        std::string error;
+        options.Columns = input::ParseColumnList(value, error);
+        return options.Columns ? std::string() : "--columns: " + error;
+    }
+    case EncodingKey: {
+        const std::optional<input::Encoding> encoding = input::ParseEncoding(value);
+        if (!encoding) {
+            return "--encoding needs utf-8, cp1253 or iso-8859-7, not '" + SafeText(value) + "'";
+        }
+        options.Encoding = *encoding;
+        return {};
+    }
+    case QuietKey:
+        options.Quiet = true;
+        return {};
+    default:
+        return "unknown option";
+    }
+}
+
+} // namespace hte::tools
+
+namespace hte::tools {
+std::string InputOptionsProblem(const BatchOptions& options) {
+    if (options.Columns && !options.Columns->HasThird() && options.From == InputForm::Xyz07) {
+        return "--columns: xyz07 points need z, the list has none (2D points are E, N or latitude, "
+               "longitude)";
+    }
+    return {};
+}
+} // namespace hte::tools

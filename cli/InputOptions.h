@@ -1,0 +1,32 @@
+// The options that say how the tools read a file of points, shared by the converter and the grid tool's
+// check: --from, --columns, --encoding, and --quiet for the record on standard error.
+#pragma once
+
+#include "batch/PointEngine.h"
+
+#include <getopt.h>
+
+#include <string>
+#include <vector>
+
+namespace hte::tools {
+
+// Keys of the long options, above every short option's letter.
+enum InputOptionKey : int { FromKey = 300, ColumnsKey, EncodingKey, QuietKey };
+
+// The entries for OptionParser.
+std::vector<option> InputOptionTable();
+
+// Takes one of the input options into options; empty, or the problem with its value. haveFrom is set by
+// --from.
+std::string ApplyInputOption(int key, const std::string& value, BatchOptions& options, bool& haveFrom);
+
+// The --from words, for messages.
+inline constexpr const char* FromForms = "xyz07|tm07|tm87|geo07|geo87";
+
+} // namespace hte::tools
+
+namespace hte::tools {
+// Empty when the input options fit together; else the usage problem (a column list without z for xyz07).
+std::string InputOptionsProblem(const BatchOptions& options);
+} // namespace hte::tools

@@ -1,0 +1,296 @@
+#include "cli/OutputFile.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hte::tools {
+
+// ---- Identities ----------------------------------------------------------------------------------------
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+std::string SameFileProblem(const std::string& target, const std::vector<ReadFile>& reads) {
+    const std::optional<FileIdentity> out = IdentityOf(target);
+    if (!out) {
+        return {};
+    }
+    for (const ReadFile& read : reads) {
+        const bool standardInput = read.Path == "-";
+        if ((standardInput ? IdentityOfDescriptor(0) : IdentityOf(read.Path)) == out) {
+            return "the output " + target + " is the same file as the " + read.Role +
+                   (standardInput ? std::string() : " " + read.Path) + "; nothing was written";
+        }
+    }
+    return {};
+}
+
+// ---- Temporary files removed on a signal ---------------------------------------------------------------
+
+namespace {
+
+// The temporary files that exist now, for the signal handler: fixed storage, so that the handler only reads
+// memory and calls unlink, both safe in a handler. A slot's path is complete before its flag is set.
+constexpr std::size_t MaxTemporaries = 4;
+constexpr std::size_t MaxPathBytes = 4096;
+std::array<std::array<char, MaxPathBytes>, MaxTemporaries> TemporaryPaths{};
+std::array<volatile std::sig_atomic_t, MaxTemporaries> TemporaryUsed{};
+std::mutex TemporaryMutex;
+
+constexpr std::array<int, 3> CleanupSignals{SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+    for (std::size_t k = 0; k < MaxTemporaries; ++k) {
+        if (TemporaryUsed[k] != 0) {
+            ::unlink(TemporaryPaths[k].data());
+        }
+    }
+    // The usual end for this signal, so that the caller sees the run was ended by it.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
+}
+
+// Installed once, for the signals whose action is still the default: a signal that the caller chose to
+// ignore (nohup) stays ignored.
+void InstallCleanupHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const int signal : CleanupSignals) {
+            struct sigaction previous {};
+            if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL ||
+                (previous.sa_flags & SA_SIGINFO) != 0) {
+                continue;
+            }
+            struct sigaction action {};
+            action.sa_handler = &RemoveTemporariesAndEnd;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
+// Blocks the cleanup signals for one scope, so that a temporary file is never created without its slot.
+class SignalsBlocked {
+public:
+    SignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : CleanupSignals) {
+            sigaddset(&set, signal);
+        }
+        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+int NoteTemporary(const std::string& path) {
+    if (path.size() >= MaxPathBytes) {
+        return -1;
+    }
+    std::lock_guard lock(TemporaryMutex);
+    for (std::size_t k = 0; k < MaxTemporaries; ++k) {
+        if (TemporaryUsed[k] == 0) {
+            std::memcpy(TemporaryPaths[k].data(), path.c_str(), path.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            TemporaryUsed[k] = 1;
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
+void ForgetTemporary(int slot) {
+    if (slot >= 0) {
+        std::lock_guard lock(TemporaryMutex);
+        TemporaryUsed[static_cast<std::size_t>(slot)] = 0;
+    }
+}
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+} // namespace
+
+// ---- The output file -----------------------------------------------------------------------------------
+
+OutputFile::OutputFile(std::string target) : target_(std::move(target)) {}
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+std::string OutputFile::Open() {
+    struct stat entry {};
+    if (::lstat(target_.c_str(), &entry) != 0) {
+        if (errno != ENOENT) {
+            return "cannot create " + target_ + ": " + Reason(errno);
+        }
+        return OpenTemporary(target_, nullptr);
+    }
+    std::string destination = target_;
+    struct stat existing = entry;
+    if (S_ISLNK(entry.st_mode)) {
+        if (::stat(target_.c_str(), &existing) != 0) {
+            if (errno == ENOENT) {
+                return OpenDirect(); // a link to a file that does not exist yet: it is created there
+            }
+            return "cannot create " + target_ + ": " + Reason(errno); // a loop, for one
+        }
+        char* resolved = ::realpath(target_.c_str(), nullptr);
+        if (resolved == nullptr) {
+            return "cannot create " + target_ + ": " + Reason(errno);
+        }
+        destination = resolved;
+        std::free(resolved);
+    }
+    if (S_ISDIR(existing.st_mode)) {
+        return "cannot create " + target_ + ": " + Reason(EISDIR);
+    }
+    if (!S_ISREG(existing.st_mode)) {
+        return OpenDirect();
+    }
+    return OpenTemporary(destination, &existing);
+}
+
+std::string OutputFile::OpenDirect() {
+    do {
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        return "cannot create " + target_ + ": " + Reason(errno);
+    }
+    stream_.Attach(fd_);
+    return {};
+}
+
+// The temporary file gets the existing file's mode, and its owner and group as far as this process may
+// give them (a user may give a file any of their own groups; only a privileged one may give it away); a
+// new file gets the mode of a new file, 0666 less the umask.
+std::string OutputFile::OpenTemporary(const std::string& destination, const struct stat* existing) {
+    InstallCleanupHandlers();
+    const std::size_t slash = destination.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : destination.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+    std::string pattern = (slash == std::string::npos ? std::string() : folder) + "." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    {
+        const SignalsBlocked blocked;
+        fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            return "cannot create a temporary file for " + target_ + " in " + folder + ": " + Reason(errno);
+        }
+        temporary_.assign(buffer.data());
+        slot_ = NoteTemporary(temporary_);
+    }
+    mode_t mode = 0;
+    if (existing != nullptr) {
+        if (::fchown(fd_, existing->st_uid, existing->st_gid) != 0) {
+            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), existing->st_gid);
+        }
+        mode = existing->st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd_, mode) != 0) {
+        const int error = errno;
+        Discard();
+        return "cannot create " + target_ + ": " + Reason(error);
+    }
+    destination_ = destination;
+    stream_.Attach(fd_);
+    return {};
+}
+
+void OutputFile::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::string OutputFile::Commit() {
+    stream_.flush();
+    if (!stream_) {
+        const std::string reason = WriteFailure(stream_);
+        Discard();
+        return "cannot write " + target_ + ": " + reason;
+    }
+    if (fd_ >= 0 && ::close(fd_) != 0) {
+        const int error = errno;
+        fd_ = -1;
+        Discard();
+        return "cannot write " + target_ + ": " + Reason(error);
+    }
+    fd_ = -1;
+    if (temporary_.empty()) {
+        return {};
+    }
+    // No fsync before the rename: on a 1 M-point output it costs as much as the conversion itself, and the
+    // rename already leaves the old file or the new one to every reader.
+    if (std::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+        const int error = errno;
+        Discard();
+        return "cannot write " + target_ + ": " + Reason(error);
+    }
+    ForgetTemporary(slot_);
+    slot_ = -1;
+    temporary_.clear();
+    return {};
+}
+
+void OutputFile::Discard() {
+    Close();
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        ForgetTemporary(slot_);
+        slot_ = -1;
+        temporary_.clear();
+    }
+}
+
+std::string WriteWholeFile(const std::string& path, std::string_view bytes) {
+    OutputFile output(path);
+    if (std::string problem = output.Open(); !problem.empty()) {
+        return problem;
+    }
+    output.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return output.Commit();
+}
+
+} // namespace hte::tools

@@ -1,0 +1,31 @@
+// The main of a command-line tool around its testable main: the standard descriptors made safe first, the
+// arguments as strings, standard output through a stream that keeps the system's reason for a failed write.
+#pragma once
+
+#include "cli/OutputFile.h"
+#include "cli/StandardStreams.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace hte::tools {
+
+using ToolMainFunction = int (*)(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                                 std::ostream& err);
+
+inline int RunToolMain(int argc, char** argv, const char* program, ToolMainFunction main) {
+    OccupyClosedStandardStreams();
+    std::ios::sync_with_stdio(false);
+    DescriptorStream out(1);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = main(args, std::cin, out, std::cerr);
+    out.flush();
+    if (!out) {
+        std::cerr << program << ": cannot write the output: " << WriteFailure(out) << "\n";
+        return 2;
+    }
+    return status;
+}
+
+} // namespace hte::tools

@@ -1,0 +1,88 @@
+// Worked steps for one point: every intermediate value of a conversion, in the order in which the command
+// computes it, with the number of its formula's section in docs/formulas.md, and the window's fields at the
+// end. The same code writes docs/examples.md and docs/el/examples.md (htrs-egsa-examples) and the
+// explanation of a student's own point (htrs-egsa-explain).
+//
+// Each explanation runs the window's own conversion command against an in-memory window, then recomputes
+// the steps with the same geodesy and grid functions; a value that the command wrote must be exactly the
+// step's value rendered as the window renders it, or nothing is written. A conversion that stops (a zero
+// input, a point outside the grid, a value that is not finite) is explained as far as the command got, with
+// the reason and what the window then shows.
+#pragma once
+
+#include "core/Application.h"
+#include "core/WindowInterface.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hte::explain {
+
+enum class Lang : unsigned char { El, En };
+enum class Format : unsigned char { Md, Html };
+
+// The forms in which a point can be typed, as --from names them: "xyz07", "tm07", "tm87", and the latitude,
+// longitude and height forms "geo07" (HTRS07) and "geo87" (ΕΓΣΑ-87) of the batch converter.
+std::vector<std::string_view> FormNames();
+bool IsFormName(std::string_view name);
+
+// Where the grid comes from: the name the window shows, and how to open it for positioned reads.
+struct GridSource {
+    std::string Name;
+    GridOpener Open;
+};
+GridSource GridFromFile(const std::string& path);
+// A grid held in memory (the browser edition has no file system); bytes are copied.
+GridSource GridFromBytes(std::string name, std::span<const std::byte> bytes);
+
+// A point of the geo07 or geo87 form read as the batch converter reads it, and the three texts that the
+// converter hands to the window's HTRS07 X, Y, Z command (geo07) or TM87 command (geo87).
+struct GeodeticReading {
+    std::string Error; // why the texts are not a point, as the converter reports it; empty when read
+    double LatDegrees = 0.0;
+    double LonDegrees = 0.0;
+    double LatRadians = 0.0; // as the converter turns the degrees into radians
+    double LonRadians = 0.0;
+    double Height = 0.0;
+    std::array<std::string, 3> CommandTexts;
+};
+// The reader lives with the survey-file library (survey/), so that this library builds without them;
+// ExplainPoint refuses the geo07 and geo87 forms when no reader is given.
+using GeodeticReader =
+    std::function<GeodeticReading(std::string_view form, const std::array<std::string, 3>& texts)>;
+
+struct ExplainOptions {
+    Lang Language = Lang::En;
+    Format Output = Format::Md;
+    // The folder of formulas.md (and el/formulas.md) that the section links point to.
+    std::string DocDir;
+    // Test seam: sees, and may change, every text a command writes into a field.
+    std::function<void(FieldId, std::string&)> AlterCommandOutput;
+    // Reads the texts of the geo07 and geo87 forms.
+    GeodeticReader ReadGeodetic;
+};
+
+struct ExplainResult {
+    bool Ok = false;
+    std::string Text;                              // the whole document when Ok, empty otherwise
+    std::string Error;                             // why nothing was written, in English
+    bool BadInput = false;                         // Error is about the typed texts (a wrong angle)
+    CommandOutcome Outcome = CommandOutcome::Done; // how the conversion ended
+};
+
+// The worked example of one point typed as texts a, b, c in the form named by form.
+ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
+                           const std::array<std::string, 3>& texts, const ExplainOptions& options);
+
+// docs/examples.md (Lang::En) or docs/el/examples.md (Lang::El): the three fixed examples on the demo grid.
+ExplainResult WriteExamples(const GridSource& grid, Lang language);
+
+// Greek under a Greek locale (LC_ALL, else LC_MESSAGES, else LANG starting with "el"), English otherwise.
+Lang LanguageFromEnvironment();
+
+} // namespace hte::explain

@@ -1,0 +1,35 @@
+// The grid as every command of the tools loads it: the whole file read once into memory, its header checked
+// with the window's rules and one more (an extent that a real grid can have), and every refusal given as
+// an English reason that names the file.
+#pragma once
+
+#include "core/WorkingSet.h"
+#include "grid/Readers.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace hte {
+
+// No node of a grid may lie farther than this from the projection's origin, in E or N: a Transverse
+// Mercator coordinate of a place on the Earth stays well below it.
+inline constexpr double MaxGridCoordinate = 1.0e8; // metres
+
+struct ToolGrid {
+    std::shared_ptr<RecordReader> Reader; // safe to share between threads: reads change nothing
+    GridHeader Header;
+    std::int64_t Size = 0; // bytes
+};
+
+// Empty on success; else why the file cannot be used, naming it ("cannot open g.dne: No such file or
+// directory", "g.dne is not a valid grid: the file is shorter than its header says: 40 bytes, needs 80").
+std::string LoadToolGrid(const std::string& path, ToolGrid& grid);
+
+// The reason for a failure to open a file, in the words of the system's messages.
+std::string OpenFailureText(OpenFailure failure, int systemError);
+
+// A reader of its own over a loaded grid, for one more Application; every read goes to the shared reader.
+std::unique_ptr<RecordReader> ShareReader(std::shared_ptr<RecordReader> reader);
+
+} // namespace hte

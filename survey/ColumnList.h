@@ -1,0 +1,66 @@
+// Which input field holds what: the --columns list, and the rule used without one.
+#pragma once
+
+#include "survey/FieldSplitter.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hte::tools::input {
+
+// The role of one input column. First, Second and Third are the three coordinates in the order of the input
+// form (X, Y, Z; E, N, H; latitude, longitude, height).
+enum class Role : std::uint8_t { Id, First, Second, Third, Skip };
+
+struct ColumnList {
+    std::vector<Role> Columns;
+    bool Extras = false; // the list ends with "...": fields beyond those named are ignored
+    bool HasId() const;
+    bool HasThird() const;
+};
+
+// The words of a list, for messages.
+inline constexpr std::string_view ColumnWords =
+    "id, x/e/lat, y/n/lon, z/h, - (a column to skip), and ... last";
+
+// Parses a list such as "id,-,e,n,h" or "id,e,n,...". Nothing, with the reason in error (naming the words),
+// for an unknown word, a role given twice, a missing first or second coordinate, or "..." before the end.
+std::optional<ColumnList> ParseColumnList(std::string_view text, std::string& error);
+
+// A point's texts taken from the fields of one record.
+struct PointFields {
+    bool Ok = false;
+    std::string Id;
+    std::array<std::string, 3> Values; // as they stand in the fields; Values[2] is empty for a 2D point
+    bool TwoD = false;                 // no third coordinate: the height is taken as 0
+    std::array<std::size_t, 3> FieldNumbers{}; // where each value stands in the record, from 1
+    std::string Error;                         // why the record is not a point, when !Ok
+};
+
+// Whether a field holds a coordinate of the input form: a number, or an angle for latitude and longitude.
+using ValueTest = std::function<bool(std::string_view field)>;
+
+// The fields named by the list. Fewer fields than the list names is bad input; more only with "...".
+void SelectColumns(const ColumnList& list, const RecordFields& record, PointFields& out);
+
+// Without a list: three values, optionally preceded by an id; or exactly two values, optionally preceded by
+// an id, which is a 2D point when allowTwoD is set (a Cartesian X, Y without Z is no point: it is refused
+// then). With blank separators everything before the values is the id, as it stands in the record. record is
+// the text the fields came from.
+void SelectDefault(std::string_view record, const RecordFields& fields, const ValueTest& isValue,
+                   bool allowTwoD, PointFields& out);
+
+// A record in which no field is a value: a header, when it is the first record.
+bool IsHeaderRecord(const RecordFields& fields, const ValueTest& isValue);
+
+// The three numbers of a point whose fields are selected: strict numbers, with a decimal comma when the
+// record uses one; the texts are rewritten with '.' as the window's fields read them, and a 2D point gets
+// the height text "0". False, with the reason in out.Error ("field 3 '12.5m' is not a number"), otherwise.
+bool ReadPointNumbers(PointFields& out, bool decimalComma, std::array<double, 3>& numbers);
+
+} // namespace hte::tools::input

@@ -1,0 +1,225 @@
+#include "survey/FieldSplitter.h"
+
+#include "core/NumberText.h"
+#include "survey/Quoting.h"
+
+namespace hte::tools::input {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    return TrimBlanks(s);
+}
+
+// Hands out the fields of a record in order, reusing the strings that the record before left behind, so that
+// a file of records of one shape splits without building strings anew.
+class FieldWriter {
+public:
+    explicit FieldWriter(std::vector<std::string>& fields) : fields_(fields) {}
+    ~FieldWriter() { fields_.resize(used_); }
+    FieldWriter(const FieldWriter&) = delete;
+    FieldWriter& operator=(const FieldWriter&) = delete;
+    std::string& Next() {
+        if (used_ == fields_.size()) {
+            fields_.emplace_back();
+        }
+        std::string& field = fields_[used_++];
+        field.clear();
+        return field;
+    }
+    bool Empty() const { return used_ == 0; }
+
+private:
+    std::vector<std::string>& fields_;
+    std::size_t used_ = 0;
+};
+
+// Splits at every separator character outside quotes; a field that begins with a quote (after blanks) is
+// quoted. semicolonSeen tells whether a ';' acted as a separator.
+void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSeparates, RecordFields& out,
+                    bool& semicolonSeen) {
+    auto isSep = [&](char c) { return (commaSeparates && c == ',') || (semicolonSeparates && c == ';'); };
+    FieldWriter fields(out.Fields);
+    std::size_t pos = 0;
+    while (true) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+            ++pos;
+        }
+        std::string& field = fields.Next();
+        if (pos < line.size() && line[pos] == '"') {
+            ++pos;
+            bool closed = false;
+            while (pos < line.size()) {
+                if (line[pos] == '"') {
+                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
+                        field += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    closed = true;
+                    break;
+                }
+                field += line[pos++];
+            }
+            if (!closed) {
+                out.OpenQuote = true;
+                return;
+            }
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+                ++pos;
+            }
+            if (pos < line.size() && !isSep(line[pos])) {
+                out.Error = "text after a closing quote";
+                return;
+            }
+        } else {
+            const std::size_t start = pos;
+            while (pos < line.size() && !isSep(line[pos])) {
+                ++pos;
+            }
+            field.assign(Trim(line.substr(start, pos - start)));
+        }
+        if (pos >= line.size()) {
+            return;
+        }
+        semicolonSeen = semicolonSeen || line[pos] == ';';
+        ++pos; // the separator
+    }
+}
+
+void SplitTabs(std::string_view line, RecordFields& out) {
+    auto isTab = [](char c) { return c == '\t'; };
+    auto isBlank = [](char c) { return c == ' '; };
+    FieldWriter fields(out.Fields);
+    ForEachRun(line, isTab, [&](std::string_view field) {
+        if (field.empty()) {
+            return; // blanks between two tabs: part of one separator
+        }
+        if (!fields.Empty() && field.find(' ') != std::string_view::npos) {
+            bool allNumbers = true;
+            ForEachRun(field, isBlank, [&](std::string_view piece) {
+                allNumbers = allNumbers && ParseNumberStrict(piece).has_value();
+            });
+            if (allNumbers) {
+                ForEachRun(field, isBlank, [&](std::string_view piece) { fields.Next().assign(piece); });
+                return;
+            }
+        }
+        fields.Next().assign(field);
+    });
+}
+
+} // namespace
+
+void SplitRecord(std::string_view record, RecordFields& out) {
+    out.Error.clear();
+    out.OpenQuote = false;
+    bool delimited = false;
+    bool tab = false;
+    for (const char c : record) {
+        delimited = delimited || c == ',' || c == ';';
+        tab = tab || c == '\t';
+    }
+    if (!delimited) {
+        // A quote that opens the record and is not closed in it: the first field of a CSV record that goes on
+        // over the next line ("P<LF>1";...), whose first line holds no separator yet.
+        const std::size_t first = record.find_first_not_of(" \t");
+        if (first != std::string_view::npos && record[first] == '"' &&
+            record.find('"', first + 1) == std::string_view::npos) {
+            out.Sep = tab ? Separator::Tab : Separator::Blank;
+            out.OpenQuote = true;
+            out.Fields.clear();
+            return;
+        }
+        if (tab) {
+            out.Sep = Separator::Tab;
+            SplitTabs(record, out);
+        } else {
+            out.Sep = Separator::Blank;
+            FieldWriter fields(out.Fields);
+            ForEachRun(
+                record, [](char c) { return c == ' ' || c == '\t'; },
+                [&](std::string_view field) { fields.Next().assign(field); });
+        }
+        return;
+    }
+    // Which of ',' and ';' separate is known only once quotes are skipped: split at both first.
+    bool semicolonSeen = false;
+    SplitDelimited(record, true, true, out, semicolonSeen);
+    if (!semicolonSeen) {
+        out.Sep = Separator::Comma;
+        return;
+    }
+    out.Sep = Separator::Semicolon;
+    out.Error.clear();
+    out.OpenQuote = false;
+    SplitDelimited(record, false, true, out, semicolonSeen);
+}
+
+std::optional<double> ReadFieldNumber(std::string_view field, bool decimalComma) {
+    const std::size_t comma = field.find(',');
+    if (comma == std::string_view::npos) {
+        return ParseNumberStrict(field);
+    }
+    if (!decimalComma || field.find('.') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return ParseNumberStrict(WithDecimalPoint(field));
+}
+
+std::string WithDecimalPoint(std::string_view field) {
+    std::string text(field);
+    for (char& c : text) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    return text;
+}
+
+RecordAssembler::State RecordAssembler::Refuse(std::string reason) {
+    error_ = std::move(reason);
+    open_ = false;
+    fields_.Fields.clear();
+    return State::Refused;
+}
+
+RecordAssembler::State RecordAssembler::Add(std::string_view line, std::uint64_t number) {
+    error_.clear();
+    if (open_) {
+        if (text_.size() + 1 + line.size() > maxRecordBytes_ || number - first_ >= MaxRecordLines) {
+            last_ = number; // this line goes with the refused record
+            return Refuse(Concat("a quoted field that begins on line ", std::to_string(first_),
+                                 " is not closed within ", std::to_string(maxRecordBytes_), " bytes or ",
+                                 std::to_string(MaxRecordLines), " lines"));
+        }
+        text_ += '\n';
+        text_.append(line);
+    } else {
+        text_.assign(line);
+        first_ = number;
+    }
+    last_ = number;
+    SplitRecord(text_, fields_);
+    open_ = fields_.OpenQuote;
+    return open_ ? State::NeedMore : State::Complete;
+}
+
+RecordAssembler::State RecordAssembler::Abandon(std::uint64_t number, std::string_view why) {
+    if (!open_) {
+        return State::Complete;
+    }
+    last_ = number;
+    return Refuse("a quoted field that begins on line " + std::to_string(first_) + " runs into line " +
+                  std::to_string(number) + ", which " + std::string(why));
+}
+
+RecordAssembler::State RecordAssembler::FinishInput() {
+    if (!open_) {
+        return State::Complete;
+    }
+    return Refuse("the input ends inside a quoted field that begins on line " + std::to_string(first_));
+}
+
+} // namespace hte::tools::input

@@ -1,0 +1,99 @@
+#include "survey/GeodeticInput.h"
+
+#include "core/NumberText.h"
+#include "geodesy/Constants.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
+#include "survey/AngleText.h"
+#include "survey/Quoting.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace hte::tools::input {
+
+namespace {
+
+bool AllFinite(std::initializer_list<double> values) {
+    for (const double v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Shortest(double value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
+}
+
+} // namespace
+
+bool ReadGeodeticPoint(PointFields& fields, bool decimalComma, GeodeticPoint& point) {
+    const AngleResult lat = ParseAngle(fields.Values[0], Axis::Latitude, decimalComma);
+    const AngleResult lon =
+        lat.Ok() ? ParseAngle(fields.Values[1], Axis::Longitude, decimalComma) : AngleResult{};
+    const AngleResult& bad = lat.Ok() ? lon : lat;
+    if (!bad.Ok()) {
+        fields.Ok = false;
+        fields.Error = "field " + std::to_string(fields.FieldNumbers[lat.Ok() ? 1 : 0]) + ": " + bad.Reason;
+        return false;
+    }
+    point.LatDegrees = lat.Degrees;
+    point.LonDegrees = lon.Degrees;
+    point.Height = 0.0;
+    if (!fields.TwoD) {
+        const std::optional<double> height = ReadFieldNumber(fields.Values[2], decimalComma);
+        if (!height) {
+            fields.Ok = false;
+            fields.Error = "field " + std::to_string(fields.FieldNumbers[2]) + " " +
+                           QuoteForReport(fields.Values[2]) + " is not a number";
+            return false;
+        }
+        point.Height = *height;
+    }
+    return true;
+}
+
+bool IsAngleOrNumber(std::string_view field, bool decimalComma) {
+    // An angle with a fault of its own (91 degrees of latitude, 60 minutes) still counts, so that the record
+    // is read as a point and refused with that fault, not for its shape.
+    auto angleShaped = [&](Axis axis) {
+        const AngleError error = ParseAngle(field, axis, decimalComma).Error;
+        return error != AngleError::NotAnAngle && error != AngleError::Empty;
+    };
+    return ReadFieldNumber(field, decimalComma).has_value() || angleShaped(Axis::Latitude) ||
+           angleShaped(Axis::Longitude);
+}
+
+double RadiansOf(double degrees) {
+    return degrees * Pi / 180.0;
+}
+
+CommandTexts Geo07ToXyz07(double latDegrees, double lonDegrees, double height) {
+    CommandTexts out;
+    const Cartesian c = ToCartesian(RadiansOf(latDegrees), RadiansOf(lonDegrees), height);
+    if (!AllFinite({c.X, c.Y, c.Z})) {
+        out.NonFinite = true;
+        return out;
+    }
+    out.Texts = {FormatNumber(c.X, Pattern::Coordinate), FormatNumber(c.Y, Pattern::Coordinate),
+                 FormatNumber(c.Z, Pattern::Coordinate)};
+    return out;
+}
+
+CommandTexts Geo87ToTm87(double latDegrees, double lonDegrees, double height) {
+    CommandTexts out;
+    const Projected p = ToTm(RadiansOf(latDegrees), RadiansOf(lonDegrees));
+    if (!AllFinite({p.E, p.N, height})) {
+        out.NonFinite = true;
+        return out;
+    }
+    out.Texts = {FormatNumber(p.E, Pattern::Coordinate), FormatNumber(p.N, Pattern::Coordinate),
+                 Shortest(height)};
+    return out;
+}
+
+} // namespace hte::tools::input

@@ -1,0 +1,283 @@
+#include "survey/LineReader.h"
+
+#include "core/NumberText.h"
+#include "survey/FieldSplitter.h"
+#include "survey/Quoting.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace hte::tools {
+
+namespace {
+
+constexpr std::size_t ReadChunk = 256 * 1024;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+} // namespace
+
+LineReader::LineReader(std::istream& in) : in_(in), buffer_(MaxLineBytes + ReadChunk + 1) {}
+
+bool LineReader::Fill() {
+    if (eof_) {
+        return false;
+    }
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        for (Found* found : {&lf_, &cr_, &quote_}) {
+            found->At -= begin_;
+        }
+        begin_ = 0;
+    }
+    const std::size_t oldEnd = end_;
+    const std::size_t room = buffer_.size() - end_;
+    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(room));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    end_ += got;
+    if (got < room) {
+        eof_ = true;
+    }
+    for (Found* found : {&lf_, &cr_, &quote_}) {
+        if (found->At == oldEnd) {
+            Find(*found, oldEnd);
+        }
+    }
+    return got > 0;
+}
+
+bool LineReader::Emit(Line& line, std::size_t at, std::size_t next, bool cr) {
+    const std::string_view text(buffer_.data() + begin_, at - begin_);
+    line.TooLong = text.size() > MaxLineBytes;
+    line.Quote = !line.TooLong && quote_.At < at;
+    // The LF of a CRLF is passed over at once when it is in the buffer; else the next call looks for it.
+    if (cr && next < end_ && buffer_[next] == '\n') {
+        ++next;
+        cr = false;
+    }
+    MoveTo(next);
+    afterCr_ = cr;
+    line.Number = ++number_;
+    line.Text = line.TooLong ? std::string_view{} : text;
+    return true;
+}
+
+bool LineReader::Next(Line& line) {
+    // A line that ended at a CR: an LF right after it belongs to that line end.
+    if (afterCr_) {
+        afterCr_ = false;
+        if (begin_ == end_) {
+            Fill();
+        }
+        if (begin_ < end_ && buffer_[begin_] == '\n') {
+            MoveTo(begin_ + 1);
+        }
+    }
+    while (true) {
+        // The line ends at the first CR or LF.
+        const std::size_t at = std::min(lf_.At, cr_.At);
+        if (at < end_) {
+            return Emit(line, at, at + 1, at == cr_.At);
+        }
+        if (end_ - begin_ > MaxLineBytes) {
+            // Too long: drop what we have and skip to the end of the line.
+            line.Number = ++number_;
+            line.TooLong = true;
+            line.Quote = false;
+            line.Text = {};
+            while (true) {
+                begin_ = end_ = 0;
+                lf_.At = cr_.At = quote_.At = 0;
+                if (!Fill()) {
+                    return true;
+                }
+                const std::size_t skipTo = std::min(lf_.At, cr_.At);
+                if (skipTo < end_) {
+                    afterCr_ = skipTo == cr_.At;
+                    MoveTo(skipTo + 1);
+                    return true;
+                }
+            }
+        }
+        if (!Fill()) {
+            if (end_ > begin_) {
+                return Emit(line, end_, end_, false);
+            }
+            return false;
+        }
+    }
+}
+
+bool IsSkippedLine(std::string_view line) {
+    const std::string_view t = input::TrimBlanks(line);
+    return t.empty() || t.front() == '#';
+}
+
+namespace {
+
+enum class Separation : std::uint8_t { Commas, Tabs, Blanks, NotPlain };
+
+bool IsQuoteOrSemicolon(char c) {
+    return c == '"' || c == ';';
+}
+
+// The characters that decide how a plain line is separated, by byte: one table load per character.
+enum SeparationClass : std::uint8_t { Other = 0, Comma = 1, QuoteOrSemicolon = 2, Tab = 4 };
+constexpr std::array<std::uint8_t, 256> SeparationClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    classes[static_cast<unsigned char>(',')] = Comma;
+    classes[static_cast<unsigned char>('"')] = QuoteOrSemicolon;
+    classes[static_cast<unsigned char>(';')] = QuoteOrSemicolon;
+    classes[static_cast<unsigned char>('\t')] = Tab;
+    return classes;
+}();
+
+// What separates the fields of a plain line: a comma anywhere, else a tab, else blanks; NotPlain for a line
+// with a double quote or a semicolon before its first comma (SplitPlain finds those after it).
+Separation SeparationOf(std::string_view line) {
+    bool tab = false;
+    for (const char c : line) {
+        const std::uint8_t kind = SeparationClasses[static_cast<unsigned char>(c)];
+        if (kind == Other) {
+            continue;
+        }
+        if (kind == Comma) {
+            return Separation::Commas;
+        }
+        if (kind == QuoteOrSemicolon) {
+            return Separation::NotPlain;
+        }
+        tab = true;
+    }
+    return tab ? Separation::Tabs : Separation::Blanks;
+}
+
+// The fields of a plain line, as views into the line. Only the count, the first field and the last three are
+// kept, which is all a point line needs.
+struct PlainFields {
+    std::size_t Count = 0;
+    std::string_view First;
+    std::array<std::string_view, 3> Last{}; // Last[k] is field Count - 3 + k once Count >= 3
+    bool BlankSeparated = false;
+
+    void Add(std::string_view field) {
+        if (Count == 0) {
+            First = field;
+        }
+        Last[0] = Last[1];
+        Last[1] = Last[2];
+        Last[2] = field;
+        ++Count;
+    }
+    // Field k, for k == 0 or k >= Count - 3.
+    std::string_view operator[](std::size_t k) const { return k == 0 ? First : Last[k + 3 - Count]; }
+    std::size_t size() const { return Count; }
+};
+
+// False when the line turns out not to be plain.
+bool SplitPlain(std::string_view line, Separation separation, PlainFields& out) {
+    if (separation == Separation::Commas) {
+        std::size_t pos = 0;
+        while (true) {
+            const std::size_t start = pos;
+            while (pos < line.size() && line[pos] != ',') {
+                if (IsQuoteOrSemicolon(line[pos])) {
+                    return false;
+                }
+                ++pos;
+            }
+            out.Add(input::TrimBlanks(line.substr(start, pos - start)));
+            if (pos >= line.size()) {
+                return true;
+            }
+            ++pos;
+        }
+    }
+    const bool tabsOnly = separation == Separation::Tabs;
+    out.BlankSeparated = !tabsOnly;
+    const auto add = [&out](std::string_view field) { out.Add(field); };
+    if (tabsOnly) {
+        input::ForEachRun(
+            line, [](char c) { return c == '\t'; }, add);
+    } else {
+        input::ForEachRun(
+            line, [](char c) { return c == ' ' || c == '\t'; }, add);
+    }
+    return true;
+}
+
+// The point of a line from its fields.
+void FinishPointLine(std::string_view line, const PlainFields& f, bool blankSeparated, PointLine& out) {
+    const std::size_t n = f.size();
+    const bool shapeOk = n == 3 || n == 4 || (blankSeparated && n > 4);
+    if (!shapeOk) {
+        out.Error = "expected three numbers, optionally preceded by an id; found " + std::to_string(n) +
+                    (n == 1 ? " field" : " fields");
+        if (n > 4) {
+            out.Id = f[0]; // most likely an id followed by too many values
+        }
+        return;
+    }
+    // The last three fields, each read once.
+    std::array<std::optional<double>, 3> numbers;
+    for (std::size_t k = 0; k < 3; ++k) {
+        numbers[k] = ParseNumberStrict(f[n - 3 + k]);
+    }
+    if (n == 3 && !numbers[0] && numbers[1] && numbers[2]) {
+        // An id followed by two numbers: most likely the height is missing.
+        out.Id = f[0];
+        out.Error = "only two numbers after the id; expected three";
+        return;
+    }
+    if (n == 4) {
+        out.Id = f[0];
+    } else if (n > 4) {
+        // Blank-separated: the id is the text before the third field from the end, as it stands.
+        std::string_view rest = input::TrimBlanks(line);
+        std::size_t cut = rest.size();
+        for (int k = 0; k < 3; ++k) {
+            while (cut > 0 && IsBlank(rest[cut - 1])) {
+                --cut;
+            }
+            while (cut > 0 && !IsBlank(rest[cut - 1])) {
+                --cut;
+            }
+        }
+        out.Id.assign(input::TrimBlanks(rest.substr(0, cut)));
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string_view text = f[n - 3 + k];
+        const std::optional<double>& number = numbers[k];
+        if (!number) {
+            out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + input::QuoteForReport(text) +
+                        " is not a number";
+            return;
+        }
+        out.Values[k] = text;
+        out.Numbers[k] = *number;
+    }
+    out.Ok = true;
+}
+
+} // namespace
+
+void ParsePointLine(std::string_view line, PointLine& out) {
+    out.Ok = false;
+    out.Id.clear();
+    out.Error.clear();
+    const Separation separation = SeparationOf(line);
+    PlainFields fields;
+    if (separation == Separation::NotPlain || !SplitPlain(line, separation, fields)) {
+        out.Error = "not a plain line";
+        return;
+    }
+    FinishPointLine(line, fields, fields.BlankSeparated, out);
+}
+
+} // namespace hte::tools

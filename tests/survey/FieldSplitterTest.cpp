@@ -1,0 +1,259 @@
+// The field splitter of the input dialects, against the plain-line reader for the lines it accepts, and the
+// joining of a quoted field that spans lines.
+#include "survey/FieldSplitter.h"
+
+#include "core/NumberText.h"
+#include "survey/LineReader.h"
+#include "survey/ColumnList.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace hte::tools::input {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+struct SplitCase {
+    const char* Name;
+    const char* Line;
+    Separator Sep;
+    Fields Expected;
+};
+
+const SplitCase SplitCases[] = {
+    {"Greek spreadsheet",
+     "P1;476543,210;2205432,100;150,000",
+     Separator::Semicolon,
+     {"P1", "476543,210", "2205432,100", "150,000"}},
+    {"the column-shift line", "476543,5;2205432;150", Separator::Semicolon, {"476543,5", "2205432", "150"}},
+    {"semicolon with decimal points", "P2;1.5e3;-2;+7", Separator::Semicolon, {"P2", "1.5e3", "-2", "+7"}},
+    {"quoted id with a semicolon in comma CSV", R"("a;b",1,2,3)", Separator::Comma, {"a;b", "1", "2", "3"}},
+    {"quoted id with a comma in semicolon CSV",
+     R"("a,b";1,5;2;3)",
+     Separator::Semicolon,
+     {"a,b", "1,5", "2", "3"}},
+    {"code column",
+     "P1,476543.210,2205432.100,150.000,TREE",
+     Separator::Comma,
+     {"P1", "476543.210", "2205432.100", "150.000", "TREE"}},
+    {"projection tool output: tab then blank",
+     "476543.210\t2205432.100 150.000",
+     Separator::Tab,
+     {"476543.210", "2205432.100", "150.000"}},
+    {"blanks around tabs",
+     "P1 \t 476543.210 \t\t 2205432.100\t \t150",
+     Separator::Tab,
+     {"P1", "476543.210", "2205432.100", "150"}},
+    {"an id with a blank before a tab",
+     "Point 7\t400000\t2100000\t0",
+     Separator::Tab,
+     {"Point 7", "400000", "2100000", "0"}},
+    {"a code with a blank stays one field",
+     "P1\t400000\t2100000\t0\tOLIVE TREE",
+     Separator::Tab,
+     {"P1", "400000", "2100000", "0", "OLIVE TREE"}},
+    {"runs of blanks", "  P1   400000  2100000 10 ", Separator::Blank, {"P1", "400000", "2100000", "10"}},
+    {"quotes are plain characters between blanks",
+     R"("P 1" 4 5 6)",
+     Separator::Blank,
+     {"\"P", "1\"", "4", "5", "6"}},
+    {"empty fields", ";;", Separator::Semicolon, {"", "", ""}},
+};
+
+TEST(FieldSplitterTest, SplitsEachDialect) {
+    RecordFields r;
+    for (const SplitCase& c : SplitCases) {
+        SCOPED_TRACE(c.Name);
+        SplitRecord(c.Line, r);
+        EXPECT_TRUE(r.Error.empty()) << r.Error;
+        EXPECT_FALSE(r.OpenQuote);
+        EXPECT_EQ(r.Sep, c.Sep);
+        EXPECT_EQ(r.Fields, c.Expected);
+        EXPECT_EQ(r.DecimalComma(), c.Sep == Separator::Semicolon);
+    }
+}
+
+TEST(FieldSplitterTest, QuotingFaultsAndOpenQuotes) {
+    RecordFields r;
+    SplitRecord(R"("abc"x,1,2,3)", r);
+    EXPECT_EQ(r.Error, "text after a closing quote");
+    SplitRecord(R"(P1,"a ""long"" name)", r);
+    EXPECT_TRUE(r.Error.empty());
+    EXPECT_TRUE(r.OpenQuote);
+}
+
+// Lines that today's reader takes, with the fields it gives: the new splitter gives the same fields.
+// The lines that the converter has always read, and the fields they have always had.
+const struct {
+    const char* Line;
+    Fields Expected;
+    bool Blank;
+} TodaysLines[] = {
+    {"400000.5,2100000,10", {"400000.5", "2100000", "10"}, false},
+    {" P1 , 400000.5 , 2100000 , 10 ", {"P1", "400000.5", "2100000", "10"}, false},
+    {"P2;1.5e3;-2;+7", {"P2", "1.5e3", "-2", "+7"}, false},
+    {"Point 7\t400000\t\t2100000\t0", {"Point 7", "400000", "2100000", "0"}, false},
+    {"400000   2100000 10", {"400000", "2100000", "10"}, true},
+    {"trig  point 12 400000 2100000 10", {"trig", "point", "12", "400000", "2100000", "10"}, true},
+    {R"("a,""b""",1,2,3)", {"a,\"b\"", "1", "2", "3"}, false},
+    {R"( "q" ,1,2,3)", {"q", "1", "2", "3"}, false},
+    {"P1,,2100000,10", {"P1", "", "2100000", "10"}, false},
+    {"a,1,2,3,4", {"a", "1", "2", "3", "4"}, false},
+    {"\t400000\t2100000\t10\t", {"400000", "2100000", "10"}, false},
+};
+
+TEST(FieldSplitterTest, GivesTodaysFieldsForTodaysLines) {
+    for (const auto& c : TodaysLines) {
+        SCOPED_TRACE(c.Line);
+        RecordFields now;
+        SplitRecord(c.Line, now);
+        ASSERT_TRUE(now.Error.empty());
+        EXPECT_EQ(now.Fields, c.Expected);
+        EXPECT_EQ(now.Sep == Separator::Blank, c.Blank);
+    }
+}
+
+// A line that the converter used to split at both ',' and ';' (id 476543, E 5, ...) is now split at ';'
+// alone, with ',' a decimal comma: the fix of the silent column shift.
+TEST(FieldSplitterTest, MixedSeparatorsAreNowSemicolonsWithDecimalCommas) {
+    RecordFields now;
+    SplitRecord("476543,5;2205432;150", now);
+    EXPECT_EQ(now.Fields, (Fields{"476543,5", "2205432", "150"}));
+}
+
+// A line without ',' or ';' that begins with a quote it never closes (once a point with the id '"P 1') is
+// the first line of a quoted field: the first field of a spreadsheet record that spans lines.
+TEST(FieldSplitterTest, ALeadingQuoteNeverClosedOpensTheRecord) {
+    RecordFields now;
+    SplitRecord("\"P 1 4 5 6", now);
+    EXPECT_TRUE(now.OpenQuote);
+    SplitRecord("\"P 1\" 4 5 6", now); // closed: quotes stay plain characters between blanks
+    EXPECT_FALSE(now.OpenQuote);
+    EXPECT_EQ(now.Fields, (Fields{"\"P", "1\"", "4", "5", "6"}));
+}
+
+TEST(FieldSplitterTest, NumbersReadTheDecimalCommaOnlyWhereTheRecordHasOne) {
+    const struct {
+        const char* Field;
+        bool DecimalComma;
+        std::optional<double> Value;
+    } cases[] = {
+        {"476543,210", true, 476543.21},
+        {"476543.210", true, 476543.21},
+        {"-0,5", true, -0.5},
+        {"1,5e3", true, 1500.0},
+        {"476543,210", false, std::nullopt},
+        {"1.234,5", true, std::nullopt},
+        {"1,2,3", true, std::nullopt},
+        {",5", true, 0.5},
+        {"", true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        EXPECT_EQ(ReadFieldNumber(c.Field, c.DecimalComma), c.Value);
+    }
+    EXPECT_EQ(WithDecimalPoint("476543,210"), "476543.210");
+}
+
+// Lines made at random from pieces of point lines: wherever the plain-line reader that the converter tries
+// first finds a point, the splitter and the default column rule find the same point, so that taking the
+// plain reader's point changes nothing.
+TEST(FieldSplitterTest, RandomLinesThatTodayReadsGiveTheSamePoint) {
+    std::mt19937 random(20261230);
+    const std::vector<std::string> pieces{"1",       "-2.5", "+7",  "1e3",   "400000.5",
+                                          ".5",      "P1",   "a b", "\"q\"", "\"x,\"\"y\"\"\"",
+                                          "\"z;w\"", "",     " ",   "1,5",   "\"o"};
+    const std::vector<std::string> separators{",", ";", "\t", " ", "  ", "\t ", " , ", "\t\t", " ;"};
+    int compared = 0;
+    for (int n = 0; n < 200000; ++n) {
+        std::string line = pieces[random() % pieces.size()];
+        const auto more = 1 + random() % 5;
+        for (std::uint32_t k = 0; k < more; ++k) {
+            line += separators[random() % separators.size()];
+            line += pieces[random() % pieces.size()];
+        }
+        PointLine today;
+        ParsePointLine(line, today);
+        if (!today.Ok) {
+            continue;
+        }
+        SCOPED_TRACE(line);
+        ++compared;
+        RecordFields record;
+        SplitRecord(line, record);
+        ASSERT_FALSE(record.OpenQuote);
+        ASSERT_TRUE(record.Error.empty());
+        // The default rule over the new fields finds today's id and values, and no 2D point.
+        PointFields point;
+        SelectDefault(
+            line, record, [](std::string_view f) { return ParseNumberStrict(f).has_value(); }, true, point);
+        ASSERT_TRUE(point.Ok) << point.Error;
+        EXPECT_FALSE(point.TwoD);
+        EXPECT_EQ(point.Id, today.Id);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(point.Values[k], today.Values[k]);
+        }
+    }
+    EXPECT_GT(compared, 1000); // the pieces do make point lines
+}
+
+TEST(RecordAssemblerTest, AQuotedFieldSpanningLinesIsOneField) {
+    RecordAssembler a;
+    EXPECT_EQ(a.Add(R"(P1;"a note)", 4), RecordAssembler::State::NeedMore);
+    EXPECT_EQ(a.Add("", 5), RecordAssembler::State::NeedMore); // a blank line inside the quotes
+    EXPECT_EQ(a.Add(R"(of ""three"" lines";476543,210;2205432,100;150)", 6),
+              RecordAssembler::State::Complete);
+    EXPECT_EQ(a.Fields().Fields,
+              (Fields{"P1", "a note\n\nof \"three\" lines", "476543,210", "2205432,100", "150"}));
+    EXPECT_EQ(a.Fields().Sep, Separator::Semicolon);
+    EXPECT_EQ(a.FirstLine(), 4U);
+    EXPECT_EQ(a.LastLine(), 6U);
+    // The next record starts afresh.
+    EXPECT_EQ(a.Add("P2;1;2;3", 7), RecordAssembler::State::Complete);
+    EXPECT_EQ(a.FirstLine(), 7U);
+    EXPECT_EQ(a.Fields().Fields.size(), 4U);
+    EXPECT_EQ(a.FinishInput(), RecordAssembler::State::Complete);
+}
+
+TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfRecord) {
+    RecordAssembler atEnd;
+    atEnd.Add(R"(P1,"unclosed,476543.210)", 9);
+    atEnd.Add("2205432.100,150", 10);
+    EXPECT_EQ(atEnd.FinishInput(), RecordAssembler::State::Refused);
+    EXPECT_EQ(atEnd.Error(), "the input ends inside a quoted field that begins on line 9");
+    EXPECT_TRUE(atEnd.Fields().Fields.empty());
+    EXPECT_FALSE(atEnd.Open());
+
+    RecordAssembler capped(40);
+    EXPECT_EQ(capped.Add(R"(P1,"a long note)", 1), RecordAssembler::State::NeedMore);
+    EXPECT_EQ(capped.Add("that goes on and on", 2), RecordAssembler::State::NeedMore);
+    EXPECT_EQ(capped.Add("and on", 3), RecordAssembler::State::Refused);
+    EXPECT_EQ(capped.Error(),
+              "a quoted field that begins on line 1 is not closed within 40 bytes or 100 lines");
+    EXPECT_EQ(capped.FirstLine(), 1U);
+    EXPECT_EQ(capped.LastLine(), 3U);
+    EXPECT_EQ(capped.Add("P2,1,2,3", 4), RecordAssembler::State::Complete);
+
+    RecordAssembler manyLines;
+    std::uint64_t number = 1;
+    RecordAssembler::State state = manyLines.Add("P1,\"note", number);
+    while (state == RecordAssembler::State::NeedMore) {
+        state = manyLines.Add("x", ++number);
+    }
+    EXPECT_EQ(state, RecordAssembler::State::Refused);
+    EXPECT_EQ(number, RecordAssembler::MaxRecordLines + 1);
+
+    RecordAssembler cut;
+    cut.Add(R"(P1,"note)", 1);
+    EXPECT_EQ(cut.Abandon(2, "is longer than 65536 bytes"), RecordAssembler::State::Refused);
+    EXPECT_EQ(cut.Error(),
+              "a quoted field that begins on line 1 runs into line 2, which is longer than 65536 bytes");
+    EXPECT_EQ(cut.Abandon(3, "is longer than 65536 bytes"), RecordAssembler::State::Complete);
+}
+
+} // namespace
+} // namespace hte::tools::input

@@ -1,7 +1,0 @@
-// htrs-egsa-convert: the batch converter's command line.
-#include "tools/common/ToolMain.h"
-#include "tools/convert/ConvertCommand.h"
-
-int main(int argc, char** argv) {
-    return hte::tools::RunToolMain(argc, argv, "htrs-egsa-convert", hte::tools::ConvertMain);
-}

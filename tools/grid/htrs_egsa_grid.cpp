@@ -1,7 +1,0 @@
-// htrs-egsa-grid: the grid tool's command line.
-#include "tools/common/ToolMain.h"
-#include "tools/grid/GridTool.h"
-
-int main(int argc, char** argv) {
-    return hte::tools::RunToolMain(argc, argv, "htrs-egsa-grid", hte::tools::GridToolMain);
-}
