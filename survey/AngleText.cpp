@@ -1,6 +1,7 @@
 #include "survey/AngleText.h"
 
 #include "survey/Quoting.h"
+#include "core/Portable.h"
 
 #include <array>
 #include <charconv>
@@ -151,7 +152,7 @@ bool ReadParts(std::string_view s, bool decimalComma, std::array<Part, 3>& parts
 
 double ValueOf(const Part& part) {
     double value = 0.0;
-    std::from_chars(part.Digits.data(), part.Digits.data() + part.Digits.size(), value);
+    portable::FromChars(part.Digits.data(), part.Digits.data() + part.Digits.size(), value);
     return value;
 }
 
