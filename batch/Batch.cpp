@@ -261,12 +261,17 @@ private:
 } // namespace
 
 std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, std::ostream& err) {
-    const int threads = options.Threads < 1 ? 1 : options.Threads;
     ToolGrid grid;
     if (const std::string problem = LoadToolGrid(options.GridPath, grid); !problem.empty()) {
         err << options.Program << ": " << problem << "\n";
         return {};
     }
+    return CreateEngines(options, grid, err);
+}
+
+std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, const ToolGrid& grid,
+                                                        std::ostream& err) {
+    const int threads = options.Threads < 1 ? 1 : options.Threads;
     if (!options.Quiet) {
         err << input::GridStartLine(options.Program, options.GridPath, grid.Header,
                                     IsDemoGrid(*grid.Reader));

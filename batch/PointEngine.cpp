@@ -143,6 +143,14 @@ PointStatus StatusOf(CommandOutcome outcome) {
     return PointStatus::OutOfGrid;
 }
 
+std::string InputOptionsProblem(const BatchOptions& options) {
+    if (options.Columns && !options.Columns->HasThird() && options.From == InputForm::Xyz07) {
+        return "--columns: xyz07 points need z, the list has none (2D points are E, N or latitude, "
+               "longitude)";
+    }
+    return {};
+}
+
 InputForm CommandForm(InputForm form) {
     switch (form) {
     case InputForm::Geo07:

@@ -68,6 +68,9 @@ struct BatchOptions {
     bool OtherDialect() const { return Dialect.Delimiter != ',' || Dialect.DecimalComma || !Select.empty(); }
 };
 
+// Empty when the input options fit together; else the usage problem (a column list without z for xyz07).
+std::string InputOptionsProblem(const BatchOptions& options);
+
 // The command form of an input form: geo07 runs the HTRS07 command, geo87 the TM87 one.
 InputForm CommandForm(InputForm form);
 // How the reader takes the coordinates of an input form.

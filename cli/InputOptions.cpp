@@ -39,13 +39,3 @@ std::string ApplyInputOption(int key, const std::string& value, BatchOptions& op
 }
 
 } // namespace hte::tools
-
-namespace hte::tools {
-std::string InputOptionsProblem(const BatchOptions& options) {
-    if (options.Columns && !options.Columns->HasThird() && options.From == InputForm::Xyz07) {
-        return "--columns: xyz07 points need z, the list has none (2D points are E, N or latitude, "
-               "longitude)";
-    }
-    return {};
-}
-} // namespace hte::tools

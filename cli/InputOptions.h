@@ -25,8 +25,3 @@ std::string ApplyInputOption(int key, const std::string& value, BatchOptions& op
 inline constexpr const char* FromForms = "xyz07|tm07|tm87|geo07|geo87";
 
 } // namespace hte::tools
-
-namespace hte::tools {
-// Empty when the input options fit together; else the usage problem (a column list without z for xyz07).
-std::string InputOptionsProblem(const BatchOptions& options);
-} // namespace hte::tools

@@ -97,9 +97,18 @@ std::string LoadToolGrid(const std::string& path, ToolGrid& grid) {
     if (!opened.Reader) {
         return "cannot open " + path + ": " + OpenFailureText(opened.Failure, opened.SystemError);
     }
-    const std::int64_t size = opened.Reader->Size();
+    return TakeToolGrid(path, std::move(opened.Reader), grid);
+}
+
+std::string LoadToolGrid(const std::string& name, std::shared_ptr<const std::vector<std::byte>> bytes,
+                         ToolGrid& grid) {
+    return TakeToolGrid(name, std::make_unique<MemoryRecordReader>(std::move(bytes)), grid);
+}
+
+std::string TakeToolGrid(const std::string& path, std::unique_ptr<RecordReader> reader, ToolGrid& grid) {
+    const std::int64_t size = reader->Size();
     std::array<std::byte, GridHeaderSize> head{};
-    if (size < GridHeaderSize || !opened.Reader->ReadAt(0, head)) {
+    if (size < GridHeaderSize || !reader->ReadAt(0, head)) {
         return path + " is not a valid grid: " + std::to_string(size) +
                " bytes, shorter than the 32-byte header";
     }
@@ -107,7 +116,7 @@ std::string LoadToolGrid(const std::string& path, ToolGrid& grid) {
     if (const std::string problem = HeaderProblem(header, size); !problem.empty()) {
         return path + " is not a valid grid: " + problem;
     }
-    grid.Reader = std::move(opened.Reader);
+    grid.Reader = std::move(reader);
     grid.Header = header;
     grid.Size = size;
     return {};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hte {
 
@@ -25,6 +26,11 @@ struct ToolGrid {
 // Empty on success; else why the file cannot be used, naming it ("cannot open g.dne: No such file or
 // directory", "g.dne is not a valid grid: the file is shorter than its header says: 40 bytes, needs 80").
 std::string LoadToolGrid(const std::string& path, ToolGrid& grid);
+// The same for a file already read into memory (the browser edition's grid), named name in the reasons.
+std::string LoadToolGrid(const std::string& name, std::shared_ptr<const std::vector<std::byte>> bytes,
+                         ToolGrid& grid);
+// The checks of both, on an open reader of the file named path.
+std::string TakeToolGrid(const std::string& path, std::unique_ptr<RecordReader> reader, ToolGrid& grid);
 
 // The reason for a failure to open a file, in the words of the system's messages.
 std::string OpenFailureText(OpenFailure failure, int systemError);

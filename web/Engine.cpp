@@ -13,6 +13,7 @@
 // The worked steps of the last conversion come from the same library as htrs-egsa-explain, run on that copy
 // of the grid.
 #include "core/Application.h"
+#include "core/Messages.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
 #include "explain/Explain.h"
@@ -353,6 +354,29 @@ EMSCRIPTEN_KEEPALIVE const char* hte_field(int slot) {
 
 EMSCRIPTEN_KEEPALIVE int hte_grid_loaded() {
     return session && session->App.GridLoaded() ? 1 : 0;
+}
+
+// The grid the window has loaded, for the points file: its file name (empty while none is loaded) and its
+// bytes, copied to out when room is enough; the size in any case.
+EMSCRIPTEN_KEEPALIVE const char* hte_grid_name() {
+    return session && session->App.GridLoaded() && session->Grid ? session->GridName.c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE int hte_grid_copy(std::uint8_t* out, int room) {
+    if (!session || !session->App.GridLoaded() || !session->Grid) {
+        return 0;
+    }
+    const std::vector<std::byte>& bytes = *session->Grid;
+    const auto size = static_cast<int>(bytes.size());
+    if (out != nullptr && room >= size) {
+        std::memcpy(out, bytes.data(), bytes.size());
+    }
+    return size;
+}
+
+// The window's message for a conversion while no grid is open.
+EMSCRIPTEN_KEEPALIVE const char* hte_no_grid_message() {
+    return hte::Msg::NoGrid.data();
 }
 
 // The file the user chose, for the next LoadGrid: its name and its bytes (copied), or the reason it could
