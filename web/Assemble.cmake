@@ -1,12 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
 # Puts the style, the engine and the page script into the page template: cmake -P Assemble.cmake with
-# TEMPLATE, STYLE, ENGINE, SCRIPT and OUTPUT set.
+# TEMPLATE, STYLE, ENGINE, SCRIPT, WORKER and OUTPUT set.
 file(READ ${TEMPLATE} page)
 file(READ ${STYLE} style)
 file(READ ${ENGINE} engine)
 file(READ ${SCRIPT} script)
+file(READ ${WORKER} worker)
 # Text inside a <script> element ends at the first "</script"; none of ours may hold it.
-foreach(part engine script)
+foreach(part engine script worker)
     string(FIND "${${part}}" "</script" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "the ${part} holds \"</script\" and cannot be inlined")
@@ -15,5 +16,6 @@ endforeach()
 string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
 string(REPLACE "/*@ENGINE@*/" "${engine}" page "${page}")
 string(REPLACE "/*@SCRIPT@*/" "${script}" page "${page}")
+string(REPLACE "/*@WORKER@*/" "${worker}" page "${page}")
 file(WRITE ${OUTPUT}.tmp "${page}")
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})
