@@ -26,17 +26,8 @@ after(async () => {
 });
 
 // Opens the page for a test and checks at the end that it made no request and raised no script error.
-async function WithPage(options, body) {
-    const opened = await S.OpenPage(browser, options);
-    try {
-        assert.equal(await opened.page.evaluate(() => document.body.dataset.state), "ready");
-        assert.equal(await opened.page.evaluate(() => location.protocol), "file:");
-        await body(opened.page);
-        assert.deepEqual(opened.requests, [], "the page made a network request");
-        assert.deepEqual(opened.errors, [], "the page raised a script error");
-    } finally {
-        await opened.context.close();
-    }
+function WithPage(options, body) {
+    return S.WithPage(browser, options, body);
 }
 
 function Px(twips) {

@@ -15,7 +15,7 @@ const Build = process.env.HTE_WEB_BUILD || path.join(Root, "build/web");
 const PagePath = path.join(Build, "htrs-egsa.html");
 const EnginePath = path.join(Build, "web/htrs-egsa-engine.js");
 const NativeBuild = process.env.HTE_NATIVE_BUILD || path.join(Root, "build/release");
-const ConvertPath = process.env.HTE_CONVERT || path.join(NativeBuild, "tools/htrs-egsa-convert");
+const ConvertPath = process.env.HTE_CONVERT || path.join(NativeBuild, "bin/htrs-egsa-convert");
 const DemoGridPath = process.env.HTE_DEMO_GRID || path.join(NativeBuild, "data/synthetic-demo-grid.dne");
 const ExplainPath = process.env.HTE_EXPLAIN || path.join(NativeBuild, "bin/htrs-egsa-explain");
 // The formulas that htrs-egsa-explain, run from its build folder, links to: the source tree's docs/.
@@ -70,6 +70,21 @@ async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePat
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state !== "loading");
     return { context, page, requests, errors };
+}
+
+// Opens the page for a test and checks at the end that it made no request and raised no script error.
+async function WithPage(browser, options, body) {
+    const assert = require("node:assert/strict");
+    const opened = await OpenPage(browser, options);
+    try {
+        assert.equal(await opened.page.evaluate(() => document.body.dataset.state), "ready");
+        assert.equal(await opened.page.evaluate(() => location.protocol), "file:");
+        await body(opened.page);
+        assert.deepEqual(opened.requests, [], "the page made a network request");
+        assert.deepEqual(opened.errors, [], "the page raised a script error");
+    } finally {
+        await opened.context.close();
+    }
 }
 
 // The number of commands the page has finished; a test waits for it to pass a count instead of on a timer.
@@ -155,7 +170,7 @@ async function LoadEngine() {
 }
 
 module.exports = {
-    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, SourceDocDir, Launch, OpenPage, Finished,
+    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, SourceDocDir, Launch, OpenPage, WithPage, Finished,
     WaitFinished, Press, PressOk, LoadDemoGrid, Type, FieldTexts, Convert, Explain, Columns, Inputs, Buttons,
     LoadEngine,
 };

@@ -1,0 +1,252 @@
+// The points file of the page in the system's chromium, opened from file://: whole files converted in a Web
+// Worker by the batch converter's own code, each download byte for byte the native htrs-egsa-convert's
+// output for the same file and options and the summary its standard error without the program's name; a
+// file with bad lines; the window in use during a run of a million points, and cancel; the window's message
+// without a grid. No test lets the page make a network request. Every wait is on the page's state.
+"use strict";
+
+const assert = require("node:assert/strict");
+const { spawnSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { after, before, test } = require("node:test");
+
+const S = require("./support.cjs");
+
+let browser;
+let scratch;
+before(async () => {
+    browser = await S.Launch();
+    scratch = fs.mkdtempSync(path.join(os.tmpdir(), "hte-files-"));
+});
+after(async () => {
+    await browser?.close();
+    if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// The panel's options: from, encoding, columns, output ("csv" or "spreadsheet"), roundTrip, geodetic.
+function NativeArgs(o) {
+    const args = ["--from", o.from, "--encoding", o.encoding || "utf-8", "--threads", "1"];
+    if (o.columns) args.push("--columns", o.columns);
+    if (o.output === "spreadsheet") args.push("--delimiter", ";", "--decimal-comma");
+    if (o.roundTrip) args.push("--round-trip");
+    if (o.geodetic) args.push("--geodetic");
+    return args;
+}
+
+// The native converter on a file, with the demo grid under the name the page gives it (its file name).
+function Native(file, o) {
+    const run = spawnSync(S.ConvertPath,
+        ["--grid", path.basename(S.DemoGridPath), ...NativeArgs(o), file],
+        { cwd: path.dirname(S.DemoGridPath), maxBuffer: 1 << 30 });
+    if (run.error) throw run.error;
+    return { status: run.status, out: run.stdout, err: run.stderr.toString() };
+}
+
+// The summary the page must show for a native standard error: every line without the program's name, and
+// of the "line N: ..." reports the first 50, then the count of the others.
+function ExpectedSummary(stderr, language) {
+    const lines = stderr.split(/(?<=\n)/).map((l) => l.replace(/^htrs-egsa-convert: /, ""));
+    let reports = 0;
+    const kept = lines.filter((l) => !/^line \d+: /.test(l) || ++reports <= 50);
+    const more = reports - 50;
+    if (more > 0) {
+        kept.push(language === "el" ? `… και άλλες ${more} αναφορές, που δεν εμφανίζονται εδώ\n`
+            : `… and ${more} more reports, not shown here\n`);
+    }
+    return kept.join("");
+}
+
+// Sets the panel's controls and converts file; resolves once the run has ended (done, failed or
+// cancelled) with the page's state.
+async function StartPoints(page, file, o) {
+    await page.setInputFiles("#pointsFile", file);
+    await page.selectOption("#pointsFrom", o.from);
+    await page.selectOption("#pointsEncoding", o.encoding || "utf-8");
+    await page.fill("#pointsColumns", o.columns || "");
+    await page.selectOption("#pointsOutput", o.output || "csv");
+    await page.setChecked("#pointsRoundTrip", Boolean(o.roundTrip));
+    await page.setChecked("#pointsGeodetic", Boolean(o.geodetic));
+    const runs = Number(await page.evaluate(() => document.body.dataset.pointsRuns));
+    await page.click("#convertPoints");
+    return runs;
+}
+
+async function PointsEnded(page, runs) {
+    await page.waitForFunction((n) => Number(document.body.dataset.pointsRuns) > n, runs, { timeout: 0 });
+    return page.evaluate(() => ({
+        state: document.body.dataset.points,
+        status: document.body.dataset.pointsStatus,
+        summary: document.getElementById("pointsSummary").textContent,
+        offered: !document.getElementById("pointsDownload").hidden,
+        name: document.getElementById("pointsDownload").download,
+    }));
+}
+
+async function ConvertPoints(page, file, o) {
+    return PointsEnded(page, await StartPoints(page, file, o));
+}
+
+// The offered file, as a user's click on the link downloads it: its suggested name and its bytes.
+async function Download(page) {
+    const arrived = page.waitForEvent("download");
+    await page.click("#pointsDownload");
+    const download = await arrived;
+    const saved = path.join(scratch, `download-${Date.now()}.csv`);
+    await download.saveAs(saved);
+    return { name: download.suggestedFilename(), bytes: fs.readFileSync(saved) };
+}
+
+// Writes a fixture file into the scratch folder.
+function Fixture(name, content) {
+    const file = path.join(scratch, name);
+    fs.writeFileSync(file, content);
+    return file;
+}
+
+// A GNSS receiver's export: point, code, then DMS latitude and longitude in several spellings and the
+// ellipsoidal height, separated by ";" with decimal commas.
+function GnssFixture() {
+    return Fixture("gnss-export.txt", [
+        "Point;Code;Latitude;Longitude;Ellipsoidal height",
+        "R1;CP;37°58'31,512\"N;23°43'12,204\"E;152,318",
+        "R2;CP;37 58 32,004;23 43 14,871;151,902",
+        "R3;BM;37:58:33,1;23:43:16,05;150,5",
+        "R4;BM;37d58m29,875s;23d43m10,5s;153,2",
+        "",
+    ].join("\r\n"));
+}
+
+const Cases = [
+    {
+        name: "the cp1253 Greek spreadsheet (';', decimal comma, Greek header, CRLF), in the spreadsheet form",
+        locale: "el-GR", language: "el",
+        file: () => path.join(S.Root, "docs/survey-files/points-gr.csv"),
+        options: { from: "tm87", encoding: "cp1253", output: "spreadsheet" },
+    },
+    {
+        name: "a GNSS file in DMS with --columns, round trip and latitude and longitude",
+        locale: "en-US", language: "en",
+        file: GnssFixture,
+        options: { from: "geo07", columns: "id,-,lat,lon,h", roundTrip: true, geodetic: true },
+    },
+];
+
+for (const c of Cases) {
+    test(`${c.name}: the download is the converter's output, the summary its record`, async () => {
+        await S.WithPage(browser, { locale: c.locale }, async (page) => {
+            await S.LoadDemoGrid(page);
+            const file = c.file();
+            const native = Native(file, c.options);
+            assert.equal(native.status, 0, native.err);
+            const ended = await ConvertPoints(page, file, c.options);
+            assert.equal(ended.state, "done");
+            assert.equal(ended.status, "0");
+            assert.equal(ended.summary, ExpectedSummary(native.err, c.language));
+            assert.match(ended.summary, /SYNTHETIC demo grid/);
+            const download = await Download(page);
+            assert.equal(download.name, path.basename(file).replace(/\.[^.]*$/, "") + "-converted.csv");
+            assert.ok(download.bytes.equals(native.out), "the download differs from the converter's output");
+            // The labels follow the page's language.
+            const caption = await page.locator("#convertPoints").textContent();
+            assert.equal(caption, c.language === "el" ? "Μετατροπή αρχείου" : "Convert file");
+        });
+    });
+}
+
+test("a file with bad lines: the summary lists the first 50 with their line numbers, the download has every row",
+    async () => {
+        const lines = ["id,e,n,h", "A1,476543.210,2205432.100,150.000", "B1,abc,2205432.100,150",
+            "Z1,0,0,0", "O1,100.5,100.5,0", "A2,476601.874,2205498.350,148.731"];
+        for (let k = 0; k < 60; ++k) lines.push(`X${k},1.2.3,${k},${k}`);
+        lines.push("A3,477012.005,2205110.962,152.604", "\"Q1,476543.210,2205432.100,150");
+        const file = Fixture("bad-lines.csv", lines.join("\n") + "\n");
+        const o = { from: "tm07" };
+        const native = Native(file, o);
+        assert.equal(native.status, 1);
+        await S.WithPage(browser, {}, async (page) => {
+            await S.LoadDemoGrid(page);
+            const ended = await ConvertPoints(page, file, o);
+            assert.equal(ended.state, "done");
+            assert.equal(ended.status, "1");
+            assert.equal(ended.summary, ExpectedSummary(native.err, "en"));
+            assert.match(ended.summary, /^line 3: /m);
+            assert.match(ended.summary, /… and \d+ more reports, not shown here\n$/);
+            const download = await Download(page);
+            assert.ok(download.bytes.equals(native.out), "the download differs from the converter's output");
+            assert.ok(download.bytes.toString().split("\n").length > 60, "rows are missing from the download");
+        });
+    });
+
+// A million TM07 points inside the demo grid, written once for the tests that need a long run.
+function MillionPoints() {
+    const file = path.join(scratch, "million.csv");
+    if (fs.existsSync(file)) return file;
+    const out = fs.openSync(file, "w");
+    for (let start = 0; start < 1000000; start += 10000) {
+        const block = [];
+        for (let k = start; k < start + 10000; ++k) {
+            const e = (400000 + (k % 1000) * 37.1).toFixed(3);
+            const n = (2100000 + Math.floor(k / 1000) * 41.3).toFixed(3);
+            block.push(`P${k},${e},${n},${(100 + (k % 50)).toFixed(3)}`);
+        }
+        fs.writeSync(out, block.join("\n") + "\n");
+    }
+    fs.closeSync(out);
+    return file;
+}
+
+test("while a million points convert, the window converts a typed point; cancel ends the run and offers nothing",
+    async () => {
+        const big = MillionPoints();
+        await S.WithPage(browser, {}, async (page) => {
+            await S.LoadDemoGrid(page);
+            // A finished run first, so that cancel has a download to take away.
+            const small = path.join(S.Root, "docs/survey-files/points.txt");
+            assert.equal((await ConvertPoints(page, small, { from: "tm07" })).offered, true);
+
+            const runs = await StartPoints(page, big, { from: "tm07" });
+            assert.equal(await page.evaluate(() => document.getElementById("pointsDownload").hidden), true);
+            // The worker has read its first slices.
+            await page.waitForFunction(() => Number(document.body.dataset.pointsDone) > 0);
+            await S.Type(page, "Text2(5)", "476543.210");
+            await S.Type(page, "Text2(6)", "2205432.100");
+            await S.Type(page, "Text2(7)", "150.000");
+            await S.Press(page, "Command4");
+            const [expected] = S.Convert("tm07", ["476543.210,2205432.100,150.000"]);
+            const fields = await S.FieldTexts(page, ["Text4(2)", "Text4(3)", "Text4(4)"]);
+            assert.deepEqual(fields, { "Text4(2)": expected.E87, "Text4(3)": expected.N87, "Text4(4)": expected.H87 });
+            assert.equal(await page.evaluate(() => document.body.dataset.points), "running",
+                "the run ended before the window's command: it proves nothing");
+
+            await page.click("#cancelPoints");
+            const ended = await PointsEnded(page, runs);
+            assert.equal(ended.state, "cancelled");
+            assert.equal(ended.offered, false);
+            assert.equal(ended.summary, "");
+            assert.equal(await page.evaluate(() => document.getElementById("pointsDownload").hasAttribute("href")),
+                false);
+            assert.equal(await page.evaluate(() => document.getElementById("pointsProgress").value), 0);
+
+            // A new run after the cancel starts a new worker and gives the converter's file again.
+            const again = await ConvertPoints(page, small, { from: "tm07" });
+            assert.equal(again.state, "done");
+            assert.ok((await Download(page)).bytes.equals(Native(small, { from: "tm07" }).out));
+        });
+    });
+
+test("without a grid the points file shows the window's message and converts nothing", async () => {
+    await S.WithPage(browser, { locale: "el-GR" }, async (page) => {
+        const noGrid = await page.evaluate(() => document.body.dataset.points);
+        assert.equal(noGrid, "idle");
+        await page.setInputFiles("#pointsFile", path.join(S.Root, "docs/survey-files/points.txt"));
+        await page.click("#convertPoints");
+        await page.waitForFunction(() => document.getElementById("MessageBox").open);
+        assert.equal(await page.locator("#MessageText").textContent(), "Βάλε πρώτα το όνομα αρχείου");
+        await S.PressOk(page);
+        await page.waitForFunction(() => !document.getElementById("MessageBox").open);
+        assert.equal(await page.evaluate(() => document.body.dataset.points), "idle");
+        assert.equal(await page.evaluate(() => document.getElementById("pointsDownload").hidden), true);
+    });
+});
