@@ -23,9 +23,10 @@ sanitize: deps
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
-package:
+# The package ships the browser edition's page, so the page is built first.
+package: web
 	@scripts/install-deps.sh build package
-	cmake --preset release
+	cmake --preset release -DHTE_WEB_PAGE=$(abspath $(WEB_BUILD))/htrs-egsa.html
 	cmake --build --preset release
 	cd build/release && cpack -G DEB
 

@@ -7,6 +7,8 @@
 #   share/man/man1/                           the manual pages (cmake/ManPages.cmake)
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
+#   share/htrs-egsa/htrs-egsa.html           the browser edition, one self-contained page (HTE_WEB_PAGE,
+#                                             which `make package` builds first with `make web`)
 # Included from the top-level CMakeLists.txt after every target and test has been declared.
 
 set(HTE_PACKAGE_NAME htrs-egsa)
@@ -53,6 +55,15 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
     ${PROJECT_SOURCE_DIR}/docs/el/examples.md
     DESTINATION ${HTE_DOC_DIR}/el)
+# The browser edition comes from the WebAssembly build, a build tree of its own: the package ships it when
+# HTE_WEB_PAGE names the page that build made.
+set(HTE_WEB_PAGE "" CACHE FILEPATH "The browser edition's page (build/web/htrs-egsa.html) for the package")
+if(HTE_WEB_PAGE)
+    if(NOT EXISTS ${HTE_WEB_PAGE})
+        message(FATAL_ERROR "HTE_WEB_PAGE: ${HTE_WEB_PAGE} does not exist (make web builds it)")
+    endif()
+    install(FILES ${HTE_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${HTE_PACKAGE_NAME})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg
@@ -75,7 +86,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "corrections and a sketch of the point on screen."
     "."
     "Includes a batch converter, a grid tool, a synthetic demonstration grid (not"
-    "official values), manual pages, and the formulas with worked examples.")
+    "official values), manual pages, the formulas with worked examples, and the"
+    "browser edition as one page that opens from disk and converts files offline.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

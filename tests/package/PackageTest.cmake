@@ -1,10 +1,10 @@
 # cmake -DCPACK=... -DDPKG_DEB=... -DBUILD_DIR=... -DWORK_DIR=... -DWITH_UI=ON|OFF -DWITH_MANPAGES=ON|OFF
-#       -P PackageTest.cmake
+#       [-DWITH_WEB_PAGE=PAGE] -P PackageTest.cmake
 #
 # 1. builds the .deb with CPack from BUILD_DIR into WORK_DIR/out (the package of this build, never an old one);
 # 2. checks its control data: name, the runtime dependencies, fonts-dejavu-core;
 # 3. checks that it holds the programs, their manual pages, the demo grid, the docs, the copyright file and
-#    changelog, the desktop entry and the icon;
+#    changelog, the desktop entry and the icon (and the browser edition's page when the build ships one);
 # 4. unpacks it with dpkg-deb -x into WORK_DIR/root (and validates the desktop entry where
 #    desktop-file-validate is installed);
 # 5. converts one point with the unpacked htrs-egsa-convert on the unpacked demo grid: exit status 0 and a
@@ -69,6 +69,9 @@ set(expected_files
     ./usr/share/icons/hicolor/scalable/apps/htrs-egsa.svg)
 if(WITH_UI)
     list(APPEND expected_files ./usr/bin/htrs-egsa)
+endif()
+if(WITH_WEB_PAGE)
+    list(APPEND expected_files ./usr/share/htrs-egsa/htrs-egsa.html)
 endif()
 if(WITH_MANPAGES)
     list(APPEND expected_files ./usr/share/man/man1/htrs-egsa-convert.1.gz ./usr/share/man/man1/htrs-egsa-grid.1.gz)
