@@ -33,10 +33,36 @@ struct DoubleDouble {
     double lo;
 };
 
-// a * b exactly.
-inline DoubleDouble ExactProduct(double a, double b) {
+// a * b exactly, by one fused multiply-add.
+inline DoubleDouble ExactProductFma(double a, double b) {
     const double p = a * b;
     return {p, std::fma(a, b, -p)};
+}
+
+// The same without one: Dekker's product, each factor split into halves of 26 bits (Veltkamp), whose partial
+// products are exact. It gives the same error a * b - p as the fma wherever no partial product overflows or
+// falls below the normal range: for the powers here, whose factors are x and x², whenever the power itself is
+// finite and above about 2^-960.
+inline DoubleDouble ExactProductSplit(double a, double b) {
+    constexpr double Split = 134217729.0; // 2^27 + 1
+    const double p = a * b;
+    const double sa = Split * a;
+    const double aHigh = sa - (sa - a);
+    const double aLow = a - aHigh;
+    const double sb = Split * b;
+    const double bHigh = sb - (sb - b);
+    const double bLow = b - bHigh;
+    return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
+}
+
+// a * b exactly. WebAssembly has no fused multiply-add, and its std::fma is a routine in software that took
+// a seventh of a batch run in the browser; there the split product gives the same bits.
+inline DoubleDouble ExactProduct(double a, double b) {
+#if defined(__wasm__)
+    return ExactProductSplit(a, b);
+#else
+    return ExactProductFma(a, b);
+#endif
 }
 
 // (x.hi + x.lo) * b to about 2^-104 relative; the product x.lo * b is far below the last place of hi.

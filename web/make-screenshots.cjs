@@ -1,6 +1,6 @@
 // Screenshots of the page in headless chromium: after a conversion from TM07 on the demo grid made in the
 // page (the README's picture), with the worked steps of that conversion beside the window, with the help
-// panel open, and with a message box up.
+// panel open, with a message box up, and the points file panel after a run, in Greek and in English.
 //   NODE_PATH=build/web/node/node_modules node web/make-screenshots.cjs OUT_DIR [README_PNG]
 "use strict";
 
@@ -42,7 +42,29 @@ const S = require("../tests/web/support.cjs");
     await page.locator("#Command2").click();
     await page.waitForFunction(() => document.getElementById("MessageBox").open);
     await page.screenshot({ path: path.join(out, "page-message-box.png") });
+    await page.locator('[id="MessageBox.OK"]').click();
     await context.close();
+
+    // The points file after a run: the Greek spreadsheet in a Greek browser, a 2D file with a code column
+    // and --columns in an English one.
+    const runs = [
+        { locale: "el-GR", name: "page-points-file-el.png", file: "points-gr.csv", from: "tm87", encoding: "cp1253" },
+        { locale: "en-US", name: "page-points-file-en.png", file: "parcel.csv", from: "tm87", columns: "id,e,n,-" },
+    ];
+    for (const run of runs) {
+        const opened = await S.OpenPage(browser, { locale: run.locale });
+        await opened.page.setViewportSize({ width: 960, height: 720 });
+        await S.LoadDemoGrid(opened.page);
+        await opened.page.setInputFiles("#pointsFile", path.join(S.Root, "docs/survey-files", run.file));
+        await opened.page.selectOption("#pointsFrom", run.from);
+        await opened.page.selectOption("#pointsEncoding", run.encoding || "utf-8");
+        await opened.page.fill("#pointsColumns", run.columns || "");
+        await opened.page.click("#convertPoints");
+        await opened.page.waitForFunction(() => document.body.dataset.points === "done");
+        await opened.page.screenshot({ path: path.join(out, run.name), fullPage: true });
+        requests.push(...opened.requests);
+        await opened.context.close();
+    }
     await browser.close();
     if (requests.length) throw new Error(`the page made requests: ${requests}`);
     console.log(`screenshots in ${out}`);

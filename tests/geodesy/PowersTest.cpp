@@ -191,5 +191,23 @@ TEST(Powers, RandomArgumentsOfTheFormulasAreCorrectlyRounded) {
     EXPECT_EQ(tally.FarFromPow, 0);
 }
 
+// The browser build takes its exact products from Dekker's split instead of an fma: both must give the same
+// two doubles for every product that the powers make, around the grid's area and far from it, and for the
+// products of a square with its root.
+TEST(Powers, SplitProductIsTheFmaProduct) {
+    std::mt19937_64 random(20260101);
+    std::uniform_real_distribution<double> exponent(-300.0, 300.0);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    long differ = 0;
+    for (long k = 0; k < 2000000; ++k) {
+        const double x = unit(random) * std::pow(2.0, k % 2 == 0 ? exponent(random) / 10.0 : exponent(random));
+        const double a = k % 3 == 0 ? x * x : x;
+        const powers::DoubleDouble fma = powers::ExactProductFma(a, x);
+        const powers::DoubleDouble split = powers::ExactProductSplit(a, x);
+        differ += fma.hi != split.hi || fma.lo != split.lo ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0);
+}
+
 } // namespace
 } // namespace hte

@@ -179,21 +179,10 @@ test("a file with bad lines: the summary lists the first 50 with their line numb
         });
     });
 
-// A million TM07 points inside the demo grid, written once for the tests that need a long run.
+// A million TM07 points inside the demo grid, for the test that needs a long run.
 function MillionPoints() {
     const file = path.join(scratch, "million.csv");
-    if (fs.existsSync(file)) return file;
-    const out = fs.openSync(file, "w");
-    for (let start = 0; start < 1000000; start += 10000) {
-        const block = [];
-        for (let k = start; k < start + 10000; ++k) {
-            const e = (400000 + (k % 1000) * 37.1).toFixed(3);
-            const n = (2100000 + Math.floor(k / 1000) * 41.3).toFixed(3);
-            block.push(`P${k},${e},${n},${(100 + (k % 50)).toFixed(3)}`);
-        }
-        fs.writeSync(out, block.join("\n") + "\n");
-    }
-    fs.closeSync(out);
+    S.WriteTm07Points(file, 1000000);
     return file;
 }
 

@@ -163,6 +163,24 @@ const Inputs = {
 };
 const Buttons = { xyz07: "Command6", tm07: "Command4", tm87: "Command7" };
 
+// Writes count TM07 points inside the demo grid to file, one "id,E,N,H" line each, in blocks.
+function WriteTm07Points(file, count) {
+    const out = fs.openSync(file, "w");
+    try {
+        for (let start = 0; start < count; start += 10000) {
+            const block = [];
+            for (let k = start; k < Math.min(count, start + 10000); ++k) {
+                const e = (400000 + (k % 1000) * 37.1).toFixed(3);
+                const n = (2100000 + Math.floor(k / 1000) * 41.3).toFixed(3);
+                block.push(`P${k},${e},${n},${(100 + (k % 50)).toFixed(3)}`);
+            }
+            fs.writeSync(out, block.join("\n") + "\n");
+        }
+    } finally {
+        fs.closeSync(out);
+    }
+}
+
 // The engine by itself, under node.
 async function LoadEngine() {
     const HteEngine = require(EnginePath);
@@ -172,5 +190,5 @@ async function LoadEngine() {
 module.exports = {
     Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, SourceDocDir, Launch, OpenPage, WithPage, Finished,
     WaitFinished, Press, PressOk, LoadDemoGrid, Type, FieldTexts, Convert, Explain, Columns, Inputs, Buttons,
-    LoadEngine,
+    LoadEngine, WriteTm07Points,
 };
