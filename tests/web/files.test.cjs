@@ -58,10 +58,25 @@ function ExpectedSummary(stderr, language) {
     return kept.join("");
 }
 
-// Sets the panel's controls and converts file; resolves once the run has ended (done, failed or
-// cancelled) with the page's state.
+// Drops file onto the panel as a file manager does: dragover, then drop with the file in the transfer.
+async function DropFile(page, file) {
+    const bytes = [...fs.readFileSync(file)];
+    await page.evaluate(([name, content]) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(content)], name));
+        const panel = document.getElementById("PointsPanel");
+        for (const type of ["dragover", "drop"]) {
+            panel.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        }
+    }, [path.basename(file), bytes]);
+    assert.equal(await page.evaluate(() => document.getElementById("pointsFile").files[0].name), path.basename(file));
+}
+
+// Sets the panel's controls and converts file (chosen in the file input, or dropped onto the panel with
+// o.drop); returns the count of runs ended before this one, for PointsEnded.
 async function StartPoints(page, file, o) {
-    await page.setInputFiles("#pointsFile", file);
+    if (o.drop) await DropFile(page, file);
+    else await page.setInputFiles("#pointsFile", file);
     await page.selectOption("#pointsFrom", o.from);
     await page.selectOption("#pointsEncoding", o.encoding || "utf-8");
     await page.fill("#pointsColumns", o.columns || "");
@@ -126,10 +141,10 @@ const Cases = [
         options: { from: "tm87", encoding: "cp1253", output: "spreadsheet" },
     },
     {
-        name: "a GNSS file in DMS with --columns, round trip and latitude and longitude",
+        name: "a GNSS file in DMS with --columns, round trip and latitude and longitude, dropped on the panel",
         locale: "en-US", language: "en",
         file: GnssFixture,
-        options: { from: "geo07", columns: "id,-,lat,lon,h", roundTrip: true, geodetic: true },
+        options: { from: "geo07", columns: "id,-,lat,lon,h", roundTrip: true, geodetic: true, drop: true },
     },
 ];
 
