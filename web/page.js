@@ -632,6 +632,7 @@
             return;
         }
         $("pointsProgress").value = 0;
+        body.dataset.pointsDone = "0";
         PointsState("running", PointsText("running"));
         const grid = GridBytes();
         PointsWorker().postMessage({
