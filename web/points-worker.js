@@ -45,13 +45,31 @@ function Convert(job) {
     let readError = "";
     let lastProgress = 0;
     engine.pointsRead = (pointer, room) => {
-        if (offset >= file.size) return 0;
+        if (offset >= file.size) {
+            // A file removed since it was chosen shows a size of 0; reading it whole says whether it exists.
+            if (offset === 0) {
+                try {
+                    reader.readAsArrayBuffer(file);
+                } catch (e) {
+                    readError = (e && e.message) || String(e);
+                    return -1;
+                }
+            }
+            return 0;
+        }
         const end = Math.min(file.size, offset + room);
         let bytes;
         try {
             bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, end)));
         } catch (e) {
             readError = (e && e.message) || String(e);
+            return -1;
+        }
+        // A file removed or cut short since it was chosen reads as fewer bytes (none at all, in Chromium)
+        // instead of failing: the run must not pass for a whole one.
+        if (bytes.length !== end - offset) {
+            readError = `${file.name}: ${end - offset} bytes asked for at byte ${offset}, ${bytes.length} read ` +
+                "(the file was removed or changed after it was chosen)";
             return -1;
         }
         engine.HEAPU8.set(bytes, pointer);

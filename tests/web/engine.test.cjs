@@ -1,14 +1,18 @@
 // The engine compiled to WebAssembly, under node, against the native batch converter: the same points of
 // each form on the synthetic demo grid give the same text in every field, byte for byte, the worked steps of
 // a conversion are htrs-egsa-explain's page for the same point, byte for byte, and the demo grid made in the
-// engine is the grid tool's file, byte for byte.
+// engine is the grid tool's file, byte for byte; and the points file's run, fed in slices of any size, writes
+// the converter's output and record, byte for byte.
 "use strict";
 
 const assert = require("node:assert/strict");
+const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
+const path = require("node:path");
 const { test } = require("node:test");
 
-const { Convert, Explain, Columns, Inputs, LoadEngine, DemoGridPath, SourceDocDir } = require("./support.cjs");
+const { Convert, ConvertPath, Explain, Columns, Inputs, LoadEngine, DemoGridPath, SourceDocDir } =
+    require("./support.cjs");
 
 const Slots = [];
 for (const [group, count] of [["Text1", 8], ["Text2", 8], ["Text3", 2], ["Text4", 8]]) {
@@ -188,3 +192,56 @@ test("a file name of any characters comes back intact in the effects the page ap
     // Without an offer, LoadGrid's question gets no answer and nothing changes.
     assert.deepEqual(JSON.parse(command(1)), []);
 });
+
+// The points file's run (hte_points_run) with every read answered by at most `slice` bytes, so that line
+// ends, CRLF pairs, UTF-8 and cp1253 characters and quoted fields that span lines are cut between reads.
+function PointsRun(engine, input, slice, args) {
+    const grid = fs.readFileSync(DemoGridPath);
+    let offset = 0;
+    const out = [];
+    const err = [];
+    engine.pointsRead = (pointer, room) => {
+        const size = Math.min(room, slice, input.length - offset);
+        engine.HEAPU8.set(input.subarray(offset, offset + size), pointer);
+        offset += size;
+        return size;
+    };
+    engine.pointsWrite = (stream, pointer, size) => {
+        (stream === 1 ? out : err).push(Buffer.from(engine.HEAPU8.slice(pointer, pointer + size)));
+    };
+    const pointer = engine._malloc(grid.length);
+    engine.HEAPU8.set(grid, pointer);
+    const status = engine.ccall("hte_points_run", "number",
+        ["string", "string", "number", "number", "string", "string", "string", "string", "number", "number",
+            "number"],
+        ["htrs-egsa-convert", path.basename(DemoGridPath), pointer, grid.length, args.from, args.encoding,
+            args.columns, args.output, 0, 0, input.length]);
+    engine._free(pointer);
+    return { status, out: Buffer.concat(out), err: Buffer.concat(err).toString() };
+}
+
+test("the points file's run, fed in slices of 1, 7 and 4096 bytes, writes the converter's bytes", async () => {
+    const engine = await LoadEngine();
+    const cases = [
+        { file: "points-gr.csv", from: "tm87", encoding: "cp1253", columns: "", output: "spreadsheet",
+            native: ["--encoding", "cp1253", "--delimiter", ";", "--decimal-comma"] },
+        { file: "gnss.csv", from: "geo07", encoding: "utf-8", columns: "id,lat,lon,h", output: "csv",
+            native: ["--columns", "id,lat,lon,h"] },
+        { text: "id;e;n;h\r\n\"Π1\r\nδεύτερη\";476543,210;2205432,100;150\r\nX;1;2\r\n\"ανοιχτό;1;2;3\r\n",
+            from: "tm07", encoding: "utf-8", columns: "", output: "csv", native: [] },
+    ];
+    for (const c of cases) {
+        const input = c.file ? fs.readFileSync(path.join(__dirname, "../../docs/survey-files", c.file))
+            : Buffer.from(c.text);
+        const native = spawnSync(ConvertPath, ["--grid", path.basename(DemoGridPath), "--from", c.from, ...c.native],
+            { cwd: path.dirname(DemoGridPath), input });
+        for (const slice of [1, 7, 4096]) {
+            const run = PointsRun(engine, input, slice, c);
+            const label = `${c.file || "quoted lines"}, slices of ${slice}`;
+            assert.equal(run.status, native.status, label);
+            assert.ok(run.out.equals(native.stdout), `${label}: the rows differ`);
+            assert.equal(run.err, native.stderr.toString(), `${label}: the record differs`);
+        }
+    }
+});
+

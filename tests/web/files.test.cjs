@@ -72,11 +72,11 @@ async function DropFile(page, file) {
     assert.equal(await page.evaluate(() => document.getElementById("pointsFile").files[0].name), path.basename(file));
 }
 
-// Sets the panel's controls and converts file (chosen in the file input, or dropped onto the panel with
-// o.drop); returns the count of runs ended before this one, for PointsEnded.
+// Sets the panel's controls and converts file (chosen in the file input, dropped onto the panel with
+// o.drop, or left as already chosen with o.chosen); returns the count of runs ended before this one, for PointsEnded.
 async function StartPoints(page, file, o) {
     if (o.drop) await DropFile(page, file);
-    else await page.setInputFiles("#pointsFile", file);
+    else if (!o.chosen) await page.setInputFiles("#pointsFile", file);
     await page.selectOption("#pointsFrom", o.from);
     await page.selectOption("#pointsEncoding", o.encoding || "utf-8");
     await page.fill("#pointsColumns", o.columns || "");
@@ -239,6 +239,47 @@ test("while a million points convert, the window converts a typed point; cancel 
             assert.ok((await Download(page)).bytes.equals(Native(small, { from: "tm07" }).out));
         });
     });
+
+// Runs that cannot write every row offer nothing: the summary says why, in the converter's words.
+const Refused = [
+    {
+        name: "a UTF-16 file", state: "done",
+        file: () => Fixture("utf16.csv", Buffer.from("\ufeff476543.210,2205432.100,150.000\n", "utf16le")),
+        options: { from: "tm07" },
+        summary: (native) => ExpectedSummary(native.err, "en"),
+    },
+    {
+        name: "a column list the converter refuses", state: "done",
+        file: () => path.join(S.Root, "docs/survey-files/points.txt"),
+        options: { from: "xyz07", columns: "id,x,y" },
+        summary: (native) => native.err.split("\n")[0].replace(/^htrs-egsa-convert: /, "") + "\n",
+    },
+    {
+        name: "a file removed after it was chosen", state: "failed",
+        file: () => Fixture("removed.csv", "476543.210,2205432.100,150.000\n"),
+        options: { from: "tm07" }, remove: true,
+    },
+];
+
+for (const r of Refused) {
+    test(`${r.name}: nothing is offered`, async () => {
+        await S.WithPage(browser, {}, async (page) => {
+            await S.LoadDemoGrid(page);
+            const file = r.file();
+            const native = Native(file, r.options);
+            await page.setInputFiles("#pointsFile", file);
+            if (r.remove) fs.rmSync(file);
+            const ended = await ConvertPoints(page, file, { ...r.options, chosen: true });
+            assert.equal(ended.state, r.state);
+            assert.equal(ended.offered, false);
+            if (r.summary) {
+                assert.equal(native.status, 2);
+                assert.equal(ended.status, "2");
+                assert.equal(ended.summary, r.summary(native));
+            }
+        });
+    });
+}
 
 test("without a grid the points file shows the window's message and converts nothing", async () => {
     await S.WithPage(browser, { locale: "el-GR" }, async (page) => {
