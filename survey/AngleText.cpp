@@ -1,7 +1,7 @@
 #include "survey/AngleText.h"
 
-#include "survey/Quoting.h"
 #include "core/Portable.h"
+#include "survey/Quoting.h"
 
 #include <array>
 #include <charconv>

@@ -103,8 +103,8 @@ private:
 
 // The options of the panel, in the converter's words; empty, or the problem with them (written as the
 // converter writes a usage problem, without its hint).
-std::string ReadOptions(tools::BatchOptions& options, const char* from, const char* encoding, const char* columns,
-                        const char* output, bool roundTrip, bool geodetic) {
+std::string ReadOptions(tools::BatchOptions& options, const char* from, const char* encoding,
+                        const char* columns, const char* output, bool roundTrip, bool geodetic) {
     if (!tools::ParseInputForm(from, options.From)) {
         return "--from needs xyz07, tm07, tm87, geo07 or geo87";
     }
@@ -164,7 +164,8 @@ EMSCRIPTEN_KEEPALIVE int hte_points_run(const char* program, const char* gridNam
     ToolGrid loaded;
     if (const std::string problem = LoadToolGrid(
             options.GridPath,
-            std::make_shared<const std::vector<std::byte>>(first, first + (gridSize > 0 ? gridSize : 0)), loaded);
+            std::make_shared<const std::vector<std::byte>>(first, first + (gridSize > 0 ? gridSize : 0)),
+            loaded);
         !problem.empty()) {
         err << options.Program << ": " << problem << "\n";
         return 2;

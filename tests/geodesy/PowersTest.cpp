@@ -200,7 +200,8 @@ TEST(Powers, SplitProductIsTheFmaProduct) {
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     long differ = 0;
     for (long k = 0; k < 2000000; ++k) {
-        const double x = unit(random) * std::pow(2.0, k % 2 == 0 ? exponent(random) / 10.0 : exponent(random));
+        const double x =
+            unit(random) * std::pow(2.0, k % 2 == 0 ? exponent(random) / 10.0 : exponent(random));
         const double a = k % 3 == 0 ? x * x : x;
         const powers::DoubleDouble fma = powers::ExactProductFma(a, x);
         const powers::DoubleDouble split = powers::ExactProductSplit(a, x);
