@@ -23,7 +23,6 @@ namespace hte::fuzz {
 namespace {
 
 using tools::BatchOptions;
-using tools::InputForm;
 namespace input = tools::input;
 
 constexpr std::array<const char*, 6> ColumnLists{"",    "id,e,n",    "id,-,e,n,h", "h,n,e,id,...",
@@ -49,7 +48,7 @@ void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
         for (const std::string& text : point.Texts) {
             Check(ParseNumberStrict(text).has_value(), "a point's texts are strict numbers", text);
         }
-        const bool geodetic = batch.From == InputForm::Geo07 || batch.From == InputForm::Geo87;
+        const bool geodetic = FormOf(batch.From).Geodetic;
         Check(!geodetic || (!point.Angles[0].empty() && !point.Angles[1].empty()),
               "latitude and longitude are kept as given", line.Text);
     }

@@ -470,7 +470,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    constexpr const char* Shape = "check takes FILE --from xyz07|tm07|tm87|geo07|geo87 [OPTION]... [INPUT|-]";
+    const std::string shape = "check takes FILE --from " + FromForms + " [OPTION]... [INPUT|-]";
     BatchOptions options;
     options.Kind = BatchOptions::Output::Check;
     options.Program = "htrs-egsa-grid";
@@ -488,7 +488,7 @@ int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& 
     }
     const std::vector<std::string> operands = parser.Operands();
     if (operands.empty() || operands.size() > 2 || !haveFrom || operands[0].empty()) {
-        return Usage(err, Shape);
+        return Usage(err, shape);
     }
     if (const std::string problem = InputOptionsProblem(options); !problem.empty()) {
         return Usage(err, problem);
