@@ -1,5 +1,6 @@
 #include "survey/GeodeticInput.h"
 
+#include "core/Finite.h"
 #include "core/NumberText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
@@ -13,15 +14,6 @@
 namespace hte::tools::input {
 
 namespace {
-
-bool AllFinite(std::initializer_list<double> values) {
-    for (const double v : values) {
-        if (!std::isfinite(v)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string Shortest(double value) {
     std::array<char, 32> buffer{};
