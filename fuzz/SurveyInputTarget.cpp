@@ -66,8 +66,8 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
     batch.GridPath = SmallGridPath();
     batch.Quiet = (writing & 0x40) != 0;
     bool haveFrom = false;
-    const std::array<const char*, 5> forms{"xyz07", "tm07", "tm87", "geo07", "geo87"};
-    Check(tools::ApplyInputOption(tools::FromKey, forms[reading % 5], batch, haveFrom).empty(), "a form");
+    const std::string form(Forms[reading % Forms.size()].Name);
+    Check(tools::ApplyInputOption(tools::FromKey, form, batch, haveFrom).empty(), "a form", form);
     const char* columns = ColumnLists[(reading / 5) % ColumnLists.size()];
     if (*columns != '\0') {
         Check(tools::ApplyInputOption(tools::ColumnsKey, columns, batch, haveFrom).empty(), "a column list",
