@@ -114,8 +114,7 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
             Check(window.Messages().back() == Msg::NoGrid, "the gate's message");
         }
         for (std::size_t k = 0; k < typed.size(); ++k) {
-            Check(window.FieldText(command.Inputs[k]) == typed[k],
-                  "the input fields keep the typed text");
+            Check(window.FieldText(command.Inputs[k]) == typed[k], "the input fields keep the typed text");
         }
         for (int slot = 0; slot < TotalFieldCount; ++slot) {
             bool isInput = false;

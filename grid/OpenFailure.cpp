@@ -24,7 +24,8 @@ constexpr std::array<OpenFailureWords, 5> Words{{
     {OpenFailure::NoPermission, EACCES, {}, "δεν επιτρέπεται η ανάγνωση"},
     {OpenFailure::Folder, EISDIR, {}, "είναι φάκελος, όχι αρχείο"},
     {OpenFailure::NotRegular, 0, "not a regular file", "δεν είναι κανονικό αρχείο"},
-    {OpenFailure::CutShort, 0, "the file became shorter while it was read", "έγινε μικρότερο κατά την ανάγνωση"},
+    {OpenFailure::CutShort, 0, "the file became shorter while it was read",
+     "έγινε μικρότερο κατά την ανάγνωση"},
 }};
 
 // The standard library's message for an errno, without strerror's shared buffer.

@@ -74,7 +74,8 @@ std::string HeaderProblem(const GridHeader& h, std::int64_t size) {
 std::string LoadToolGrid(const std::string& path, ToolGrid& grid) {
     OpenResult opened = OpenInMemoryReader(path);
     if (!opened.Reader) {
-        return "cannot open " + path + ": " + OpenFailureText(opened.Failure, opened.SystemError, Language::En);
+        return "cannot open " + path + ": " +
+               OpenFailureText(opened.Failure, opened.SystemError, Language::En);
     }
     const std::int64_t size = opened.Reader->Size();
     std::array<std::byte, GridHeaderSize> head{};

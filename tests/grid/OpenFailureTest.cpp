@@ -23,7 +23,8 @@ TEST(OpenFailureTest, EachFailureInBothLanguages) {
         {OpenFailure::NoPermission, EPERM, "δεν επιτρέπεται η ανάγνωση", "Permission denied"},
         {OpenFailure::Folder, 0, "είναι φάκελος, όχι αρχείο", "Is a directory"},
         {OpenFailure::NotRegular, 0, "δεν είναι κανονικό αρχείο", "not a regular file"},
-        {OpenFailure::CutShort, 0, "έγινε μικρότερο κατά την ανάγνωση", "the file became shorter while it was read"},
+        {OpenFailure::CutShort, 0, "έγινε μικρότερο κατά την ανάγνωση",
+         "the file became shorter while it was read"},
         {OpenFailure::System, ENOSPC, "No space left on device", "No space left on device"},
     };
     for (const Case& c : cases) {
