@@ -4,6 +4,7 @@
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
 #include "survey/Csv.h"
+#include "cli/Cores.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/StandardStreams.h"
@@ -474,6 +475,8 @@ int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& 
     BatchOptions options;
     options.Kind = BatchOptions::Output::Check;
     options.Program = "htrs-egsa-grid";
+    // Each point goes through a whole conversion, so the check runs as many workers as the converter does.
+    options.Threads = UsableCores(MaxThreads);
     bool haveFrom = false;
     OptionParser parser(args, "q", InputOptionTable());
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
