@@ -25,7 +25,7 @@ const char* const ExercisesHelp =
     R"(htrs-egsa-exercises - exercise sheets with a point for every student, their key, and grading
 
 Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--lang el|en] --out DIR
-       htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--lang el|en] [ANSWERS|-]
+  or:  htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--lang el|en] [ANSWERS|-]
 
 make draws a point for every student inside the correction grid and writes three files into DIR (made
 when missing):
@@ -33,7 +33,8 @@ when missing):
               window takes them, 3 decimals) and a blank table of what to compute: the other forms, the
               cell's row and column, u and v, the corrections at the cell's four nodes and the
               interpolated de and dn, each with its unit and the number of decimals expected
-  key.html    for each student the answers and the worked steps of the conversion, then a page each
+  key.html    the students' points, then for each student, from a new page, the answers and the
+              worked steps of the conversion
   key.csv     the answers: student,field,value, one row per student and field; the row "from" names the
               form of the given point, whose three values are included
 
@@ -68,7 +69,9 @@ field is then a decimal comma, as spreadsheets set to Greek write), ',', tabs or
 blank lines and lines starting with '#' skipped; a UTF-8 byte-order mark. Either
   student,field,value          one row per student and field (the header is optional), or
   student,X07,Y07,...          a header naming the column student and the fields, one row per student
-Field names may be written in any case. result is
+Field names may be written in any case. A column (or field) name holds the student's name, which the
+HTML page shows beside the number; other columns that name no field are reported and not graded. result
+is
   right         the answer rounded to the decimals of the key is the key's value (more decimals are
                 allowed, fewer are read as zeros)
   last-digit    it differs from the key only in the last digit shown, or by one unit of it
@@ -404,9 +407,10 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
     }
     const std::string answersName = answersPath == "-" ? "standard input" : answersPath;
     Answers answers;
+    StudentNames names;
     std::vector<std::string> notes;
     std::string error;
-    const bool read = ReadAnswers(*in, answersName, key, answers, notes, error);
+    const bool read = ReadAnswers(*in, answersName, key, answers, names, notes, error);
     for (const std::string& note : notes) {
         err << Program << ": " << note << "\n";
     }
@@ -440,7 +444,7 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
         if (std::string problem = files.Add(line.HtmlPath, reads); !problem.empty()) {
             return Fail(err, problem);
         }
-        files.Stream(line.OutputPath != "-" ? 1 : 0) << ReportHtml(graded, line.Language);
+        files.Stream(line.OutputPath != "-" ? 1 : 0) << ReportHtml(graded, names, line.Language);
     }
     if (std::string problem = files.Commit(); !problem.empty()) {
         return Fail(err, problem);

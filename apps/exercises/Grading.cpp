@@ -163,8 +163,9 @@ namespace {
 // Where an answer goes: the student and field of the key, or a note why the answer is left out.
 class AnswerSink {
 public:
-    AnswerSink(const std::string& name, const KeyTable& key, Answers& answers, std::vector<std::string>& notes)
-        : name_(name), key_(key), answers_(answers), notes_(notes) {}
+    AnswerSink(const std::string& name, const KeyTable& key, Answers& answers, StudentNames& names,
+               std::vector<std::string>& notes)
+        : name_(name), key_(key), answers_(answers), names_(names), notes_(notes) {}
 
     // The student of a row, or nothing (with a note) when the key has no such student.
     std::optional<int> Student(std::string_view text, std::uint64_t line) {
@@ -186,14 +187,24 @@ public:
                                                     AnswerFields[field].Name, "; the first one is graded")));
         }
     }
+    void Name(int student, std::string_view text) {
+        if (!text.empty()) {
+            names_.emplace(student, SafeText(text));
+        }
+    }
     void Note(std::uint64_t line, std::string_view reason) { notes_.push_back(LineNote(name_, line, reason)); }
 
 private:
     const std::string& name_;
     const KeyTable& key_;
     Answers& answers_;
+    StudentNames& names_;
     std::vector<std::string>& notes_;
 };
+
+bool IsNameColumn(std::string_view text) {
+    return Lowered(text) == "name";
+}
 
 void ReadLongRows(const std::vector<TableRecord>& records, std::size_t from, AnswerSink& sink) {
     for (std::size_t r = from; r < records.size(); ++r) {
@@ -210,6 +221,10 @@ void ReadLongRows(const std::vector<TableRecord>& records, std::size_t from, Ans
         if (!student || rec.Fields[1] == "from") {
             continue;
         }
+        if (IsNameColumn(rec.Fields[1])) {
+            sink.Name(*student, rec.Fields[2]);
+            continue;
+        }
         const std::optional<std::size_t> field = FindAnswerField(rec.Fields[1]);
         if (!field) {
             sink.Note(rec.Line, "the field " + input::QuoteForReport(rec.Fields[1]) + " is not one of the key's");
@@ -223,9 +238,12 @@ void ReadWideRows(const std::vector<TableRecord>& records, std::size_t studentCo
     const TableRecord& header = records.front();
     std::vector<std::optional<std::size_t>> columns;
     std::set<std::size_t> named;
+    std::optional<std::size_t> nameColumn;
     for (std::size_t c = 0; c < header.Fields.size(); ++c) {
         std::optional<std::size_t> field;
-        if (c != studentColumn && header.Fields[c] != "from") {
+        if (!nameColumn && IsNameColumn(header.Fields[c])) {
+            nameColumn = c;
+        } else if (c != studentColumn && header.Fields[c] != "from") {
             field = FindAnswerField(header.Fields[c]);
             if (!field || !named.insert(*field).second) {
                 sink.Note(header.Line, "the column " + input::QuoteForReport(header.Fields[c]) +
@@ -249,6 +267,9 @@ void ReadWideRows(const std::vector<TableRecord>& records, std::size_t studentCo
         if (!student) {
             continue;
         }
+        if (nameColumn && *nameColumn < rec.Fields.size()) {
+            sink.Name(*student, rec.Fields[*nameColumn]);
+        }
         for (std::size_t c = 0; c < rec.Fields.size() && c < columns.size(); ++c) {
             if (columns[c]) {
                 sink.Add(*student, *columns[c], rec.Fields[c], rec.DecimalComma, rec.Line);
@@ -260,7 +281,7 @@ void ReadWideRows(const std::vector<TableRecord>& records, std::size_t studentCo
 } // namespace
 
 bool ReadAnswers(std::istream& in, const std::string& name, const KeyTable& key, Answers& answers,
-                 std::vector<std::string>& notes, std::string& error) {
+                 StudentNames& names, std::vector<std::string>& notes, std::string& error) {
     std::vector<TableRecord> records;
     if (!ReadRecords(in, name, records, notes, error)) {
         return false;
@@ -269,7 +290,7 @@ bool ReadAnswers(std::istream& in, const std::string& name, const KeyTable& key,
         error = name + " holds no answers";
         return false;
     }
-    AnswerSink sink(name, key, answers, notes);
+    AnswerSink sink(name, key, answers, names, notes);
     const std::vector<std::string>& head = records.front().Fields;
     std::vector<std::string> lowered;
     for (const std::string& f : head) {
@@ -505,7 +526,7 @@ void AppendCountsRow(std::string& out, std::string_view who, const GradeCounts& 
 
 } // namespace
 
-std::string ReportHtml(const std::vector<GradedField>& graded, Lang lang) {
+std::string ReportHtml(const std::vector<GradedField>& graded, const StudentNames& names, Lang lang) {
     const std::string_view title = Tr(lang, "Grades", "Βαθμολογία");
     std::string out = "<!DOCTYPE html>\n<html lang=\"";
     out += lang == Lang::El ? "el" : "en";
@@ -538,7 +559,12 @@ std::string ReportHtml(const std::vector<GradedField>& graded, Lang lang) {
         }
         const std::vector<GradedField> one(graded.begin() + static_cast<std::ptrdiff_t>(begin),
                                            graded.begin() + static_cast<std::ptrdiff_t>(end));
-        AppendCountsRow(out, std::to_string(graded[begin].Student), CountVerdicts(one), mistakes);
+        std::string who = std::to_string(graded[begin].Student);
+        if (const auto name = names.find(graded[begin].Student); name != names.end()) {
+            who += ' ';
+            who += EscapeHtml(name->second);
+        }
+        AppendCountsRow(out, who, CountVerdicts(one), mistakes);
         begin = end;
     }
     out += "</tbody>\n<tfoot>\n";

@@ -46,12 +46,14 @@ struct AnswerText {
     bool DecimalComma = false;
 };
 using Answers = std::map<std::pair<int, std::size_t>, AnswerText>; // by student and field
+// The students' names where the file gives them (a column or a field "name"), by student.
+using StudentNames = std::map<int, std::string>;
 
 // The answers of the students in the key. Rows that cannot be used (a student not in the key, an unknown
 // field, a second answer to the same field, a row of the wrong length) are reported in notes and left out.
 // False, with the reason in error, when the file cannot be read or its layout is neither of the two.
 bool ReadAnswers(std::istream& in, const std::string& name, const KeyTable& key, Answers& answers,
-                 std::vector<std::string>& notes, std::string& error);
+                 StudentNames& names, std::vector<std::string>& notes, std::string& error);
 
 enum class Verdict : std::uint8_t { Right, LastDigit, Sign, Wrong, NotANumber, Missing };
 // right, last-digit, sign, wrong, not-a-number, missing.
@@ -83,7 +85,7 @@ std::vector<GradedField> Grade(const KeyTable& key, const Answers& answers);
 std::string ReportCsv(const std::vector<GradedField>& graded);
 // A page with one row per student: right answers out of how many, last-digit and sign mistakes, other
 // mistakes, missing answers, and the fields that were not right.
-std::string ReportHtml(const std::vector<GradedField>& graded, Lang lang);
+std::string ReportHtml(const std::vector<GradedField>& graded, const StudentNames& names, Lang lang);
 
 struct GradeCounts {
     std::size_t Graded = 0;

@@ -21,12 +21,12 @@ th, td { border: 0.6pt solid #777; padding: 0.8mm 1.6mm; text-align: left; verti
 thead th { background: #e8eef4; font-size: 9pt; }
 tr.group th { background: #f3f3f3; font-weight: bold; }
 td.num, td.blank { font-family: "DejaVu Sans Mono", monospace; text-align: right; white-space: nowrap; }
-table.answers td { height: 6mm; padding-top: 0; padding-bottom: 0; } table.answers td.blank { width: 34%; }
+table.answers td { height: 5.8mm; padding-top: 0; padding-bottom: 0; } table.answers td.blank { width: 34%; }
 table.answers tr.group th { padding-top: 0.4mm; padding-bottom: 0.4mm; }
 td.unit { width: 9mm; } td.dec { width: 22mm; font-size: 8.5pt; color: #444; }
 code { font-family: "DejaVu Sans Mono", monospace; }
 .note { font-size: 8.5pt; color: #333; margin-top: 3mm; }
-.warn { border-left: 3pt solid #c90; padding: 1mm 3mm; background: #fff8e6; font-size: 8.5pt; }
+.warn { background: #fff3d0; padding: 0 1mm; }
 .pair { display: flex; gap: 4mm; align-items: flex-start; } .pair table { width: 50%; }
 .given-mark { color: #666; font-size: 8.5pt; }
 .steps { font-size: 8.5pt; } .steps h2 { font-size: 10pt; }
@@ -94,15 +94,14 @@ std::string GridLine(const SheetInfo& info, int student, std::size_t count) {
         Cat(out, {" · ", Tr(info.Language, "sheet ", "φύλλο "), std::to_string(student),
                   Tr(info.Language, " of ", " από "), std::to_string(count)});
     }
-    out += "</p>\n";
     if (info.DemoGrid) {
-        Cat(out, {"<p class=\"warn\">",
+        Cat(out, {"<br/><span class=\"warn\">",
                   Tr(info.Language,
-                     "SYNTHETIC demo grid: its corrections are made up for teaching and are not official values.",
-                     "ΣΥΝΘΕΤΙΚΟΣ κάναβος επίδειξης: οι διορθώσεις του είναι επινοημένες για τη διδασκαλία και "
-                     "δεν είναι επίσημες τιμές."),
-                  "</p>\n"});
+                     "SYNTHETIC demo grid: its corrections are made up for teaching, not official values.",
+                     "ΣΥΝΘΕΤΙΚΟΣ κάναβος επίδειξης: οι διορθώσεις του είναι επινοημένες, όχι επίσημες τιμές."),
+                  "</span>"});
     }
+    out += "</p>\n";
     return out;
 }
 

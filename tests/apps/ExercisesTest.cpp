@@ -300,7 +300,8 @@ TEST_F(ExercisesTest, WideAnswersFromAGreekSpreadsheet) {
         }
         answers += "\r\n";
     }
-    const ToolResult r = RunExercises({"grade", "--key", dir + "/key.csv", "-q"}, answers);
+    const ToolResult r =
+        RunExercises({"grade", "--key", dir + "/key.csv", "-q", "--html", dir + "/grades.html"}, answers);
     EXPECT_EQ(r.Status, 1) << r.Err;
     const std::vector<std::string> lines = test::Lines(r.Out);
     ASSERT_EQ(lines.size(), 2 * (ex::AnswerFields.size() - 3) + 1);
@@ -312,7 +313,9 @@ TEST_F(ExercisesTest, WideAnswersFromAGreekSpreadsheet) {
     EXPECT_NE(r.Out.find("\n2," + fields.back() + "," + key.at(2).at(fields.back()) + ",,missing\n"),
               std::string::npos)
         << r.Out;
-    EXPECT_NE(r.Err.find("the column 'name' is not a field of the key"), std::string::npos) << r.Err;
+    // The name column is the students' names, shown on the page; nothing else is reported.
+    EXPECT_EQ(r.Err, "");
+    EXPECT_NE(ReadFile(dir + "/grades.html").find("<tr><td>2 Παπαδόπουλος; Γ.</td>"), std::string::npos);
 }
 
 TEST_F(ExercisesTest, RowsTheKeyDoesNotHaveAreReportedNotGraded) {
