@@ -1,26 +1,8 @@
 #include "apps/exercises/ExerciseFields.h"
 
+#include "survey/AsciiCase.h"
+
 namespace hte::tools::exercises {
-
-namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        if (Lower(a[k]) != Lower(b[k])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 std::string_view GroupHeading(SheetGroup group, Lang lang) {
     switch (group) {
@@ -49,7 +31,7 @@ std::optional<std::size_t> FindAnswerField(std::string_view name) {
         if (AnswerFields[k].Name == name) {
             return k;
         }
-        if (EqualIgnoringCase(AnswerFields[k].Name, name)) {
+        if (input::SameIgnoringAsciiCase(AnswerFields[k].Name, name)) {
             folded = k;
             ++matches;
         }

@@ -142,8 +142,25 @@ template <typename Number> bool ReadWhole(const std::string& text, Number& value
     return !text.empty() && result.ec == std::errc{} && result.ptr == text.data() + text.size();
 }
 
+// The options whose value is a file or folder, where it goes, and the problem of an empty one.
+struct PathOption {
+    int Key;
+    std::string CommandLine::*Path;
+    const char* Empty;
+};
+const std::array<PathOption, 4> PathOptions{{{OutKey, &CommandLine::OutDir, "--out needs a folder"},
+                                             {KeyKey, &CommandLine::KeyPath, "--key needs a file"},
+                                             {'o', &CommandLine::OutputPath, "--output needs a file"},
+                                             {HtmlKey, &CommandLine::HtmlPath, "--html needs a file"}}};
+
 std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
     line.Given.push_back(key);
+    for (const PathOption& option : PathOptions) {
+        if (option.Key == key) {
+            line.*option.Path = value;
+            return value.empty() ? option.Empty : "";
+        }
+    }
     switch (key) {
     case GridKey:
         line.Sheet.GridPath = value;
@@ -176,18 +193,6 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
         }
         line.Language = value == "el" ? exercises::Lang::El : exercises::Lang::En;
         return {};
-    case OutKey:
-        line.OutDir = value;
-        return value.empty() ? "--out needs a folder" : "";
-    case KeyKey:
-        line.KeyPath = value;
-        return value.empty() ? "--key needs a file" : "";
-    case 'o':
-        line.OutputPath = value;
-        return value.empty() ? "--output needs a file" : "";
-    case HtmlKey:
-        line.HtmlPath = value;
-        return value.empty() ? "--html needs a file" : "";
     case 'q':
         line.Quiet = true;
         return {};

@@ -1,6 +1,7 @@
 #include "apps/exercises/Grading.h"
 
 #include "apps/exercises/SheetPages.h"
+#include "survey/AsciiCase.h"
 #include "survey/Csv.h"
 #include "survey/Encoding.h"
 #include "survey/FieldSplitter.h"
@@ -19,16 +20,6 @@ namespace {
 
 std::string LineNote(const std::string& name, std::uint64_t line, std::string_view reason) {
     return input::Concat(name, " line ", std::to_string(line), ": ", reason);
-}
-
-std::string Lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 // A whole number of at most 9 digits, the whole text.
@@ -203,7 +194,7 @@ private:
 };
 
 bool IsNameColumn(std::string_view text) {
-    return Lowered(text) == "name";
+    return input::AsciiLowered(text) == "name";
 }
 
 void ReadLongRows(const std::vector<TableRecord>& records, std::size_t from, AnswerSink& sink) {
@@ -294,7 +285,7 @@ bool ReadAnswers(std::istream& in, const std::string& name, const KeyTable& key,
     const std::vector<std::string>& head = records.front().Fields;
     std::vector<std::string> lowered;
     for (const std::string& f : head) {
-        lowered.push_back(Lowered(f));
+        lowered.push_back(input::AsciiLowered(f));
     }
     if (lowered == std::vector<std::string>{"student", "field", "value"}) {
         ReadLongRows(records, 1, sink);

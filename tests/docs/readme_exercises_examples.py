@@ -4,7 +4,7 @@ grades docs/exercises/answers-example.csv against its key, and compares the repo
 and the summary on standard error with what the README shows. It also reads sheet.html, key.html and the
 grade page with Python's HTML parser and fails on a tag that is not closed, or closed out of order.
 
-Usage: readme_exercises_example.py --source DIR --build DIR --workdir DIR
+Usage: readme_exercises_examples.py --source DIR --build DIR --workdir DIR
 """
 import argparse
 import html.parser
