@@ -424,11 +424,8 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
     }
     const std::vector<GradedField> graded = Grade(key, answers);
     for (const auto& [student, entry] : key) {
-        bool any = false;
-        for (const auto& [at, answer] : answers) {
-            any = any || at.first == student;
-        }
-        if (!any) {
+        const auto first = answers.lower_bound({student, 0});
+        if (first == answers.end() || first->first.first != student) {
             err << Program << ": student " << student << " has no answers\n";
         }
     }
