@@ -168,6 +168,32 @@ TEST_F(ExercisesTest, KeyNumbersAreTheConvertersForTheSheetsPoints) {
     EXPECT_EQ(forms, (std::set<std::string>{"tm07", "tm87", "xyz07"}));
 }
 
+// On a grid of 3 rows and 4 columns of nodes every point lies in one of its 2 x 3 cells, never on the last row
+// or column of nodes, whatever the form it is given in, and the node corrections are that cell's codes.
+TEST(ExercisesSmallGrid, EveryPointLiesInACellWhoseFourNodesExist) {
+    test::TempDir dir;
+    const std::string grid = dir.File("small.dne");
+    test::WriteGrid(grid, test::SmallGridHeader(), test::SmallGridCodes);
+    for (const char* from : {"tm07", "tm87", "xyz07"}) {
+        const std::string out = dir.File(from);
+        const ToolResult r =
+            RunExercises({"make", "--grid", grid, "--count", "40", "--seed", "3", "--from", from, "--out", out});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        std::set<std::pair<int, int>> cells;
+        for (const auto& [student, fields] : ReadKeyRows(out + "/key.csv")) {
+            const int i = std::atoi(fields.at("i").c_str());
+            const int j = std::atoi(fields.at("j").c_str());
+            ASSERT_TRUE(i >= 1 && i <= 2 && j >= 1 && j <= 3) << from << " student " << student << ": " << i
+                                                               << ", " << j;
+            cells.insert({i, j});
+            EXPECT_NEAR(std::atof(fields.at("dE_NE").c_str()), test::SmallGridCodes(i + 1, j + 1).DeCode / 1e4,
+                        1e-9);
+            EXPECT_NEAR(std::atof(fields.at("dN_SE").c_str()), test::SmallGridCodes(i, j + 1).DnCode / 1e4, 1e-9);
+        }
+        EXPECT_EQ(cells.size(), 6U) << from; // 40 points reach all six cells
+    }
+}
+
 TEST_F(ExercisesTest, SameSeedGivesTheSameBytesAnotherSeedOtherPoints) {
     ASSERT_EQ(Make(out_.File("a"), "11").Status, 0);
     ASSERT_EQ(Make(out_.File("b"), "11").Status, 0);
