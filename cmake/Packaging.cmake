@@ -85,9 +85,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "bilinear correction from a 2 km correction grid), with the grid cell, its node"
     "corrections and a sketch of the point on screen."
     "."
-    "Includes a batch converter, a grid tool, a synthetic demonstration grid (not"
-    "official values), manual pages, the formulas with worked examples, and the"
-    "browser edition as one page that opens from disk and converts files offline.")
+    "Includes a batch converter, a grid tool, exercise sheets for a class with their"
+    "worked key and grading, a synthetic demonstration grid (not official values),"
+    "manual pages, the formulas with worked examples, and the browser edition as one"
+    "page that opens from disk and converts files offline.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -32,9 +32,6 @@ std::string LoadToolGrid(const std::string& name, std::shared_ptr<const std::vec
 // The checks of both, on an open reader of the file named path.
 std::string TakeToolGrid(const std::string& path, std::unique_ptr<RecordReader> reader, ToolGrid& grid);
 
-// The reason for a failure to open a file, in the words of the system's messages.
-std::string OpenFailureText(OpenFailure failure, int systemError);
-
 // A reader of its own over a loaded grid, for one more Application; every read goes to the shared reader.
 std::unique_ptr<RecordReader> ShareReader(std::shared_ptr<RecordReader> reader);
 

@@ -1,5 +1,7 @@
 #include "survey/Encoding.h"
 
+#include "survey/AsciiCase.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -8,22 +10,6 @@
 namespace hte::tools::input {
 
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        if (Lower(a[k]) != Lower(b[k])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string ByteAt(std::string_view text, std::size_t offset) {
     std::array<char, 48> buffer{};
@@ -73,13 +59,13 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
 }
 
 std::optional<Encoding> ParseEncoding(std::string_view name) {
-    if (SameName(name, "utf-8") || SameName(name, "utf8")) {
+    if (SameIgnoringAsciiCase(name, "utf-8") || SameIgnoringAsciiCase(name, "utf8")) {
         return Encoding::Utf8;
     }
-    if (SameName(name, "cp1253") || SameName(name, "windows-1253")) {
+    if (SameIgnoringAsciiCase(name, "cp1253") || SameIgnoringAsciiCase(name, "windows-1253")) {
         return Encoding::Cp1253;
     }
-    if (SameName(name, "iso-8859-7") || SameName(name, "iso8859-7")) {
+    if (SameIgnoringAsciiCase(name, "iso-8859-7") || SameIgnoringAsciiCase(name, "iso8859-7")) {
         return Encoding::Iso8859_7;
     }
     return std::nullopt;

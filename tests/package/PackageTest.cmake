@@ -58,6 +58,7 @@ run(contents "${DPKG_DEB}" --contents "${debs}")
 set(expected_files
     ./usr/bin/htrs-egsa-convert
     ./usr/bin/htrs-egsa-grid
+    ./usr/bin/htrs-egsa-exercises
     ./usr/share/htrs-egsa/synthetic-demo-grid.dne
     ./usr/share/doc/htrs-egsa/formulas.md
     ./usr/share/doc/htrs-egsa/examples.md
@@ -74,7 +75,8 @@ if(WITH_WEB_PAGE)
     list(APPEND expected_files ./usr/share/htrs-egsa/htrs-egsa.html)
 endif()
 if(WITH_MANPAGES)
-    list(APPEND expected_files ./usr/share/man/man1/htrs-egsa-convert.1.gz ./usr/share/man/man1/htrs-egsa-grid.1.gz)
+    list(APPEND expected_files ./usr/share/man/man1/htrs-egsa-convert.1.gz ./usr/share/man/man1/htrs-egsa-grid.1.gz
+        ./usr/share/man/man1/htrs-egsa-exercises.1.gz)
     if(WITH_UI)
         list(APPEND expected_files ./usr/share/man/man1/htrs-egsa.1.gz)
     endif()

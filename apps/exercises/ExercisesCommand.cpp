@@ -1,0 +1,488 @@
+#include "apps/exercises/ExercisesCommand.h"
+
+#include "apps/exercises/Exercises.h"
+#include "apps/exercises/Grading.h"
+#include "apps/exercises/SheetPages.h"
+#include "cli/Options.h"
+#include "cli/OutputFile.h"
+#include "cli/StandardStreams.h"
+#include "grid/DemoGrid.h"
+#include "grid/ToolGrid.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
+
+namespace hte::tools {
+
+const char* const ExercisesHelp =
+    R"(htrs-egsa-exercises - exercise sheets with a point for every student, their key, and grading
+
+Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--lang el|en] --out DIR
+  or:  htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--lang el|en] [ANSWERS|-]
+
+make draws a point for every student inside the correction grid and writes three files into DIR (made
+when missing):
+  sheet.html  one A4 page per student: the student's number, the given point (three values, typed as the
+              window takes them, 3 decimals) and a blank table of what to compute: the other forms, the
+              cell's row and column, u and v, the corrections at the cell's four nodes and the
+              interpolated de and dn, each with its unit and the number of decimals expected
+  key.html    the students' points, then for each student, from a new page, the answers and the
+              worked steps of the conversion
+  key.csv     the answers: student,field,value, one row per student and field; the row "from" names the
+              form of the given point, whose three values are included
+
+  --grid FILE   the correction grid file (the synthetic demo grid is NOT the official grid)
+  --count N     the number of students, 1 to 1000
+  --seed S      a whole number from 0 to 18446744073709551615: the same seed, grid, count and form
+                give the same files, byte for byte, on every machine; another seed other points
+  --from FORM   the form of the given point: tm07 (the default), tm87, xyz07, or mixed (the three in
+                turn: xyz07 for student 1, tm07 for 2, tm87 for 3, xyz07 for 4, ...)
+  --lang LANG   the language of the pages: el (Greek, the default) or en (English)
+  --out DIR     the folder of the three files
+
+Each point lies in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to
+1500 m; it is drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes
+part in the draw. A TM87 or XYZ07 point is the window's conversion of such a TM07 position, at the 3
+decimals the window shows, and is drawn again unless it converts in full. No two students get the same
+point. Every number of the key is the one htrs-egsa-convert writes for the given point (the node
+corrections, which the converter does not print, are the window's fields Text1(0) to Text1(7)). The
+pages print from a browser as A4, one student a page (the key: one student from a new page).
+
+The fields are named as the converter's CSV columns: X07 Y07 Z07 E07 N07 H07 E87 N87 H87 X87 Y87 Z87
+i j u v dE dN, and the node corrections dE_SW dE_SE dE_NW dE_NE dN_SW dN_SE dN_NW dN_NE (SW is node
+(i, j), SE (i, j+1), NW (i+1, j), NE (i+1, j+1)).
+
+grade reads the students' answers (standard input when ANSWERS is missing or '-') and writes a report
+with one row per student and field,
+  student,field,key,answer,result
+to standard output (or -o FILE), and with --html FILE a page with one row per student: right answers out
+of how many, last-digit and sign mistakes, other mistakes, missing answers and which fields were not
+right. The answer file is read as the converter reads its input: fields separated by ';' (a ',' in a
+field is then a decimal comma, as spreadsheets set to Greek write), ',', tabs or blanks; quoted fields;
+blank lines and lines starting with '#' skipped; a UTF-8 byte-order mark. Either
+  student,field,value          one row per student and field (the header is optional), or
+  student,X07,Y07,...          a header naming the column student and the fields, one row per student
+Field names may be written in any case. A column (or field) name holds the student's name, which the
+HTML page shows beside the number; other columns that name no field are reported and not graded. result
+is
+  right         the answer rounded to the decimals of the key is the key's value (more decimals are
+                allowed, fewer are read as zeros)
+  last-digit    it differs from the key only in the last digit shown, or by one unit of it
+  sign          it is the key's value with the other sign
+  wrong         another value
+  not-a-number  the answer is not a number
+  missing       there is no answer (an empty one included)
+The three values of the given point are not graded. Rows for a student or a field the key does not
+have, and a second answer to the same field, are reported on standard error and not graded. Standard
+error also gets a summary line, unless -q.
+
+  --key FILE         the key.csv that make wrote
+  -o, --output FILE  where the CSV report goes; standard output when missing or '-'
+  --html FILE        also write the report as an HTML page
+  -q, --quiet        no summary line on standard error
+  -h, --help         show this text and exit
+      --version      show the version and exit
+
+Output files are written to a temporary file beside each one and put in its place only when complete:
+a failed run leaves the files that were there. make puts its three files in place together, after all
+three are written.
+
+The README's section "Exercise sheets for teachers" shows an example.
+
+Exit status: make: 0 the files were written, 1 no sheet could be made with this grid (no point could be
+drawn, or the worked steps disagree with the conversion), 2 usage error, a grid that cannot be loaded, or
+a file that cannot be written. grade: 0 every answer right, 1 some answers not right or missing (the
+report is written in full), 2 usage error, a key or answer file that cannot be read, or a report that
+cannot be written.
+)";
+
+namespace {
+
+constexpr const char* Program = "htrs-egsa-exercises";
+constexpr int MaxCount = 1000;
+
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << Program << ": " << problem << "\nTry 'htrs-egsa-exercises --help'.\n";
+    return 2;
+}
+
+int Fail(std::ostream& err, const std::string& problem, int status = 2) {
+    err << Program << ": " << problem << "\n";
+    return status;
+}
+
+enum LongOnly : int { GridKey = 256, CountKey, SeedKey, FromKey, LangKey, OutKey, KeyKey, HtmlKey, VersionKey };
+
+struct CommandLine {
+    std::string Command;
+    std::vector<std::string> Operands;
+    exercises::SheetRequest Sheet;
+    bool HaveCount = false;
+    bool HaveSeed = false;
+    exercises::Lang Language = exercises::Lang::El;
+    std::string OutDir;
+    std::string KeyPath;
+    std::string OutputPath = "-";
+    std::string HtmlPath;
+    bool Quiet = false;
+    bool Help = false;
+    bool Version = false;
+    std::vector<int> Given; // the options given, to refuse those of the other command
+};
+
+template <typename Number> bool ReadWhole(const std::string& text, Number& value) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+// The options whose value is a file or folder, where it goes, and the problem of an empty one.
+struct PathOption {
+    int Key;
+    std::string CommandLine::*Path;
+    const char* Empty;
+};
+const std::array<PathOption, 4> PathOptions{{{OutKey, &CommandLine::OutDir, "--out needs a folder"},
+                                             {KeyKey, &CommandLine::KeyPath, "--key needs a file"},
+                                             {'o', &CommandLine::OutputPath, "--output needs a file"},
+                                             {HtmlKey, &CommandLine::HtmlPath, "--html needs a file"}}};
+
+std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
+    line.Given.push_back(key);
+    for (const PathOption& option : PathOptions) {
+        if (option.Key == key) {
+            line.*option.Path = value;
+            return value.empty() ? option.Empty : "";
+        }
+    }
+    switch (key) {
+    case GridKey:
+        line.Sheet.GridPath = value;
+        return value.empty() ? "--grid needs a file" : "";
+    case CountKey:
+        line.HaveCount = true;
+        if (!ReadWhole(value, line.Sheet.Count) || line.Sheet.Count < 1 || line.Sheet.Count > MaxCount) {
+            return "--count needs a whole number from 1 to " + std::to_string(MaxCount);
+        }
+        return {};
+    case SeedKey:
+        line.HaveSeed = true;
+        if (!ReadWhole(value, line.Sheet.Seed)) {
+            return "--seed needs a whole number from 0 to 18446744073709551615";
+        }
+        return {};
+    case FromKey:
+        if (value == "mixed") {
+            line.Sheet.From.reset();
+            return {};
+        }
+        if (const Form* form = FindForm(value); form != nullptr && !form->Geodetic) {
+            line.Sheet.From = form->Id;
+            return {};
+        }
+        return "--from needs tm07, tm87, xyz07 or mixed";
+    case LangKey:
+        if (value != "el" && value != "en") {
+            return "--lang needs el or en";
+        }
+        line.Language = value == "el" ? exercises::Lang::El : exercises::Lang::En;
+        return {};
+    case 'q':
+        line.Quiet = true;
+        return {};
+    case 'h':
+        line.Help = true;
+        return {};
+    case VersionKey:
+        line.Version = true;
+        return {};
+    default:
+        return "unknown option";
+    }
+}
+
+// The options of one command that the other does not take, by key and name.
+struct OwnOption {
+    int Key;
+    const char* Name;
+    const char* Command;
+};
+constexpr std::array<OwnOption, 8> OwnOptions{{{GridKey, "--grid", "make"},
+                                               {CountKey, "--count", "make"},
+                                               {SeedKey, "--seed", "make"},
+                                               {FromKey, "--from", "make"},
+                                               {OutKey, "--out", "make"},
+                                               {KeyKey, "--key", "grade"},
+                                               {'o', "--output", "grade"},
+                                               {HtmlKey, "--html", "grade"}}};
+
+std::string CheckCommand(const CommandLine& line) {
+    for (const int key : line.Given) {
+        for (const OwnOption& own : OwnOptions) {
+            if (own.Key == key && line.Command != own.Command) {
+                return std::string(own.Name) + " is an option of " + own.Command + ", not of " + line.Command;
+            }
+        }
+    }
+    if (line.Command == "make") {
+        if (!line.Operands.empty()) {
+            return "make takes no operand: '" + line.Operands.front() + "'";
+        }
+        if (line.Sheet.GridPath.empty()) {
+            return "--grid FILE is required";
+        }
+        if (!line.HaveCount) {
+            return "--count N is required";
+        }
+        if (!line.HaveSeed) {
+            return "--seed S is required";
+        }
+        if (line.OutDir.empty()) {
+            return "--out DIR is required";
+        }
+        return {};
+    }
+    if (line.KeyPath.empty()) {
+        return "--key FILE is required";
+    }
+    if (line.Operands.size() > 1) {
+        return "more than one answer file";
+    }
+    return {};
+}
+
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
+    OptionParser parser(args, "ho:q",
+                        {{"grid", required_argument, nullptr, GridKey},
+                         {"count", required_argument, nullptr, CountKey},
+                         {"seed", required_argument, nullptr, SeedKey},
+                         {"from", required_argument, nullptr, FromKey},
+                         {"lang", required_argument, nullptr, LangKey},
+                         {"out", required_argument, nullptr, OutKey},
+                         {"key", required_argument, nullptr, KeyKey},
+                         {"output", required_argument, nullptr, 'o'},
+                         {"html", required_argument, nullptr, HtmlKey},
+                         {"quiet", no_argument, nullptr, 'q'},
+                         {"help", no_argument, nullptr, 'h'},
+                         {"version", no_argument, nullptr, VersionKey}});
+    line.Sheet.From = hte::InputForm::Tm07;
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        if (key == '?') {
+            return parser.Problem();
+        }
+        if (std::string problem = ApplyOption(key, parser.Value(), line); !problem.empty()) {
+            return problem;
+        }
+    }
+    line.Operands = parser.Operands();
+    if (line.Help || line.Version) {
+        return {};
+    }
+    if (line.Operands.empty()) {
+        return "a command is needed: make or grade";
+    }
+    line.Command = line.Operands.front();
+    line.Operands.erase(line.Operands.begin());
+    if (line.Command != "make" && line.Command != "grade") {
+        return "unknown command '" + line.Command + "': make or grade";
+    }
+    return CheckCommand(line);
+}
+
+// Files written together: each to a temporary file, all put in place only when every one is complete.
+class OutputSet {
+public:
+    // Empty, or the problem of the first file that cannot be started.
+    std::string Add(const std::string& path, const std::vector<ReadFile>& reads) {
+        if (std::string problem = SameFileProblem(path, reads); !problem.empty()) {
+            return problem;
+        }
+        files_.push_back(std::make_unique<OutputFile>(path));
+        names_.push_back(path);
+        return files_.back()->Open();
+    }
+    std::ostream& Stream(std::size_t k) { return files_[k]->Stream(); }
+    // Empty, or the problem of the first file that cannot be put in place.
+    std::string Commit() {
+        for (std::size_t k = 0; k < files_.size(); ++k) {
+            files_[k]->Stream().flush();
+            if (!files_[k]->Stream()) {
+                return "cannot write " + names_[k] + ": " + WriteFailure(files_[k]->Stream());
+            }
+        }
+        for (const std::unique_ptr<OutputFile>& file : files_) {
+            if (std::string problem = file->Commit(); !problem.empty()) {
+                return problem;
+            }
+        }
+        return {};
+    }
+
+private:
+    std::vector<std::unique_ptr<OutputFile>> files_;
+    std::vector<std::string> names_;
+};
+
+int RunMake(const CommandLine& line, std::ostream& err) {
+    using namespace exercises;
+    const std::string& gridPath = line.Sheet.GridPath;
+    ToolGrid grid;
+    if (std::string problem = LoadToolGrid(gridPath, grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    std::vector<Exercise> sheet;
+    if (std::string problem = DrawExercises(line.Sheet, grid, sheet); !problem.empty()) {
+        return Fail(err, problem, 1);
+    }
+    if (std::string problem = ComputeKeys(gridPath, grid, sheet); !problem.empty()) {
+        return Fail(err, problem, 1);
+    }
+    SheetInfo info;
+    info.Language = line.Language;
+    info.GridName = std::filesystem::path(gridPath).filename().string();
+    info.DemoGrid = IsDemoGrid(*grid.Reader);
+    info.Seed = line.Sheet.Seed;
+    // The pages name the grid by its file name alone, so that they do not depend on the folder it was
+    // given in; the opener still opens the path.
+    explain::GridSource source = explain::GridFromFile(gridPath);
+    source.Name = info.GridName;
+    source.Open = [path = gridPath, open = source.Open](const std::string&) { return open(path); };
+    std::vector<std::string> steps;
+    std::string preamble;
+    for (const Exercise& e : sheet) {
+        std::string error;
+        std::string own;
+        steps.push_back(WorkedSteps(source, e, line.Language, steps.empty() ? preamble : own, error));
+        if (!error.empty()) {
+            return Fail(err, error, 1);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(line.OutDir, ec);
+    if (ec || !std::filesystem::is_directory(line.OutDir, ec)) {
+        return Fail(err, "cannot make the folder " + line.OutDir + ": " +
+                             (ec ? ec.message() : std::string("a file of that name is in the way")));
+    }
+    const std::filesystem::path dir(line.OutDir);
+    const std::vector<ReadFile> reads{{"grid", gridPath}};
+    const std::array<std::string, 3> names{"sheet.html", "key.html", "key.csv"};
+    const std::array<std::string, 3> texts{SheetHtml(sheet, info), KeyHtml(sheet, steps, preamble, info),
+                                           KeyCsv(sheet)};
+    OutputSet files;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (std::string problem = files.Add((dir / names[k]).string(), reads); !problem.empty()) {
+            return Fail(err, problem);
+        }
+        files.Stream(k) << texts[k];
+    }
+    if (std::string problem = files.Commit(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    return 0;
+}
+
+int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream& standardOutput,
+             std::ostream& err) {
+    using namespace exercises;
+    std::ifstream keyFile(line.KeyPath, std::ios::binary);
+    if (!keyFile) {
+        return Fail(err, "cannot open " + line.KeyPath + ": " + std::strerror(errno));
+    }
+    KeyTable key;
+    if (std::string problem = ReadKey(keyFile, line.KeyPath, key); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    const std::string answersPath = line.Operands.empty() ? "-" : line.Operands.front();
+    std::ifstream answersFile;
+    std::istream* in = &standardInput;
+    if (answersPath != "-") {
+        answersFile.open(answersPath, std::ios::binary);
+        if (!answersFile) {
+            return Fail(err, "cannot open " + answersPath + ": " + std::strerror(errno));
+        }
+        in = &answersFile;
+    } else if (StandardStreamsAtStart().Input) {
+        return Fail(err, "the standard input is closed; name an ANSWERS file");
+    }
+    const std::string answersName = answersPath == "-" ? "standard input" : answersPath;
+    Answers answers;
+    StudentNames names;
+    std::vector<std::string> notes;
+    std::string error;
+    const bool read = ReadAnswers(*in, answersName, key, answers, names, notes, error);
+    for (const std::string& note : notes) {
+        err << Program << ": " << note << "\n";
+    }
+    if (!read) {
+        return Fail(err, error);
+    }
+    const std::vector<GradedField> graded = Grade(key, answers);
+    for (const auto& [student, entry] : key) {
+        const auto first = answers.lower_bound({student, 0});
+        if (first == answers.end() || first->first.first != student) {
+            err << Program << ": student " << student << " has no answers\n";
+        }
+    }
+    const std::vector<ReadFile> reads{{"key", line.KeyPath},
+                                      answersPath == "-" ? ReadFile{"standard input", "-"}
+                                                         : ReadFile{"answers", answersPath}};
+    OutputSet files;
+    const std::string csv = ReportCsv(graded);
+    if (line.OutputPath != "-") {
+        if (std::string problem = files.Add(line.OutputPath, reads); !problem.empty()) {
+            return Fail(err, problem);
+        }
+        files.Stream(0) << csv;
+    } else if (StandardStreamsAtStart().Output) {
+        return Fail(err, "the standard output is closed; name a report file with -o");
+    }
+    if (!line.HtmlPath.empty()) {
+        if (std::string problem = files.Add(line.HtmlPath, reads); !problem.empty()) {
+            return Fail(err, problem);
+        }
+        files.Stream(line.OutputPath != "-" ? 1 : 0) << ReportHtml(graded, names, line.Language);
+    }
+    if (std::string problem = files.Commit(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (line.OutputPath == "-") {
+        standardOutput << csv;
+    }
+    const GradeCounts c = CountVerdicts(graded);
+    if (!line.Quiet) {
+        err << Program << ": " << key.size() << " students, " << c.Graded << " answers graded: " << c.Right
+            << " right, " << c.LastDigit << " last digit, " << c.Sign << " sign, " << c.Wrong
+            << " other mistakes, " << c.Missing << " missing\n";
+    }
+    return c.Right == c.Graded ? 0 : 1;
+}
+
+} // namespace
+
+int ExercisesMain(const std::vector<std::string>& args, std::istream& standardInput,
+                  std::ostream& standardOutput, std::ostream& err) {
+    CommandLine line;
+    if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
+        return UsageError(err, problem);
+    }
+    if (line.Help) {
+        standardOutput << ExercisesHelp;
+        return 0;
+    }
+    if (line.Version) {
+        standardOutput << Program << " " << HTE_VERSION << "\n";
+        return 0;
+    }
+    if (line.Command == "make") {
+        return RunMake(line, err);
+    }
+    return RunGrade(line, standardInput, standardOutput, err);
+}
+
+} // namespace hte::tools

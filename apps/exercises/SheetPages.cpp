@@ -1,0 +1,291 @@
+#include "apps/exercises/SheetPages.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace hte::tools::exercises {
+
+const std::string_view PageStyle =
+    R"(@page { size: A4; margin: 14mm 15mm; }
+body { font-family: "DejaVu Sans", sans-serif; font-size: 10pt; color: #111; margin: 0; }
+.page { page-break-after: always; break-after: page; }
+.page:last-child { page-break-after: auto; break-after: auto; }
+@media screen { body { background: #ddd; } .page { background: #fff; width: 180mm; min-height: 269mm; margin: 8mm auto; padding: 14mm 15mm; box-shadow: 0 0 3mm #999; } }
+h1 { font-size: 12.5pt; margin: 0 0 1.5mm 0; } h2 { font-size: 11pt; margin: 4mm 0 1.5mm 0; }
+.top { display: flex; justify-content: space-between; align-items: baseline; border-bottom: 1.5pt solid #333; margin-bottom: 3mm; }
+.student { font-size: 12.5pt; white-space: nowrap; padding-left: 4mm; }
+.who { margin: 3mm 0 2mm 0; }
+p { margin: 1.5mm 0; }
+table { border-collapse: collapse; width: 100%; }
+th, td { border: 0.6pt solid #777; padding: 0.8mm 1.6mm; text-align: left; vertical-align: middle; }
+thead th { background: #e8eef4; font-size: 9pt; }
+tr.group th { background: #f3f3f3; font-weight: bold; }
+td.num, td.blank { font-family: "DejaVu Sans Mono", monospace; text-align: right; white-space: nowrap; }
+table.answers td { height: 5.8mm; padding-top: 0; padding-bottom: 0; } table.answers td.blank { width: 34%; }
+table.answers tr.group th { padding-top: 0.4mm; padding-bottom: 0.4mm; }
+td.unit { width: 9mm; } td.dec { width: 22mm; font-size: 8.5pt; color: #444; }
+code { font-family: "DejaVu Sans Mono", monospace; }
+.note { font-size: 8.5pt; color: #333; margin-top: 3mm; }
+.warn { background: #fff3d0; padding: 0 1mm; }
+.pair { display: flex; gap: 4mm; align-items: flex-start; } .pair table { width: 50%; }
+.given-mark { color: #666; font-size: 8.5pt; }
+.steps { font-size: 8.5pt; } .steps h2 { font-size: 10pt; }
+.steps table { margin: 1.5mm 0; } .steps th, .steps td { padding: 0.4mm 1.2mm; }
+.steps tr { page-break-inside: avoid; break-inside: avoid; }
+blockquote { border-left: 3pt solid #c90; margin: 2mm 0; padding: 0.5mm 3mm; background: #fff8e6; }
+.stop { border-left: 3pt solid #b00; padding: 0.5mm 3mm; background: #fdeeee; }
+)";
+
+std::string EscapeHtml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void Cat(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts) {
+        out += part;
+    }
+}
+
+std::string PageStart(std::string_view title, Lang lang) {
+    std::string out = "<!DOCTYPE html>\n<html lang=\"";
+    Cat(out, {lang == Lang::El ? "el" : "en", "\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>",
+              EscapeHtml(title), "</title>\n<style>\n", PageStyle, "</style>\n</head>\n<body>\n"});
+    return out;
+}
+
+constexpr std::string_view PageEnd = "</body>\n</html>\n";
+
+std::string_view Title(Lang lang) {
+    return Tr(lang, "Exercise: transforming a point between HTRS07 and ΕΓΣΑ-87",
+              "Άσκηση: μετασχηματισμός σημείου μεταξύ HTRS07 και ΕΓΣΑ-87");
+}
+
+std::string StudentText(int student, Lang lang) {
+    return std::string(Tr(lang, "Student no. ", "Φοιτητής/τρια αρ. ")) + std::to_string(student);
+}
+
+std::string GridLine(const SheetInfo& info, int student, std::size_t count) {
+    std::string out = "<p class=\"note\">";
+    Cat(out, {Tr(info.Language, "Correction grid ", "Κάναβος διορθώσεων "), "<code>", EscapeHtml(info.GridName),
+              "</code> · ", Tr(info.Language, "seed ", "σπόρος "), std::to_string(info.Seed)});
+    if (student > 0) {
+        Cat(out, {" · ", Tr(info.Language, "sheet ", "φύλλο "), std::to_string(student),
+                  Tr(info.Language, " of ", " από "), std::to_string(count)});
+    }
+    if (info.DemoGrid) {
+        Cat(out, {"<br/><span class=\"warn\">",
+                  Tr(info.Language,
+                     "SYNTHETIC demo grid: its corrections are made up for teaching, not official values.",
+                     "ΣΥΝΘΕΤΙΚΟΣ κάναβος επίδειξης: οι διορθώσεις του είναι επινοημένες, όχι επίσημες τιμές."),
+                  "</span>"});
+    }
+    out += "</p>\n";
+    return out;
+}
+
+void AppendGiven(std::string& out, const Exercise& e, Lang lang) {
+    Cat(out, {"<h2>", Tr(lang, "Given: ", "Δίνεται: "), FormCaption(e.From), "</h2>\n<table class=\"given\">\n"});
+    const std::size_t first = FirstGivenField(e.From);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const AnswerField& f = AnswerFields[first + k];
+        Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
+                  "</code></td><td class=\"num\">", EscapeHtml(e.Given[k]), "</td><td class=\"unit\">", f.Unit,
+                  "</td></tr>\n"});
+    }
+    out += "</table>\n";
+}
+
+void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info, std::size_t count) {
+    const Lang lang = info.Language;
+    Cat(out, {"<section class=\"page\">\n<div class=\"top\"><h1>", Title(lang), "</h1><div class=\"student\">",
+              StudentText(e.Student, lang), "</div></div>\n<p class=\"who\">",
+              Tr(lang, "Name: ______________________________ &#160; Registration no.: ______________",
+                 "Ονοματεπώνυμο: ______________________________ &#160; Αρ. μητρώου: ______________"),
+              "</p>\n<p>",
+              Tr(lang,
+                 "Convert the given point, with the correction grid named below, into every other form, as the "
+                 "program's window does, and fill in the table: each value in its unit, rounded to the "
+                 "decimals asked for. The Field column names the column of the answer file.",
+                 "Μετατρέψτε το σημείο που δίνεται, με τον κάναβο διορθώσεων που αναφέρεται παρακάτω, σε όλες "
+                 "τις άλλες μορφές, όπως το παράθυρο του προγράμματος, και συμπληρώστε τον πίνακα: κάθε τιμή "
+                 "στη μονάδα της, στρογγυλεμένη στα δεκαδικά που ζητούνται. Η στήλη «Πεδίο» είναι το όνομα της "
+                 "στήλης στο αρχείο απαντήσεων."),
+              "</p>\n"});
+    AppendGiven(out, e, lang);
+    Cat(out, {"<h2>", Tr(lang, "Compute", "Υπολογίστε"), "</h2>\n<table class=\"answers\">\n<thead><tr><th>",
+              Tr(lang, "Quantity", "Μέγεθος"), "</th><th>", Tr(lang, "Field", "Πεδίο"), "</th><th>",
+              Tr(lang, "Answer", "Απάντηση"), "</th><th>", Tr(lang, "Unit", "Μονάδα"), "</th><th>",
+              Tr(lang, "Decimals", "Δεκαδικά"), "</th></tr></thead>\n<tbody>\n"});
+    bool first = true;
+    SheetGroup group = SheetGroup::Xyz07;
+    for (std::size_t k = 0; k < AnswerFields.size(); ++k) {
+        const AnswerField& f = AnswerFields[k];
+        if (IsGivenField(e.From, k)) {
+            continue;
+        }
+        if (first || f.Group != group) {
+            Cat(out, {"<tr class=\"group\"><th colspan=\"5\">", GroupHeading(f.Group, lang), "</th></tr>\n"});
+            group = f.Group;
+            first = false;
+        }
+        Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
+                  "</code></td><td class=\"blank\"></td><td class=\"unit\">", f.Unit, "</td><td class=\"dec\">",
+                  DecimalsText(f.Decimals, lang), "</td></tr>\n"});
+    }
+    out += "</tbody>\n</table>\n";
+    out += GridLine(info, e.Student, count);
+    out += "</section>\n";
+}
+
+// The answers of one group run as rows of a key table.
+void AppendKeyRows(std::string& out, const Exercise& e, Lang lang, std::initializer_list<SheetGroup> groups) {
+    for (const SheetGroup group : groups) {
+        Cat(out, {"<tr class=\"group\"><th colspan=\"3\">", GroupHeading(group, lang), "</th></tr>\n"});
+        for (std::size_t k = 0; k < AnswerFields.size(); ++k) {
+            const AnswerField& f = AnswerFields[k];
+            if (f.Group != group) {
+                continue;
+            }
+            Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
+                      "</code></td><td class=\"num\">", EscapeHtml(e.Key[k]), f.Unit.empty() ? "" : " ", f.Unit});
+            if (IsGivenField(e.From, k)) {
+                Cat(out, {" <span class=\"given-mark\">", Tr(lang, "(given)", "(δίνεται)"), "</span>"});
+            }
+            out += "</td></tr>\n";
+        }
+    }
+}
+
+void AppendKeyPage(std::string& out, const Exercise& e, std::string_view steps, const SheetInfo& info) {
+    const Lang lang = info.Language;
+    Cat(out, {"<section class=\"page\">\n<div class=\"top\"><h1>", Tr(lang, "Key", "Λύση"),
+              "</h1><div class=\"student\">", StudentText(e.Student, lang), "</div></div>\n<p>",
+              Tr(lang, "Given ", "Δίνεται "), FormCaption(e.From), ": <code>", EscapeHtml(e.Given[0]), "</code>, <code>",
+              EscapeHtml(e.Given[1]), "</code>, <code>", EscapeHtml(e.Given[2]), "</code> m</p>\n"});
+    out += "<div class=\"pair\">\n<table class=\"key\">\n";
+    AppendKeyRows(out, e, lang, {SheetGroup::Xyz07, SheetGroup::Tm07, SheetGroup::Tm87, SheetGroup::Xyz87});
+    out += "</table>\n<table class=\"key\">\n";
+    AppendKeyRows(out, e, lang, {SheetGroup::Cell, SheetGroup::Nodes, SheetGroup::Corrections});
+    out += "</table>\n</div>\n<div class=\"steps\">\n";
+    out += steps;
+    out += "</div>\n</section>\n";
+}
+
+// The text with every <a ...> and </a> tag taken out, their contents kept.
+std::string WithoutLinks(std::string_view html) {
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t open = html.find("<a ", pos);
+        const std::size_t close = html.find("</a>", pos);
+        const std::size_t next = std::min(open, close);
+        if (next == std::string_view::npos) {
+            out += html.substr(pos);
+            return out;
+        }
+        out += html.substr(pos, next - pos);
+        if (next == close) {
+            pos = close + 4;
+        } else {
+            const std::size_t end = html.find('>', open);
+            pos = end == std::string_view::npos ? html.size() : end + 1;
+        }
+    }
+}
+
+} // namespace
+
+std::string SheetHtml(const std::vector<Exercise>& exercises, const SheetInfo& info) {
+    std::string out = PageStart(Title(info.Language), info.Language);
+    for (const Exercise& e : exercises) {
+        AppendSheetPage(out, e, info, exercises.size());
+    }
+    out += PageEnd;
+    return out;
+}
+
+std::string WorkedSteps(const explain::GridSource& grid, const Exercise& exercise, Lang lang,
+                        std::string& preamble, std::string& error) {
+    explain::ExplainOptions options;
+    options.Language = lang == Lang::El ? explain::Lang::El : explain::Lang::En;
+    options.Output = explain::Format::Html;
+    const explain::ExplainResult result =
+        explain::ExplainPoint(grid, FormOf(exercise.From).Name, exercise.Given, options);
+    if (!result.Ok || result.Outcome != CommandOutcome::Done) {
+        error = "no worked steps for student " + std::to_string(exercise.Student) +
+                (result.Error.empty() ? std::string() : ": " + result.Error);
+        return {};
+    }
+    const std::string_view page = result.Text;
+    const std::size_t body = page.find("<body>\n");
+    const std::size_t title = page.find("</h1>\n", body);
+    const std::size_t heading = page.find("<h2>", body);
+    const std::size_t end = page.rfind("</body>");
+    if (body == std::string_view::npos || title == std::string_view::npos || heading == std::string_view::npos ||
+        end == std::string_view::npos || title > heading || heading > end) {
+        error = "the worked steps of student " + std::to_string(exercise.Student) + " have no body to take";
+        return {};
+    }
+    preamble = WithoutLinks(page.substr(title + 6, heading - title - 6));
+    return WithoutLinks(page.substr(heading, end - heading));
+}
+
+std::string KeyHtml(const std::vector<Exercise>& exercises, const std::vector<std::string>& steps,
+                    std::string_view preamble, const SheetInfo& info) {
+    const Lang lang = info.Language;
+    std::string out = PageStart(std::string(Tr(lang, "Key: ", "Λύσεις: ")) + std::string(Title(lang)), lang);
+    Cat(out, {"<section class=\"page\">\n<div class=\"top\"><h1>", Tr(lang, "Key", "Λύσεις"), "</h1><div class=\"student\">",
+              std::to_string(exercises.size()), Tr(lang, " students", " φοιτητές/τριες"), "</div></div>\n"});
+    out += GridLine(info, 0, exercises.size());
+    Cat(out, {"<h2>", Tr(lang, "The students' points", "Τα σημεία των φοιτητών"), "</h2>\n<table>\n<thead><tr><th>",
+              Tr(lang, "Student", "Φοιτητής/τρια"), "</th><th>", Tr(lang, "Given", "Δίνεται"), "</th><th>A</th><th>B</th><th>C</th></tr></thead>\n<tbody>\n"});
+    for (const Exercise& e : exercises) {
+        Cat(out, {"<tr><td>", std::to_string(e.Student), "</td><td>", FormCaption(e.From), "</td><td class=\"num\">",
+                  EscapeHtml(e.Given[0]), "</td><td class=\"num\">", EscapeHtml(e.Given[1]), "</td><td class=\"num\">",
+                  EscapeHtml(e.Given[2]), "</td></tr>\n"});
+    }
+    Cat(out, {"</tbody>\n</table>\n<h2>", Tr(lang, "Reading the worked steps", "Πώς διαβάζονται τα βήματα"), "</h2>\n<div class=\"steps\">\n"});
+    out += preamble;
+    out += "</div>\n</section>\n";
+    for (std::size_t k = 0; k < exercises.size(); ++k) {
+        AppendKeyPage(out, exercises[k], k < steps.size() ? std::string_view(steps[k]) : std::string_view(), info);
+    }
+    out += PageEnd;
+    return out;
+}
+
+std::string KeyCsv(const std::vector<Exercise>& exercises) {
+    std::string out = "student,field,value\n";
+    for (const Exercise& e : exercises) {
+        const std::string student = std::to_string(e.Student);
+        Cat(out, {student, ",from,", FormOf(e.From).Name, "\n"});
+        for (std::size_t k = 0; k < AnswerFields.size(); ++k) {
+            Cat(out, {student, ",", AnswerFields[k].Name, ",", e.Key[k], "\n"});
+        }
+    }
+    return out;
+}
+
+} // namespace hte::tools::exercises

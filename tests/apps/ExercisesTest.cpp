@@ -1,0 +1,426 @@
+// htrs-egsa-exercises: the key against the converter, the draw's reproducibility, grading, and the pages'
+// HTML.
+#include "apps/exercises/ExercisesCommand.h"
+
+#include "apps/convert/ConvertCommand.h"
+#include "apps/exercises/ExerciseFields.h"
+#include "apps/exercises/Exercises.h"
+#include "apps/exercises/Grading.h"
+#include "grid/DemoGrid.h"
+#include "tests/support/DemoGridSuite.h"
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hte::tools {
+namespace {
+
+using test::ReadFile;
+using test::ToolResult;
+namespace ex = exercises;
+
+ToolResult RunExercises(const std::vector<std::string>& args, const std::string& input = "") {
+    return test::RunTool(ExercisesMain, args, input);
+}
+
+std::vector<std::string> Split(const std::string& line, char sep = ',') {
+    std::vector<std::string> fields;
+    std::string field;
+    for (const char c : line) {
+        if (c == sep) {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+// key.csv as student -> field -> value ("from" included).
+using KeyRows = std::map<int, std::map<std::string, std::string>>;
+KeyRows ReadKeyRows(const std::string& path) {
+    KeyRows rows;
+    const std::vector<std::string> lines = test::Lines(ReadFile(path));
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "student,field,value");
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::vector<std::string> f = Split(lines[k]);
+        EXPECT_EQ(f.size(), 3U) << lines[k];
+        if (f.size() == 3) {
+            rows[std::atoi(f[0].c_str())][f[1]] = f[2];
+        }
+    }
+    return rows;
+}
+
+// The answer file that copies the key: every field of every student, long form.
+std::string PerfectAnswers(const KeyRows& key) {
+    std::string out = "student,field,value\n";
+    for (const auto& [student, fields] : key) {
+        for (const auto& [field, value] : fields) {
+            if (field != "from") {
+                out += std::to_string(student) + "," + field + "," + value + "\n";
+            }
+        }
+    }
+    return out;
+}
+
+// Whether every tag of the page is closed in order: <!DOCTYPE> and the void <meta/> aside, every start tag
+// has its end tag, nested as written.
+std::string UnbalancedTag(const std::string& html) {
+    std::vector<std::string> open;
+    for (std::size_t pos = html.find('<'); pos != std::string::npos; pos = html.find('<', pos + 1)) {
+        const std::size_t end = html.find('>', pos);
+        if (end == std::string::npos) {
+            return "a '<' that never closes at " + std::to_string(pos);
+        }
+        std::string tag = html.substr(pos + 1, end - pos - 1);
+        if (tag.rfind("!DOCTYPE", 0) == 0 || (!tag.empty() && tag.back() == '/')) {
+            continue;
+        }
+        const bool closing = !tag.empty() && tag.front() == '/';
+        std::string name = tag.substr(closing ? 1 : 0, tag.find_first_of(" \t\n") - (closing ? 1 : 0));
+        if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) {
+            return "a bad tag <" + tag + ">";
+        }
+        if (name == "meta" || name == "br") {
+            continue;
+        }
+        if (!closing) {
+            open.push_back(name);
+        } else if (open.empty() || open.back() != name) {
+            return "</" + name + "> closes " + (open.empty() ? std::string("nothing") : "<" + open.back() + ">");
+        } else {
+            open.pop_back();
+        }
+    }
+    return open.empty() ? "" : "<" + open.back() + "> is never closed";
+}
+
+class ExercisesTest : public test::DemoGridSuite {
+protected:
+    // make into dir (created, with a folder above it that does not exist yet).
+    ToolResult Make(const std::string& dir, const std::string& seed, const std::string& from = "mixed",
+                    const std::string& count = "6", const std::string& lang = "el") {
+        return RunExercises({"make", "--grid", grid_, "--count", count, "--seed", seed, "--from", from, "--lang",
+                             lang, "--out", dir});
+    }
+    test::TempDir out_;
+};
+
+TEST_F(ExercisesTest, KeyNumbersAreTheConvertersForTheSheetsPoints) {
+    const std::string dir = out_.File("class/a");
+    const ToolResult made = Make(dir, "2026");
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const KeyRows key = ReadKeyRows(dir + "/key.csv");
+    ASSERT_EQ(key.size(), 6U);
+    std::set<std::string> forms;
+    for (const auto& [student, fields] : key) {
+        const std::string from = fields.at("from");
+        forms.insert(from);
+        const std::size_t first = ex::FirstGivenField(FindForm(from)->Id);
+        std::string line = "p,";
+        for (std::size_t k = 0; k < 3; ++k) {
+            line += fields.at(std::string(ex::AnswerFields[first + k].Name)) + (k < 2 ? "," : "\n");
+        }
+        const ToolResult converted = test::RunTool(ConvertMain, {"--grid", grid_, "--from", from, "-q"}, line);
+        ASSERT_EQ(converted.Status, 0) << converted.Err;
+        const std::vector<std::string> csv = test::Lines(converted.Out);
+        ASSERT_EQ(csv.size(), 2U);
+        const std::vector<std::string> names = Split(csv[0]);
+        const std::vector<std::string> values = Split(csv[1]);
+        ASSERT_EQ(names.size(), values.size());
+        std::size_t compared = 0;
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            if (const auto it = fields.find(names[c]); it != fields.end()) {
+                EXPECT_EQ(it->second, values[c]) << "student " << student << " " << names[c];
+                ++compared;
+            }
+        }
+        EXPECT_EQ(compared, 18U);
+        // The node corrections are the demo grid's codes at the cell's corners, in metres, and every value
+        // has the decimals the sheet asks for.
+        const int i = std::atoi(fields.at("i").c_str());
+        const int j = std::atoi(fields.at("j").c_str());
+        const std::array<std::pair<int, int>, 4> corners{{{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto [row, col] = corners[k];
+            EXPECT_NEAR(std::atof(fields.at(std::string(ex::AnswerFields[16 + k].Name)).c_str()),
+                        DemoDeCode(row, col) / 10000.0, 1e-9);
+            EXPECT_NEAR(std::atof(fields.at(std::string(ex::AnswerFields[20 + k].Name)).c_str()),
+                        DemoDnCode(row, col) / 10000.0, 1e-9);
+        }
+        for (const ex::AnswerField& f : ex::AnswerFields) {
+            EXPECT_EQ(ex::DecimalsOf(fields.at(std::string(f.Name))), f.Decimals) << f.Name;
+        }
+    }
+    EXPECT_EQ(forms, (std::set<std::string>{"tm07", "tm87", "xyz07"}));
+}
+
+// On a grid of 3 rows and 4 columns of nodes every point lies in one of its 2 x 3 cells, never on the last row
+// or column of nodes, whatever the form it is given in, and the node corrections are that cell's codes.
+TEST(ExercisesSmallGrid, EveryPointLiesInACellWhoseFourNodesExist) {
+    test::TempDir dir;
+    const std::string grid = dir.File("small.dne");
+    test::WriteGrid(grid, test::SmallGridHeader(), test::SmallGridCodes);
+    for (const char* from : {"tm07", "tm87", "xyz07"}) {
+        const std::string out = dir.File(from);
+        const ToolResult r =
+            RunExercises({"make", "--grid", grid, "--count", "40", "--seed", "3", "--from", from, "--out", out});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        std::set<std::pair<int, int>> cells;
+        for (const auto& [student, fields] : ReadKeyRows(out + "/key.csv")) {
+            const int i = std::atoi(fields.at("i").c_str());
+            const int j = std::atoi(fields.at("j").c_str());
+            ASSERT_TRUE(i >= 1 && i <= 2 && j >= 1 && j <= 3) << from << " student " << student << ": " << i
+                                                               << ", " << j;
+            cells.insert({i, j});
+            EXPECT_NEAR(std::atof(fields.at("dE_NE").c_str()), test::SmallGridCodes(i + 1, j + 1).DeCode / 1e4,
+                        1e-9);
+            EXPECT_NEAR(std::atof(fields.at("dN_SE").c_str()), test::SmallGridCodes(i, j + 1).DnCode / 1e4, 1e-9);
+        }
+        EXPECT_EQ(cells.size(), 6U) << from; // 40 points reach all six cells
+    }
+}
+
+TEST_F(ExercisesTest, SameSeedGivesTheSameBytesAnotherSeedOtherPoints) {
+    ASSERT_EQ(Make(out_.File("a"), "11").Status, 0);
+    ASSERT_EQ(Make(out_.File("b"), "11").Status, 0);
+    ASSERT_EQ(Make(out_.File("c"), "12").Status, 0);
+    for (const char* name : {"/sheet.html", "/key.html", "/key.csv"}) {
+        EXPECT_EQ(ReadFile(out_.File("a") + name), ReadFile(out_.File("b") + name)) << name;
+        EXPECT_FALSE(ReadFile(out_.File("a") + name).empty());
+    }
+    const KeyRows a = ReadKeyRows(out_.File("a/key.csv"));
+    const KeyRows c = ReadKeyRows(out_.File("c/key.csv"));
+    for (const auto& [student, fields] : a) {
+        EXPECT_NE(fields.at("E07"), c.at(student).at("E07")) << student;
+    }
+    // No two students of a sheet share a point.
+    std::set<std::string> points;
+    for (const auto& [student, fields] : a) {
+        points.insert(fields.at("E07") + "," + fields.at("N07"));
+    }
+    EXPECT_EQ(points.size(), a.size());
+}
+
+// The draw is part of what a teacher relies on: a seed printed on last year's sheets must give the same
+// points with every build. These are SplitMix64's published first outputs for seed 0, and the TM07 point
+// its draw gives for seed 42 on the demo grid.
+TEST_F(ExercisesTest, TheDrawIsFixedByTheSeed) {
+    ex::SplitMix64 random(0);
+    EXPECT_EQ(random.Next(), 0xe220a8397b1dcdafU);
+    EXPECT_EQ(random.Next(), 0x6e789e6aa1b965f4U);
+    EXPECT_EQ(random.Next(), 0x06c45d188009454fU);
+    ASSERT_EQ(Make(out_.File("d"), "42", "tm07", "1").Status, 0);
+    const KeyRows key = ReadKeyRows(out_.File("d/key.csv"));
+    EXPECT_EQ(key.at(1).at("E07") + " " + key.at(1).at("N07") + " " + key.at(1).at("H07"),
+              "723922.911 2266873.194 963.250");
+}
+
+TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {
+    struct Case {
+        const char* Key;
+        const char* Answer;
+        bool DecimalComma;
+        ex::Verdict Expected;
+    };
+    using V = ex::Verdict;
+    const Case cases[] = {
+        {"476543.210", "476543.210", false, V::Right},  {"476543.210", "476543.21", false, V::Right},
+        {"476543.210", "476543.2104", false, V::Right}, {"476543.210", "476543,21", true, V::Right},
+        {"476543.210", "476543.2105", false, V::LastDigit}, // rounds half away to .211
+        {"476543.210", "476543.219", false, V::LastDigit}, {"476543.210", "476543.209", false, V::LastDigit},
+        {"476543.210", "-476543.210", false, V::Sign},      {"476543.210", "476543.310", false, V::Wrong},
+        {"476543.210", "476543.2", false, V::Wrong},        {"476543.210", "476543,21", false, V::NotANumber},
+        {"476543.210", "4765x", false, V::NotANumber},      {"476543.210", "", false, V::Missing},
+        {".0374", "0.0374", false, V::Right},               {"-.1750", "-0.175", false, V::Right},
+        {"-.1750", "0.1750", false, V::Sign},               {".0374", "0.0375", false, V::LastDigit},
+        {"0.000", "-0.0004", false, V::Right},              {"214", "214", false, V::Right},
+        {"214", "213", false, V::LastDigit},                {"214", "241", false, V::Wrong},
+        {"2.5e3", "2500", false, V::Right},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ex::Compare(c.Key, {c.Answer, c.DecimalComma}), c.Expected) << c.Key << " / " << c.Answer;
+    }
+}
+
+TEST_F(ExercisesTest, GradingPerfectAnswersOneWrongDigitAndAMissingRow) {
+    const std::string dir = out_.File("g");
+    ASSERT_EQ(Make(dir, "5", "tm07", "3").Status, 0);
+    const std::string keyPath = dir + "/key.csv";
+    const KeyRows key = ReadKeyRows(keyPath);
+    const std::string perfect = PerfectAnswers(key);
+    const std::size_t graded = 3 * (ex::AnswerFields.size() - 3);
+
+    const ToolResult full = RunExercises({"grade", "--key", keyPath, "--html", dir + "/report.html"}, perfect);
+    EXPECT_EQ(full.Status, 0) << full.Err;
+    EXPECT_EQ(test::Lines(full.Out).size(), graded + 1);
+    EXPECT_EQ(full.Out.find(",wrong\n"), std::string::npos);
+    EXPECT_EQ(full.Out.find(",missing\n"), std::string::npos);
+    EXPECT_NE(full.Err.find(std::to_string(graded) + " answers graded: " + std::to_string(graded) + " right"),
+              std::string::npos)
+        << full.Err;
+
+    // Student 2's E87 with its last digit changed, and student 3's dN row left out.
+    std::string answers;
+    for (const std::string& line : test::Lines(perfect)) {
+        if (line.rfind("3,dN,", 0) == 0) {
+            continue;
+        }
+        std::string changed = line;
+        if (line.rfind("2,E87,", 0) == 0) {
+            changed.back() = changed.back() == '9' ? '0' : static_cast<char>(changed.back() + 1);
+        }
+        answers += changed + "\n";
+    }
+    const ToolResult wrong = RunExercises({"grade", "--key", keyPath, "-"}, answers);
+    EXPECT_EQ(wrong.Status, 1);
+    std::vector<std::string> notRight;
+    for (const std::string& line : test::Lines(wrong.Out)) {
+        if (line.size() < 6 || line.substr(line.size() - 6) != ",right") {
+            notRight.push_back(line.substr(0, line.find(',', line.find(',') + 1)) + " " +
+                               line.substr(line.rfind(',') + 1));
+        }
+    }
+    EXPECT_EQ(notRight, (std::vector<std::string>{"student,field result", "2,E87 last-digit", "3,dN missing"}));
+    EXPECT_NE(wrong.Err.find("1 last digit, 0 sign, 0 other mistakes, 1 missing"), std::string::npos) << wrong.Err;
+}
+
+TEST_F(ExercisesTest, WideAnswersFromAGreekSpreadsheet) {
+    const std::string dir = out_.File("w");
+    ASSERT_EQ(Make(dir, "9", "tm87", "2").Status, 0);
+    const KeyRows key = ReadKeyRows(dir + "/key.csv");
+    // A byte-order mark, ';' between fields, decimal commas, a quoted name holding a ';', CRLF line ends, the
+    // columns in another order and in another case, and student 2's row without its last field.
+    std::string answers = "\xEF\xBB\xBFname;STUDENT";
+    std::vector<std::string> fields;
+    for (const auto& [field, value] : key.at(1)) {
+        if (field != "from") {
+            fields.push_back(field);
+            answers += ";" + (field == "dN" ? std::string("dn") : field);
+        }
+    }
+    answers += "\r\n";
+    for (const auto& [student, values] : key) {
+        answers += "\"Παπαδόπουλος; Γ.\";" + std::to_string(student);
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            std::string v = values.at(fields[k]);
+            for (char& c : v) {
+                c = c == '.' ? ',' : c;
+            }
+            if (!(student == 2 && k + 1 == fields.size())) {
+                answers += ";" + v;
+            }
+        }
+        answers += "\r\n";
+    }
+    const ToolResult r =
+        RunExercises({"grade", "--key", dir + "/key.csv", "-q", "--html", dir + "/grades.html"}, answers);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    const std::vector<std::string> lines = test::Lines(r.Out);
+    ASSERT_EQ(lines.size(), 2 * (ex::AnswerFields.size() - 3) + 1);
+    std::size_t right = 0;
+    for (const std::string& line : lines) {
+        right += line.size() > 6 && line.substr(line.size() - 6) == ",right";
+    }
+    EXPECT_EQ(right, lines.size() - 2);
+    EXPECT_NE(r.Out.find("\n2," + fields.back() + "," + key.at(2).at(fields.back()) + ",,missing\n"),
+              std::string::npos)
+        << r.Out;
+    // The name column is the students' names, shown on the page; nothing else is reported.
+    EXPECT_EQ(r.Err, "");
+    EXPECT_NE(ReadFile(dir + "/grades.html").find("<tr><td>2 Παπαδόπουλος; Γ.</td>"), std::string::npos);
+}
+
+TEST_F(ExercisesTest, RowsTheKeyDoesNotHaveAreReportedNotGraded) {
+    const std::string dir = out_.File("r");
+    ASSERT_EQ(Make(dir, "3", "xyz07", "1").Status, 0);
+    const KeyRows key = ReadKeyRows(dir + "/key.csv");
+    const std::string answers = "7,E87,1\n1,E88,1\n1,E87,1,5\n1,E87," + key.at(1).at("E87") + "\n1,E87,2\n";
+    const ToolResult r = RunExercises({"grade", "--key", dir + "/key.csv"}, answers);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("standard input line 1: the student '7' is not in the key"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("line 2: the field 'E88' is not one of the key's"), std::string::npos);
+    EXPECT_NE(r.Err.find("line 3: 4 fields; a row holds student, field, value (a decimal comma needs ';'"),
+              std::string::npos);
+    EXPECT_NE(r.Err.find("line 5: a second answer of student 1 for E87; the first one is graded"),
+              std::string::npos);
+    EXPECT_NE(r.Out.find("1,E87," + key.at(1).at("E87") + "," + key.at(1).at("E87") + ",right\n"),
+              std::string::npos);
+}
+
+TEST_F(ExercisesTest, PagesAreWellFormedA4OneStudentAPage) {
+    const std::string dir = out_.File("h");
+    ASSERT_EQ(Make(dir, "77", "mixed", "4", "en").Status, 0);
+    const std::string keyPath = dir + "/key.csv";
+    ASSERT_EQ(RunExercises({"grade", "--key", keyPath, "--html", dir + "/report.html", "-o", dir + "/r.csv"},
+                           PerfectAnswers(ReadKeyRows(keyPath)))
+                  .Status,
+              0);
+    for (const char* name : {"/sheet.html", "/key.html", "/report.html"}) {
+        const std::string html = ReadFile(dir + name);
+        EXPECT_EQ(UnbalancedTag(html), "") << name;
+        EXPECT_NE(html.find("@page { size: A4;"), std::string::npos) << name;
+    }
+    const std::string sheet = ReadFile(dir + "/sheet.html");
+    std::size_t pages = 0;
+    for (std::size_t p = sheet.find("<section class=\"page\">"); p != std::string::npos;
+         p = sheet.find("<section class=\"page\">", p + 1)) {
+        ++pages;
+    }
+    EXPECT_EQ(pages, 4U);
+    EXPECT_NE(sheet.find("Student no. 4"), std::string::npos);
+    EXPECT_NE(sheet.find("<td class=\"dec\">4 decimals</td>"), std::string::npos);
+    EXPECT_NE(ReadFile(dir + "/key.html").find("From TM87 E, N, H"), std::string::npos); // the worked steps
+    EXPECT_NE(ReadFile(dir + "/key.html").find("<th>Step</th>"), std::string::npos);
+    EXPECT_NE(ReadFile(dir + "/sheet.html").find("<html lang=\"en\">"), std::string::npos);
+    // The default language is Greek.
+    ASSERT_EQ(RunExercises({"make", "--grid", grid_, "--count", "1", "--seed", "1", "--out", dir}).Status, 0);
+    EXPECT_NE(ReadFile(dir + "/sheet.html").find("Φοιτητής/τρια αρ. 1"), std::string::npos);
+}
+
+TEST_F(ExercisesTest, UsageErrorsAndAFailedRunLeaveTheFilesThatWereThere) {
+    const std::string dir = out_.File("u");
+    ASSERT_EQ(Make(dir, "1", "tm07", "2").Status, 0);
+    const std::string before = ReadFile(dir + "/key.csv");
+    const std::vector<std::vector<std::string>> bad{
+        {},
+        {"draw"},
+        {"make", "--grid", grid_, "--count", "2", "--out", dir},
+        {"make", "--grid", grid_, "--count", "0", "--seed", "1", "--out", dir},
+        {"make", "--grid", grid_, "--count", "2", "--seed", "-1", "--out", dir},
+        {"make", "--grid", grid_, "--count", "2", "--seed", "1", "--from", "geo07", "--out", dir},
+        {"make", "--grid", grid_, "--count", "2", "--seed", "1", "--out", dir, "--key", "k.csv"},
+        {"grade", "answers.csv"},
+        {"grade", "--key", dir + "/key.csv", "--grid", grid_, "a.csv"},
+    };
+    for (const std::vector<std::string>& args : bad) {
+        const ToolResult r = RunExercises(args);
+        EXPECT_EQ(r.Status, 2) << (args.empty() ? "" : args[0]) << " " << r.Err;
+        EXPECT_NE(r.Err.find("Try 'htrs-egsa-exercises --help'."), std::string::npos) << r.Err;
+    }
+    const ToolResult noGrid =
+        RunExercises({"make", "--grid", out_.File("none.dne"), "--count", "2", "--seed", "9", "--out", dir});
+    EXPECT_EQ(noGrid.Status, 2);
+    EXPECT_NE(noGrid.Err.find("none.dne"), std::string::npos) << noGrid.Err;
+    EXPECT_EQ(ReadFile(dir + "/key.csv"), before);
+    EXPECT_EQ(RunExercises({"grade", "--key", out_.File("none.csv"), "-"}).Status, 2);
+    const ToolResult help = RunExercises({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("Exit status:"), std::string::npos);
+}
+
+} // namespace
+} // namespace hte::tools
