@@ -269,8 +269,8 @@ const char* KindName(ControlKind kind) {
     return "";
 }
 
-// Everything the page draws from: the layout table, the tab order, the captions, the help lines and the
-// information texts, in pixels where the desktop window uses pixels.
+// Everything the page draws from: the layout table, the tab order, the captions, the help lines, the
+// information texts and the names of the input forms, in pixels where the desktop window uses pixels.
 std::string PageData() {
     std::string json = "{\"title\":";
     AppendJsonString(json, ProgramTitle);
@@ -313,6 +313,13 @@ std::string PageData() {
     AppendJsonStrings(json, HelpLines());
     json += "},\"information\":";
     AppendJsonStrings(json, InformationMessages());
+    // The input forms of the points file, as --from names them.
+    std::vector<std::string_view> forms;
+    for (const Form& form : Forms) {
+        forms.push_back(form.Name);
+    }
+    json += ",\"forms\":";
+    AppendJsonStrings(json, forms);
     json += "}";
     return json;
 }

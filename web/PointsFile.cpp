@@ -6,6 +6,7 @@
 // of the run are handed back a buffer at a time, so memory stays bounded whatever the file's size. The bytes
 // are the converter's: the same rows, line numbers and reports, with options.Program naming the page.
 #include "batch/Batch.h"
+#include "core/Forms.h"
 #include "grid/ToolGrid.h"
 #include "survey/ColumnList.h"
 #include "survey/Encoding.h"
@@ -105,9 +106,11 @@ private:
 // converter writes a usage problem, without its hint).
 std::string ReadOptions(tools::BatchOptions& options, const char* from, const char* encoding,
                         const char* columns, const char* output, bool roundTrip, bool geodetic) {
-    if (!tools::ParseInputForm(from, options.From)) {
-        return "--from needs xyz07, tm07, tm87, geo07 or geo87";
+    const Form* form = FindForm(from);
+    if (form == nullptr) {
+        return "--from needs " + FormNames(", ", " or ");
     }
+    options.From = form->Id;
     const std::optional<tools::input::Encoding> code = tools::input::ParseEncoding(encoding);
     if (!code) {
         return "--encoding needs utf-8, cp1253 or iso-8859-7";

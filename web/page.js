@@ -539,9 +539,18 @@
     let pointsRunName = "";     // the name of the file being converted
     let pointsRuns = 0;         // runs ended (done, failed or cancelled), for anyone who waits on the page
 
-    function PointsText(key) { return PointsTexts[language][key]; }
+    // A text in the page's language; a form without words of its own shows its name.
+    function PointsText(key) { return PointsTexts[language][key] ?? key; }
 
     function BuildPoints() {
+        // The input forms from the engine's table, each with its words in the page's language.
+        for (const name of data.forms) {
+            const option = document.createElement("option");
+            option.value = name;
+            option.dataset.text = name;
+            option.selected = name === "tm07";
+            $("pointsFrom").append(option);
+        }
         for (const e of $("PointsPanel").querySelectorAll("[data-text]")) e.textContent = PointsText(e.dataset.text);
         $("PointsPanel").lang = language;
         $("pointsFile").addEventListener("change", () => {
