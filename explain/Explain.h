@@ -3,11 +3,12 @@
 // end. The same code writes docs/examples.md and docs/el/examples.md (htrs-egsa-examples) and the
 // explanation of a student's own point (htrs-egsa-explain).
 //
-// Each explanation runs the window's own conversion command against an in-memory window, then recomputes
-// the steps with the same geodesy and grid functions; a value that the command wrote must be exactly the
-// step's value rendered as the window renders it, or nothing is written. A conversion that stops (a zero
-// input, a point outside the grid, a value that is not finite) is explained as far as the command got, with
-// the reason and what the window then shows.
+// Each explanation runs the window's own conversion command against an in-memory window that records the
+// working values the command held at each field it showed, then works the steps out with the same geodesy
+// and grid routines; every row must read exactly as the command's own value at the row's precision, and
+// every field as the step's value rendered as the window renders it, or nothing is written. A conversion that
+// stops (a zero input, a point outside the grid, a value that is not finite) is explained as far as the
+// command got, with the reason and what the window then shows.
 #pragma once
 
 #include "core/Application.h"
@@ -63,6 +64,9 @@ struct ExplainOptions {
     std::string DocDir;
     // Test seam: sees, and may change, every text a command writes into a field.
     std::function<void(FieldId, std::string&)> AlterCommandOutput;
+    // Test seam: sees, and may change, the working values that the command held when it showed a number in
+    // a field, as the self-check records them to compare every row of the steps with.
+    std::function<void(FieldId, WorkingSet&)> AlterRecorded;
     // Reads the texts of the geo07 and geo87 forms.
     GeodeticReader ReadGeodetic;
 };

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <regex>
 #include <span>
@@ -429,6 +430,47 @@ TEST_F(ExplainTest, SelfCheckRefusesABrokenStep) {
     EXPECT_TRUE(Explain(small_, "tm07", {"401234.5", "2101234.5", "10"}).Ok);
 }
 
+// An intermediate value that the command held, different from the step's in the last digit the row prints
+// (an angle, a northing, the weights, a node value, the way there again), makes the explanation refuse too,
+// naming the step; the window's fields alone would not show any of these.
+TEST_F(ExplainTest, SelfCheckRefusesAnAlteredIntermediateValue) {
+    struct Case {
+        const char* Name;
+        const char* Form;
+        std::array<std::string, 3> Texts;
+        FieldId At;
+        std::function<void(WorkingSet&)> Alter;
+        const char* Step;
+    };
+    const std::array<std::string, 3> tm07 = {"410695.888", "2498442.826", "45.000"};
+    const Case cases[] = {
+        {"HTRS07 latitude by 1e-11 rad", "tm07", tm07, Text2(0), [](WorkingSet& ws) { ws.Lat += 1e-11; },
+         "step 6:"},
+        {"TM07 northing by 0.1 mm", "xyz07", {"4608439.946", "2026303.003", "3903411.446"}, Text2(5),
+         [](WorkingSet& ws) { ws.CurY += 1e-4; }, "step 4:"},
+        {"the offset behind the weights", "tm07", tm07, Text4(0), [](WorkingSet& ws) { ws.CellU += 0.01; },
+         "step 4:"},
+        {"a node's northing correction by 0.1 mm", "tm07", tm07, Text4(0),
+         [](WorkingSet& ws) { ws.NodeDn[2] += 0.01; }, "step 3:"},
+        {"the way there again by 1 mm", "tm87", {"603980.393", "3911205.236", "60.000"}, Text4(4),
+         [](WorkingSet& ws) { ws.Height += 1e-3; }, "the steps give"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExplainOptions options;
+        options.AlterRecorded = [&c](FieldId id, WorkingSet& ws) {
+            if (id == c.At) {
+                c.Alter(ws);
+            }
+        };
+        const ExplainResult r = ExplainPoint(GridFromFile(demo_), c.Form, c.Texts, options);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_TRUE(r.Text.empty());
+        EXPECT_NE(r.Error.find(c.Step), std::string::npos) << r.Error;
+        EXPECT_TRUE(Explain(demo_, c.Form, c.Texts).Ok);
+    }
+}
+
 // The page parses as XML in both languages, also with typed texts that hold markup characters and for a
 // stop, and each section link points to an anchor that both formulas documents have.
 TEST_F(ExplainTest, HtmlIsWellFormedAndLinksIntoTheFormulas) {
@@ -571,7 +613,7 @@ TEST_F(ExplainTest, CommandLine) {
     EXPECT_EQ(ok.Err, "");
 
     const test::ToolResult html = RunExplain(
-        {"--format", "html", "--grid", small_, "--from", "tm07", "--", "401234.5", "2101234.5", "-10"});
+        {"--format", "html", "--grid", small_, "--from", "tm07", "401234.5", "2101234.5", "-10"});
     EXPECT_EQ(html.Status, 0) << html.Err;
     EXPECT_EQ(html.Out.rfind("<!DOCTYPE html>", 0), 0U);
     EXPECT_NE(html.Out.find("<code>-10</code>"), std::string::npos);
@@ -598,8 +640,11 @@ TEST_F(ExplainTest, CommandLine) {
         {{"--grid", small_, "--from", "tm07", "--format", "pdf", "1", "2", "3"},
          2,
          "--format needs md or html"},
-        {{"--grid", small_, "--frm", "tm07", "1", "2", "3"}, 2, "unknown option '--frm'"},
-        {{"--grid"}, 2, "--grid needs a file"},
+        {{"--grid", small_, "--frm", "tm07", "1", "2", "3"}, 2, "unknown or ambiguous option '--frm'"},
+        {{"--grid"}, 2, "option '--grid' needs a value"},
+        // A negative number is a value, not a cluster of short options, before "--" as after it.
+        {{"--grid", small_, "--from", "tm07", "-1", "-2"}, 2, "three values A B C are needed, 2 given"},
+        {{"--grid", small_, "-x", "--from", "tm07", "1", "2", "3"}, 2, "unknown option '-x'"},
         {{"--grid", dir_.File("missing.dne"), "--from", "tm07", "1", "2", "3"}, 1, "missing.dne"},
     };
     for (const Usage& u : usages) {
