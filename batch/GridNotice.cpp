@@ -1,5 +1,6 @@
 #include "batch/GridNotice.h"
 
+#include "core/ShortestText.h"
 #include "grid/DemoGrid.h"
 
 #include <array>
@@ -11,10 +12,7 @@ namespace {
 
 // Metres as the shortest decimal text that reads back as the value, without an exponent.
 std::string Metres(double value) {
-    std::array<char, 400> text{};
-    const auto result =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    return {text.data(), static_cast<std::size_t>(result.ptr - text.data())};
+    return ShortestFixedText(value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "batch/PointEngine.h"
 
 #include "core/NumberText.h"
+#include "core/ShortestText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
@@ -59,12 +60,6 @@ bool IsGeodetic(InputForm form) {
     return form == InputForm::Geo07 || form == InputForm::Geo87;
 }
 
-// Shortest text that reads back as the same double (ParseNumber reads it so), for handing a full-precision
-// value to a command.
-std::string_view ExactText(double value, std::array<char, 32>& buffer) {
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
-}
 
 std::string_view StatusWord(const BatchOptions& options, PointStatus status) {
     if (options.Kind == BatchOptions::Output::Check && status == PointStatus::Ok) {
@@ -541,7 +536,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
         }
         const std::array<double, 3> numbers{tm07.E, ToTm07Northing(tm07.N), forward.Height};
         const CommandInputs inputs{
-            {ExactText(numbers[0], b0), ExactText(numbers[1], b1), ExactText(numbers[2], b2)}, numbers};
+            {ShortestTextTo(numbers[0], b0), ShortestTextTo(numbers[1], b1), ShortestTextTo(numbers[2], b2)}, numbers};
         if (Run(backApp_, backWindow_, InputForm::Tm07, inputs) != CommandOutcome::Done) {
             return;
         }
@@ -552,7 +547,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
     const std::array<double, 3> numbers{forward.CurX, forward.CurY, forward.Height};
     const CommandInputs inputs{
-        {ExactText(numbers[0], b0), ExactText(numbers[1], b1), ExactText(numbers[2], b2)}, numbers};
+        {ShortestTextTo(numbers[0], b0), ShortestTextTo(numbers[1], b1), ShortestTextTo(numbers[2], b2)}, numbers};
     // The input as Cartesian HTRS07 coordinates, and where it lies.
     Cartesian in;
     double lat = 0.0;

@@ -163,6 +163,85 @@ inline std::to_chars_result ToCharsScientific(char* first, char* last, double va
     return {first + length, std::errc{}};
 }
 
+// As std::to_chars(first, last, value) (format general, true) and std::to_chars(first, last, value,
+// std::chars_format::fixed) (format fixed, false): the shortest decimal digits that read back as the value,
+// laid out without an exponent (fixed) or, for general, in whichever of the fixed and the scientific layout is
+// shorter, fixed on a tie. The digits are printf's "%.*e" at the smallest precision that reads back: the
+// correctly rounded digits of that length, which are the closest such digits to the value (the "shortest"
+// criterion of std::to_chars).
+inline std::to_chars_result ToCharsShortest(char* first, char* last, double value, bool general) noexcept {
+    char text[400];
+    int length = 0;
+    if (!std::isfinite(value)) {
+        length = std::snprintf(text, sizeof text, "%s",
+                               std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
+                                                 : (value < 0 ? "-inf" : "inf"));
+    } else {
+        const CLocaleScope scope;
+        char sci[40];
+        int precision = 0;
+        for (; precision < 17; ++precision) {
+            std::snprintf(sci, sizeof sci, "%.*e", precision, value);
+            if (std::strtod(sci, nullptr) == value) {
+                break;
+            }
+        }
+        std::snprintf(sci, sizeof sci, "%.*e", precision, value);
+        // sci is [-]d[.ddd]e(+|-)xx: the digits without the point, and the exponent.
+        const char* s = sci;
+        const bool negative = *s == '-';
+        if (negative) {
+            ++s;
+        }
+        char digits[24];
+        int count = 0;
+        for (; *s != 'e'; ++s) {
+            if (*s != '.') {
+                digits[count++] = *s;
+            }
+        }
+        const int exponent = std::atoi(s + 1);
+        char fixed[400];
+        int f = 0;
+        if (negative) {
+            fixed[f++] = '-';
+        }
+        if (exponent >= count - 1) {
+            // A whole number: every text of it without a point has as many digits, and the closest one is
+            // its exact value.
+            f = std::snprintf(fixed, sizeof fixed, "%.0f", value);
+        } else if (exponent >= 0) {
+            std::memcpy(fixed + f, digits, static_cast<std::size_t>(exponent + 1));
+            f += exponent + 1;
+            fixed[f++] = '.';
+            std::memcpy(fixed + f, digits + exponent + 1, static_cast<std::size_t>(count - exponent - 1));
+            f += count - exponent - 1;
+        } else {
+            fixed[f++] = '0';
+            fixed[f++] = '.';
+            for (int k = 0; k < -exponent - 1; ++k) {
+                fixed[f++] = '0';
+            }
+            std::memcpy(fixed + f, digits, static_cast<std::size_t>(count));
+            f += count;
+        }
+        // The scientific layout of the same digits: d[.ddd]e(+|-)xx, as sci already is.
+        const int sciLength = static_cast<int>(std::strlen(sci));
+        if (general && sciLength < f) {
+            std::memcpy(text, sci, static_cast<std::size_t>(sciLength));
+            length = sciLength;
+        } else {
+            std::memcpy(text, fixed, static_cast<std::size_t>(f));
+            length = f;
+        }
+    }
+    if (length < 0 || static_cast<std::size_t>(length) > static_cast<std::size_t>(last - first)) {
+        return {last, std::errc::value_too_large};
+    }
+    std::memcpy(first, text, static_cast<std::size_t>(length));
+    return {first + length, std::errc{}};
+}
+
 } // namespace fallback
 
 #if HTE_HAS_STD_FLOAT_CHARCONV
@@ -175,6 +254,10 @@ inline std::from_chars_result FromChars(const char* first, const char* last, dou
 
 inline std::to_chars_result ToCharsScientific(char* first, char* last, double value, int precision) noexcept {
     return std::to_chars(first, last, value, std::chars_format::scientific, precision);
+}
+
+inline std::to_chars_result ToCharsShortest(char* first, char* last, double value, bool general) noexcept {
+    return general ? std::to_chars(first, last, value) : std::to_chars(first, last, value, std::chars_format::fixed);
 }
 
 } // namespace standard
@@ -199,6 +282,12 @@ inline std::from_chars_result FromChars(const char* first, const char* last, dou
 
 inline std::to_chars_result ToCharsScientific(char* first, char* last, double value, int precision) noexcept {
     return selected::ToCharsScientific(first, last, value, precision);
+}
+
+// The shortest text that reads back as the value: with an exponent where that is shorter (general), or never
+// (fixed: 400000, not 4e+05).
+inline std::to_chars_result ToCharsShortest(char* first, char* last, double value, bool general) noexcept {
+    return selected::ToCharsShortest(first, last, value, general);
 }
 
 } // namespace hte::portable

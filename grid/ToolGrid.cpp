@@ -1,5 +1,6 @@
 #include "grid/ToolGrid.h"
 
+#include "core/ShortestText.h"
 #include "grid/GridFile.h"
 
 #include <array>
@@ -30,12 +31,8 @@ private:
 
 // The shortest text that reads back as the value, without an exponent unless the value is huge or tiny.
 std::string Number(double value) {
-    std::array<char, 64> text{};
     const bool plain = std::fabs(value) < 1e15 && (value == 0.0 || std::fabs(value) >= 1e-6);
-    const auto result =
-        plain ? std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed)
-              : std::to_chars(text.data(), text.data() + text.size(), value);
-    return {text.data(), static_cast<std::size_t>(result.ptr - text.data())};
+    return plain ? ShortestFixedText(value) : ShortestText(value);
 }
 
 std::string HeaderProblem(const GridHeader& h, std::int64_t size) {

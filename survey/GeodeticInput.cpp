@@ -1,6 +1,7 @@
 #include "survey/GeodeticInput.h"
 
 #include "core/NumberText.h"
+#include "core/ShortestText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
@@ -21,12 +22,6 @@ bool AllFinite(std::initializer_list<double> values) {
         }
     }
     return true;
-}
-
-std::string Shortest(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
 } // namespace
@@ -92,7 +87,7 @@ CommandTexts Geo87ToTm87(double latDegrees, double lonDegrees, double height) {
         return out;
     }
     out.Texts = {FormatNumber(p.E, Pattern::Coordinate), FormatNumber(p.N, Pattern::Coordinate),
-                 Shortest(height)};
+                 ShortestText(height)};
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "apps/grid/GridTool.h"
 
+#include "core/ShortestText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
@@ -129,12 +130,8 @@ int Fail(std::ostream& err, const std::string& problem) {
     return 2;
 }
 
-// The shortest decimal text that reads back as the value, without an exponent (400000, not 4e+05).
 std::string Shortest(double value) {
-    std::array<char, 400> text{};
-    const auto result =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    return {text.data(), static_cast<std::size_t>(result.ptr - text.data())};
+    return ShortestFixedText(value);
 }
 
 std::string Fixed(double value, int decimals) {
