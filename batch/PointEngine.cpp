@@ -1,5 +1,6 @@
 #include "batch/PointEngine.h"
 
+#include "batch/OutputRows.h"
 #include "core/NumberText.h"
 #include "core/ShortestText.h"
 #include "geodesy/Constants.h"
@@ -7,7 +8,6 @@
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
 #include "survey/Csv.h"
-#include "batch/OutputRows.h"
 
 #include <array>
 #include <charconv>
@@ -41,25 +41,9 @@ constexpr std::array<Column, 18> ConvertColumns{{
 constexpr std::array<Column, 6> CheckColumns{ConvertColumns[3],  ConvertColumns[4],  ConvertColumns[12],
                                              ConvertColumns[13], ConvertColumns[14], ConvertColumns[15]};
 
-std::array<FieldId, 3> InputFields(InputForm form) {
-    switch (CommandForm(form)) {
-    case InputForm::Xyz07:
-        return {Text2(0), Text2(1), Text2(4)};
-    case InputForm::Tm07:
-        return {Text2(5), Text2(6), Text2(7)};
-    case InputForm::Tm87:
-        return {Text4(2), Text4(3), Text4(4)};
-    case InputForm::Geo07:
-    case InputForm::Geo87:
-        break;
-    }
-    return {};
-}
-
 bool IsGeodetic(InputForm form) {
-    return form == InputForm::Geo07 || form == InputForm::Geo87;
+    return FormOf(form).Geodetic;
 }
-
 
 std::string_view StatusWord(const BatchOptions& options, PointStatus status) {
     if (options.Kind == BatchOptions::Output::Check && status == PointStatus::Ok) {
@@ -100,23 +84,6 @@ void AppendEmptyColumns(std::string& out, std::size_t count) {
 
 } // namespace
 
-bool ParseInputForm(std::string_view text, InputForm& form) {
-    if (text == "xyz07") {
-        form = InputForm::Xyz07;
-    } else if (text == "tm07") {
-        form = InputForm::Tm07;
-    } else if (text == "tm87") {
-        form = InputForm::Tm87;
-    } else if (text == "geo07") {
-        form = InputForm::Geo07;
-    } else if (text == "geo87") {
-        form = InputForm::Geo87;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 std::string_view StatusName(PointStatus status) {
     return StatusTexts[static_cast<std::size_t>(status)].Name;
 }
@@ -138,28 +105,13 @@ PointStatus StatusOf(CommandOutcome outcome) {
     return PointStatus::OutOfGrid;
 }
 
-InputForm CommandForm(InputForm form) {
-    switch (form) {
-    case InputForm::Geo07:
-        return InputForm::Xyz07;
-    case InputForm::Geo87:
-        return InputForm::Tm87;
-    default:
-        return form;
+input::InputKind InputKindOf(InputForm id) {
+    const Form& form = FormOf(id);
+    const bool cartesian = form.Command == InputForm::Xyz07;
+    if (form.Geodetic) {
+        return cartesian ? input::InputKind::Geodetic07 : input::InputKind::Geodetic87;
     }
-}
-
-input::InputKind InputKindOf(InputForm form) {
-    switch (form) {
-    case InputForm::Xyz07:
-        return input::InputKind::Cartesian;
-    case InputForm::Geo07:
-        return input::InputKind::Geodetic07;
-    case InputForm::Geo87:
-        return input::InputKind::Geodetic87;
-    default:
-        return input::InputKind::Projected;
-    }
+    return cartesian ? input::InputKind::Cartesian : input::InputKind::Projected;
 }
 
 std::vector<std::string> OutputColumnNames(const BatchOptions& options) {
@@ -215,8 +167,7 @@ PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
     : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
       backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
-      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8),
-      check_(ShareReader(grid.Reader)) {
+      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8) {
     // Only the columns of a row are written as text, straight into it.
     window_.KeepNumbers(true);
     backWindow_.KeepNumbers(true);
@@ -257,54 +208,26 @@ bool PointEngine::Load(std::string& error) {
     if (!load(app_, window_)) {
         return false;
     }
-    check_.Start(app_.Ws());
     return !options_.RoundTrip || load(backApp_, backWindow_);
 }
 
 namespace {
 
 // An empty window with the three inputs typed into the fields of form, each with the number it reads as.
-void PutInputs(MemoryWindow& window, InputForm form, const CommandInputs& inputs) {
+void PutInputs(MemoryWindow& window, const Form& form, const CommandInputs& inputs) {
     window.Reset();
-    const std::array<FieldId, 3> fields = InputFields(form);
     for (std::size_t k = 0; k < 3; ++k) {
-        window.Put(fields[k], inputs.Texts[k], inputs.Numbers[k]);
+        window.Put(form.Inputs[k], inputs.Texts[k], inputs.Numbers[k]);
     }
 }
 
 } // namespace
 
-CommandOutcome PointEngine::RunCheck(const CommandInputs& inputs) {
-    PutInputs(window_, options_.From, inputs);
-    switch (CommandForm(options_.From)) {
-    case InputForm::Xyz07:
-        return check_.FromHtrs07Xyz(window_);
-    case InputForm::Tm07:
-        return check_.FromTm07(window_);
-    case InputForm::Tm87:
-        return check_.FromTm87(window_);
-    case InputForm::Geo07:
-    case InputForm::Geo87:
-        break;
-    }
-    return CommandOutcome::NoGrid;
-}
-
-CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm form,
+CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm id,
                                 const CommandInputs& inputs) {
+    const Form& form = FormOf(id);
     PutInputs(window, form, inputs);
-    switch (CommandForm(form)) {
-    case InputForm::Xyz07:
-        return app.ConvertFromHtrs07Xyz();
-    case InputForm::Tm07:
-        return app.ConvertFromTm07();
-    case InputForm::Tm87:
-        return app.ConvertFromTm87();
-    case InputForm::Geo07:
-    case InputForm::Geo87:
-        break;
-    }
-    return CommandOutcome::NoGrid;
+    return (app.*form.Run)();
 }
 
 PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
@@ -411,10 +334,8 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     if (!point_.Ok) {
         AppendUnconvertedRow(row, status);
     } else {
-        const CommandInputs inputs{point_.Values, point_.Numbers};
-        // The check computes only the TM07 position and the cell that it prints.
-        outcome = options_.Kind == BatchOptions::Output::Check ? RunCheck(inputs)
-                                                               : Run(app_, window_, options_.From, inputs);
+        // The check runs the same command and prints only the TM07 position and the cell that it wrote.
+        outcome = Run(app_, window_, options_.From, {point_.Values, point_.Numbers});
         status = StatusOf(outcome);
         AppendFieldColumns(row);
         row += ',';
@@ -508,7 +429,7 @@ std::string PointEngine::ReportOf(CommandOutcome outcome) const {
     }
     // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
     if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
-        const WorkingSet& ws = options_.Kind == BatchOptions::Output::Check ? check_.Ws() : app_.Ws();
+        const WorkingSet& ws = app_.Ws();
         reason += " (cell i " + std::to_string(ws.CellRow) + ", j " + std::to_string(ws.CellCol) + ")";
     }
     return reason;
@@ -519,7 +440,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     std::array<char, 32> b0{};
     std::array<char, 32> b1{};
     std::array<char, 32> b2{};
-    const InputForm command = CommandForm(options_.From);
+    const InputForm command = FormOf(options_.From).Command;
     if (command == InputForm::Tm87) {
         // The corrected TM07 position and the HTRS07 height that the forward command ended with, back to
         // TM87 with ConvertFromTm07.
@@ -536,7 +457,8 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
         }
         const std::array<double, 3> numbers{tm07.E, ToTm07Northing(tm07.N), forward.Height};
         const CommandInputs inputs{
-            {ShortestTextTo(numbers[0], b0), ShortestTextTo(numbers[1], b1), ShortestTextTo(numbers[2], b2)}, numbers};
+            {ShortestTextTo(numbers[0], b0), ShortestTextTo(numbers[1], b1), ShortestTextTo(numbers[2], b2)},
+            numbers};
         if (Run(backApp_, backWindow_, InputForm::Tm07, inputs) != CommandOutcome::Done) {
             return;
         }
@@ -547,7 +469,8 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
     const std::array<double, 3> numbers{forward.CurX, forward.CurY, forward.Height};
     const CommandInputs inputs{
-        {ShortestTextTo(numbers[0], b0), ShortestTextTo(numbers[1], b1), ShortestTextTo(numbers[2], b2)}, numbers};
+        {ShortestTextTo(numbers[0], b0), ShortestTextTo(numbers[1], b1), ShortestTextTo(numbers[2], b2)},
+        numbers};
     // The input as Cartesian HTRS07 coordinates, and where it lies.
     Cartesian in;
     double lat = 0.0;
@@ -582,7 +505,7 @@ void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std
     std::optional<LatLon> htrs;
     std::optional<LatLon> egsa;
     const bool located = status == PointStatus::Ok || status == PointStatus::OutOfGrid;
-    switch (CommandForm(options_.From)) {
+    switch (FormOf(options_.From).Command) {
     case InputForm::Xyz07:
         if (located) {
             const Geodetic g = ToGeodetic(input[0], input[1], input[2]);

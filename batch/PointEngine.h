@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/Application.h"
+#include "core/Forms.h"
 #include "core/MemoryWindow.h"
 #include "survey/LineReader.h"
 #include "grid/ToolGrid.h"
-#include "batch/CellCheck.h"
 #include "batch/OutputRows.h"
 #include "survey/ColumnList.h"
 #include "survey/Encoding.h"
@@ -26,12 +26,6 @@
 
 namespace hte::tools {
 
-// The input forms: the window's three, and latitude, longitude and height in either system (geo07 goes to the
-// HTRS07 command as X, Y, Z; geo87 to the TM87 command as E, N, H).
-enum class InputForm : std::uint8_t { Xyz07, Tm07, Tm87, Geo07, Geo87 };
-// "xyz07", "tm07", "tm87", "geo07", "geo87"; false for another text.
-bool ParseInputForm(std::string_view text, InputForm& form);
-
 enum class PointStatus : std::uint8_t { Ok, OutOfGrid, ZeroInput, BadInput, NonFinite };
 // ok, out-of-grid, zero-input, bad-input, non-finite.
 std::string_view StatusName(PointStatus status);
@@ -41,6 +35,8 @@ std::string_view StatusName(PointStatus status);
 PointStatus StatusOf(CommandOutcome outcome);
 
 struct BatchOptions {
+    // Convert writes every column; Check runs the same command on each point and writes only the TM07
+    // position and the cell that it left in the window (htrs-egsa-grid check).
     enum class Output : std::uint8_t { Convert, Check };
     std::string GridPath;
     InputForm From = InputForm::Tm07;
@@ -68,9 +64,7 @@ struct BatchOptions {
     bool OtherDialect() const { return Dialect.Delimiter != ',' || Dialect.DecimalComma || !Select.empty(); }
 };
 
-// The command form of an input form: geo07 runs the HTRS07 command, geo87 the TM87 one.
-InputForm CommandForm(InputForm form);
-// How the reader takes the coordinates of an input form.
+// How the reader takes the coordinates of an input form (the forms themselves are core/Forms.h's).
 input::InputKind InputKindOf(InputForm form);
 
 // The names of the CSV columns of the options, in the default order.
@@ -118,11 +112,10 @@ private:
     // The row of point_ (its id, the columns of status, and the input angles as given) into out.
     PointStatus WriteRow(std::uint64_t number, std::string& out, std::string& err);
     void AppendId(std::string& out);
+    // The inputs typed into the fields of form's window row on an emptied window, then that row's command.
     CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form, const CommandInputs& inputs);
     // The row of a line that gives no point to convert, after its id: empty values and the status.
     void AppendUnconvertedRow(std::string& out, PointStatus status) const;
-    // The check's steps only, on window_.
-    CommandOutcome RunCheck(const CommandInputs& inputs);
     // The window's fields of the converted point, each after a comma.
     void AppendFieldColumns(std::string& out) const;
     // The reason on standard error for a point that is not ok.
@@ -147,7 +140,6 @@ private:
     std::array<std::string, 2> angles_; // the latitude and longitude as given, for the geodetic forms
     std::uint64_t notUtf8Line_ = 0;
     std::size_t notUtf8At_ = 0;
-    CellCheck check_;
 };
 
 } // namespace hte::tools

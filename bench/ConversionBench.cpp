@@ -2,6 +2,7 @@
 // a window without a display, the command run, every output written as text.
 #include "bench/BenchSupport.h"
 #include "core/Application.h"
+#include "core/Forms.h"
 #include "grid/GridFile.h"
 
 #include <benchmark/benchmark.h>
@@ -12,15 +13,15 @@
 namespace hte::bench {
 namespace {
 
+// A window form with the bench points' texts of that form.
 struct Command {
-    CommandOutcome (Application::*Run)();
-    std::array<FieldId, 3> Inputs;
+    const Form& Of;
     std::array<std::string, 3> BenchPoint::*Texts;
 };
 
-const Command Xyz07{&Application::ConvertFromHtrs07Xyz, {Text2(0), Text2(1), Text2(4)}, &BenchPoint::Xyz07Text};
-const Command Tm07{&Application::ConvertFromTm07, {Text2(5), Text2(6), Text2(7)}, &BenchPoint::Tm07Text};
-const Command Tm87{&Application::ConvertFromTm87, {Text4(2), Text4(3), Text4(4)}, &BenchPoint::Tm87Text};
+const Command Xyz07{FormOf(InputForm::Xyz07), &BenchPoint::Xyz07Text};
+const Command Tm07{FormOf(InputForm::Tm07), &BenchPoint::Tm07Text};
+const Command Tm87{FormOf(InputForm::Tm87), &BenchPoint::Tm87Text};
 
 void BM_Convert(benchmark::State& state, const Command& command, GridOpener open) {
     const auto& points = Points(DemoGridPath());
@@ -39,9 +40,9 @@ void BM_Convert(benchmark::State& state, const Command& command, GridOpener open
     for (auto _ : state) {
         const auto& texts = points[i++ % points.size()].*command.Texts;
         for (std::size_t k = 0; k < 3; ++k) {
-            window.SetFieldText(command.Inputs[k], texts[k]);
+            window.SetFieldText(command.Of.Inputs[k], texts[k]);
         }
-        failures += (app.*command.Run)() != CommandOutcome::Done ? 1 : 0;
+        failures += (app.*command.Of.Run)() != CommandOutcome::Done ? 1 : 0;
     }
     state.counters["failed"] = static_cast<double>(failures);
     state.SetItemsProcessed(state.iterations());

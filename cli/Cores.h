@@ -7,4 +7,7 @@ namespace hte::tools {
 // at least 1 and at most max; 1 when the mask cannot be read.
 int UsableCores(int max);
 
+// The most worker threads a run takes (--threads), and the most the default gives.
+inline constexpr int MaxThreads = 256;
+
 } // namespace hte::tools

@@ -13,10 +13,15 @@ std::vector<option> InputOptionTable() {
 
 std::string ApplyInputOption(int key, const std::string& value, BatchOptions& options, bool& haveFrom) {
     switch (key) {
-    case FromKey:
+    case FromKey: {
         haveFrom = true;
-        return ParseInputForm(value, options.From) ? std::string()
-                                                   : "--from needs xyz07, tm07, tm87, geo07 or geo87";
+        const Form* form = FindForm(value);
+        if (form == nullptr) {
+            return "--from needs " + FormNames(", ", " or ");
+        }
+        options.From = form->Id;
+        return {};
+    }
     case ColumnsKey: {
         std::string error;
         options.Columns = input::ParseColumnList(value, error);

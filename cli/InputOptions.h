@@ -3,6 +3,7 @@
 #pragma once
 
 #include "batch/PointEngine.h"
+#include "core/Forms.h"
 
 #include <getopt.h>
 
@@ -22,7 +23,7 @@ std::vector<option> InputOptionTable();
 std::string ApplyInputOption(int key, const std::string& value, BatchOptions& options, bool& haveFrom);
 
 // The --from words, for messages.
-inline constexpr const char* FromForms = "xyz07|tm07|tm87|geo07|geo87";
+inline const std::string FromForms = FormNames("|", "|");
 
 } // namespace hte::tools
 

@@ -4,6 +4,7 @@
 #include "core/Application.h"
 
 #include "core/CellSketch.h"
+#include "core/Finite.h"
 #include "core/Forms.h"
 #include "core/Messages.h"
 #include "core/NumberText.h"
@@ -19,15 +20,6 @@
 namespace hte {
 
 namespace {
-
-bool AllFinite(std::initializer_list<double> values) {
-    for (const double v : values) {
-        if (!std::isfinite(v)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool Contains(const std::array<FieldId, 3>& ids, FieldId id) {
     for (const FieldId candidate : ids) {

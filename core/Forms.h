@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace hte {
@@ -51,6 +52,19 @@ constexpr const Form* FindForm(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+// The names of all forms in their order, for help and usage texts: each joined to the next by between, the
+// last by last ("xyz07|tm07|tm87|geo07|geo87", "xyz07, tm07, tm87, geo07 or geo87").
+inline std::string FormNames(std::string_view between, std::string_view last) {
+    std::string names;
+    for (std::size_t k = 0; k < Forms.size(); ++k) {
+        if (k > 0) {
+            names += k + 1 == Forms.size() ? last : between;
+        }
+        names += Forms[k].Name;
+    }
+    return names;
 }
 
 // The three forms that the window itself takes, in the order of its rows' buttons.

@@ -39,8 +39,8 @@ inline constexpr std::string_view GridReadFailed =
 
 // Ours. The chosen grid file cannot be opened for reading; names the file and the reason.
 std::string CannotOpenGrid(std::string_view path, std::string_view reason);
-// The short reason inside CannotOpenGrid for a failure to open a grid file ("δεν υπάρχει", ...); the
-// system's own text for a failure without a word of ours.
+// The short reason inside CannotOpenGrid for a failure to open a grid file ("δεν υπάρχει", ...): the Greek
+// column of grid/OpenFailure's table.
 std::string OpenFailureReason(OpenFailure failure, int systemError);
 
 } // namespace hte::Msg

@@ -26,7 +26,6 @@ namespace hte::fuzz {
 namespace {
 
 using tools::BatchOptions;
-using tools::InputForm;
 using tools::LineReader;
 using tools::PointStatus;
 

@@ -14,6 +14,7 @@
 //   - a conversion reports Done only without a message, and reads at most its four node records;
 //   - the command's own three input fields keep the text as typed.
 #include "core/Application.h"
+#include "core/Forms.h"
 #include "core/Messages.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -22,17 +23,6 @@
 
 namespace hte::fuzz {
 namespace {
-
-struct Command {
-    CommandOutcome (Application::*Run)();
-    FieldId Inputs[3];
-};
-
-constexpr Command Commands[] = {
-    {&Application::ConvertFromHtrs07Xyz, {Text2(0), Text2(1), Text2(4)}},
-    {&Application::ConvertFromTm07, {Text2(5), Text2(6), Text2(7)}},
-    {&Application::ConvertFromTm87, {Text4(2), Text4(3), Text4(4)}},
-};
 
 bool HeaderAcceptable(const std::string& bytes) {
     if (bytes.size() < static_cast<std::size_t>(GridHeaderSize)) {
@@ -94,7 +84,7 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
 
     // Up to four conversions, each command chosen by two bits of the options.
     for (int n = 0; n < 4 && !in.Empty(); ++n) {
-        const Command& command = Commands[((options >> (2 * (n % 3))) & 3) % 3];
+        const Form& command = FormOf(WindowForms[((options >> (2 * (n % 3))) & 3) % 3]);
         // Texts typed for an earlier command stay only where they are what a command writes.
         for (const FieldId id : MemoryWindow::AllFields()) {
             if (!LooksFormatted(window.Field(id), separator)) {
@@ -102,9 +92,9 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
             }
         }
         std::array<std::string, 3> typed;
-        for (int k = 0; k < 3; ++k) {
-            typed[static_cast<std::size_t>(k)] = in.Line();
-            window.SetFieldText(command.Inputs[k], typed[static_cast<std::size_t>(k)]);
+        for (std::size_t k = 0; k < typed.size(); ++k) {
+            typed[k] = in.Line();
+            window.SetFieldText(command.Inputs[k], typed[k]);
         }
         const std::size_t messagesBefore = window.Messages().size();
         const int readsBefore = reads;
@@ -123,9 +113,8 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
             Check(outcome == CommandOutcome::NoGrid, "without a grid the gate refuses");
             Check(window.Messages().back() == Msg::NoGrid, "the gate's message");
         }
-        for (int k = 0; k < 3; ++k) {
-            Check(window.FieldText(command.Inputs[k]) == typed[static_cast<std::size_t>(k)],
-                  "the input fields keep the typed text");
+        for (std::size_t k = 0; k < typed.size(); ++k) {
+            Check(window.FieldText(command.Inputs[k]) == typed[k], "the input fields keep the typed text");
         }
         for (int slot = 0; slot < TotalFieldCount; ++slot) {
             bool isInput = false;

@@ -23,7 +23,6 @@ namespace hte::fuzz {
 namespace {
 
 using tools::BatchOptions;
-using tools::InputForm;
 namespace input = tools::input;
 
 constexpr std::array<const char*, 6> ColumnLists{"",    "id,e,n",    "id,-,e,n,h", "h,n,e,id,...",
@@ -49,7 +48,7 @@ void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
         for (const std::string& text : point.Texts) {
             Check(ParseNumberStrict(text).has_value(), "a point's texts are strict numbers", text);
         }
-        const bool geodetic = batch.From == InputForm::Geo07 || batch.From == InputForm::Geo87;
+        const bool geodetic = FormOf(batch.From).Geodetic;
         Check(!geodetic || (!point.Angles[0].empty() && !point.Angles[1].empty()),
               "latitude and longitude are kept as given", line.Text);
     }
@@ -67,8 +66,8 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
     batch.GridPath = SmallGridPath();
     batch.Quiet = (writing & 0x40) != 0;
     bool haveFrom = false;
-    const std::array<const char*, 5> forms{"xyz07", "tm07", "tm87", "geo07", "geo87"};
-    Check(tools::ApplyInputOption(tools::FromKey, forms[reading % 5], batch, haveFrom).empty(), "a form");
+    const std::string form(Forms[reading % Forms.size()].Name);
+    Check(tools::ApplyInputOption(tools::FromKey, form, batch, haveFrom).empty(), "a form", form);
     const char* columns = ColumnLists[(reading / 5) % ColumnLists.size()];
     if (*columns != '\0') {
         Check(tools::ApplyInputOption(tools::ColumnsKey, columns, batch, haveFrom).empty(), "a column list",

@@ -2,12 +2,11 @@
 
 #include "core/ShortestText.h"
 #include "grid/GridFile.h"
+#include "grid/OpenFailure.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace hte {
@@ -69,30 +68,11 @@ std::string HeaderProblem(const GridHeader& h, std::int64_t size) {
 
 } // namespace
 
-std::string OpenFailureText(OpenFailure failure, int systemError) {
-    switch (failure) {
-    case OpenFailure::None:
-        return {};
-    case OpenFailure::Missing:
-        return std::strerror(ENOENT);
-    case OpenFailure::NoPermission:
-        return std::strerror(EACCES);
-    case OpenFailure::Folder:
-        return std::strerror(EISDIR);
-    case OpenFailure::NotRegular:
-        return "not a regular file";
-    case OpenFailure::CutShort:
-        return "the file became shorter while it was read";
-    case OpenFailure::System:
-        break;
-    }
-    return std::strerror(systemError);
-}
-
 std::string LoadToolGrid(const std::string& path, ToolGrid& grid) {
     OpenResult opened = OpenInMemoryReader(path);
     if (!opened.Reader) {
-        return "cannot open " + path + ": " + OpenFailureText(opened.Failure, opened.SystemError);
+        return "cannot open " + path + ": " +
+               OpenFailureText(opened.Failure, opened.SystemError, Language::En);
     }
     const std::int64_t size = opened.Reader->Size();
     std::array<std::byte, GridHeaderSize> head{};

@@ -26,9 +26,6 @@ struct ToolGrid {
 // directory", "g.dne is not a valid grid: the file is shorter than its header says: 40 bytes, needs 80").
 std::string LoadToolGrid(const std::string& path, ToolGrid& grid);
 
-// The reason for a failure to open a file, in the words of the system's messages.
-std::string OpenFailureText(OpenFailure failure, int systemError);
-
 // A reader of its own over a loaded grid, for one more Application; every read goes to the shared reader.
 std::unique_ptr<RecordReader> ShareReader(std::shared_ptr<RecordReader> reader);
 

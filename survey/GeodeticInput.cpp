@@ -1,5 +1,6 @@
 #include "survey/GeodeticInput.h"
 
+#include "core/Finite.h"
 #include "core/NumberText.h"
 #include "core/ShortestText.h"
 #include "geodesy/Constants.h"
@@ -12,19 +13,6 @@
 #include <cmath>
 
 namespace hte::tools::input {
-
-namespace {
-
-bool AllFinite(std::initializer_list<double> values) {
-    for (const double v : values) {
-        if (!std::isfinite(v)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 bool ReadGeodeticPoint(PointFields& fields, bool decimalComma, GeodeticPoint& point) {
     const AngleResult lat = ParseAngle(fields.Values[0], Axis::Latitude, decimalComma);

@@ -13,6 +13,7 @@
 // The worked steps of the last conversion come from the same library as htrs-egsa-explain, run on that copy
 // of the grid.
 #include "core/Application.h"
+#include "core/Forms.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
 #include "explain/Explain.h"
@@ -172,13 +173,15 @@ struct Session {
         return {std::make_unique<MemoryRecordReader>(Grid)};
     }
 
-    // Notes the input texts of a conversion command before it runs.
-    void NoteConversion(std::string_view form, const std::array<FieldId, 3>& inputs) {
-        Conversion c{form, {}, App.GridLoaded()};
-        for (std::size_t k = 0; k < inputs.size(); ++k) {
-            c.Texts[k] = Window.FieldText(inputs[k]);
+    // Runs the command of one of the window's forms, noting its input texts before it runs.
+    void Convert(InputForm id) {
+        const Form& form = FormOf(id);
+        Conversion c{form.Name, {}, App.GridLoaded()};
+        for (std::size_t k = 0; k < form.Inputs.size(); ++k) {
+            c.Texts[k] = Window.FieldText(form.Inputs[k]);
         }
         Last = std::move(c);
+        (App.*form.Run)();
     }
 };
 
@@ -413,19 +416,16 @@ EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
         }
         break;
     case 4:
-        session->NoteConversion("tm07", {hte::Text2(5), hte::Text2(6), hte::Text2(7)});
-        app.ConvertFromTm07();
+        session->Convert(hte::InputForm::Tm07);
         break;
     case 5:
         app.ExitProgram();
         break;
     case 6:
-        session->NoteConversion("xyz07", {hte::Text2(0), hte::Text2(1), hte::Text2(4)});
-        app.ConvertFromHtrs07Xyz();
+        session->Convert(hte::InputForm::Xyz07);
         break;
     case 7:
-        session->NoteConversion("tm87", {hte::Text4(2), hte::Text4(3), hte::Text4(4)});
-        app.ConvertFromTm87();
+        session->Convert(hte::InputForm::Tm87);
         break;
     case 8:
         app.ClearFields();

@@ -132,9 +132,6 @@ int Fail(std::ostream& err, const std::string& problem) {
     return 2;
 }
 
-// The most threads --threads takes, and the most the default gives.
-constexpr int MaxThreads = 256;
-
 // The options with the default thread count: one per core this process may run on.
 BatchOptions DefaultOptions() {
     BatchOptions options;

@@ -5,6 +5,7 @@
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
 #include "survey/Csv.h"
+#include "cli/Cores.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/StandardStreams.h"
@@ -467,10 +468,12 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    constexpr const char* Shape = "check takes FILE --from xyz07|tm07|tm87|geo07|geo87 [OPTION]... [INPUT|-]";
+    const std::string shape = "check takes FILE --from " + FromForms + " [OPTION]... [INPUT|-]";
     BatchOptions options;
     options.Kind = BatchOptions::Output::Check;
     options.Program = "htrs-egsa-grid";
+    // Each point goes through a whole conversion, so the check runs as many workers as the converter does.
+    options.Threads = UsableCores(MaxThreads);
     bool haveFrom = false;
     OptionParser parser(args, "q", InputOptionTable());
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
@@ -485,7 +488,7 @@ int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& 
     }
     const std::vector<std::string> operands = parser.Operands();
     if (operands.empty() || operands.size() > 2 || !haveFrom || operands[0].empty()) {
-        return Usage(err, Shape);
+        return Usage(err, shape);
     }
     if (const std::string problem = InputOptionsProblem(options); !problem.empty()) {
         return Usage(err, problem);

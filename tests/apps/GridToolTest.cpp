@@ -133,8 +133,7 @@ std::vector<std::string> Cells(const std::string& row) {
     return cells;
 }
 
-// The check computes only the cell, yet each of its rows must be what the full conversion of the same line
-// shows in those columns (ok written as covered), with the same reports: for every input form, over points
+// Each row of the check must be what the full conversion of the same line shows in those columns (ok written as covered), with the same reports: for every input form, over points
 // inside the grid, on its last node row and column, just outside, far outside, and lines that stop early.
 TEST_F(GridToolTest, CheckRowsAreTheConversionsCellColumnsForEveryForm) {
     const std::string tm07 = "id,E,N,H\n"

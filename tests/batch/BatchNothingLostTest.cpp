@@ -18,7 +18,6 @@ namespace hte {
 namespace {
 
 using tools::BatchOptions;
-using tools::InputForm;
 
 struct Expected {
     std::string IdPrefix; // the row's id starts with this (odd bytes after it are replaced)
