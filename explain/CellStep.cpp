@@ -23,15 +23,35 @@ std::string CellText(const WorkingSet& ws) {
     return text;
 }
 
-// ξ, η and w3 of the weights, and the four weights, as the rows print them.
-std::string Fractions(const BilinearWeights& w) {
-    return Fixed(w.H, 9) + ", " + Fixed(w.L, 9) + ", " + Fixed(w.M, 9);
+// ξ, η and w3 of the weights, and the four weights, as the rows print them; with a decimal comma they are
+// parted by the Greek semicolon, the raised dot.
+std::string Fractions(const BilinearWeights& w, const std::string& and_) {
+    return Fixed(w.H, 9) + and_ + Fixed(w.L, 9) + and_ + Fixed(w.M, 9);
 }
-std::string Weights(const BilinearWeights& w) {
-    return Fixed(w.W[0], 9) + ", " + Fixed(w.W[1], 9) + ", " + Fixed(w.W[2], 9) + ", " + Fixed(w.W[3], 9);
+std::string Weights(const BilinearWeights& w, const std::string& and_) {
+    return Fixed(w.W[0], 9) + and_ + Fixed(w.W[1], 9) + and_ + Fixed(w.W[2], 9) + and_ + Fixed(w.W[3], 9);
 }
 
 } // namespace
+
+// The formula of a cell index, and for a point on the last node row or column, where the formula gives that
+// node's index, the last-cell rule that takes the cell below or to the left of it.
+std::string Explainer::IndexRule(const std::string& formula, std::optional<std::int32_t> node,
+                                 std::int32_t cell, const char* name) const {
+    if (!node || *node == cell) {
+        return formula;
+    }
+    const std::string last = std::to_string(*node);
+    const bool row = std::string_view(name) == "i";
+    return formula + " = " + last +
+           (row ? S(", the last node row: the point lies on the north edge of the last cell, ",
+                    ", η τελευταία γραμμή κόμβων: το σημείο βρίσκεται στη βόρεια άκρη του τελευταίου "
+                    "κελιού, ")
+                : S(", the last node column: the point lies on the east edge of the last cell, ",
+                    ", η τελευταία στήλη κόμβων: το σημείο βρίσκεται στην ανατολική άκρη του τελευταίου "
+                    "κελιού, ")) +
+           name + " = " + last + " − 1";
+}
 
 CommandOutcome Explainer::CellSteps(double e07, double n07, WorkingSet& ws) {
     const GridHeader& g = app_.Ws().Header;
@@ -53,9 +73,14 @@ CommandOutcome Explainer::CellSteps(double e07, double n07, WorkingSet& ws) {
     const std::string originN = FormatNumber(g.OriginNorth, Pattern::Origin);
     const std::string originE = FormatNumber(g.OriginEast, Pattern::Origin);
     const std::string spacing = FormatNumber(g.Spacing, Pattern::RowsOrSpacing);
-    Row(S("cell row i", "γραμμή κελιού i") + " = floor((N07 − " + originN + ") / " + spacing + ") + 1 [6.2]",
+    Row(IndexRule(S("cell row i", "γραμμή κελιού i") + " = floor((N07 − " + originN + ") / " + spacing +
+                      ") + 1",
+                  NodeIndexOf(n07, g.OriginNorth, g.Spacing), ws.CellRow, "i") +
+            " [6.2]",
         std::to_string(ws.CellRow), std::to_string(held.CellRow));
-    Row(S("cell column j", "στήλη κελιού j") + " = floor((E − " + originE + ") / " + spacing + ") + 1",
+    Row(IndexRule(S("cell column j", "στήλη κελιού j") + " = floor((E − " + originE + ") / " + spacing +
+                      ") + 1",
+                  NodeIndexOf(e07, g.OriginEast, g.Spacing), ws.CellCol, "j"),
         std::to_string(ws.CellCol), std::to_string(held.CellCol));
     Row("u = (E − (j − 1) · S) − E0", Metres(ws.CellU), Metres(held.CellU));
     Row("v = (N07 − (i − 1) · S) − N0", Metres(ws.CellV), Metres(held.CellV));
@@ -117,9 +142,9 @@ void Explainer::NodeStep(const WorkingSet& ws, const std::array<NodeRecord, 4>& 
             "DnCode " + std::to_string(node.DnCode) + ", DeCode " + std::to_string(node.DeCode) +
                 Agree(values, command));
         expected_[static_cast<std::size_t>(FieldSlot(Text1(field)))] =
-            FormatNumber(de, Pattern::NodeCorrection);
+            FormatNumber(de, Pattern::NodeCorrection, sep_);
         expected_[static_cast<std::size_t>(FieldSlot(Text1(4 + field)))] =
-            FormatNumber(dn, Pattern::NodeCorrection);
+            FormatNumber(dn, Pattern::NodeCorrection, sep_);
     }
 }
 
@@ -128,10 +153,12 @@ CommandOutcome Explainer::InterpolationStep(const WorkingSet& ws) {
     const BilinearWeights w = WeightsAt(ws);
     const WorkingSet& held = Held(Text4(0));
     const BilinearWeights heldW = WeightsAt(held);
+    const std::string and_ = sep_ == "," ? "· " : ", ";
     Step();
-    Row("ξ = u / 2000, η = v / 2000, w3 = ((v · u) / 2000) / 2000 [6.3]", Fractions(w), Fractions(heldW));
-    Row(S("weights", "βάρη") + " w0 = (1 − ξ) − η + w3, w1 = ξ − w3, w2 = η − w3, w3", Weights(w),
-        Weights(heldW));
+    Row("ξ = u / 2000, η = v / 2000, w3 = ((v · u) / 2000) / 2000 [6.3]", Fractions(w, and_),
+        Fractions(heldW, and_));
+    Row(S("weights", "βάρη") + " w0 = (1 − ξ) − η + w3, w1 = ξ − w3, w2 = η − w3, w3", Weights(w, and_),
+        Weights(heldW, and_));
     Row(S("Δe interpolated", "Δe από την παρεμβολή"), Metres(ws.CorrDe), Metres(held.CorrDe));
     Row(S("Δn interpolated", "Δn από την παρεμβολή"), Metres(ws.CorrDn), Metres(held.CorrDn));
     if (!(Shows(Text4(0), ws.CorrDe, Pattern::Correction) &&

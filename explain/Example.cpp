@@ -36,9 +36,17 @@ CommandOutcome Explainer::Example(const Form& typedForm, const std::string& head
     nonFinite_.reset();
     stoppedBy_ = CommandOutcome::Done;
 
+    // The typed texts read with the window's rule, "." or "," as the decimal point, as a Greek student types
+    // them; a text that holds more than its number, or none, is noted.
+    std::array<double, 3> values{};
     window_.Start();
     for (std::size_t k = 0; k < 3; ++k) {
-        window_.Type(form.Inputs[k], texts[k]);
+        const NumberReading reading = ReadNumber(texts[k], ",");
+        values[k] = reading.Value;
+        if (!reading.Whole) {
+            notes_.push_back(ReadNote(texts[k], reading.Value));
+        }
+        window_.Type(form.Inputs[k], texts[k], values[k]);
     }
     const CommandOutcome outcome = (app_.*form.Run)();
 
@@ -49,8 +57,6 @@ CommandOutcome Explainer::Example(const Form& typedForm, const std::string& head
     if (geo != nullptr) {
         GeodeticSteps(typedForm, typedTexts, *geo);
     }
-    const std::array<double, 3> values = {ParseNumber(texts[0]), ParseNumber(texts[1]),
-                                          ParseNumber(texts[2])};
     if (InputStep(form, texts, values) == CommandOutcome::Done) {
         switch (form.Id) {
         case InputForm::Tm07:
@@ -100,7 +106,8 @@ void Explainer::WindowTable(const Form& form) {
         {T("The window after the click (*typed* marks the fields that were typed and are left as they were):",
            "Το παράθυρο μετά το πάτημα του κουμπιού (το *πληκτρολογήθηκε* σημειώνει τα πεδία που "
            "πληκτρολογήθηκαν και μένουν όπως ήταν):")});
-    doc_.Table({T("Field", "Πεδίο"), T("Holds", "Περιέχει"), T("Text", "Κείμενο")});
+    // What each field holds comes first; the control's name, which the help window uses, last.
+    doc_.Table({T("Field", "Πεδίο"), T("Text", "Κείμενο"), T("Control", "Στοιχείο ελέγχου")});
     for (const FieldRow& f : WorksheetFields) {
         bool typed = false;
         for (const FieldId id : form.Inputs) {
@@ -111,7 +118,7 @@ void Explainer::WindowTable(const Form& form) {
         if (typed) {
             shown = shown + T(" *typed*", " *πληκτρολογήθηκε*");
         }
-        doc_.Row({Verbatim(FieldName(f.Id)), Markup(Tr(lang_, f.En, f.El)), shown});
+        doc_.Row({Markup(Tr(lang_, f.En, f.El)), shown, Verbatim(FieldName(f.Id))});
     }
 }
 
@@ -142,7 +149,7 @@ void Explainer::RoundTrip(const std::array<std::string, 3>& typed) {
                                               window_.FieldText(xyz[2])};
     window_.Start();
     for (std::size_t k = 0; k < 3; ++k) {
-        window_.Type(xyz[k], shown[k]);
+        window_.Type(xyz[k], shown[k], ParseNumber(shown[k], sep_));
     }
     const CommandOutcome outcome = app_.ConvertFromHtrs07Xyz();
     const bool clean = window_.Messages().empty();
@@ -170,9 +177,10 @@ void Explainer::RoundTrip(const std::array<std::string, 3>& typed) {
     std::array<Inline, 3> metres;
     std::array<Inline, 3> difference;
     for (std::size_t k = 0; k < 3; ++k) {
-        metres[k] = Markup(Agree(Metres((*steps)[k]), Metres(command[k])));
-        difference[k] = Markup(Agree(Fixed(((*steps)[k] - finalTm87_[k]) * 1000.0, 2) + " mm",
-                                     Fixed((command[k] - commandTyped_[k]) * 1000.0, 2) + " mm"));
+        metres[k] = Localised(Markup(Agree(Metres((*steps)[k]), Metres(command[k]))), sep_);
+        difference[k] = Localised(Markup(Agree(Fixed(((*steps)[k] - finalTm87_[k]) * 1000.0, 2) + " mm",
+                                               Fixed((command[k] - commandTyped_[k]) * 1000.0, 2) + " mm")),
+                                  sep_);
     }
     doc_.Paragraph(RoundTripParagraph(lang_, formulasLink_));
     doc_.Table({{}, Markup("E"), Markup("N"), Markup("H")});

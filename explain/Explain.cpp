@@ -25,7 +25,7 @@ struct Session {
 
     Session(const GridSource& grid, const ExplainOptions& options)
         : Window(grid.Name, options.AlterCommandOutput, options.AlterRecorded),
-          App(Window, AppOptions{".", grid.Open}) {
+          App(Window, AppOptions{DecimalSeparatorOf(options), grid.Open}) {
         App.StartUp();
         App.LoadGrid();
         if (!App.GridLoaded()) {
@@ -126,7 +126,8 @@ ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
         return result;
     }
     const std::string link = FormulasLink(options.DocDir, options.Language);
-    Explainer ex(grid, options.Language, session.Window, session.App, std::move(session.Reader), link);
+    Explainer ex(grid, options.Language, DecimalSeparatorOf(options), session.Window, session.App,
+                 std::move(session.Reader), link);
     try {
         ex.PointHeader();
         const FormProse& prose = ProseOf(f->Id);
@@ -136,6 +137,7 @@ ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
         result.Error = std::string("the worked steps disagree with the command: ") + failure.what();
         return result;
     }
+    result.Notes = ex.Notes();
     result.Text = RenderPage(ex, options.Output, options.Language, link);
     result.Ok = true;
     return result;
@@ -143,12 +145,15 @@ ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
 
 ExplainResult WriteExamples(const GridSource& grid, Lang language) {
     ExplainResult result;
-    Session session(grid, {});
+    ExplainOptions options;
+    options.Language = language;
+    Session session(grid, options);
     if (!session.Reader) {
         result.Error = "cannot load the grid " + grid.Name + ": " + session.Error;
         return result;
     }
-    Explainer ex(grid, language, session.Window, session.App, std::move(session.Reader), "formulas.md");
+    Explainer ex(grid, language, DecimalSeparatorOf(options), session.Window, session.App,
+                 std::move(session.Reader), "formulas.md");
     ex.Strict = true;
     const bool el = language == Lang::El;
     try {

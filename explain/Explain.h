@@ -60,6 +60,9 @@ using GeodeticReader =
 struct ExplainOptions {
     Lang Language = Lang::En;
     Format Output = Format::Md;
+    // The decimal separator of the window whose steps are explained, "." or ",", which the steps' numbers
+    // are written with too; empty: the Greek window's "," for Greek, "." for English.
+    std::string DecimalSeparator;
     // The folder of formulas.md (and el/formulas.md) that the section links point to.
     std::string DocDir;
     // Test seam: sees, and may change, every text a command writes into a field.
@@ -77,6 +80,9 @@ struct ExplainResult {
     std::string Error;                             // why nothing was written, in English
     bool BadInput = false;                         // Error is about the typed texts (a wrong angle)
     CommandOutcome Outcome = CommandOutcome::Done; // how the conversion ended
+    // Typed texts read only in part or as 0, in English ("'476543.21abc' is read as 476543.21"), for the
+    // program's standard error; the steps say the same in the chosen language.
+    std::vector<std::string> Notes{};
 };
 
 // The worked example of one point typed as texts a, b, c in the form named by form.

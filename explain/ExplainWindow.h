@@ -8,6 +8,7 @@
 #include "core/MemoryWindow.h"
 #include "core/WorkingSet.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ public:
     void Watch(const WorkingSet& ws) { watched_ = &ws; }
 
     void SetFieldText(FieldId id, std::string_view text) override {
+        typed_[static_cast<std::size_t>(FieldSlot(id))].reset();
         if (!hook_) {
             MemoryWindow::SetFieldText(id, text);
             return;
@@ -64,13 +66,21 @@ public:
         MemoryWindow::ShowMessage(text);
     }
 
-    // Types an input, which the hooks do not see.
-    void Type(FieldId id, std::string_view text) { Put(id, text); }
-    // Types an input with the exact number that the command is to read from it.
-    void Type(FieldId id, std::string_view text, double number) { Put(id, text, number); }
+    // A field typed with its number is read as that number, whatever the decimal separator.
+    double FieldNumber(FieldId id, std::string_view decimalSeparator) const override {
+        const std::optional<double>& typed = typed_[static_cast<std::size_t>(FieldSlot(id))];
+        return typed ? *typed : MemoryWindow::FieldNumber(id, decimalSeparator);
+    }
+
+    // Types an input, which the hooks do not see, with the number that the command is to read from it.
+    void Type(FieldId id, std::string_view text, double number) {
+        Put(id, text);
+        typed_[static_cast<std::size_t>(FieldSlot(id))] = number;
+    }
     // Empties the window and the record, before the next command.
     void Start() {
         Reset();
+        typed_.fill(std::nullopt);
         events_.clear();
     }
     const std::vector<Event>& Events() const { return events_; }
@@ -79,6 +89,7 @@ private:
     FieldHook hook_;
     RecordHook recordHook_;
     const WorkingSet* watched_ = nullptr;
+    std::array<std::optional<double>, TotalFieldCount> typed_{};
     std::vector<Event> events_;
 };
 

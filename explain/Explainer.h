@@ -30,10 +30,11 @@ struct Failure : std::runtime_error {
 
 class Explainer {
 public:
-    Explainer(const GridSource& grid, Lang lang, ExplainWindow& window, Application& app,
-              std::unique_ptr<RecordReader> reader, std::string formulasLink)
-        : grid_(grid), lang_(lang), window_(window), app_(app), reader_(std::move(reader)),
-          formulasLink_(std::move(formulasLink)) {}
+    // separator is the decimal separator of the window, which the steps write too.
+    Explainer(const GridSource& grid, Lang lang, std::string separator, ExplainWindow& window,
+              Application& app, std::unique_ptr<RecordReader> reader, std::string formulasLink)
+        : grid_(grid), lang_(lang), sep_(std::move(separator)), window_(window), app_(app),
+          reader_(std::move(reader)), formulasLink_(std::move(formulasLink)) {}
 
     // The tool's page: a heading, the grid, and the one example.
     void PointHeader();
@@ -48,6 +49,8 @@ public:
     bool Strict = false;
 
     const Document& Doc() const { return doc_; }
+    // The typed texts that were read only in part or as 0, as the program notes them on standard error.
+    const std::vector<std::string>& Notes() const { return notes_; }
 
 private:
     // The steps after the input step, from the typed values as read.
@@ -67,7 +70,8 @@ private:
         numbered_ = true;
     }
     void Row(const Inline& quantity, const Inline& value) {
-        doc_.Row({Markup(numbered_ ? std::to_string(step_) : std::string()), quantity, value});
+        doc_.Row({Markup(numbered_ ? std::to_string(step_) : std::string()), Localised(quantity, sep_),
+                  Localised(value, sep_)});
         numbered_ = false;
     }
     void Row(const std::string& quantity, const std::string& value) { Row(Markup(quantity), Markup(value)); }
@@ -107,6 +111,9 @@ private:
     }
     // Three rows of one Cartesian position, against the command's CurX, CurY, CurZ or ShiftX, ShiftY, ShiftZ.
     void CartesianRows(const std::array<std::string, 3>& names, const Cartesian& c, const Cartesian& command);
+    bool InverseSteps(const LatLon& g, double h, const std::string& latitude,
+                      const std::array<std::string, 3>& names, const std::array<FieldId, 3>& fields,
+                      Cartesian& c);
     // X′, Y′, Z′ of the forward shift and their fields.
     CommandOutcome ShiftStep(const Cartesian& shifted);
     // The ΕΓΣΑ-87 position of the shift as TM87 E, N, H, corrected when the cell gave corrections.
@@ -118,6 +125,8 @@ private:
     // routines; ws ends as they leave it. Done, OutOfGrid and ReadFailed let the command go on; NonFinite and
     // FarOutside stop it.
     CommandOutcome CellSteps(double e07, double n07, WorkingSet& ws);
+    std::string IndexRule(const std::string& formula, std::optional<std::int32_t> node, std::int32_t cell,
+                          const char* name) const;
     CommandOutcome CellOutside(CommandOutcome outcome, const WorkingSet& ws);
     void NodeStep(const WorkingSet& ws, const std::array<NodeRecord, 4>& records);
     CommandOutcome InterpolationStep(const WorkingSet& ws);
@@ -130,12 +139,14 @@ private:
 
     const GridSource& grid_;
     Lang lang_;
+    std::string sep_;
     ExplainWindow& window_;
     Application& app_;
     std::unique_ptr<RecordReader> reader_;
     std::string formulasLink_;
     Document doc_;
 
+    std::vector<std::string> notes_;
     int step_ = 0;
     bool numbered_ = false;
     std::array<std::optional<std::string>, TotalFieldCount> expected_{};

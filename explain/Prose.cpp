@@ -2,6 +2,7 @@
 #include "explain/Prose.h"
 
 #include "core/NumberText.h"
+#include "core/ShortestText.h"
 
 namespace hte::explain {
 
@@ -33,6 +34,43 @@ const std::array<FieldRow, TotalFieldCount> WorksheetFields{{
     {Text4(0), "Δe interpolated", "Δe από την παρεμβολή"},
     {Text4(1), "Δn interpolated", "Δn από την παρεμβολή"},
 }};
+
+std::string DecimalSeparatorOf(const ExplainOptions& options) {
+    if (!options.DecimalSeparator.empty()) {
+        return options.DecimalSeparator;
+    }
+    return options.Language == Lang::El ? "," : ".";
+}
+
+Inline Localised(Inline text, const std::string& separator) {
+    if (separator != ",") {
+        return text;
+    }
+    for (Span& span : text) {
+        if (span.K != Span::Kind::Text) {
+            continue;
+        }
+        std::string& t = span.Text;
+        for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+            const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+            if (t[k] == '.' && digit(t[k - 1]) && digit(t[k + 1])) {
+                t[k] = ',';
+            }
+        }
+    }
+    return text;
+}
+
+std::string ReadNote(const std::string& text, double value) {
+    return "'" + text + "' is read as " + ShortestText(value == 0.0 ? 0.0 : value);
+}
+
+const char* ReadNoteInStep(Lang lang, double value) {
+    return value == 0.0 ? Tr(lang, "; *no number at its front: read as 0*",
+                             "· *δεν αρχίζει με αριθμό: διαβάζεται ως 0*")
+                        : Tr(lang, "; *read only up to where the number ends*",
+                             "· *διαβάζεται μόνο ως εκεί που τελειώνει ο αριθμός*");
+}
 
 const char* Meaning(FieldId id, Lang lang) {
     for (const FieldRow& f : WorksheetFields) {

@@ -17,6 +17,18 @@ inline const char* Tr(Lang lang, const char* en, const char* el) {
     return lang == Lang::El ? el : en;
 }
 
+// The decimal separator of the window whose steps are explained: the one the options give, else the Greek
+// window's comma for Greek and the point for English.
+std::string DecimalSeparatorOf(const ExplainOptions& options);
+// Our own text of the steps with the window's decimal separator: with a comma, every number of plain text
+// gets a decimal comma (typed texts and field texts, in code type, stay as they are).
+Inline Localised(Inline text, const std::string& separator);
+
+// A typed text that is read only in part, or as 0: what the program says of it on standard error (in
+// English), and what the step's row adds (in the language). value is what the text reads as.
+std::string ReadNote(const std::string& text, double value);
+const char* ReadNoteInStep(Lang lang, double value);
+
 // The window's fields, in the order a reader scans the worksheet, with what each holds.
 struct FieldRow {
     FieldId Id;

@@ -80,7 +80,7 @@ bool Explainer::Shows(FieldId id, double value, std::string_view pattern) {
         nonFinite_ = id;
         return false;
     }
-    expected_[static_cast<std::size_t>(FieldSlot(id))] = FormatNumber(value, pattern);
+    expected_[static_cast<std::size_t>(FieldSlot(id))] = FormatNumber(value, pattern, sep_);
     return true;
 }
 

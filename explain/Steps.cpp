@@ -3,6 +3,8 @@
 // computed by the geodesy routine that the command calls and checked against what the command held.
 #include "explain/Explainer.h"
 
+#include "core/Finite.h"
+
 #include "explain/StepText.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/TransverseMercator.h"
@@ -93,17 +95,21 @@ CommandOutcome Explainer::InputStep(const Form& form, const std::array<std::stri
     Step();
     for (std::size_t k = 0; k < 3; ++k) {
         // What the command reads from the field, as it reads it.
-        const double read = window_.FieldNumber(form.Inputs[k], ".");
+        const double read = window_.FieldNumber(form.Inputs[k], sep_);
         commandTyped_[k] = read;
+        Inline value = Verbatim(texts[k]) + Markup(" → " + Agree(Metres(values[k]), Metres(read)));
+        if (!ReadNumber(texts[k], ",").Whole) {
+            value = value + Markup(ReadNoteInStep(lang_, values[k]));
+        }
         Row(Markup(std::string(prose.InputNames[k]) +
                    S(" typed, as read", " όπως πληκτρολογήθηκε και διαβάστηκε")),
-            Verbatim(texts[k]) + Markup(" → " + Agree(Metres(values[k]), Metres(read))));
+            value);
     }
     // The first two must be given; the third may be 0. Then none may be infinite.
     if (values[0] == 0.0 || values[1] == 0.0) {
         return Stop(CommandOutcome::ZeroInput, WhyZero(lang_, prose), ZeroMessageOf(form.Id));
     }
-    if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(values[2])) {
+    if (!AllFinite({values[0], values[1], values[2]})) {
         return StopNonFinite();
     }
     return CommandOutcome::Done;
@@ -154,6 +160,22 @@ CommandOutcome Explainer::ShiftedAsTm87(const Cartesian& shifted, CommandOutcome
     return cell;
 }
 
+// φ, λ of an inverse projection with the typed height, and the Cartesian position of the three, checked
+// against the command as it showed the first of fields; false when a field's value is not finite.
+bool Explainer::InverseSteps(const LatLon& g, double h, const std::string& latitude,
+                             const std::array<std::string, 3>& names, const std::array<FieldId, 3>& fields,
+                             Cartesian& c) {
+    const WorkingSet& held = Held(fields[0]);
+    Step();
+    Row(latitude, Angle(g.Lat), Angle(held.Lat));
+    Row("λ", Angle(g.Lon), Angle(held.Lon));
+    Row(S("h = H as typed", "h = H όπως πληκτρολογήθηκε"), Metres(h), Metres(held.Height));
+    c = ToCartesian(g.Lat, g.Lon, h);
+    Step();
+    CartesianRows(names, c, CurOf(held));
+    return ShowsAll(fields, c);
+}
+
 CommandOutcome Explainer::FromHtrs07Xyz(const std::array<double, 3>& typed) {
     const auto [X, Y, Z] = typed;
     if (const CommandOutcome shifted = ShiftStep(Shift(HtrsToEgsa, X, Y, Z));
@@ -197,17 +219,10 @@ CommandOutcome Explainer::FromTm07(const std::array<double, 3>& typed) {
     Row(S("N = N07 + 2 000 000, from the equator", "N = N07 + 2 000 000, από τον ισημερινό"), Metres(N),
         Metres(FromTm07Northing(Held(Text3(0)).CurY)));
     const LatLon g07 = FromTm(E, N);
-    // The command's HTRS07 position as it showed HTRS07 X.
-    const WorkingSet& held = Held(Text2(0));
-    Step();
-    Row(S("φ (HTRS07), inverse TM series [4.5]", "φ (HTRS07), αντίστροφες σειρές TM [4.5]"), Angle(g07.Lat),
-        Angle(held.Lat));
-    Row("λ", Angle(g07.Lon), Angle(held.Lon));
-    Row(S("h = H as typed", "h = H όπως πληκτρολογήθηκε"), Metres(H), Metres(held.Height));
-    const Cartesian c07 = ToCartesian(g07.Lat, g07.Lon, H);
-    Step();
-    CartesianRows({"HTRS07 X [3.2]", "HTRS07 Y", "HTRS07 Z"}, c07, CurOf(held));
-    if (!ShowsAll({Text2(0), Text2(1), Text2(4)}, c07)) {
+    Cartesian c07;
+    if (!InverseSteps(g07, H,
+                      S("φ (HTRS07), inverse TM series [4.5]", "φ (HTRS07), αντίστροφες σειρές TM [4.5]"),
+                      {"HTRS07 X [3.2]", "HTRS07 Y", "HTRS07 Z"}, FormOf(InputForm::Xyz07).Inputs, c07)) {
         return StopNonFinite();
     }
     const Cartesian shifted = Shift(HtrsToEgsa, c07.X, c07.Y, c07.Z);
@@ -220,18 +235,11 @@ CommandOutcome Explainer::FromTm07(const std::array<double, 3>& typed) {
 CommandOutcome Explainer::FromTm87(const std::array<double, 3>& typed) {
     const auto [E, N, H] = typed;
     const LatLon g87 = FromTm(E, N);
-    // The command's EGSA-87 position as it showed ΕΓΣΑ-87 X.
-    const WorkingSet& held87 = Held(Text4(5));
-    Step();
-    Row(S("φ (ΕΓΣΑ-87), inverse TM series, no false northing [4.5]",
-          "φ (ΕΓΣΑ-87), αντίστροφες σειρές TM, χωρίς ψευδή τεταγμένη [4.5]"),
-        Angle(g87.Lat), Angle(held87.Lat));
-    Row("λ", Angle(g87.Lon), Angle(held87.Lon));
-    Row(S("h = H as typed", "h = H όπως πληκτρολογήθηκε"), Metres(H), Metres(held87.Height));
-    const Cartesian c87 = ToCartesian(g87.Lat, g87.Lon, H);
-    Step();
-    CartesianRows({"ΕΓΣΑ-87 X [3.2]", "ΕΓΣΑ-87 Y", "ΕΓΣΑ-87 Z"}, c87, CurOf(held87));
-    if (!ShowsAll({Text4(5), Text4(6), Text4(7)}, c87)) {
+    Cartesian c87;
+    if (!InverseSteps(g87, H,
+                      S("φ (ΕΓΣΑ-87), inverse TM series, no false northing [4.5]",
+                        "φ (ΕΓΣΑ-87), αντίστροφες σειρές TM, χωρίς ψευδή τεταγμένη [4.5]"),
+                      {"ΕΓΣΑ-87 X [3.2]", "ΕΓΣΑ-87 Y", "ΕΓΣΑ-87 Z"}, {Text4(5), Text4(6), Text4(7)}, c87)) {
         return StopNonFinite();
     }
     const Cartesian back = Shift(EgsaToHtrs, c87.X, c87.Y, c87.Z);

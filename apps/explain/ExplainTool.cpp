@@ -1,7 +1,10 @@
 #include "apps/explain/ExplainTool.h"
 
+#include "apps/explain/GridRefusal.h"
 #include "cli/Options.h"
+#include "core/Forms.h"
 #include "explain/Explain.h"
+#include "grid/ToolGrid.h"
 #include "survey/ColumnList.h"
 #include "survey/GeodeticInput.h"
 
@@ -41,8 +44,10 @@ Options:
   -h, --help         show this text and exit
   --version          show the version and exit
 
-A B C are read as the window reads its fields: "." is the decimal point, text that is not a number
-reads as 0. A value may start with a minus sign; -- ends the options. For geo07 and geo87, A and B are
+A B C are read as the Greek window reads its fields: "." or "," is the decimal point, blanks are
+ignored, and reading stops where the number ends, so that text that is not a number reads as 0; a value
+read only in part, or as 0, is noted on standard error and in the worked step. A value may start with a
+minus sign; -- ends the options. For geo07 and geo87, A and B are
 angles in any form the batch converter accepts (decimal degrees, or degrees, minutes and seconds such
 as "37°58'31.5\"N" or "37 58 31.5", quoted as one argument) and C is a number in metres; an angle or a
 height that cannot be read is wrong usage, with the reason.
@@ -52,7 +57,8 @@ finite) is explained as far as the command gets, followed by the reason and what
 The explanation goes to standard output.
 
 Exit status: 0 the explanation was written (also for a point the command cannot convert), 1 nothing
-was written (the grid cannot be loaded, or the steps disagree with the command), 2 wrong usage.
+was written (the grid cannot be loaded, with the reason in the chosen language, or the steps disagree
+with the command), 2 wrong usage.
 
 The formulas are in formulas.md of the program's documentation (docs/ in the source tree).
 )";
@@ -232,16 +238,34 @@ int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     ExplainOptions& options = request.Options;
     const std::vector<std::string>& values = request.Values;
+    const std::array<std::string, 3> texts = {values[0], values[1], values[2]};
+    // An angle or a height that does not read is wrong usage, whatever the grid.
+    if (FindForm(request.Form)->Geodetic) {
+        if (const GeodeticReading geo = ReadGeodeticTexts(request.Form, texts); !geo.Error.empty()) {
+            return UsageError(err, Shown(geo.Error));
+        }
+    }
+    // The grid as the converter loads it, refused with the converter's reason in the reader's language.
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(request.GridPath, grid); !problem.empty()) {
+        err << "htrs-egsa-explain: " << Shown(GridRefusalIn(options.Language, problem)) << "\n";
+        return 1;
+    }
+    const GridSource source{request.GridPath, [reader = grid.Reader](const std::string&) {
+                                return OpenResult{ShareReader(reader)};
+                            }};
     options.DocDir = FindDocDir();
     options.ReadGeodetic = ReadGeodeticTexts;
-    const ExplainResult result = ExplainPoint(GridFromFile(request.GridPath), request.Form,
-                                              {values[0], values[1], values[2]}, options);
+    const ExplainResult result = ExplainPoint(source, request.Form, texts, options);
     if (result.BadInput) {
         return UsageError(err, Shown(result.Error));
     }
     if (!result.Ok) {
         err << "htrs-egsa-explain: " << result.Error << "\n";
         return 1;
+    }
+    for (const std::string& note : result.Notes) {
+        err << "htrs-egsa-explain: " << Shown(note) << "\n";
     }
     out << result.Text;
     out.flush();
