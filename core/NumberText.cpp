@@ -223,8 +223,15 @@ public:
         if (anyDigit) {
             ReadExponent(number);
         }
+        anyDigit_ = anyDigit;
         const double magnitude = number.Value();
         return negative ? -magnitude : magnitude;
+    }
+
+    // After Read: whether the number was all the text held, or the text held only blanks.
+    bool Whole() {
+        SkipBlanks();
+        return pos_ == text_.size() && (anyDigit_ || OnlyBlanks());
     }
 
 private:
@@ -244,6 +251,7 @@ private:
         if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') {
             return;
         }
+        const std::size_t beforeLetter = pos_;
         ++pos_;
         SkipBlanks();
         bool negative = false;
@@ -263,12 +271,24 @@ private:
         }
         if (anyDigit) {
             number.SetExponentNegative(negative);
+        } else {
+            pos_ = beforeLetter; // the number ended before the letter
         }
+    }
+
+    bool OnlyBlanks() const {
+        for (const char c : text_) {
+            if (!IsIgnoredBlank(c)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     std::string_view text_;
     std::string_view separator_; // empty when only "." is a decimal point
     std::size_t pos_ = 0;
+    bool anyDigit_ = false;
 };
 
 using detail::Rounded;
@@ -393,6 +413,17 @@ NumberFormat::NumberFormat(std::string_view pattern, std::string_view decimalSep
                            (shape_.Decimals == 0 || shape_.Decimals == 3 || shape_.Decimals == 4)
                        ? shape_.Decimals
                        : -1) {}
+
+NumberReading ReadNumber(std::string_view text, std::string_view decimalSeparator) {
+    NumberReading reading;
+    if (ReadPlain(text, reading.Value)) {
+        return reading;
+    }
+    LenientReader reader(text, decimalSeparator);
+    reading.Value = reader.Read();
+    reading.Whole = reader.Whole();
+    return reading;
+}
 
 std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator) {
     return FormatNumber(value, NumberFormat(pattern, decimalSeparator));

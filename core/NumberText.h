@@ -28,6 +28,15 @@ inline constexpr std::string_view Origin = "#######";         // grid origin
 // gives an infinity, which the caller must refuse.
 double ParseNumber(std::string_view text, std::string_view decimalSeparator = ".");
 
+// ParseNumber's value, and whether the number is all the text holds (blanks aside). Not whole: characters
+// follow that the number cannot take in ('476543.21abc' gives 476543.21), or no number stands at the front,
+// so the text reads as 0 ('abc'); empty text, or only blanks, is whole.
+struct NumberReading {
+    double Value = 0.0;
+    bool Whole = true;
+};
+NumberReading ReadNumber(std::string_view text, std::string_view decimalSeparator = ".");
+
 // Renders a value by a pattern of "#" and "0" places, optionally "." and "0" places. The value is first
 // rounded to 15 significant digits, then to the pattern's decimals, half away from zero. A value that rounds
 // to zero shows no minus sign. "." is written as the given separator; no group separators. The value must be

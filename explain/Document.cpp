@@ -387,6 +387,30 @@ a.ref { text-decoration: none; }
 
 } // namespace
 
+namespace {
+
+void HtmlTable(std::string& out, const Block& b, const HtmlPage& page) {
+    out += "<table>\n<thead><tr>";
+    for (const Inline& cell : b.Head) {
+        out += "<th>";
+        out += HtmlInline(cell, page);
+        out += "</th>";
+    }
+    out += "</tr></thead>\n<tbody>\n";
+    for (const std::vector<Inline>& row : b.Rows) {
+        out += "<tr>";
+        for (const Inline& cell : row) {
+            out += "<td>";
+            out += HtmlInline(cell, page);
+            out += "</td>";
+        }
+        out += "</tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+}
+
+} // namespace
+
 std::string RenderHtml(const Document& doc, const HtmlPage& page) {
     std::string out = "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"" +
                       Escape(page.Language) + "\" xml:lang=\"" + Escape(page.Language) + "\">\n<head>\n";
@@ -427,26 +451,9 @@ std::string RenderHtml(const Document& doc, const HtmlPage& page) {
             out += "</pre>\n";
             break;
         }
-        case Block::Kind::Table: {
-            out += "<table>\n<thead><tr>";
-            for (const Inline& cell : b.Head) {
-                out += "<th>";
-                out += HtmlInline(cell, page);
-                out += "</th>";
-            }
-            out += "</tr></thead>\n<tbody>\n";
-            for (const std::vector<Inline>& row : b.Rows) {
-                out += "<tr>";
-                for (const Inline& cell : row) {
-                    out += "<td>";
-                    out += HtmlInline(cell, page);
-                    out += "</td>";
-                }
-                out += "</tr>\n";
-            }
-            out += "</tbody>\n</table>\n";
+        case Block::Kind::Table:
+            HtmlTable(out, b, page);
             break;
-        }
         }
     }
     out += "</body>\n</html>\n";

@@ -3,11 +3,12 @@
 // end. The same code writes docs/examples.md and docs/el/examples.md (htrs-egsa-examples) and the
 // explanation of a student's own point (htrs-egsa-explain).
 //
-// Each explanation runs the window's own conversion command against an in-memory window, then recomputes
-// the steps with the same geodesy and grid functions; a value that the command wrote must be exactly the
-// step's value rendered as the window renders it, or nothing is written. A conversion that stops (a zero
-// input, a point outside the grid, a value that is not finite) is explained as far as the command got, with
-// the reason and what the window then shows.
+// Each explanation runs the window's own conversion command against an in-memory window that records the
+// working values the command held at each field it showed, then works the steps out with the same geodesy
+// and grid routines; every row must read exactly as the command's own value at the row's precision, and
+// every field as the step's value rendered as the window renders it, or nothing is written. A conversion that
+// stops (a zero input, a point outside the grid, a value that is not finite) is explained as far as the
+// command got, with the reason and what the window then shows.
 #pragma once
 
 #include "core/Application.h"
@@ -59,10 +60,16 @@ using GeodeticReader =
 struct ExplainOptions {
     Lang Language = Lang::En;
     Format Output = Format::Md;
+    // The decimal separator of the window whose steps are explained, "." or ",", which the steps' numbers
+    // are written with too; empty: the Greek window's "," for Greek, "." for English.
+    std::string DecimalSeparator;
     // The folder of formulas.md (and el/formulas.md) that the section links point to.
     std::string DocDir;
     // Test seam: sees, and may change, every text a command writes into a field.
     std::function<void(FieldId, std::string&)> AlterCommandOutput;
+    // Test seam: sees, and may change, the working values that the command held when it showed a number in
+    // a field, as the self-check records them to compare every row of the steps with.
+    std::function<void(FieldId, WorkingSet&)> AlterRecorded;
     // Reads the texts of the geo07 and geo87 forms.
     GeodeticReader ReadGeodetic;
 };
@@ -73,6 +80,9 @@ struct ExplainResult {
     std::string Error;                             // why nothing was written, in English
     bool BadInput = false;                         // Error is about the typed texts (a wrong angle)
     CommandOutcome Outcome = CommandOutcome::Done; // how the conversion ended
+    // Typed texts read only in part or as 0, in English ("'476543.21abc' is read as 476543.21"), for the
+    // program's standard error; the steps say the same in the chosen language.
+    std::vector<std::string> Notes{};
 };
 
 // The worked example of one point typed as texts a, b, c in the form named by form.

@@ -37,18 +37,21 @@ double OffsetInCell(double coordinate, std::int32_t index, double origin, double
 
 // h, l: the point's offsets as fractions of the cell's width and height; m: their product, formed as
 // ((CellV * CellU) / CellWidth) / CellHeight.
+BilinearWeights WeightsAt(const WorkingSet& ws) {
+    BilinearWeights w;
+    w.H = ws.CellU / ws.CellWidth;
+    w.L = ws.CellV / ws.CellHeight;
+    w.M = ((ws.CellV * ws.CellU) / ws.CellWidth) / ws.CellHeight;
+    w.W = {((1.0 - w.H) - w.L) + w.M, w.H - w.M, w.L - w.M, w.M};
+    return w;
+}
+
 double BilinearValue(const WorkingSet& ws) {
-    const double h = ws.CellU / ws.CellWidth;
-    const double l = ws.CellV / ws.CellHeight;
-    const double m = ((ws.CellV * ws.CellU) / ws.CellWidth) / ws.CellHeight;
-    const double w0 = ((1.0 - h) - l) + m;
-    const double w1 = h - m;
-    const double w2 = l - m;
-    const double w3 = m;
-    double result = w0 * ws.NodeDe[0];
-    result = result + w1 * ws.NodeDe[1];
-    result = result + w2 * ws.NodeDe[2];
-    result = result + w3 * ws.NodeDe[3];
+    const std::array<double, 4> w = WeightsAt(ws).W;
+    double result = w[0] * ws.NodeDe[0];
+    result = result + w[1] * ws.NodeDe[1];
+    result = result + w[2] * ws.NodeDe[2];
+    result = result + w[3] * ws.NodeDe[3];
     return result;
 }
 

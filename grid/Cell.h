@@ -19,6 +19,17 @@ std::optional<std::int32_t> NodeIndexOf(double coordinate, double origin, double
 // evaluated in that order.
 double OffsetInCell(double coordinate, std::int32_t index, double origin, double spacing);
 
+// The bilinear weights at CellU, CellV in a cell of CellWidth x CellHeight, with the fractions they are formed
+// from: H = CellU / CellWidth, L = CellV / CellHeight, M = ((CellV * CellU) / CellWidth) / CellHeight, and
+// W = ((1 - H) - L + M, H - M, L - M, M) for the corners SW, SE, NW, NE.
+struct BilinearWeights {
+    double H = 0.0;
+    double L = 0.0;
+    double M = 0.0;
+    std::array<double, 4> W{};
+};
+BilinearWeights WeightsAt(const WorkingSet& ws);
+
 // Bilinear value of the four slots NodeDe[0..3] (corners SW, SE, NW, NE) at CellU, CellV in a cell of
 // CellWidth x CellHeight, in the expanded form ((1 - h) - l + m) S0 + (h - m) S1 + (l - m) S2 + m S3.
 double BilinearValue(const WorkingSet& ws);

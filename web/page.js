@@ -478,11 +478,13 @@
         const frame = $("StepsFrame");
         const result = JSON.parse(api.explain(language, DocDir));
         if (result.state === "done") {
+            // The Greek steps write the Greek window's decimal comma, the English ones the point.
             const separator = body.dataset.separator;
-            note.hidden = separator === ".";
+            const written = language === "el" ? "," : ".";
+            note.hidden = separator === written;
             note.textContent = note.hidden ? "" :
-                `Τα βήματα γράφουν τους αριθμούς με τελεία (.) ως υποδιαστολή· το παράθυρο με «${separator}».\n` +
-                `The steps write numbers with a decimal point (.); the window with "${separator}".`;
+                `Τα βήματα γράφουν τους αριθμούς με «${written}» ως υποδιαστολή· το παράθυρο με «${separator}».\n` +
+                `The steps write numbers with "${written}" as the decimal mark; the window with "${separator}".`;
             frame.hidden = false;
             frame.parentElement.classList.remove("note-only");
             frame.srcdoc = result.html; // shown once the frame has loaded it

@@ -1,6 +1,10 @@
 #include "apps/explain/ExplainTool.h"
 
+#include "apps/explain/GridRefusal.h"
+#include "cli/Options.h"
+#include "core/Forms.h"
 #include "explain/Explain.h"
+#include "grid/ToolGrid.h"
 #include "survey/ColumnList.h"
 #include "survey/GeodeticInput.h"
 
@@ -40,8 +44,10 @@ Options:
   -h, --help         show this text and exit
   --version          show the version and exit
 
-A B C are read as the window reads its fields: "." is the decimal point, text that is not a number
-reads as 0. A value may start with a minus sign; -- ends the options. For geo07 and geo87, A and B are
+A B C are read as the Greek window reads its fields: "." or "," is the decimal point, blanks are
+ignored, and reading stops where the number ends, so that text that is not a number reads as 0; a value
+read only in part, or as 0, is noted on standard error and in the worked step. A value may start with a
+minus sign; -- ends the options. For geo07 and geo87, A and B are
 angles in any form the batch converter accepts (decimal degrees, or degrees, minutes and seconds such
 as "37°58'31.5\"N" or "37 58 31.5", quoted as one argument) and C is a number in metres; an angle or a
 height that cannot be read is wrong usage, with the reason.
@@ -51,7 +57,8 @@ finite) is explained as far as the command gets, followed by the reason and what
 The explanation goes to standard output.
 
 Exit status: 0 the explanation was written (also for a point the command cannot convert), 1 nothing
-was written (the grid cannot be loaded, or the steps disagree with the command), 2 wrong usage.
+was written (the grid cannot be loaded, with the reason in the chosen language, or the steps disagree
+with the command), 2 wrong usage.
 
 The formulas are in formulas.md of the program's documentation (docs/ in the source tree).
 )";
@@ -66,6 +73,26 @@ int UsageError(std::ostream& err, const std::string& problem) {
 // An argument that starts with "-" and then a digit or "." is a number, not an option.
 bool LooksLikeNumber(const std::string& arg) {
     return arg.size() > 1 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
+}
+
+// getopt_long would take a negative number for a cluster of short options, so such an argument reaches it
+// behind a mark that makes it an operand; an argument that begins with the mark gets one more, so that
+// Unmarked gives every argument back as it was typed.
+constexpr char NumberMark = '\x01';
+std::vector<std::string> Marked(const std::vector<std::string>& args) {
+    std::vector<std::string> marked = args;
+    for (std::string& arg : marked) {
+        if (LooksLikeNumber(arg) || (!arg.empty() && arg[0] == NumberMark)) {
+            arg.insert(arg.begin(), NumberMark);
+        }
+    }
+    return marked;
+}
+std::string Unmarked(std::string arg) {
+    if (!arg.empty() && arg[0] == NumberMark) {
+        arg.erase(0, 1);
+    }
+    return arg;
 }
 
 // Printable text of an argument for a message: control bytes as '?'.
@@ -129,94 +156,116 @@ std::string FindDocDir() {
     return HTE_INSTALLED_DOC_DIR;
 }
 
-int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string gridPath;
-    std::string form;
-    ExplainOptions options;
-    options.Language = LanguageFromEnvironment();
-    std::vector<std::string> values;
-    bool optionsEnd = false;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        std::string arg = args[k];
-        if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-' || LooksLikeNumber(arg)) {
-            values.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        // --name=value and --name value
-        std::string value;
-        bool inlineValue = false;
-        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.resize(eq);
-            inlineValue = true;
-        }
-        std::string missing;
-        auto take = [&](const char* what) {
-            if (inlineValue) {
-                return true;
-            }
-            if (k + 1 >= args.size()) {
-                missing = arg + " needs " + what;
-                return false;
-            }
-            value = args[++k];
-            return true;
-        };
-        if (arg == "-h" || arg == "--help") {
+namespace {
+
+// What the command line asks for.
+struct Request {
+    std::string GridPath;
+    std::string Form;
+    ExplainOptions Options;
+    std::vector<std::string> Values;
+};
+
+// Reads the options and operands into request: -1 when the program goes on, else its exit status (help,
+// version or wrong usage).
+int ReadCommandLine(const std::vector<std::string>& args, Request& request, std::ostream& out,
+                    std::ostream& err) {
+    enum Key : int { Grid = 256, From, Language, Output, Version };
+    tools::OptionParser parser(Marked(args), "h",
+                               {{"grid", required_argument, nullptr, Grid},
+                                {"from", required_argument, nullptr, From},
+                                {"lang", required_argument, nullptr, Language},
+                                {"format", required_argument, nullptr, Output},
+                                {"help", no_argument, nullptr, 'h'},
+                                {"version", no_argument, nullptr, Version}});
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        const std::string value = Unmarked(parser.Value());
+        switch (key) {
+        case 'h':
             out << ExplainHelp;
             return 0;
-        }
-        if (arg == "--version") {
+        case Version:
             out << "htrs-egsa-explain " << HTE_VERSION << "\n";
             return 0;
-        }
-        if (arg == "--grid") {
-            if (!take("a file")) {
-                return UsageError(err, missing);
-            }
-            gridPath = value;
-        } else if (arg == "--from") {
-            if (!take("a form") || !IsFormName(value)) {
+        case Grid:
+            request.GridPath = value;
+            break;
+        case From:
+            if (!IsFormName(value)) {
                 return UsageError(err, "--from needs xyz07, tm07, tm87, geo07 or geo87");
             }
-            form = value;
-        } else if (arg == "--lang") {
-            if (!take("a language") || (value != "el" && value != "en")) {
+            request.Form = value;
+            break;
+        case Language:
+            if (value != "el" && value != "en") {
                 return UsageError(err, "--lang needs el or en");
             }
-            options.Language = value == "el" ? Lang::El : Lang::En;
-        } else if (arg == "--format") {
-            if (!take("a format") || (value != "md" && value != "html")) {
+            request.Options.Language = value == "el" ? Lang::El : Lang::En;
+            break;
+        case Output:
+            if (value != "md" && value != "html") {
                 return UsageError(err, "--format needs md or html");
             }
-            options.Output = value == "html" ? Format::Html : Format::Md;
-        } else {
-            return UsageError(err, "unknown option '" + Shown(arg) + "'");
+            request.Options.Output = value == "html" ? Format::Html : Format::Md;
+            break;
+        default:
+            return UsageError(err, parser.Problem());
         }
     }
-    if (gridPath.empty()) {
+    for (const std::string& operand : parser.Operands()) {
+        request.Values.push_back(Unmarked(operand));
+    }
+    if (request.GridPath.empty()) {
         return UsageError(err, "--grid FILE is required");
     }
-    if (form.empty()) {
+    if (request.Form.empty()) {
         return UsageError(err, "--from xyz07|tm07|tm87|geo07|geo87 is required");
     }
-    if (values.size() != 3) {
-        return UsageError(err, "three values A B C are needed, " + std::to_string(values.size()) + " given");
+    if (request.Values.size() != 3) {
+        return UsageError(err, "three values A B C are needed, " + std::to_string(request.Values.size()) +
+                                   " given");
     }
+    return -1;
+}
+
+} // namespace
+
+int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Request request;
+    request.Options.Language = LanguageFromEnvironment();
+    if (const int status = ReadCommandLine(args, request, out, err); status != -1) {
+        return status;
+    }
+    ExplainOptions& options = request.Options;
+    const std::vector<std::string>& values = request.Values;
+    const std::array<std::string, 3> texts = {values[0], values[1], values[2]};
+    // An angle or a height that does not read is wrong usage, whatever the grid.
+    if (FindForm(request.Form)->Geodetic) {
+        if (const GeodeticReading geo = ReadGeodeticTexts(request.Form, texts); !geo.Error.empty()) {
+            return UsageError(err, Shown(geo.Error));
+        }
+    }
+    // The grid as the converter loads it, refused with the converter's reason in the reader's language.
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(request.GridPath, grid); !problem.empty()) {
+        err << "htrs-egsa-explain: " << Shown(GridRefusalIn(options.Language, problem)) << "\n";
+        return 1;
+    }
+    const GridSource source{request.GridPath, [reader = grid.Reader](const std::string&) {
+                                return OpenResult{ShareReader(reader)};
+                            }};
     options.DocDir = FindDocDir();
     options.ReadGeodetic = ReadGeodeticTexts;
-    const ExplainResult result =
-        ExplainPoint(GridFromFile(gridPath), form, {values[0], values[1], values[2]}, options);
+    const ExplainResult result = ExplainPoint(source, request.Form, texts, options);
     if (result.BadInput) {
         return UsageError(err, Shown(result.Error));
     }
     if (!result.Ok) {
         err << "htrs-egsa-explain: " << result.Error << "\n";
         return 1;
+    }
+    for (const std::string& note : result.Notes) {
+        err << "htrs-egsa-explain: " << Shown(note) << "\n";
     }
     out << result.Text;
     out.flush();

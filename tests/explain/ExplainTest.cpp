@@ -1,26 +1,29 @@
 // The worked steps of one point: the same tables as the docs generator, the stops of the commands, the
 // self-check, both languages and both formats, and the program's command line.
 #include "explain/Explain.h"
+#include "apps/explain/ExplainTool.h"
+#include "apps/grid/GridTool.h"
 #include "core/Messages.h"
 #include "core/NumberText.h"
+#include "explain/Document.h"
 #include "geodesy/Constants.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
-#include "grid/GridFile.h"
-#include "tests/support/GridFixture.h"
-#include "tests/support/ToolRun.h"
-#include "explain/Document.h"
-#include "apps/explain/ExplainTool.h"
-#include "apps/grid/GridTool.h"
 #include "grid/DemoGrid.h"
+#include "grid/GridFile.h"
 #include "survey/FieldSplitter.h"
 #include "survey/InputPoint.h"
+#include "tests/support/GridFixture.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <span>
 #include <sstream>
@@ -48,13 +51,16 @@ std::vector<std::string> TableRows(const std::string& text, const std::string& f
     return rows;
 }
 
-// The numbers of a line, in order: what must agree between the two languages.
+// The numbers of a line, in order, with a decimal comma read as a point: what must agree between the two
+// languages, of which the Greek writes its decimals with a comma.
 std::vector<std::string> Numbers(const std::string& line) {
-    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+    static const std::regex number(R"(-?[0-9]+([.,][0-9]+)?)");
     std::vector<std::string> found;
     for (auto it = std::sregex_iterator(line.begin(), line.end(), number); it != std::sregex_iterator();
          ++it) {
-        found.push_back(it->str());
+        std::string n = it->str();
+        std::replace(n.begin(), n.end(), ',', '.');
+        found.push_back(n);
     }
     return found;
 }
@@ -201,7 +207,7 @@ std::vector<std::string> StepRows(const std::string& text, int shift) {
             continue;
         }
         if (line.find("| `Text") != std::string::npos) {
-            break; // the window's table
+            break; // the window's table, whose last column is the control's name
         }
         std::smatch m;
         rows.push_back(std::regex_search(line, m, numbered)
@@ -297,14 +303,14 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
          CommandOutcome::OutOfGrid,
          Msg::OutOfRange,
          {"| 2 | cell row i", "TM87 E, N: no Δe, Δn", "| TM87 H = h′ |",
-          "| `Text4(2)` | TM87 E | *(empty)* |"},
+          "| TM87 E | *(empty)* | `Text4(2)` |"},
          {"node k = 0, (", "| Δe interpolated | 0", "TM87 E = E′ + Δe"}},
         {"outside the grid, the way back",
          "tm87",
          {"603980.393", "3911205.236", "60"},
          CommandOutcome::OutOfGrid,
          Msg::OutOfRange,
-         {"TM07 E, N: no Δe, Δn", "| `Text2(0)` | HTRS07 X | *(empty)* |"},
+         {"TM07 E, N: no Δe, Δn", "| HTRS07 X | *(empty)* | `Text2(0)` |"},
          {"node k = 0, (", "TM07 E = E″ − Δe", "HTRS07 X, with h″"}},
         {"zero input",
          "xyz07",
@@ -326,7 +332,7 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
          CommandOutcome::NonFinite,
          Msg::NonFinite,
          {"| 4 | E, TM series [4.4] | nan |", "TM07 E is not a finite number"},
-         {"cell row i = floor", "| `Text2(5)` | TM07 E | `"}},
+         {"cell row i = floor", "| TM07 E | `"}},
         {"far from any grid",
          "tm07",
          {"1e13", "1e13", "0"},
@@ -350,7 +356,7 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
             EXPECT_EQ(r.Text.find(a), std::string::npos) << "should not be there: " << a << "\n" << r.Text;
         }
         // The window's table closes every explanation.
-        EXPECT_NE(r.Text.find("| `Text4(1)` | Δn interpolated |"), std::string::npos);
+        EXPECT_NE(r.Text.find("| `Text4(1)` |\n"), std::string::npos);
     }
     // The reason is in the reader's language.
     const ExplainResult el = Explain(small_, "tm07", {"398000", "2101000", "10"}, Lang::El);
@@ -429,6 +435,55 @@ TEST_F(ExplainTest, SelfCheckRefusesABrokenStep) {
     EXPECT_TRUE(Explain(small_, "tm07", {"401234.5", "2101234.5", "10"}).Ok);
 }
 
+// An intermediate value that the command held, different from the step's in the last digit the row prints
+// (an angle, a northing, the weights, a node value, the way there again), makes the explanation refuse too,
+// naming the step; the window's fields alone would not show any of these.
+TEST_F(ExplainTest, SelfCheckRefusesAnAlteredIntermediateValue) {
+    struct Case {
+        const char* Name;
+        const char* Form;
+        std::array<std::string, 3> Texts;
+        FieldId At;
+        std::function<void(WorkingSet&)> Alter;
+        const char* Step;
+    };
+    const std::array<std::string, 3> tm07 = {"410695.888", "2498442.826", "45.000"};
+    const Case cases[] = {
+        {"HTRS07 latitude by 1e-11 rad", "tm07", tm07, Text2(0), [](WorkingSet& ws) { ws.Lat += 1e-11; },
+         "step 6:"},
+        {"TM07 northing by 0.1 mm",
+         "xyz07",
+         {"4608439.946", "2026303.003", "3903411.446"},
+         Text2(5),
+         [](WorkingSet& ws) { ws.CurY += 1e-4; },
+         "step 4:"},
+        {"the offset behind the weights", "tm07", tm07, Text4(0), [](WorkingSet& ws) { ws.CellU += 0.01; },
+         "step 4:"},
+        {"a node's northing correction by 0.1 mm", "tm07", tm07, Text4(0),
+         [](WorkingSet& ws) { ws.NodeDn[2] += 0.01; }, "step 3:"},
+        {"the way there again by 1 mm",
+         "tm87",
+         {"603980.393", "3911205.236", "60.000"},
+         Text4(4),
+         [](WorkingSet& ws) { ws.Height += 1e-3; },
+         "the steps give"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExplainOptions options;
+        options.AlterRecorded = [&c](FieldId id, WorkingSet& ws) {
+            if (id == c.At) {
+                c.Alter(ws);
+            }
+        };
+        const ExplainResult r = ExplainPoint(GridFromFile(demo_), c.Form, c.Texts, options);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_TRUE(r.Text.empty());
+        EXPECT_NE(r.Error.find(c.Step), std::string::npos) << r.Error;
+        EXPECT_TRUE(Explain(demo_, c.Form, c.Texts).Ok);
+    }
+}
+
 // The page parses as XML in both languages, also with typed texts that hold markup characters and for a
 // stop, and each section link points to an anchor that both formulas documents have.
 TEST_F(ExplainTest, HtmlIsWellFormedAndLinksIntoTheFormulas) {
@@ -469,7 +524,10 @@ TEST_F(ExplainTest, HtmlIsWellFormedAndLinksIntoTheFormulas) {
     // The Markdown of a typed text with a bar keeps the table's three columns.
     const ExplainResult md = Explain(small_, "tm07", {"401234.5|x", "2101234.5", "10"});
     ASSERT_TRUE(md.Ok) << md.Error;
-    EXPECT_NE(md.Text.find("| 1 | E typed, as read | `401234.5\\|x` → 401234.5000 m |"), std::string::npos);
+    EXPECT_NE(
+        md.Text.find("| 1 | E typed, as read | `401234.5\\|x` → 401234.5000 m; *read only up to where the "
+                     "number ends* |"),
+        std::string::npos);
 }
 
 // A grid held in memory explains as the same grid read from its file (the browser edition has no files),
@@ -518,7 +576,7 @@ TEST_F(ExplainTest, NodeReadFailureIsExplained) {
     EXPECT_NE(r.Text.find("could not be read from the grid file"), std::string::npos);
     EXPECT_NE(r.Text.find(std::string(Msg::GridReadFailed)), std::string::npos);
     EXPECT_EQ(r.Text.find("node k = 0, ("), std::string::npos);
-    EXPECT_NE(r.Text.find("| `Text4(2)` | TM87 E | *(empty)* |"), std::string::npos);
+    EXPECT_NE(r.Text.find("| TM87 E | *(empty)* | `Text4(2)` |"), std::string::npos);
 }
 
 // The Greek formulas have the sections of the English ones, in the same order, so that a section number means
@@ -567,11 +625,11 @@ TEST_F(ExplainTest, CommandLine) {
     options.DocDir = FindDocDir();
     EXPECT_EQ(ok.Out,
               ExplainPoint(GridFromFile(small_), "tm07", {"401234.5", "2101234.5", "10"}, options).Text);
-    EXPECT_NE(ok.Out.find("| `Text4(2)` | TM87 E | `"), std::string::npos);
+    EXPECT_NE(ok.Out.find("| TM87 E | `"), std::string::npos);
     EXPECT_EQ(ok.Err, "");
 
-    const test::ToolResult html = RunExplain(
-        {"--format", "html", "--grid", small_, "--from", "tm07", "--", "401234.5", "2101234.5", "-10"});
+    const test::ToolResult html =
+        RunExplain({"--format", "html", "--grid", small_, "--from", "tm07", "401234.5", "2101234.5", "-10"});
     EXPECT_EQ(html.Status, 0) << html.Err;
     EXPECT_EQ(html.Out.rfind("<!DOCTYPE html>", 0), 0U);
     EXPECT_NE(html.Out.find("<code>-10</code>"), std::string::npos);
@@ -598,8 +656,11 @@ TEST_F(ExplainTest, CommandLine) {
         {{"--grid", small_, "--from", "tm07", "--format", "pdf", "1", "2", "3"},
          2,
          "--format needs md or html"},
-        {{"--grid", small_, "--frm", "tm07", "1", "2", "3"}, 2, "unknown option '--frm'"},
-        {{"--grid"}, 2, "--grid needs a file"},
+        {{"--grid", small_, "--frm", "tm07", "1", "2", "3"}, 2, "unknown or ambiguous option '--frm'"},
+        {{"--grid"}, 2, "option '--grid' needs a value"},
+        // A negative number is a value, not a cluster of short options, before "--" as after it.
+        {{"--grid", small_, "--from", "tm07", "-1", "-2"}, 2, "three values A B C are needed, 2 given"},
+        {{"--grid", small_, "-x", "--from", "tm07", "1", "2", "3"}, 2, "unknown option '-x'"},
         {{"--grid", dir_.File("missing.dne"), "--from", "tm07", "1", "2", "3"}, 1, "missing.dne"},
     };
     for (const Usage& u : usages) {
@@ -643,6 +704,163 @@ TEST(ExplainLanguage, GreekUnderAGreekLocale) {
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
     unsetenv("LANG");
+}
+
+} // namespace
+} // namespace hte::explain
+
+namespace hte::explain {
+namespace {
+
+// Typed texts are read with the window's rule, a decimal comma included, as a Greek student types them; a
+// text that holds more than its number, or no number, is read as the window reads it, and both the program's
+// standard error and the worked step say so.
+TEST_F(ExplainTest, TypedTextsAreReadAsTheWindowReadsThem) {
+    struct Case {
+        std::array<std::string, 3> Texts;
+        const char* Row;  // the input step's row of the first value
+        const char* Note; // on standard error, or nothing
+    };
+    const Case cases[] = {
+        {{"410512,337", "2205432.1", "10"},
+         "| 1 | E typed, as read | `410512,337` → 410512.3370 m |",
+         nullptr},
+        {{"410512.337", "2205432.1", "10"},
+         "| 1 | E typed, as read | `410512.337` → 410512.3370 m |",
+         nullptr},
+        {{" 410 512.337 ", "2205432.1", "10"}, "→ 410512.3370 m |", nullptr},
+        {{"476543.21abc", "2205432.1", "10"},
+         "`476543.21abc` → 476543.2100 m; *read only up to where the number ends* |",
+         "htrs-egsa-explain: '476543.21abc' is read as 476543.21\n"},
+        {{"410512,3.5", "2205432.1", "10"},
+         "→ 410512.3000 m; *read only",
+         "'410512,3.5' is read as 410512.3\n"},
+        {{"4.1e5x", "2205432.1", "10"}, "→ 410000.0000 m; *read only", "'4.1e5x' is read as 410000\n"},
+        {{"4.1e", "2205432.1", "10"}, "→ 4.1000 m; *read only", "'4.1e' is read as 4.1\n"},
+        {{"410512.337", "2205432.1", "abc"},
+         "`abc` → 0.0000 m; *no number at its front: read as 0* |",
+         "'abc' is read as 0\n"},
+        {{"410512.337", "2205432.1", ""}, "| H typed, as read | `` → 0.0000 m |", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Texts[0] + " " + c.Texts[2]);
+        const test::ToolResult r = RunExplain(
+            {"--grid", demo_, "--from", "tm07", "--lang", "en", c.Texts[0], c.Texts[1], c.Texts[2]});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_NE(r.Out.find(c.Row), std::string::npos) << r.Out;
+        if (c.Note == nullptr) {
+            EXPECT_EQ(r.Err, "");
+        } else {
+            EXPECT_NE(r.Err.find(c.Note), std::string::npos) << r.Err;
+        }
+    }
+    // In Greek the step says it in Greek; the window, as the Greek window, shows the comma it reads.
+    const ExplainResult el = Explain(demo_, "tm07", {"410512,337", "2205432.1", "abc"}, Lang::El);
+    ASSERT_TRUE(el.Ok) << el.Error;
+    EXPECT_NE(el.Text.find("`410512,337` → 410512,3370 m |"), std::string::npos) << el.Text;
+    EXPECT_NE(el.Text.find("`abc` → 0,0000 m· *δεν αρχίζει με αριθμό: διαβάζεται ως 0* |"),
+              std::string::npos);
+    EXPECT_EQ(el.Notes, std::vector<std::string>{"'abc' is read as 0"});
+}
+
+// The window's table leads with what each field holds and ends with the control's name; the Greek text
+// writes its decimals with a comma everywhere but in typed texts and the section numbers.
+TEST_F(ExplainTest, TablesLeadWithTheMeaningAndGreekWritesADecimalComma) {
+    const std::array<std::string, 3> texts = {"603980.393", "3911205.236", "60.000"};
+    const ExplainResult en = Explain(demo_, "tm87", texts, Lang::En);
+    ASSERT_TRUE(en.Ok) << en.Error;
+    EXPECT_NE(en.Text.find("| Field | Text | Control |\n|---|---|---|\n| HTRS07 X | `"), std::string::npos);
+    EXPECT_NE(en.Text.find("| TM87 E | `603980.393` *typed* | `Text4(2)` |"), std::string::npos);
+    const ExplainResult el = Explain(demo_, "tm87", texts, Lang::El);
+    ASSERT_TRUE(el.Ok) << el.Error;
+    EXPECT_NE(el.Text.find("| Πεδίο | Κείμενο | Στοιχείο ελέγχου |"), std::string::npos);
+    // Without the code spans and the section numbers, no decimal point is left.
+    const std::string prose = std::regex_replace(std::regex_replace(el.Text, std::regex("`[^`]*`"), ""),
+                                                 std::regex(R"(\[[0-9.]+\])"), "");
+    std::smatch point;
+    EXPECT_FALSE(std::regex_search(prose, point, std::regex("[0-9]\\.[0-9]"))) << point.str();
+    EXPECT_NE(el.Text.find("603980,3930 m"), std::string::npos) << el.Text;
+    // The window's own texts are the Greek window's.
+    static const std::regex greekField(R"(\| HTRS07 X \| `[0-9]+,[0-9]{3}` \|)");
+    EXPECT_TRUE(std::regex_search(el.Text, greekField));
+}
+
+// A grid that the converter refuses is refused with the converter's reason, in the chosen language.
+TEST_F(ExplainTest, ABadGridIsRefusedWithTheConvertersReason) {
+    const std::string shortGrid = dir_.File("short.dne");
+    {
+        std::ofstream f(shortGrid, std::ios::binary);
+        f << "0123456789";
+    }
+    const std::string spacing = dir_.File("spacing.dne");
+    GridHeader h = test::SmallGridHeader();
+    h.Spacing = 1000.0;
+    test::WriteGrid(spacing, h, test::SmallGridCodes);
+    struct Case {
+        std::string Grid;
+        std::string En;
+        std::string El;
+    };
+    const Case cases[] = {
+        {shortGrid, "is not a valid grid: 10 bytes, shorter than the 32-byte header",
+         "δεν είναι έγκυρος κάναβος: 10 byte, λιγότερα από τα 32 byte της κεφαλίδας"},
+        {spacing, "is not a valid grid: the node spacing is 1000 m, not 2000 m",
+         "η ισοδιάσταση των κόμβων είναι 1000 m, όχι 2000 m"},
+        {dir_.File("missing.dne"), "cannot open " + dir_.File("missing.dne") + ": No such file or directory",
+         "δεν ανοίγει το " + dir_.File("missing.dne") + ": δεν υπάρχει"},
+        {dir_.File(""), "Is a directory", "είναι φάκελος"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Grid);
+        const test::ToolResult en =
+            RunExplain({"--grid", c.Grid, "--from", "tm07", "--lang", "en", "1", "2", "3"});
+        EXPECT_EQ(en.Status, 1);
+        EXPECT_EQ(en.Out, "");
+        EXPECT_NE(en.Err.find(c.En), std::string::npos) << en.Err;
+        EXPECT_EQ(en.Err.find("αρχείο"), std::string::npos) << en.Err;
+        const test::ToolResult el =
+            RunExplain({"--grid", c.Grid, "--from", "tm07", "--lang", "el", "1", "2", "3"});
+        EXPECT_EQ(el.Status, 1);
+        EXPECT_NE(el.Err.find(c.El), std::string::npos) << el.Err;
+        EXPECT_EQ(el.Err.find("valid grid"), std::string::npos) << el.Err;
+        EXPECT_EQ(el.Err.find("cannot open"), std::string::npos) << el.Err;
+    }
+}
+
+// On the last node row or column the index that the formula gives is that node's, and the step shows the
+// last-cell rule that takes it one back, to the number that it prints.
+TEST_F(ExplainTest, TheLastCellRuleIsShownOnTheLastNodeRowOrColumn) {
+    struct Case {
+        std::array<std::string, 3> Texts;
+        std::vector<std::string> Present;
+        std::vector<std::string> Absent;
+    };
+    const Case cases[] = {
+        {{"1020000", "2640000", "0"},
+         {"+ 1 = 401, the last node row: the point lies on the north edge of the last cell, i = 401 − 1 "
+          "[6.2] | 400 |",
+          "+ 1 = 491, the last node column: the point lies on the east edge of the last cell, j = 491 − 1 | "
+          "490 |"},
+         {}},
+        {{"1020000", "2000000", "0"},
+         {"j = 491 − 1 | 490 |", "cell row i = floor((N07 − 1840000) / 2000) + 1 [6.2] | 81 |"},
+         {"last node row"}},
+        {{"1019999.999", "2639999.99", "0"}, {"+ 1 [6.2] | 400 |", "+ 1 | 490 |"}, {"last node"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Texts[0] + " " + c.Texts[1]);
+        const ExplainResult r = Explain(demo_, "tm07", c.Texts);
+        ASSERT_TRUE(r.Ok) << r.Error;
+        for (const std::string& p : c.Present) {
+            EXPECT_NE(r.Text.find(p), std::string::npos) << p << "\n" << r.Text;
+        }
+        for (const std::string& a : c.Absent) {
+            EXPECT_EQ(r.Text.find(a), std::string::npos) << a;
+        }
+    }
+    const ExplainResult el = Explain(demo_, "tm07", {"1020000", "2640000", "0"}, Lang::El);
+    ASSERT_TRUE(el.Ok) << el.Error;
+    EXPECT_NE(el.Text.find("η τελευταία γραμμή κόμβων"), std::string::npos);
 }
 
 } // namespace

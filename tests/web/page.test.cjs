@@ -295,7 +295,7 @@ async function StepsState(page) {
         const fields = {};
         const typed = [];
         for (const row of tables[tables.length - 1].tBodies[0].rows) {
-            const [name, , text] = row.cells;
+            const [, text, name] = row.cells;
             const code = text.querySelector("code");
             fields[name.textContent] = code ? code.textContent : "";
             if (text.querySelector("em") && code) typed.push(name.textContent);
@@ -379,10 +379,13 @@ test("the steps in Greek read the typed \",\", run no typed script, and stay und
         await WaitSteps(page, 1);
         const steps = await StepsState(page);
         assert.deepEqual([steps.doc.lang, steps.doc.example, steps.doc.active], ["el", "Από TM07 E, N, H", 0]);
-        assert.match(steps.note, /υποδιαστολή.*«,».*\n.*decimal point \(\.\); the window with ","/s);
-        // The steps write "." where the window writes ","; the typed texts are shown as typed, "," read as ".".
+        // The Greek steps write "," as the Greek window does, so no note; the typed texts are handed over with
+        // "," written as ".".
+        assert.equal(steps.note, null);
+        const inputs = ["Text2(5)", "Text2(6)", "Text2(7)"];
         const window = await S.FieldTexts(page, Object.keys(steps.doc.fields));
-        const dotted = Object.fromEntries(Object.entries(window).map(([n, t]) => [n, t.replace(",", ".")]));
+        const dotted = Object.fromEntries(Object.entries(window).map(
+            ([n, t]) => [n, inputs.includes(n) ? t.replace(",", ".") : t]));
         assert.deepEqual(steps.doc.fields, dotted);
         assert.equal(steps.doc.fields["Text2(5)"], typed[0].replace(",", "."));
         assert.equal(await page.evaluate(() => document.body.dataset.ran), undefined);
@@ -404,7 +407,8 @@ test("the steps in Greek read the typed \",\", run no typed script, and stay und
         assert.equal(stopped.doc.stopped, true);
         assert.equal(stopped.doc.fields["Text2(5)"], "1000");
         assert.deepEqual(stopped.doc.fields, Object.fromEntries(Object.entries(
-            await S.FieldTexts(page, Object.keys(stopped.doc.fields))).map(([n, t]) => [n, t.replace(",", ".")])));
+            await S.FieldTexts(page, Object.keys(stopped.doc.fields))).map(
+            ([n, t]) => [n, inputs.includes(n) ? t.replace(",", ".") : t])));
     });
 });
 

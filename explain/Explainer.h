@@ -1,0 +1,171 @@
+// The worked steps of one conversion as a document under construction: the class that the step files
+// (Steps.cpp, CellStep.cpp), the self-check (SelfCheck.cpp) and the example and its headers (Example.cpp)
+// share. Every number of a step is computed by the geodesy and grid routines that the commands call, and
+// compared, as the row prints it, with the value that the command itself held (ExplainWindow's record).
+#pragma once
+
+#include "core/Application.h"
+#include "core/Forms.h"
+#include "explain/Document.h"
+#include "explain/Explain.h"
+#include "explain/ExplainWindow.h"
+#include "explain/Prose.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
+#include "grid/GridFile.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hte::explain {
+
+// The steps and the command disagree, or an example that must complete did not.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Explainer {
+public:
+    // separator is the decimal separator of the window, which the steps write too.
+    Explainer(const GridSource& grid, Lang lang, std::string separator, ExplainWindow& window,
+              Application& app, std::unique_ptr<RecordReader> reader, std::string formulasLink)
+        : grid_(grid), lang_(lang), sep_(std::move(separator)), window_(window), app_(app),
+          reader_(std::move(reader)), formulasLink_(std::move(formulasLink)) {}
+
+    // The tool's page: a heading, the grid, and the one example.
+    void PointHeader();
+    // docs/examples.md: the heading, the synthetic-grid warning and how the file is made.
+    void ExamplesHeader();
+    // Runs the form's command on the typed texts and explains it under the given heading.
+    // For a latitude and longitude form, geo is the point as the converter read it.
+    CommandOutcome Example(const Form& form, const std::string& heading,
+                           const std::array<std::string, 3>& texts, const GeodeticReading* geo = nullptr);
+
+    // The docs generator demands that every example completes.
+    bool Strict = false;
+
+    const Document& Doc() const { return doc_; }
+    // The typed texts that were read only in part or as 0, as the program notes them on standard error.
+    const std::vector<std::string>& Notes() const { return notes_; }
+
+private:
+    // The steps after the input step, from the typed values as read.
+    CommandOutcome FromHtrs07Xyz(const std::array<double, 3>& typed);
+    CommandOutcome FromTm07(const std::array<double, 3>& typed);
+    CommandOutcome FromTm87(const std::array<double, 3>& typed);
+    // The tm87 steps after the cell of the uncorrected TM07 position, whose outcome cell is.
+    CommandOutcome Tm87Corrected(CommandOutcome cell, const WorkingSet& ws, const Projected& p07u,
+                                 double n07u, double h07);
+
+    Inline T(const char* en, const char* el) const { return Markup(Tr(lang_, en, el)); }
+    std::string S(const char* en, const char* el) const { return Tr(lang_, en, el); }
+
+    // The step table: Step starts the next numbered step, Row adds a quantity to it.
+    void Step() {
+        ++step_;
+        numbered_ = true;
+    }
+    void Row(const Inline& quantity, const Inline& value) {
+        doc_.Row({Markup(numbered_ ? std::to_string(step_) : std::string()), Localised(quantity, sep_),
+                  Localised(value, sep_)});
+        numbered_ = false;
+    }
+    void Row(const std::string& quantity, const std::string& value) { Row(Markup(quantity), Markup(value)); }
+    // A row whose value the command computed too.
+    void Row(const std::string& quantity, const std::string& steps, const std::string& command) {
+        Row(quantity, Agree(steps, command));
+    }
+
+    // ---- The self-check (SelfCheck.cpp) ----
+    // The steps' text of a value, which must be the text of the command's own value at the same precision.
+    std::string Agree(const std::string& steps, const std::string& command) const;
+    // The working values that the command held when it showed a number in field id for the nth time (from
+    // 0), or when it stopped on a value that is not finite.
+    const WorkingSet& Held(FieldId id, int nth = 0) const;
+    // The number that the command showed in field id (its first showing).
+    double ShownValue(FieldId id) const;
+    // The command's Show: a value that is not finite stops it (message, nothing written); otherwise the
+    // field must end up with its text.
+    bool Shows(FieldId id, double value, std::string_view pattern = Pattern::Coordinate);
+    void Empties(std::initializer_list<FieldId> ids);
+    // The stops of the command, with the reason in the reader's language.
+    CommandOutcome StopNonFinite();
+    CommandOutcome Stop(CommandOutcome outcome, const std::string& why, std::string_view message);
+    // Every field of the window, the messages and the outcome must be what the steps give.
+    void CheckWindow(const Form& form, const std::array<std::string, 3>& texts, CommandOutcome outcome);
+
+    // ---- Steps (Steps.cpp) ----
+    // The steps of a latitude and longitude form before those of the window form it goes through: the
+    // angles as read, the formula to that form's coordinates and their rounding to the converter's texts.
+    void GeodeticSteps(const Form& form, const std::array<std::string, 3>& texts, const GeodeticReading& geo);
+    // Step 1 of every conversion, the typed values as read, and the command's test of them.
+    CommandOutcome InputStep(const Form& form, const std::array<std::string, 3>& texts,
+                             const std::array<double, 3>& values);
+    // Three fields of one position, as the command shows them one after the other.
+    bool ShowsAll(const std::array<FieldId, 3>& ids, const Cartesian& c) {
+        return Shows(ids[0], c.X) && Shows(ids[1], c.Y) && Shows(ids[2], c.Z);
+    }
+    // Three rows of one Cartesian position, against the command's CurX, CurY, CurZ or ShiftX, ShiftY, ShiftZ.
+    void CartesianRows(const std::array<std::string, 3>& names, const Cartesian& c, const Cartesian& command);
+    bool InverseSteps(const LatLon& g, double h, const std::string& latitude,
+                      const std::array<std::string, 3>& names, const std::array<FieldId, 3>& fields,
+                      Cartesian& c);
+    // X′, Y′, Z′ of the forward shift and their fields.
+    CommandOutcome ShiftStep(const Cartesian& shifted);
+    // The ΕΓΣΑ-87 position of the shift as TM87 E, N, H, corrected when the cell gave corrections.
+    CommandOutcome ShiftedAsTm87(const Cartesian& shifted, CommandOutcome cell, const WorkingSet& ws,
+                                 const char* latitudeEn, const char* latitudeEl);
+
+    // ---- The cell (CellStep.cpp) ----
+    // The cell step, the node step and the interpolation step of a TM07 position, through the grid's own
+    // routines; ws ends as they leave it. Done, OutOfGrid and ReadFailed let the command go on; NonFinite and
+    // FarOutside stop it.
+    CommandOutcome CellSteps(double e07, double n07, WorkingSet& ws);
+    std::string IndexRule(const std::string& formula, std::optional<std::int32_t> node, std::int32_t cell,
+                          const char* name) const;
+    CommandOutcome CellOutside(CommandOutcome outcome, const WorkingSet& ws);
+    void NodeStep(const WorkingSet& ws, const std::array<NodeRecord, 4>& records);
+    CommandOutcome InterpolationStep(const WorkingSet& ws);
+
+    // ---- The example (Example.cpp) ----
+    void RoundTrip(const std::array<std::string, 3>& typed);
+    std::optional<std::array<double, 3>> ThereAgain(const Cartesian& c07) const;
+    void WindowTable(const Form& form);
+    void StopNote();
+
+    const GridSource& grid_;
+    Lang lang_;
+    std::string sep_;
+    ExplainWindow& window_;
+    Application& app_;
+    std::unique_ptr<RecordReader> reader_;
+    std::string formulasLink_;
+    Document doc_;
+
+    std::vector<std::string> notes_;
+    int step_ = 0;
+    bool numbered_ = false;
+    std::array<std::optional<std::string>, TotalFieldCount> expected_{};
+    std::vector<std::string> expectedMessages_;
+    std::vector<std::string> why_;
+    std::optional<FieldId> nonFinite_;
+    CommandOutcome stoppedBy_ = CommandOutcome::Done;
+    // The typed values as the command read them; the tm87 form's typed TM87 E, N, H as the steps read them,
+    // and its HTRS07 X, Y, Z, unrounded, as the steps and as the command computed them: the way there again
+    // starts from these.
+    std::array<double, 3> commandTyped_{};
+    std::array<double, 3> finalTm87_{};
+    Cartesian finalXyz_{};
+    Cartesian commandXyz_{};
+};
+
+// The message of a command's zero test.
+std::string_view ZeroMessageOf(InputForm command);
+// How a command ended, for the messages of the self-check.
+std::string OutcomeName(CommandOutcome o);
+
+} // namespace hte::explain

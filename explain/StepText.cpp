@@ -1,0 +1,44 @@
+// The number text of the worked steps.
+#include "explain/StepText.h"
+
+#include "geodesy/Constants.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace hte::explain {
+
+std::string Fixed(double value, int decimals) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "inf" : "-inf";
+    }
+    std::array<char, 400> buf{};
+    std::snprintf(buf.data(), buf.size(), "%.*f", decimals, value);
+    std::string text(buf.data());
+    // No minus sign on a value that rounds to zero, as in the window.
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+std::string Metres(double value) {
+    return std::isfinite(value) ? Fixed(value, 4) + " m" : Fixed(value, 4);
+}
+
+std::string Angle(double radians) {
+    if (!std::isfinite(radians)) {
+        return Fixed(radians, 0);
+    }
+    return Angle(radians * 180.0 / Pi, radians);
+}
+
+std::string Angle(double degrees, double radians) {
+    return Fixed(degrees, 10) + "° = " + Fixed(radians, 12) + " rad";
+}
+
+} // namespace hte::explain
