@@ -82,8 +82,7 @@ private:
 // Blank lines (blanks, tabs, CR only) and lines whose first other character is '#' hold no point.
 bool IsSkippedLine(std::string_view line);
 
-// A point line: three numbers, optionally preceded by an id. With blank separators, everything before the
-// last three fields is the id.
+// A point line: three numbers, optionally preceded by an id, which is the first field alone.
 //
 // This is the reader of plain lines (no double quote, no ';'): commas separate the fields when the line has
 // one, else runs of tabs, else runs of blanks. For such lines, when it finds a point, it is the point that

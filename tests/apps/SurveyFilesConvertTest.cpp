@@ -191,13 +191,14 @@ TEST_F(SurveyFilesConvertTest, BadAnglesAreBadInputWithTheirReason) {
     }
 }
 
-// A height too large for a double gives no coordinates: a non-finite row without values.
-TEST_F(SurveyFilesConvertTest, LatitudeAndLongitudeWithoutFiniteCoordinatesAreNonFinite) {
+// A height too large for a double is no number: a bad-input row without values, never a value read as
+// infinite.
+TEST_F(SurveyFilesConvertTest, AHeightTooLargeForADoubleIsBadInput) {
     const test::ToolResult r =
         Convert({"--from", "geo07", "--select", "id,X07,E87,status"}, "Q,37.9,23.7,1e400\n");
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(Lines(r.Out).at(1), "Q,,,non-finite");
-    EXPECT_EQ(r.Err, "line 1: the position gives coordinates that are not finite\n");
+    EXPECT_EQ(Lines(r.Out).at(1), "Q,,,bad-input");
+    EXPECT_EQ(r.Err, "line 1: field 4 '1e400' is too large to be read\n");
 }
 
 // Written with ';' and decimal commas, then read by our own reader: every cell comes back, numbers as the
@@ -253,21 +254,24 @@ TEST_F(SurveyFilesConvertTest, SelectPicksColumnsAndRefusesAnUnknownNameListingT
 }
 
 TEST_F(SurveyFilesConvertTest, QuotesLeftOpenAndIdsNotUtf8AreReported) {
-    // A quote never closed: one bad-input row with the reason, the points before it kept.
+    // A quote never closed: one bad-input row with the reason for its line, the points before it kept, and
+    // the line after it read on its own (a 2D point 4, 5, outside the grid).
     const test::ToolResult open =
         Convert({"--from", "tm07"}, "P1,476543.210,2205432.100,150\n\"P2,1,2,3\n4,5\n");
     EXPECT_EQ(open.Status, 1);
     const std::vector<std::string> rows = Lines(open.Out);
-    ASSERT_EQ(rows.size(), 3U) << open.Out;
+    ASSERT_EQ(rows.size(), 4U) << open.Out;
     EXPECT_TRUE(rows[1].ends_with(",ok"));
     EXPECT_TRUE(rows[2].ends_with(",bad-input"));
+    EXPECT_TRUE(rows[3].ends_with(",out-of-grid"));
     EXPECT_TRUE(open.Err.starts_with("line 2: the input ends inside a quoted field")) << open.Err;
 
-    // A cp1253 id read as UTF-8: the row is kept, and standard error suggests the encoding once.
+    // A cp1253 id read as UTF-8: the row is kept, standard error suggests the encoding once, and the run
+    // is not all ok.
     const test::ToolResult greek =
         test::RunTool(ConvertMain, {"--grid", grid_, "--from", "tm07"},
                       "\xD3\x31,476543.210,2205432.100,150\n\xD3\x32,476543.210,2205432.100,150\n");
-    EXPECT_EQ(greek.Status, 0);
+    EXPECT_EQ(greek.Status, 1);
     EXPECT_NE(greek.Err.find("line 1: the byte at column 1 is not UTF-8"), std::string::npos) << greek.Err;
     EXPECT_NE(greek.Err.find("--encoding cp1253"), std::string::npos);
     EXPECT_EQ(greek.Err.find("line 2"), std::string::npos) << "said once";

@@ -57,10 +57,15 @@ const SplitCase SplitCases[] = {
      Separator::Tab,
      {"P1", "400000", "2100000", "0", "OLIVE TREE"}},
     {"runs of blanks", "  P1   400000  2100000 10 ", Separator::Blank, {"P1", "400000", "2100000", "10"}},
-    {"quotes are plain characters between blanks",
+    {"a quoted field between blanks holds its blanks",
      R"("P 1" 4 5 6)",
      Separator::Blank,
-     {"\"P", "1\"", "4", "5", "6"}},
+     {"P 1", "4", "5", "6"}},
+    {"a quote inside a blank-separated field is an ordinary character",
+     R"(G1 37°58'31.5" 23°43'12.2")",
+     Separator::Blank,
+     {"G1", "37°58'31.5\"", "23°43'12.2\""}},
+    {"a quote that closes before other text is no quoting", R"("P"1 4 5)", Separator::Blank, {"\"P\"1", "4", "5"}},
     {"empty fields", ";;", Separator::Semicolon, {"", "", ""}},
 };
 
@@ -131,9 +136,9 @@ TEST(FieldSplitterTest, ALeadingQuoteNeverClosedOpensTheRecord) {
     RecordFields now;
     SplitRecord("\"P 1 4 5 6", now);
     EXPECT_TRUE(now.OpenQuote);
-    SplitRecord("\"P 1\" 4 5 6", now); // closed: quotes stay plain characters between blanks
+    SplitRecord("\"P 1\" 4 5 6", now); // closed: one quoted field
     EXPECT_FALSE(now.OpenQuote);
-    EXPECT_EQ(now.Fields, (Fields{"\"P", "1\"", "4", "5", "6"}));
+    EXPECT_EQ(now.Fields, (Fields{"P 1", "4", "5", "6"}));
 }
 
 TEST(FieldSplitterTest, NumbersReadTheDecimalCommaOnlyWhereTheRecordHasOne) {
@@ -190,7 +195,8 @@ TEST(FieldSplitterTest, RandomLinesThatTodayReadsGiveTheSamePoint) {
         // The default rule over the new fields finds today's id and values, and no 2D point.
         PointFields point;
         SelectDefault(
-            line, record, [](std::string_view f) { return ParseNumberStrict(f).has_value(); }, true, point);
+            record, [](std::string_view f) { return ParseNumberStrict(f).has_value(); }, InputKind::Projected,
+            point);
         ASSERT_TRUE(point.Ok) << point.Error;
         EXPECT_FALSE(point.TwoD);
         EXPECT_EQ(point.Id, today.Id);
