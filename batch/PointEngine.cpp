@@ -200,7 +200,7 @@ std::string CsvHeader(const BatchOptions& options) {
         return header;
     }
     for (const std::string& name : names) {
-        header += header.empty() ? "" : ",";
+        header += &name == &names.front() ? "" : ",";
         header += name;
     }
     header += '\n';
