@@ -332,7 +332,8 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
         point_.Ok = false;
         lastTwoD_ = false;
         input_.NonFinite = false;
-        point_.Error = "the line is not " + std::string(input::EncodingName(options_.Encoding)) + " text: " + why;
+        point_.Error =
+            "the line is not " + std::string(input::EncodingName(options_.Encoding)) + " text: " + why;
     } else {
         if (!decoder_) {
             // Under the default encoding every line is checked, so that a byte that is not UTF-8 is named
@@ -436,10 +437,10 @@ bool PointEngine::ReadsWithInputDecimalComma(std::string_view text) {
 bool PointEngine::LooksNumbered() const {
     // A small whole number first and a height beyond 10 km: most likely a point number, E and N.
     const std::string_view first = point_.Values[0];
-    const bool smallWhole =
-        !first.empty() && first.size() <= 6 && first.find_first_not_of("0123456789") == std::string_view::npos;
-    return !options_.Columns && InputKindOf(options_.From) == input::InputKind::Projected && point_.Id.empty() &&
-           !lastTwoD_ && smallWhole && std::fabs(point_.Numbers[2]) > 10000.0;
+    const bool smallWhole = !first.empty() && first.size() <= 6 &&
+                            first.find_first_not_of("0123456789") == std::string_view::npos;
+    return !options_.Columns && InputKindOf(options_.From) == input::InputKind::Projected &&
+           point_.Id.empty() && !lastTwoD_ && smallWhole && std::fabs(point_.Numbers[2]) > 10000.0;
 }
 
 void PointEngine::AppendId(std::string& out) {
@@ -498,8 +499,9 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     lastNumbered_ = false;
     if (!point_.Ok) {
         if (lineNotUtf8_) {
-            point_.Error += "; the line holds bytes that are not UTF-8 (for a file in the Windows Greek code page "
-                            "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7)";
+            point_.Error +=
+                "; the line holds bytes that are not UTF-8 (for a file in the Windows Greek code page "
+                "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7)";
         }
         if (!IsSafeText(point_.Error)) {
             point_.Error = SafeText(point_.Error);

@@ -165,8 +165,8 @@ private:
     bool fastPath_ = true;
     bool lastTwoD_ = false;
     bool lastNumbered_ = false;
-    bool lineUnsafe_ = false;  // the line being converted holds a byte that is not UTF-8, or a NUL
-    bool lineNotUtf8_ = false; // ... a byte that is not UTF-8
+    bool lineUnsafe_ = false;           // the line being converted holds a byte that is not UTF-8, or a NUL
+    bool lineNotUtf8_ = false;          // ... a byte that is not UTF-8
     std::array<std::string, 2> angles_; // the latitude and longitude as given, for the geodetic forms
     UnsafeByte notUtf8_;
     CellCheck check_;

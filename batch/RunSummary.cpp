@@ -20,7 +20,8 @@ std::string SummaryLine(std::string_view program, const RunCounts& counts, std::
         line += "; header line " + std::to_string(counts.HeaderLine) + " skipped";
     }
     if (counts.BlankLines > 0) {
-        line += "; " + count(counts.BlankLines, counts.BlankLines == 1 ? "blank line skipped" : "blank lines skipped");
+        line += "; " + count(counts.BlankLines,
+                             counts.BlankLines == 1 ? "blank line skipped" : "blank lines skipped");
     }
     if (counts.LookNumbered > 0) {
         line += "; " + count(counts.LookNumbered, counts.LookNumbered == 1 ? "row looks" : "rows look") +

@@ -9,7 +9,8 @@ namespace hte::tools::input {
 
 // The words added to the report of a row that fails with values that look like a point number, E and N,
 // and to the summary.
-inline constexpr std::string_view NumberedHint = "if the first column is a point number, use --columns id,e,n";
+inline constexpr std::string_view NumberedHint =
+    "if the first column is a point number, use --columns id,e,n";
 
 struct RunCounts {
     std::uint64_t Read = 0; // point records, bad ones included; not the header, blank or comment lines
@@ -27,7 +28,8 @@ struct RunCounts {
 // "PROGRAM: 1200 points read: 1180 ok, 12 out-of-grid, 5 bad-input, 2 zero-input, 1 non-finite", then
 // "; 40 2D points given H = 0" when there were any, "; header line 1 skipped" when one was, "; 3 blank lines
 // skipped" when there were any, and "; 12 rows look like point number, E, N: if the first column is a point
-// number, use --columns id,e,n" when some did, and a line end. okWord names the ok status ("ok", or "covered" for the grid tool's check).
+// number, use --columns id,e,n" when some did, and a line end. okWord names the ok status ("ok", or "covered"
+// for the grid tool's check).
 std::string SummaryLine(std::string_view program, const RunCounts& counts, std::string_view okWord = "ok");
 
 } // namespace hte::tools::input

@@ -212,8 +212,9 @@ void SelectDefault(const RecordFields& fields, const ValueTest& isValue, InputKi
     if (n > 4) {
         out.Id = f[0]; // most likely an id followed by too many values
     }
-    out.Error = Concat(allowTwoD ? "expected two or three numbers" : "expected three numbers",
-                       ", optionally preceded by an id; found ", FieldsFound(n), "; ", ColumnsSuggestion(kind));
+    out.Error =
+        Concat(allowTwoD ? "expected two or three numbers" : "expected three numbers",
+               ", optionally preceded by an id; found ", FieldsFound(n), "; ", ColumnsSuggestion(kind));
 }
 
 bool IsHeaderRecord(const RecordFields& fields, const ValueTest& isValue) {

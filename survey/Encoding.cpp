@@ -247,9 +247,10 @@ bool Decoder::Decode(std::string_view text, std::string& out, std::string& error
     while (iconv(cd, &in, &inLeft, &dest, &outLeft) == static_cast<std::size_t>(-1)) {
         const auto offset = static_cast<std::size_t>(in - text.data());
         if (ok) {
-            error = errno == EILSEQ ? ByteAt(text, offset) + " is not a character of " +
-                                          std::string(EncodingName(encoding_))
-                                    : "the text cannot be converted from " + std::string(EncodingName(encoding_));
+            error =
+                errno == EILSEQ
+                    ? ByteAt(text, offset) + " is not a character of " + std::string(EncodingName(encoding_))
+                    : "the text cannot be converted from " + std::string(EncodingName(encoding_));
             ok = false;
         }
         if (errno != EILSEQ || inLeft == 0 || outLeft < Replacement.size()) {

@@ -281,7 +281,8 @@ RecordAssembler::State RecordAssembler::Refuse(std::string reason) {
     std::size_t start = text.find('\n');
     while (start != std::string_view::npos) {
         const std::size_t end = text.find('\n', start + 1);
-        following_.emplace_back(text.substr(start + 1, end == std::string_view::npos ? text.npos : end - start - 1));
+        following_.emplace_back(
+            text.substr(start + 1, end == std::string_view::npos ? text.npos : end - start - 1));
         start = end;
     }
     return State::Refused;

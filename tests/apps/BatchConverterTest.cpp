@@ -136,9 +136,9 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     const auto lines = Lines(r.Out);
     ASSERT_EQ(lines.size(), 7U);
     EXPECT_EQ(lines[0], Header);
-    const std::pair<const char*, const char*> expected[] = {{"good", "ok"},         {"zero", "zero-input"},
-                                                            {"text", "bad-input"},  {"west", "out-of-grid"},
-                                                            {"huge", "bad-input"},  {"far", "out-of-grid"}};
+    const std::pair<const char*, const char*> expected[] = {{"good", "ok"},        {"zero", "zero-input"},
+                                                            {"text", "bad-input"}, {"west", "out-of-grid"},
+                                                            {"huge", "bad-input"}, {"far", "out-of-grid"}};
     for (std::size_t k = 0; k < 6; ++k) {
         const auto cells = Cells(lines[k + 1]);
         ASSERT_EQ(cells.size(), 20U) << lines[k + 1];

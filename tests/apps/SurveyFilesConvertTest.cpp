@@ -369,7 +369,8 @@ const EdgeCase EdgeCases[] = {
      "p3 \xff\xfe 2150000 100\n",
      1,
      {"p3|bad-input"},
-     {"line 1: field 2 '\xEF\xBF\xBD\xEF\xBF\xBD' is not a number; the line holds bytes that are not UTF-8 (for a "
+     {"line 1: field 2 '\xEF\xBF\xBD\xEF\xBF\xBD' is not a number; the line holds bytes that are not UTF-8 "
+      "(for a "
       "file in the Windows Greek code page try --encoding cp1253"},
      {}},
     {"blanks: five fields are no point, and the reason names --columns",
@@ -393,7 +394,8 @@ const EdgeCase EdgeCases[] = {
      "1;476543,210;4205432,100\n2;476601,874;4205498,350\n",
      1,
      {"|out-of-grid", "|out-of-grid"},
-     {"line 1: the point lies outside the grid; no corrections (cell i -1681, j -19); if the first column is a "
+     {"line 1: the point lies outside the grid; no corrections (cell i -1681, j -19); if the first column is "
+      "a "
       "point number, use --columns id,e,n\n",
       "; 2 rows look like point number, E, N: if the first column is a point number, use --columns id,e,n\n"},
      {}},
@@ -438,7 +440,8 @@ const EdgeCase EdgeCases[] = {
      {"line 2:"}},
     {"a quote never closed before the end of the input",
      {"--from", "tm87"},
-     "P1,476543.210,4205432.100,150\n\"P2,1,2,3\nP3,476543.210,4205432.100,150\n\nP4,476543.210,4205432.100,150\n",
+     "P1,476543.210,4205432.100,150\n\"P2,1,2,3\nP3,476543.210,4205432.100,150\n\nP4,476543.210,4205432.100,"
+     "150\n",
      1,
      {"P1|ok", "|bad-input", "P3|ok", "P4|ok"},
      {"line 2: the input ends inside a quoted field that begins on line 2\n"},
@@ -533,17 +536,21 @@ TEST_F(SurveyFilesConvertTest, OneColumnRowsAreNeverEmptyAndTheSpreadsheetFormHa
     const test::ToolResult plain = Convert({"--from", "tm07"}, input);
     EXPECT_EQ(plainBom.Out, "\xEF\xBB\xBF" + plain.Out);
 
-    const test::ToolResult sheet = Convert({"--from", "tm07", "--spreadsheet", "--select", "id,E87,status"}, input);
-    EXPECT_EQ(sheet.Out, "\xEF\xBB\xBFid;E87;status\r\nP1;476393,640;ok\r\nP2;;out-of-grid\r\nP3;476393,640;ok\r\n");
+    const test::ToolResult sheet =
+        Convert({"--from", "tm07", "--spreadsheet", "--select", "id,E87,status"}, input);
+    EXPECT_EQ(sheet.Out,
+              "\xEF\xBB\xBFid;E87;status\r\nP1;476393,640;ok\r\nP2;;out-of-grid\r\nP3;476393,640;ok\r\n");
     const test::ToolResult spelled = Convert(
-        {"--from", "tm07", "--delimiter", ";", "--decimal-comma", "--bom", "--select", "id,E87,status"}, input);
-    EXPECT_EQ(spelled.Out, "\xEF\xBB\xBFid;E87;status\nP1;476393,640;ok\nP2;;out-of-grid\nP3;476393,640;ok\n");
+        {"--from", "tm07", "--delimiter", ";", "--decimal-comma", "--bom", "--select", "id,E87,status"},
+        input);
+    EXPECT_EQ(spelled.Out,
+              "\xEF\xBB\xBFid;E87;status\nP1;476393,640;ok\nP2;;out-of-grid\nP3;476393,640;ok\n");
 }
 
 // The grid tool's check reads a tab export with decimal commas with the same option.
 TEST_F(SurveyFilesConvertTest, CheckTakesTheInputDecimalComma) {
-    const test::ToolResult plain =
-        test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "-q"}, "P1,476543.210,2205432.100,0\n");
+    const test::ToolResult plain = test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "-q"},
+                                                 "P1,476543.210,2205432.100,0\n");
     const test::ToolResult tabs =
         test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "--input-decimal-comma", "-q"},
                       "P1\t476543,210\t2205432,100\t0\n");

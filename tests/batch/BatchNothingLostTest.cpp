@@ -258,8 +258,8 @@ TEST_F(BatchNothingLost, EveryPointGivesOneRowInOrderWithItsStatus) {
             std::to_string(statuses["out-of-grid"]) + " out-of-grid, " +
             std::to_string(statuses["bad-input"]) + " bad-input, " + std::to_string(statuses["zero-input"]) +
             " zero-input, " + std::to_string(statuses["non-finite"]) + " non-finite; " +
-            std::to_string(twoD_) + " 2D points given H = 0; header line 1 skipped; " + std::to_string(blank_) +
-            " blank lines skipped"};
+            std::to_string(twoD_) + " 2D points given H = 0; header line 1 skipped; " +
+            std::to_string(blank_) + " blank lines skipped"};
     std::vector<std::string> gotNotes;
     std::string gotReports;
     std::istringstream reports(err);

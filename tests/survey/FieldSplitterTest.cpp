@@ -65,7 +65,10 @@ const SplitCase SplitCases[] = {
      R"(G1 37°58'31.5" 23°43'12.2")",
      Separator::Blank,
      {"G1", "37°58'31.5\"", "23°43'12.2\""}},
-    {"a quote that closes before other text is no quoting", R"("P"1 4 5)", Separator::Blank, {"\"P\"1", "4", "5"}},
+    {"a quote that closes before other text is no quoting",
+     R"("P"1 4 5)",
+     Separator::Blank,
+     {"\"P\"1", "4", "5"}},
     {"empty fields", ";;", Separator::Semicolon, {"", "", ""}},
 };
 
