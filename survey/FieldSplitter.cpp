@@ -308,6 +308,12 @@ RecordAssembler::State RecordAssembler::Add(std::string_view line, std::uint64_t
     last_ = number;
     SplitRecord(text_, Rules, fields_);
     open_ = fields_.OpenQuote;
+    if (!open_ && !fields_.Error.empty() && last_ > first_) {
+        // A quote that a later line seems to close, with text after it: most likely a stray quote on the
+        // first line, which must not take the lines after it into one bad record.
+        return Refuse(Concat("a quoted field that begins on line ", std::to_string(first_), " ends on line ",
+                             std::to_string(last_), " with ", fields_.Error));
+    }
     return open_ ? State::NeedMore : State::Complete;
 }
 

@@ -116,9 +116,10 @@ public:
     enum class State : std::uint8_t {
         Complete, // Fields() holds the record of lines FirstLine() to LastLine()
         NeedMore, // a quoted field is open: give the next line
-        Refused,  // the record cannot be completed; Error() says why. Only its first line, FirstLine(), is
-                  // consumed: the lines after it, and the one just given, are in Following() to be read again
-                  // each as a record of its own, so that a stray quote costs one line
+        Refused,  // the record cannot be completed, or its quote closes on a later line with text after it;
+                  // Error() says why. Only its first line, FirstLine(), is consumed: the lines after it, and
+                  // the one just given, are in Following() to be read again each as a record of its own, so
+                  // that a stray quote costs one line
     };
     State Add(std::string_view line, std::uint64_t number);
     // A line that could not be read whole (too long) while a record may be open: an open record is refused.

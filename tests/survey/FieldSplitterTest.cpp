@@ -324,6 +324,15 @@ TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfReco
     EXPECT_EQ(number, RecordAssembler::MaxRecordLines + 1);
     EXPECT_EQ(manyLines.Following().size(), RecordAssembler::MaxRecordLines);
 
+    // A quote that a later line closes with text after it: the lines after the first are read again.
+    RecordAssembler stray;
+    EXPECT_EQ(stray.Add(R"(P1,"stray,1,2,3)", 1), RecordAssembler::State::NeedMore);
+    EXPECT_EQ(stray.Add("P2,1,2,3", 2), RecordAssembler::State::NeedMore);
+    EXPECT_EQ(stray.Add(R"(P3,"x"y,1,2,3)", 3), RecordAssembler::State::Refused);
+    EXPECT_EQ(stray.Error(),
+              "a quoted field that begins on line 1 ends on line 3 with text after a closing quote");
+    EXPECT_EQ(stray.Following(), (Fields{"P2,1,2,3", R"(P3,"x"y,1,2,3)"}));
+
     RecordAssembler cut;
     cut.Add(R"(P1,"note)", 1);
     EXPECT_EQ(cut.Abandon(2, "is longer than 65536 bytes"), RecordAssembler::State::Refused);
