@@ -70,7 +70,7 @@ struct InputState {
     input::RecordAssembler Records;               // records whose quoted fields span lines
     std::deque<PendingLine> Pending;              // lines to read again, before the next of the input
     std::uint64_t HeaderLine = 0;
-    UnsafeByte HeaderNotUtf8; // where the header holds a byte that is not UTF-8, or a NUL
+    UnsafeByte HeaderNotUtf8; // where the header holds a byte that is not UTF-8, or a NUL (UnsafeByteIn)
     std::uint64_t BlankLines = 0;
     std::uint64_t BytesRead = 0;
     std::size_t GroupLines = 0; // records and bytes of text in the blocks of the group so far
@@ -131,10 +131,8 @@ void TakeRecord(const BatchOptions& options, InputState& state, Block& block, st
         if (!state.SeenContent && first.Header) {
             state.SeenContent = true;
             state.HeaderLine = number;
-            if (options.Encoding == input::Encoding::Utf8) {
-                if (const std::optional<std::size_t> bad = input::FirstUnsafeByte(text)) {
-                    state.HeaderNotUtf8 = UnsafeByte{number, *bad, text[*bad] == '\0'};
-                }
+            if (const std::optional<std::size_t> bad = UnsafeByteIn(text, options.Encoding)) {
+                state.HeaderNotUtf8 = UnsafeByte{number, *bad, text[*bad] == '\0'};
             }
             if (!options.Quiet) {
                 err << options.Program << ": line " << number
@@ -404,7 +402,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     HeldReports held;
     const auto write = [&](Block& block) {
         Write(out, block.Out);
-        if (notedUtf8 || options.Encoding != input::Encoding::Utf8) {
+        if (notedUtf8) {
             Write(err, block.Err);
         } else {
             if (block.StartsGroup) {

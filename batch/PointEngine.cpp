@@ -123,6 +123,15 @@ bool ParseInputForm(std::string_view text, InputForm& form) {
     return true;
 }
 
+std::optional<std::size_t> UnsafeByteIn(std::string_view text, input::Encoding encoding) {
+    if (encoding == input::Encoding::Utf8) {
+        return input::FirstUnsafeByte(text);
+    }
+    // A code page's NUL is the byte 0, in the same column; every other byte is decoded or refused.
+    const std::size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? std::nullopt : std::optional<std::size_t>(nul);
+}
+
 std::string_view StatusName(PointStatus status) {
     return StatusTexts[static_cast<std::size_t>(status)].Name;
 }
@@ -335,15 +344,13 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
         point_.Error =
             "the line is not " + std::string(input::EncodingName(options_.Encoding)) + " text: " + why;
     } else {
-        if (!decoder_) {
-            // Under the default encoding every line is checked, so that a byte that is not UTF-8 is named
-            // wherever it stands: in an id, a coordinate or a code column.
-            if (const std::optional<std::size_t> bad = input::FirstUnsafeByte(text)) {
-                lineUnsafe_ = true;
-                lineNotUtf8_ = input::FirstInvalidUtf8(text).has_value();
-                if (notUtf8_.Line == 0) {
-                    notUtf8_ = UnsafeByte{number, *bad, text[*bad] == '\0'};
-                }
+        // Every line is checked, so that a byte that is not UTF-8, or a NUL, is named wherever it stands: in
+        // an id, a coordinate or a code column.
+        if (const std::optional<std::size_t> bad = UnsafeByteIn(text, options_.Encoding)) {
+            lineUnsafe_ = true;
+            lineNotUtf8_ = !decoder_ && input::FirstInvalidUtf8(text).has_value();
+            if (notUtf8_.Line == 0) {
+                notUtf8_ = UnsafeByte{number, *bad, text[*bad] == '\0'};
             }
         }
         ReadPoint(decoder_ ? std::string_view(decoded_) : text);

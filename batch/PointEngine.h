@@ -96,6 +96,10 @@ struct UnsafeByte {
     bool Nul = false;
 };
 
+// Where a line in the encoding holds the first byte that the rows write as U+FFFD: one that is not UTF-8
+// under the default encoding, or a NUL under any.
+std::optional<std::size_t> UnsafeByteIn(std::string_view text, input::Encoding encoding);
+
 // One worker's engine: an Application over a MemoryWindow with the grid loaded (and a second one for the
 // way back when the round trip is asked for).
 class PointEngine {
