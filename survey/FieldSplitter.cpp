@@ -34,6 +34,24 @@ private:
     std::size_t used_ = 0;
 };
 
+// The text of a quoted field after its opening quote, pos at the character after that quote: "" stands for
+// one quote. True, with pos after the closing quote, when the quote closes in the line.
+bool ReadQuotedText(std::string_view line, std::size_t& pos, std::string& field) {
+    while (pos < line.size()) {
+        if (line[pos] == '"') {
+            if (pos + 1 < line.size() && line[pos + 1] == '"') {
+                field += '"';
+                pos += 2;
+                continue;
+            }
+            ++pos;
+            return true;
+        }
+        field += line[pos++];
+    }
+    return false;
+}
+
 // Splits at every separator character outside quotes; a field that begins with a quote (after blanks) is
 // quoted. semicolonSeen tells whether a ';' acted as a separator.
 void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSeparates, RecordFields& out,
@@ -48,21 +66,7 @@ void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSe
         std::string& field = fields.Next();
         if (pos < line.size() && line[pos] == '"') {
             ++pos;
-            bool closed = false;
-            while (pos < line.size()) {
-                if (line[pos] == '"') {
-                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                        field += '"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    closed = true;
-                    break;
-                }
-                field += line[pos++];
-            }
-            if (!closed) {
+            if (!ReadQuotedText(line, pos, field)) {
                 out.OpenQuote = true;
                 return;
             }
@@ -119,22 +123,11 @@ bool IsBlankOrTab(char c) {
 bool ReadBlankQuoted(std::string_view line, std::size_t& pos, std::string& field) {
     std::size_t at = pos + 1;
     field.clear();
-    while (at < line.size()) {
-        if (line[at] == '"') {
-            if (at + 1 < line.size() && line[at + 1] == '"') {
-                field += '"';
-                at += 2;
-                continue;
-            }
-            if (at + 1 < line.size() && !IsBlankOrTab(line[at + 1])) {
-                return false;
-            }
-            pos = at + 1;
-            return true;
-        }
-        field += line[at++];
+    if (!ReadQuotedText(line, at, field) || (at < line.size() && !IsBlankOrTab(line[at]))) {
+        return false;
     }
-    return false;
+    pos = at;
+    return true;
 }
 
 // Runs of blanks and tabs separate; a field may be quoted (ReadBlankQuoted), else a quote is ordinary.
