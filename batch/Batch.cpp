@@ -109,13 +109,6 @@ FirstRecord ReadFirstRecord(const BatchOptions& options, std::string_view text) 
     return {true, input::FileDelimiterOf(fields)};
 }
 
-// A row of separators only (";;;;", the empty rows of a spreadsheet export), which holds no point: it is a
-// blank line.
-bool IsSeparatorsOnly(std::string_view line) {
-    const std::string_view t = input::TrimBlanks(line);
-    return !t.empty() && (t.front() == ';' || t.front() == ',') &&
-           t.find_first_not_of(" \t\r,;\"") == std::string_view::npos;
-}
 
 void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool tooLong) {
     block.Lines.push_back({number, block.Text.size(), text.size(), tooLong, false});

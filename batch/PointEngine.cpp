@@ -330,8 +330,14 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     input_.NonFinite = false;
     point_.Ok = false;
     point_.Id.clear();
-    lineUnsafe_ = false;
-    lineNotUtf8_ = false;
+    // Every line is checked, so that a byte that is not UTF-8, or a NUL, is named wherever it stands: in an
+    // id, a coordinate or a code column.
+    const std::optional<std::size_t> bad = tooLong ? std::nullopt : UnsafeByteIn(text, options_.Encoding);
+    lineUnsafe_ = bad.has_value();
+    lineNotUtf8_ = bad && !decoder_ && input::FirstInvalidUtf8(text).has_value();
+    if (bad && notUtf8_.Line == 0) {
+        notUtf8_ = UnsafeByte{number, *bad, text[*bad] == '\0'};
+    }
     if (tooLong) {
         point_.Error = "the line is longer than " + std::to_string(LineReader::MaxLineBytes) + " bytes";
     } else if (std::string why; decoder_ && !decoder_->Decode(text, decoded_, why)) {
@@ -344,15 +350,6 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
         point_.Error =
             "the line is not " + std::string(input::EncodingName(options_.Encoding)) + " text: " + why;
     } else {
-        // Every line is checked, so that a byte that is not UTF-8, or a NUL, is named wherever it stands: in
-        // an id, a coordinate or a code column.
-        if (const std::optional<std::size_t> bad = UnsafeByteIn(text, options_.Encoding)) {
-            lineUnsafe_ = true;
-            lineNotUtf8_ = !decoder_ && input::FirstInvalidUtf8(text).has_value();
-            if (notUtf8_.Line == 0) {
-                notUtf8_ = UnsafeByte{number, *bad, text[*bad] == '\0'};
-            }
-        }
         ReadPoint(decoder_ ? std::string_view(decoded_) : text);
     }
     if (lineUnsafe_ && !IsSafeText(point_.Id)) {

@@ -116,6 +116,12 @@ bool IsSkippedLine(std::string_view line) {
     return t.empty() || t.front() == '#';
 }
 
+bool IsSeparatorsOnly(std::string_view line) {
+    const std::string_view t = input::TrimBlanks(line);
+    return !t.empty() && (t.front() == ';' || t.front() == ',') &&
+           t.find_first_not_of(" \t\r,;\"") == std::string_view::npos;
+}
+
 namespace {
 
 enum class Separation : std::uint8_t { Commas, Tabs, Blanks, NotPlain };

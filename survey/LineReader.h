@@ -81,6 +81,9 @@ private:
 
 // Blank lines (blanks, tabs, CR only) and lines whose first other character is '#' hold no point.
 bool IsSkippedLine(std::string_view line);
+// A row of separators only (";;;;", the empty rows of a spreadsheet export; empty quotes count as empty
+// cells) holds no point either: it is a blank line.
+bool IsSeparatorsOnly(std::string_view line);
 
 // A point line: three numbers, optionally preceded by an id, which is the first field alone.
 //
