@@ -185,8 +185,20 @@ void SelectDefault(const RecordFields& fields, const ValueTest& isValue, InputKi
     const std::size_t n = CountWithoutTrailingEmpty(f);
     const bool allowTwoD = kind != InputKind::Cartesian;
     const auto value = [&](std::size_t k) { return isValue(f[k]); };
+    // Two values followed by an empty cell are a height left empty in a 3D file as much as a padded 2D row:
+    // never read as H = 0 on a guess.
+    const auto twoD = [&](std::size_t first) {
+        if (n < f.size()) {
+            out.Error = Concat("field ", std::to_string(n + 1),
+                               " is empty where a height would stand; for 2D points name the columns with "
+                               "--columns (for example --columns ",
+                               kind == InputKind::Projected ? "id,e,n,...)" : "id,lat,lon,...)");
+            return;
+        }
+        TakeValues(fields, first, 2, out);
+    };
     if (n == 2 && allowTwoD && value(0) && value(1)) {
-        TakeValues(fields, 0, 2, out);
+        twoD(0);
         return;
     }
     if (n == 3 && !value(0) && value(1) && value(2)) {
@@ -196,7 +208,7 @@ void SelectDefault(const RecordFields& fields, const ValueTest& isValue, InputKi
             out.Error = "only two numbers after the id; expected three";
             return;
         }
-        TakeValues(fields, 1, 2, out);
+        twoD(1);
         return;
     }
     if (n == 3) {

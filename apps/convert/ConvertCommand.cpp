@@ -91,7 +91,8 @@ is chosen once, from the first line after the header: ';' when it has one outsid
 and in a ',' file a ';' is part of its field (a code FENCE;GATE); a line without the file's separator
 is read by its own. Blank lines, rows of separators only (;;;;)
 and lines starting with '#' are skipped (the summary counts the blank ones), and so are empty cells
-at the end of a row; the first other line is the header when no field of it is a value, and standard
+at the end of a row (but an empty cell right after two values is a missing height, refused, not a 2D
+point); the first other line is the header when no field of it is a value, and standard
 error says which line was taken. A quote left open refuses its line alone: reading goes on at the next
 line. Numbers are read strictly: optional sign, digits with one decimal mark, optional exponent
 (1.5e3); a number too large for a double is bad input. Latitude and longitude (geo07, geo87) are
