@@ -109,7 +109,6 @@ FirstRecord ReadFirstRecord(const BatchOptions& options, std::string_view text) 
     return {true, input::FileDelimiterOf(fields)};
 }
 
-
 void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool tooLong) {
     block.Lines.push_back({number, block.Text.size(), text.size(), tooLong, false});
     block.Text.append(text);

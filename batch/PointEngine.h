@@ -123,8 +123,8 @@ public:
     bool LastWasTwoD() const { return lastTwoD_; }
     // Whether the last line failed with values that look like a point number, E and N read as E, N, H.
     bool LastLookedNumbered() const { return lastNumbered_; }
-    // The first line, since the last call, that held a byte that is not UTF-8, or a NUL, under the default
-    // encoding; Line is 0 when there was none. The rows write such bytes as U+FFFD.
+    // The first line, since the last call, that held a byte that the rows write as U+FFFD (UnsafeByteIn:
+    // one that is not UTF-8 under the default encoding, or a NUL); Line is 0 when there was none.
     UnsafeByte TakeNotUtf8Line();
 
 private:
@@ -134,7 +134,8 @@ private:
     // everything else through the dialect reader. False when the line is bad input (point_.Error says why).
     bool ReadPoint(std::string_view text);
     bool ReadDialectPoint(std::string_view text);
-    // Whether point_, which failed, is a tab- or blank-separated line with decimal commas.
+    // Whether a line that failed, split at its commas, reads as a point with --input-decimal-comma: a tab-
+    // or blank-separated line with decimal commas.
     bool ReadsWithInputDecimalComma(std::string_view text);
     // Whether point_ looks like a point number, E and N read as E, N, H.
     bool LooksNumbered() const;
