@@ -11,6 +11,7 @@
 #include "batch/RunSummary.h"
 
 #include <cstdint>
+#include <deque>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -37,9 +38,10 @@ struct Block {
     std::string Err;
     bool AllOk = true;
     input::RunCounts Counts;
-    std::pair<std::uint64_t, std::size_t> NotUtf8{0, 0}; // the first line of the block with an id not UTF-8
-    std::uint64_t BytesRead = 0;                         // input bytes up to the end of the block
-    bool StartsGroup = false;                            // the first block of a group (below)
+    UnsafeByte NotUtf8;          // the first line of the block with a byte that is not UTF-8, or a NUL
+    std::uint64_t BytesRead = 0; // input bytes up to the end of the block
+    bool StartsGroup = false;    // the first block of a group (below)
+    input::FileDelimiter Delimiter = input::FileDelimiter::PerRecord; // the file's, once chosen
 };
 
 // Records are read in groups of 4096 records, or fewer when their text reaches 1 MiB (a record that spans
@@ -52,25 +54,59 @@ constexpr std::size_t GroupBytes = 1024 * 1024;
 constexpr std::size_t BlockLines = GroupLines / 4;
 constexpr std::size_t BlockBytes = GroupBytes / 4;
 
+// A line to be read again: one that followed the first line of a quoted field that was never closed.
+struct PendingLine {
+    std::uint64_t Number = 0;
+    std::string Text;
+    bool TooLong = false;
+};
+
 // What reading the input has found so far.
 struct InputState {
     bool EncodingChecked = false;
     bool SeenContent = false;
+    bool DelimiterChosen = false;
     input::WideForm Wide = input::WideForm::None; // the input is UTF-16 or UTF-32 text: nothing is converted
     input::RecordAssembler Records;               // records whose quoted fields span lines
+    std::deque<PendingLine> Pending;              // lines to read again, before the next of the input
     std::uint64_t HeaderLine = 0;
+    UnsafeByte HeaderNotUtf8; // where the header holds a byte that is not UTF-8, or a NUL (UnsafeByteIn)
+    std::uint64_t BlankLines = 0;
     std::uint64_t BytesRead = 0;
     std::size_t GroupLines = 0; // records and bytes of text in the blocks of the group so far
     std::size_t GroupBytes = 0;
 };
 
-bool IsHeader(const BatchOptions& options, std::string_view text) {
-    input::RecordFields fields;
-    input::SplitRecord(text, fields);
+bool HoldsValue(const BatchOptions& options, const input::RecordFields& fields) {
     const input::InputKind kind = InputKindOf(options.From);
     const bool comma = fields.DecimalComma();
-    return input::IsHeaderRecord(fields,
-                                 [&](std::string_view f) { return input::IsValueOf(kind, f, comma); });
+    return !input::IsHeaderRecord(fields,
+                                  [&](std::string_view f) { return input::IsValueOf(kind, f, comma); });
+}
+
+// What the first data record of a file says: whether it is a header (no field a value), and the delimiter
+// of the file. A record that holds no value when split at its ';' but does when split at its ',' (a text
+// field "FENCE;GATE" in a ',' file) is data, and the file's delimiter is ','.
+struct FirstRecord {
+    bool Header = false;
+    input::FileDelimiter Delimiter = input::FileDelimiter::PerRecord;
+};
+FirstRecord ReadFirstRecord(const BatchOptions& options, std::string_view text) {
+    input::RecordFields fields;
+    input::SplitRecord(text, input::SplitRules{input::FileDelimiter::PerRecord, options.InputDecimalComma},
+                       fields);
+    if (HoldsValue(options, fields)) {
+        return {false, input::FileDelimiterOf(fields)};
+    }
+    if (fields.Sep == input::Separator::Semicolon && !options.InputDecimalComma &&
+        text.find(',') != std::string_view::npos) {
+        input::RecordFields commas;
+        input::SplitRecord(text, input::SplitRules{input::FileDelimiter::Comma, false}, commas);
+        if (HoldsValue(options, commas)) {
+            return {false, input::FileDelimiter::Comma};
+        }
+    }
+    return {true, input::FileDelimiterOf(fields)};
 }
 
 void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool tooLong) {
@@ -78,20 +114,29 @@ void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool to
     block.Text.append(text);
 }
 
-// Takes one record into the block, or, when it is the first and a header, notes it and drops it.
+// Takes one record into the block, or, when it is the first and a header, notes it and drops it. The
+// first record that is not a header chooses the file's delimiter.
 void TakeRecord(const BatchOptions& options, InputState& state, Block& block, std::ostream& err,
                 std::uint64_t number, std::string_view text, bool tooLong) {
-    if (!state.SeenContent) {
-        state.SeenContent = true;
-        if (!tooLong && IsHeader(options, text)) {
+    if (!tooLong && !state.DelimiterChosen) {
+        const FirstRecord first = ReadFirstRecord(options, text);
+        if (!state.SeenContent && first.Header) {
+            state.SeenContent = true;
             state.HeaderLine = number;
+            if (const std::optional<std::size_t> bad = UnsafeByteIn(text, options.Encoding)) {
+                state.HeaderNotUtf8 = UnsafeByte{number, *bad, text[*bad] == '\0'};
+            }
             if (!options.Quiet) {
                 err << options.Program << ": line " << number
                     << " taken as the header (no field is a number)\n";
             }
             return;
         }
+        state.DelimiterChosen = true;
+        state.Records.Rules.Delimiter = first.Delimiter;
+        block.Delimiter = first.Delimiter;
     }
+    state.SeenContent = true;
     AddEntry(block, number, text, tooLong);
 }
 
@@ -104,20 +149,48 @@ void TakeAssembled(const BatchOptions& options, InputState& state, Block& block,
         state.SeenContent = true;
         block.Lines.push_back({records.FirstLine(), block.Text.size(), 0, false, true});
         block.Refusals.push_back(records.Error());
+        // The lines after the first are read again, each as a record of its own, before any other.
+        std::uint64_t number = records.FirstLine();
+        std::deque<PendingLine> again;
+        for (const std::string& line : records.Following()) {
+            again.push_back({++number, line, false});
+        }
+        state.Pending.insert(state.Pending.begin(), again.begin(), again.end());
     } else if (result == State::Complete) {
         TakeRecord(options, state, block, err, records.FirstLine(), records.Text(), false);
     }
 }
 
+// The next line: one to be read again, else the next of the input. False at the end of both.
+bool NextLine(LineReader& reader, InputState& state, LineReader::Line& line, std::string& again) {
+    if (state.Pending.empty()) {
+        if (!reader.Next(line)) {
+            return false;
+        }
+        state.BytesRead += line.Text.size() + 1;
+        return true;
+    }
+    PendingLine& next = state.Pending.front();
+    again.swap(next.Text);
+    line.Number = next.Number;
+    line.TooLong = next.TooLong;
+    line.Text = again;
+    line.Quote = again.find('"') != std::string::npos;
+    state.Pending.pop_front();
+    return true;
+}
+
 // Reads the next block of point records. A UTF-8 byte-order mark in front of line 1 is not part of it; the
 // first record that is neither blank nor a comment is dropped, with a note on err, if it is a header. A line
-// that opens a quoted field is joined with the next ones until the quote closes.
+// that opens a quoted field is joined with the next ones until the quote closes; when it never closes, the
+// first line is refused and the lines after it are read again on their own.
 bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& state, Block& block,
                std::ostream& err) {
     using State = input::RecordAssembler::State;
     block.Text.clear();
     block.Lines.clear();
     block.Refusals.clear();
+    block.Delimiter = state.Records.Rules.Delimiter;
     block.StartsGroup = state.GroupLines == 0 && state.GroupBytes == 0;
     const auto room = [&] {
         return block.Lines.size() < BlockLines && block.Text.size() < BlockBytes &&
@@ -125,13 +198,15 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
                state.GroupBytes + block.Text.size() < GroupBytes;
     };
     LineReader::Line line;
-    bool ended = false;
+    std::string again; // the text of a line read again
     while (room() || state.Records.Open()) {
-        if (!reader.Next(line)) {
-            ended = true;
-            break;
+        if (!NextLine(reader, state, line, again)) {
+            if (state.Records.FinishInput() != State::Refused) {
+                break;
+            }
+            TakeAssembled(options, state, block, err, State::Refused);
+            continue;
         }
-        state.BytesRead += line.Text.size() + 1;
         if (!state.EncodingChecked && !line.Text.empty()) {
             state.EncodingChecked = true;
             state.Wide = input::DetectWideForm(line.Text);
@@ -143,15 +218,24 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
             input::StripUtf8Bom(line.Text);
         }
         if (state.Records.Open()) {
-            const State result =
-                line.TooLong ? state.Records.Abandon(line.Number,
-                                                     "is longer than " +
-                                                         std::to_string(LineReader::MaxLineBytes) + " bytes")
-                             : state.Records.Add(line.Text, line.Number);
-            TakeAssembled(options, state, block, err, result);
+            if (line.TooLong) {
+                // The record is refused; the too-long line is read again after the lines before it.
+                const State result = state.Records.Abandon(
+                    line.Number, "is longer than " + std::to_string(LineReader::MaxLineBytes) + " bytes");
+                state.Pending.push_front({line.Number, std::string(), true});
+                TakeAssembled(options, state, block, err, result);
+            } else {
+                TakeAssembled(options, state, block, err, state.Records.Add(line.Text, line.Number));
+            }
             continue;
         }
         if (!line.TooLong && IsSkippedLine(line.Text)) {
+            const std::string_view t = input::TrimBlanks(line.Text);
+            state.BlankLines += t.empty() ? 1 : 0;
+            continue;
+        }
+        if (!line.TooLong && IsSeparatorsOnly(line.Text)) {
+            ++state.BlankLines;
             continue;
         }
         if (!line.TooLong && line.Quote) {
@@ -159,9 +243,6 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
             continue;
         }
         TakeRecord(options, state, block, err, line.Number, line.Text, line.TooLong);
-    }
-    if (ended && state.Records.FinishInput() == State::Refused) {
-        TakeAssembled(options, state, block, err, State::Refused);
     }
     block.BytesRead = state.BytesRead;
     state.GroupLines += block.Lines.size();
@@ -200,6 +281,7 @@ void ConvertBlock(PointEngine& engine, Block& block) {
     block.Err.clear();
     block.AllOk = true;
     block.Counts = {};
+    engine.SetFileDelimiter(block.Delimiter);
     std::size_t refused = 0;
     for (const Block::Entry& e : block.Lines) {
         const std::string_view text(block.Text.data() + e.Offset, e.Length);
@@ -208,8 +290,11 @@ void ConvertBlock(PointEngine& engine, Block& block) {
                       : engine.ConvertLine(e.Number, text, e.TooLong, block.Out, block.Err);
         block.AllOk = block.AllOk && status == PointStatus::Ok;
         Count(block.Counts, status, engine.LastWasTwoD());
+        block.Counts.LookNumbered += engine.LastLookedNumbered() ? 1 : 0;
     }
     block.NotUtf8 = engine.TakeNotUtf8Line();
+    // A byte that is not UTF-8 was written as U+FFFD: the run is not all ok.
+    block.AllOk = block.AllOk && block.NotUtf8.Line == 0;
 }
 
 void Add(input::RunCounts& total, const input::RunCounts& block) {
@@ -220,14 +305,20 @@ void Add(input::RunCounts& total, const input::RunCounts& block) {
     total.ZeroInput += block.ZeroInput;
     total.NonFinite += block.NonFinite;
     total.TwoD += block.TwoD;
+    total.LookNumbered += block.LookNumbered;
 }
 
-// The note, once a run, on ids that are not UTF-8 under the default encoding.
-std::string NotUtf8Note(const BatchOptions& options, std::pair<std::uint64_t, std::size_t> at) {
-    return options.Program + ": line " + std::to_string(at.first) + ": the byte at column " +
-           std::to_string(at.second + 1) +
-           " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page try "
-           "--encoding cp1253, for ISO 8859-7 --encoding iso-8859-7\n";
+// The note, once a run, on the first line that holds a byte that is not UTF-8, or a NUL, under the default
+// encoding.
+std::string NotUtf8Note(const BatchOptions& options, const UnsafeByte& at) {
+    const std::string where = options.Program + ": line " + std::to_string(at.Line) +
+                              ": the byte at column " + std::to_string(at.At + 1);
+    if (at.Nul) {
+        return where + " is NUL (such bytes are written as U+FFFD)\n";
+    }
+    return where +
+           " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page "
+           "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7\n";
 }
 
 void Write(std::ostream& to, const std::string& text) {
@@ -308,13 +399,13 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     HeldReports held;
     const auto write = [&](Block& block) {
         Write(out, block.Out);
-        if (notedUtf8 || options.Encoding != input::Encoding::Utf8) {
+        if (notedUtf8) {
             Write(err, block.Err);
         } else {
             if (block.StartsGroup) {
                 held.WriteTo(err); // the group before held no such id
             }
-            if (block.NotUtf8.first != 0) {
+            if (block.NotUtf8.Line != 0) {
                 notedUtf8 = true;
                 err << NotUtf8Note(options, block.NotUtf8);
                 held.WriteTo(err);
@@ -345,6 +436,12 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     if (state.Wide != input::WideForm::None) {
         return wide();
     }
+    if (state.HeaderNotUtf8.Line != 0) {
+        // The header is the first line with such a byte: named before the reports of any row.
+        notedUtf8 = true;
+        allOk = false;
+        err << NotUtf8Note(options, state.HeaderNotUtf8);
+    }
     const std::string header = CsvHeader(options);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     while (more) {
@@ -369,6 +466,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     }
     if (!options.Quiet) {
         counts.HeaderLine = state.HeaderLine;
+        counts.BlankLines = state.BlankLines;
         err << input::SummaryLine(options.Program, counts,
                                   options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
     }

@@ -34,13 +34,17 @@ void DialectWriter::AppendCells(std::string& out) const {
         }
         first = false;
         const std::string_view cell = column < cells_.size() ? cells_[column] : std::string_view{};
-        if (text_[column]) {
+        if (cell.empty() && order_.size() == 1) {
+            // A row of one empty cell as "", not as an empty line, which readers that skip blank lines drop,
+            // putting every later row beside the wrong point.
+            out += "\"\"";
+        } else if (text_[column]) {
             input::AppendTextField(out, cell, dialect_);
         } else {
             input::AppendNumberField(out, cell, dialect_);
         }
     }
-    out += '\n';
+    out += dialect_.LineEnd();
 }
 
 void DialectWriter::AppendHeader(std::string& out) const {

@@ -8,6 +8,7 @@
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
 #include "survey/Csv.h"
+#include "batch/RunSummary.h"
 
 #include <array>
 #include <charconv>
@@ -84,6 +85,15 @@ void AppendEmptyColumns(std::string& out, std::size_t count) {
 
 } // namespace
 
+std::optional<std::size_t> UnsafeByteIn(std::string_view text, input::Encoding encoding) {
+    if (encoding == input::Encoding::Utf8) {
+        return input::FirstUnsafeByte(text);
+    }
+    // A code page's NUL is the byte 0, in the same column; every other byte is decoded or refused.
+    const std::size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? std::nullopt : std::optional<std::size_t>(nul);
+}
+
 std::string_view StatusName(PointStatus status) {
     return StatusTexts[static_cast<std::size_t>(status)].Name;
 }
@@ -148,13 +158,13 @@ std::vector<std::string> OutputColumnNames(const BatchOptions& options) {
 
 std::string CsvHeader(const BatchOptions& options) {
     const std::vector<std::string> names = OutputColumnNames(options);
-    std::string header;
+    std::string header(options.Dialect.Bom ? input::Utf8Bom : std::string_view{});
     if (options.OtherDialect()) {
         DialectWriter(options).AppendHeader(header);
         return header;
     }
     for (const std::string& name : names) {
-        header += header.empty() ? "" : ",";
+        header += &name == &names.front() ? "" : ",";
         header += name;
     }
     header += '\n';
@@ -175,7 +185,9 @@ PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
     : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
       backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
-      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8) {
+      rules_{input::FileDelimiter::PerRecord, options.InputDecimalComma},
+      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8 &&
+                !options.InputDecimalComma) {
     // Only the columns of a row are written as text, straight into it.
     window_.KeepNumbers(true);
     backWindow_.KeepNumbers(true);
@@ -244,20 +256,29 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     input_.NonFinite = false;
     point_.Ok = false;
     point_.Id.clear();
+    // Every line is checked, so that a byte that is not UTF-8, or a NUL, is named wherever it stands: in an
+    // id, a coordinate or a code column.
+    const std::optional<std::size_t> bad = tooLong ? std::nullopt : UnsafeByteIn(text, options_.Encoding);
+    lineUnsafe_ = bad.has_value();
+    lineNotUtf8_ = bad && !decoder_ && input::FirstInvalidUtf8(text).has_value();
+    if (bad && notUtf8_.Line == 0) {
+        notUtf8_ = UnsafeByte{number, *bad, text[*bad] == '\0'};
+    }
     if (tooLong) {
         point_.Error = "the line is longer than " + std::to_string(LineReader::MaxLineBytes) + " bytes";
-    } else if (decoder_ && !decoder_->Decode(text, decoded_, point_.Error)) {
-        point_.Error = "the line is not " + std::string(input::EncodingName(options_.Encoding)) +
-                       " text: " + point_.Error;
+    } else if (std::string why; decoder_ && !decoder_->Decode(text, decoded_, why)) {
+        // The row keeps what can be read of the line, its id with U+FFFD for the bytes that the code page
+        // leaves undefined, and is refused for them.
+        ReadPoint(decoded_);
+        point_.Ok = false;
+        lastTwoD_ = false;
+        input_.NonFinite = false;
+        point_.Error =
+            "the line is not " + std::string(input::EncodingName(options_.Encoding)) + " text: " + why;
     } else {
         ReadPoint(decoder_ ? std::string_view(decoded_) : text);
     }
-    if (!IsSafeText(point_.Id)) {
-        const std::optional<std::size_t> bad = decoder_ ? std::nullopt : input::FirstInvalidUtf8(text);
-        if (bad && notUtf8Line_ == 0) {
-            notUtf8Line_ = number;
-            notUtf8At_ = *bad;
-        }
+    if (lineUnsafe_ && !IsSafeText(point_.Id)) {
         point_.Id = SafeText(point_.Id);
     }
     return WriteRow(number, out, err);
@@ -270,20 +291,22 @@ PointStatus PointEngine::RefuseRecord(std::uint64_t number, std::string_view rea
     point_.Ok = false;
     point_.Id.clear();
     point_.Error = reason;
+    lineUnsafe_ = false;
+    lineNotUtf8_ = false;
     return WriteRow(number, out, err);
 }
 
-std::pair<std::uint64_t, std::size_t> PointEngine::TakeNotUtf8Line() {
-    const std::pair<std::uint64_t, std::size_t> found{notUtf8Line_, notUtf8At_};
-    notUtf8Line_ = 0;
-    notUtf8At_ = 0;
+UnsafeByte PointEngine::TakeNotUtf8Line() {
+    const UnsafeByte found = notUtf8_;
+    notUtf8_ = UnsafeByte{};
     return found;
 }
 
 bool PointEngine::ReadPoint(std::string_view text) {
     // The window's forms in plain comma or blank lines, the shape of nearly every file: read without the
     // dialect reader, which gives the same point for them (a test compares the two on random lines).
-    if (fastPath_) {
+    // In a ';' file a ',' is a decimal comma even in a line without ';', which the plain reader would split.
+    if (fastPath_ && rules_.Delimiter != input::FileDelimiter::Semicolon) {
         ParsePointLine(text, point_);
         if (point_.Ok) {
             return true;
@@ -293,13 +316,17 @@ bool PointEngine::ReadPoint(std::string_view text) {
 }
 
 bool PointEngine::ReadDialectPoint(std::string_view text) {
-    input::SplitRecord(text, record_);
+    input::SplitRecord(text, rules_, record_);
     input::ReadInputPoint(text, record_, options_.Columns ? &*options_.Columns : nullptr,
                           InputKindOf(options_.From), input_);
     point_.Id = std::move(input_.Id);
     point_.Ok = false;
     if (!input_.Ok) {
         point_.Error = std::move(input_.Error);
+        if (!input_.NonFinite && ReadsWithInputDecimalComma(text)) {
+            point_.Error += "; if ',' is the decimal mark of this tab- or blank-separated file, use "
+                            "--input-decimal-comma";
+        }
         return false;
     }
     for (std::size_t k = 0; k < 3; ++k) {
@@ -322,6 +349,28 @@ bool PointEngine::ReadDialectPoint(std::string_view text) {
     lastTwoD_ = input_.TwoD;
     point_.Ok = true;
     return true;
+}
+
+bool PointEngine::ReadsWithInputDecimalComma(std::string_view text) {
+    if (options_.InputDecimalComma || record_.Sep != input::Separator::Comma ||
+        text.find_first_of(" \t") == std::string_view::npos) {
+        return false;
+    }
+    input::RecordFields fields;
+    input::SplitRecord(text, input::SplitRules{input::FileDelimiter::PerRecord, true}, fields);
+    input::InputPoint point;
+    input::ReadInputPoint(text, fields, options_.Columns ? &*options_.Columns : nullptr,
+                          InputKindOf(options_.From), point);
+    return point.Ok;
+}
+
+bool PointEngine::LooksNumbered() const {
+    // A small whole number first and a height beyond 10 km: most likely a point number, E and N.
+    const std::string_view first = point_.Values[0];
+    const bool smallWhole = !first.empty() && first.size() <= 6 &&
+                            first.find_first_not_of("0123456789") == std::string_view::npos;
+    return !options_.Columns && InputKindOf(options_.From) == input::InputKind::Projected &&
+           point_.Id.empty() && !lastTwoD_ && smallWhole && std::fabs(point_.Numbers[2]) > 10000.0;
 }
 
 void PointEngine::AppendId(std::string& out) {
@@ -375,10 +424,22 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
         }
         out += '\n';
     }
+    lastNumbered_ = false;
     if (!point_.Ok) {
+        if (lineNotUtf8_) {
+            point_.Error +=
+                "; the line holds bytes that are not UTF-8 (for a file in the Windows Greek code page "
+                "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7)";
+        }
+        if (!IsSafeText(point_.Error)) {
+            point_.Error = SafeText(point_.Error);
+        }
         AppendLineReport(err, number, point_.Error);
     } else if (status != PointStatus::Ok) {
-        AppendLineReport(err, number, ReportOf(outcome));
+        lastNumbered_ = LooksNumbered();
+        AppendLineReport(err, number,
+                         lastNumbered_ ? ReportOf(outcome) + "; " + std::string(input::NumberedHint)
+                                       : ReportOf(outcome));
     }
     return status;
 }

@@ -49,6 +49,7 @@ struct BatchOptions {
     // Reading: the --columns list (nothing for the default rule) and the encoding of the input.
     std::optional<input::ColumnList> Columns;
     input::Encoding Encoding = input::Encoding::Utf8;
+    bool InputDecimalComma = false; // --input-decimal-comma: ',' is the decimal mark, never a separator
     // Writing: the delimiter and decimal mark, and the --select choice of columns (positions in
     // OutputColumnNames; empty for all of them in their order).
     input::OutputDialect Dialect;
@@ -60,8 +61,11 @@ struct BatchOptions {
     bool Progress = false;
     std::optional<std::uint64_t> InputBytes;
 
-    // Whether the rows are written in another form than the default CSV.
-    bool OtherDialect() const { return Dialect.Delimiter != ',' || Dialect.DecimalComma || !Select.empty(); }
+    // Whether the rows are written in another form than the default CSV. (A byte-order mark alone is not
+    // one: it goes in front of the header.)
+    bool OtherDialect() const {
+        return Dialect.Delimiter != ',' || Dialect.DecimalComma || Dialect.Crlf || !Select.empty();
+    }
 };
 
 // Empty when the input options fit together; else the usage problem (a column list without z for xyz07).
@@ -82,6 +86,17 @@ struct CommandInputs {
     std::array<double, 3> Numbers{};
 };
 
+// Where a line holds a byte that is not UTF-8 or is NUL: its number (0 for none) and the offset in it.
+struct UnsafeByte {
+    std::uint64_t Line = 0;
+    std::size_t At = 0;
+    bool Nul = false;
+};
+
+// Where a line in the encoding holds the first byte that the rows write as U+FFFD: one that is not UTF-8
+// under the default encoding, or a NUL under any.
+std::optional<std::size_t> UnsafeByteIn(std::string_view text, input::Encoding encoding);
+
 // One worker's engine: an Application over a MemoryWindow with the grid loaded (and a second one for the
 // way back when the round trip is asked for).
 class PointEngine {
@@ -98,12 +113,16 @@ public:
     PointStatus RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
                              std::string& err);
 
+    // The delimiter of the file the lines come from, once it is chosen (PerRecord until then).
+    void SetFileDelimiter(input::FileDelimiter delimiter) { rules_.Delimiter = delimiter; }
+
     // Whether the last line converted was a 2D point (given H = 0).
     bool LastWasTwoD() const { return lastTwoD_; }
-    // The first line, since the last call, whose id was not UTF-8 under the default encoding, and where in
-    // it the first bad byte stands (from 0); 0 and 0 when there was none. The rows write such bytes as
-    // U+FFFD.
-    std::pair<std::uint64_t, std::size_t> TakeNotUtf8Line();
+    // Whether the last line failed with values that look like a point number, E and N read as E, N, H.
+    bool LastLookedNumbered() const { return lastNumbered_; }
+    // The first line, since the last call, that held a byte that the rows write as U+FFFD (UnsafeByteIn:
+    // one that is not UTF-8 under the default encoding, or a NUL); Line is 0 when there was none.
+    UnsafeByte TakeNotUtf8Line();
 
 private:
     PointEngine(const BatchOptions& options, const ToolGrid& grid);
@@ -112,6 +131,11 @@ private:
     // everything else through the dialect reader. False when the line is bad input (point_.Error says why).
     bool ReadPoint(std::string_view text);
     bool ReadDialectPoint(std::string_view text);
+    // Whether a line that failed, split at its commas, reads as a point with --input-decimal-comma: a tab-
+    // or blank-separated line with decimal commas.
+    bool ReadsWithInputDecimalComma(std::string_view text);
+    // Whether point_ looks like a point number, E and N read as E, N, H.
+    bool LooksNumbered() const;
     // The row of point_ (its id, the columns of status, and the input angles as given) into out.
     PointStatus WriteRow(std::uint64_t number, std::string& out, std::string& err);
     void AppendId(std::string& out);
@@ -138,11 +162,14 @@ private:
     std::string decoded_;
     std::optional<DialectWriter> dialect_;
     std::string row_; // a row in the default form, before it is written in another dialect
+    input::SplitRules rules_;
     bool fastPath_ = true;
     bool lastTwoD_ = false;
+    bool lastNumbered_ = false;
+    bool lineUnsafe_ = false;           // the line being converted holds a byte that is not UTF-8, or a NUL
+    bool lineNotUtf8_ = false;          // ... a byte that is not UTF-8
     std::array<std::string, 2> angles_; // the latitude and longitude as given, for the geodetic forms
-    std::uint64_t notUtf8Line_ = 0;
-    std::size_t notUtf8At_ = 0;
+    UnsafeByte notUtf8_;
 };
 
 } // namespace hte::tools

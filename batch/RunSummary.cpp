@@ -19,6 +19,14 @@ std::string SummaryLine(std::string_view program, const RunCounts& counts, std::
     if (counts.HeaderLine > 0) {
         line += "; header line " + std::to_string(counts.HeaderLine) + " skipped";
     }
+    if (counts.BlankLines > 0) {
+        line += "; " + count(counts.BlankLines,
+                             counts.BlankLines == 1 ? "blank line skipped" : "blank lines skipped");
+    }
+    if (counts.LookNumbered > 0) {
+        line += "; " + count(counts.LookNumbered, counts.LookNumbered == 1 ? "row looks" : "rows look") +
+                " like point number, E, N: " + std::string(NumberedHint);
+    }
     line += '\n';
     return line;
 }

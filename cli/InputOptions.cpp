@@ -8,7 +8,8 @@ std::vector<option> InputOptionTable() {
     return {{"from", required_argument, nullptr, FromKey},
             {"columns", required_argument, nullptr, ColumnsKey},
             {"encoding", required_argument, nullptr, EncodingKey},
-            {"quiet", no_argument, nullptr, QuietKey}};
+            {"quiet", no_argument, nullptr, QuietKey},
+            {"input-decimal-comma", no_argument, nullptr, InputDecimalCommaKey}};
 }
 
 std::string ApplyInputOption(int key, const std::string& value, BatchOptions& options, bool& haveFrom) {
@@ -37,6 +38,9 @@ std::string ApplyInputOption(int key, const std::string& value, BatchOptions& op
     }
     case QuietKey:
         options.Quiet = true;
+        return {};
+    case InputDecimalCommaKey:
+        options.InputDecimalComma = true;
         return {};
     default:
         return "unknown option";

@@ -9,8 +9,8 @@
 //   count,
 //     its status as returned, the computed columns formatted numbers, no NUL byte, and a "line N:" report
 //     exactly when the point is not ok;
-//   - RunBatch writes one row per point line (one per record where a quoted field spans lines), and with two
-//     threads the very same bytes as with one.
+//   - RunBatch writes one row per point line (not blank, a comment or separators only; one per record where
+//     a quoted field spans lines), and with two threads the very same bytes as with one.
 // The grid is a small 3 x 4 grid written once to a temporary file.
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
@@ -168,7 +168,7 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
             line.remove_prefix(3); // the byte-order mark in front of line 1 is not part of it
         }
         firstLine = false;
-        pointLines += tools::IsSkippedLine(line) ? 0 : 1;
+        pointLines += tools::IsSkippedLine(line) || tools::IsSeparatorsOnly(line) ? 0 : 1;
     }
     // A quoted field may span lines, which then give one row together.
     const bool quotes = bytes.find('"') != std::string::npos;

@@ -1,5 +1,5 @@
-// The converter's reading of survey files over arbitrary bytes, with the input options and output dialects
-// chosen by the first two bytes:
+// The converter's reading of survey files over arbitrary bytes, with the input options (--input-decimal-comma
+// among them) and output dialects chosen by the first two bytes:
 //   - every record read by the dialect reader either is refused with a reason or gives three texts that are
 //     strict numbers, and for latitude and longitude keeps the angles it was given;
 //   - RunBatch ends with 0 or 1, or with 2 only for UTF-16 or UTF-32 text, writing nothing then;
@@ -38,7 +38,8 @@ void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
     input::RecordFields fields;
     input::InputPoint point;
     while (reader.Next(line)) {
-        input::SplitRecord(line.Text, fields);
+        input::SplitRecord(line.Text, input::SplitRules{input::FileDelimiter::PerRecord, batch.InputDecimalComma},
+                           fields);
         input::ReadInputPoint(line.Text, fields, batch.Columns ? &*batch.Columns : nullptr,
                               tools::InputKindOf(batch.From), point);
         if (!point.Ok) {
@@ -79,6 +80,10 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
     const std::array<const char*, 3> encodings{"utf-8", "cp1253", "iso-8859-7"};
     Check(tools::ApplyInputOption(tools::EncodingKey, encodings[(reading / 30) % 3], batch, haveFrom).empty(),
           "an encoding");
+    if ((writing & 0x80) != 0) {
+        Check(tools::ApplyInputOption(tools::InputDecimalCommaKey, "", batch, haveFrom).empty(),
+              "--input-decimal-comma");
+    }
     if ((writing & 0x01) != 0) {
         batch.Dialect.Delimiter = (writing & 0x02) != 0 ? '\t' : ';';
         batch.Dialect.DecimalComma = (writing & 0x04) != 0;

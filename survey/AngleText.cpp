@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <system_error>
 
 namespace hte::tools::input {
 
@@ -150,9 +152,21 @@ bool ReadParts(std::string_view s, bool decimalComma, std::array<Part, 3>& parts
     return true;
 }
 
-double ValueOf(const Part& part) {
+// The value of a part; nothing when it is too large for a double. A part too small for one (0.000...1 with
+// hundreds of zeros) is 0, which it differs from by less than any angle can show.
+std::optional<double> ValueOf(const Part& part) {
     double value = 0.0;
-    portable::FromChars(part.Digits.data(), part.Digits.data() + part.Digits.size(), value);
+    const char* const end = part.Digits.data() + part.Digits.size();
+    const auto result = portable::FromChars(part.Digits.data(), end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (part.Digits.find_first_not_of("0.") < part.Digits.find('.')) {
+            return std::nullopt; // a nonzero digit before the decimal mark: the part overflows
+        }
+        return 0.0;
+    }
+    if (result.ec != std::errc{} || result.ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -216,16 +230,19 @@ AngleResult ParseAngle(std::string_view text, Axis axis, bool decimalComma) {
                         shown + ": a minus sign and a hemisphere letter together are ambiguous");
         }
     }
-    const double degrees = ValueOf(parts[0]);
-    const double minutes = count > 1 ? ValueOf(parts[1]) : 0.0;
-    const double seconds = count > 2 ? ValueOf(parts[2]) : 0.0;
-    if (!(minutes < 60.0)) {
+    const std::optional<double> degrees = ValueOf(parts[0]);
+    const std::optional<double> minutes = count > 1 ? ValueOf(parts[1]) : 0.0;
+    const std::optional<double> seconds = count > 2 ? ValueOf(parts[2]) : 0.0;
+    if (!degrees || !minutes || !seconds) {
+        return Fail(AngleError::PartTooLarge, shown + ": a part is too large to be read");
+    }
+    if (!(*minutes < 60.0)) {
         return Fail(AngleError::MinutesTooLarge, shown + ": minutes must be below 60");
     }
-    if (!(seconds < 60.0)) {
+    if (!(*seconds < 60.0)) {
         return Fail(AngleError::SecondsTooLarge, shown + ": seconds must be below 60");
     }
-    double value = degrees + minutes / 60.0 + seconds / 3600.0;
+    double value = *degrees + *minutes / 60.0 + *seconds / 3600.0;
     const double limit = axis == Axis::Latitude ? 90.0 : 180.0;
     if (!(value <= limit)) {
         return Fail(AngleError::OutOfRange, shown + ": a " + std::string(AxisName(axis)) + " lies within -" +

@@ -18,6 +18,7 @@ enum class AngleError : std::uint8_t {
     SecondsTooLarge, // 60 seconds or more
     LetterAndMinus,  // a hemisphere letter and a minus sign together
     WrongAxisLetter, // E or W on a latitude, N or S on a longitude
+    PartTooLarge,    // a part too large for a double (hundreds of digits), which must not read as 0
 };
 
 struct AngleResult {

@@ -2,13 +2,12 @@
 
 #include "survey/Quoting.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace hte::tools::input {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
 
 std::string_view Trim(std::string_view s) {
     return TrimBlanks(s);
@@ -37,21 +36,6 @@ std::string FieldsFound(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " field" : " fields");
 }
 
-// The id of a blank-separated record: its text before the last `values` fields, as it stands.
-std::string IdBefore(std::string_view record, int values) {
-    const std::string_view rest = Trim(record);
-    std::size_t cut = rest.size();
-    for (int k = 0; k < values; ++k) {
-        while (cut > 0 && IsBlank(rest[cut - 1])) {
-            --cut;
-        }
-        while (cut > 0 && !IsBlank(rest[cut - 1])) {
-            --cut;
-        }
-    }
-    return std::string(Trim(rest.substr(0, cut)));
-}
-
 void TakeValues(const RecordFields& record, std::size_t firstValue, int count, PointFields& out) {
     for (int k = 0; k < count; ++k) {
         const std::size_t at = firstValue + static_cast<std::size_t>(k);
@@ -69,6 +53,14 @@ void Reset(PointFields& out) {
     out.TwoD = false;
     out.FieldNumbers = {};
     out.Error.clear();
+}
+
+std::size_t CountWithoutTrailingEmpty(const std::vector<std::string>& fields) {
+    std::size_t n = fields.size();
+    while (n > 0 && fields[n - 1].empty()) {
+        --n;
+    }
+    return n;
 }
 
 } // namespace
@@ -137,10 +129,26 @@ std::optional<ColumnList> ParseColumnList(std::string_view text, std::string& er
     return list;
 }
 
+std::string ColumnsSuggestion(InputKind kind) {
+    switch (kind) {
+    case InputKind::Cartesian:
+        return "name the columns with --columns (for example --columns id,x,y,z,...)";
+    case InputKind::Geodetic07:
+    case InputKind::Geodetic87:
+        return "name the columns with --columns (for example --columns id,lat,lon,h,...)";
+    case InputKind::Projected:
+        break;
+    }
+    return "name the columns with --columns (for example --columns id,e,n,h,...)";
+}
+
 void SelectColumns(const ColumnList& list, const RecordFields& record, PointFields& out) {
     Reset(out);
-    const std::size_t n = record.Fields.size();
     const std::size_t named = list.Columns.size();
+    // Empty fields after the last one named are the padding of a spreadsheet row, not more columns.
+    const std::size_t n = record.Fields.size() > named
+                              ? std::max(named, CountWithoutTrailingEmpty(record.Fields))
+                              : record.Fields.size();
     if (n < named || (n > named && !list.Extras)) {
         if (!list.Columns.empty() && list.Columns.front() == Role::Id && n > 0) {
             out.Id = record.Fields.front();
@@ -170,26 +178,37 @@ void SelectColumns(const ColumnList& list, const RecordFields& record, PointFiel
     out.Ok = true;
 }
 
-void SelectDefault(std::string_view record, const RecordFields& fields, const ValueTest& isValue,
-                   bool allowTwoD, PointFields& out) {
+void SelectDefault(const RecordFields& fields, const ValueTest& isValue, InputKind kind, PointFields& out) {
     Reset(out);
     const std::vector<std::string>& f = fields.Fields;
-    const std::size_t n = f.size();
-    const bool blank = fields.Sep == Separator::Blank;
+    // Empty fields at the end are the padding of a spreadsheet row.
+    const std::size_t n = CountWithoutTrailingEmpty(f);
+    const bool allowTwoD = kind != InputKind::Cartesian;
     const auto value = [&](std::size_t k) { return isValue(f[k]); };
+    // Two values followed by an empty cell are a height left empty in a 3D file as much as a padded 2D row:
+    // never read as H = 0 on a guess.
+    const auto twoD = [&](std::size_t first) {
+        if (n < f.size()) {
+            out.Error = Concat("field ", std::to_string(n + 1),
+                               " is empty where a height would stand; for 2D points name the columns with "
+                               "--columns (for example --columns ",
+                               kind == InputKind::Projected ? "id,e,n,...)" : "id,lat,lon,...)");
+            return;
+        }
+        TakeValues(fields, first, 2, out);
+    };
     if (n == 2 && allowTwoD && value(0) && value(1)) {
-        TakeValues(fields, 0, 2, out);
+        twoD(0);
         return;
     }
-    if (n >= 3 && !value(n - 3) && value(n - 2) && value(n - 1) && (n == 3 || blank)) {
+    if (n == 3 && !value(0) && value(1) && value(2)) {
         // An id followed by two numbers.
+        out.Id = f[0];
         if (!allowTwoD) {
-            out.Id = n == 3 ? f[0] : IdBefore(record, 2);
             out.Error = "only two numbers after the id; expected three";
             return;
         }
-        out.Id = n == 3 ? f[0] : IdBefore(record, 2);
-        TakeValues(fields, n - 2, 2, out);
+        twoD(1);
         return;
     }
     if (n == 3) {
@@ -197,20 +216,17 @@ void SelectDefault(std::string_view record, const RecordFields& fields, const Va
         return;
     }
     if (n == 4) {
+        // The id is the first field alone: a field that is not a number after it is named as such.
         out.Id = f[0];
         TakeValues(fields, 1, 3, out);
-        return;
-    }
-    if (n > 4 && blank) {
-        out.Id = IdBefore(record, 3);
-        TakeValues(fields, n - 3, 3, out);
         return;
     }
     if (n > 4) {
         out.Id = f[0]; // most likely an id followed by too many values
     }
-    out.Error = Concat(allowTwoD ? "expected two or three numbers" : "expected three numbers",
-                       ", optionally preceded by an id; found ", FieldsFound(n));
+    out.Error =
+        Concat(allowTwoD ? "expected two or three numbers" : "expected three numbers",
+               ", optionally preceded by an id; found ", FieldsFound(n), "; ", ColumnsSuggestion(kind));
 }
 
 bool IsHeaderRecord(const RecordFields& fields, const ValueTest& isValue) {
@@ -222,18 +238,25 @@ bool IsHeaderRecord(const RecordFields& fields, const ValueTest& isValue) {
     return true;
 }
 
+bool ReadValueNumber(PointFields& out, std::size_t slot, bool decimalComma, double& number) {
+    const std::optional<double> read = ReadFieldNumber(out.Values[slot], decimalComma);
+    if (read && std::isfinite(*read)) {
+        number = *read;
+        return true;
+    }
+    out.Ok = false;
+    out.Error = "field " + std::to_string(out.FieldNumbers[slot]) + " " + QuoteForReport(out.Values[slot]) +
+                (read ? " is too large to be read" : " is not a number");
+    return false;
+}
+
 bool ReadPointNumbers(PointFields& out, bool decimalComma, std::array<double, 3>& numbers) {
     const int count = out.TwoD ? 2 : 3;
     for (int k = 0; k < count; ++k) {
         const auto slot = static_cast<std::size_t>(k);
-        const std::optional<double> number = ReadFieldNumber(out.Values[slot], decimalComma);
-        if (!number) {
-            out.Ok = false;
-            out.Error = "field " + std::to_string(out.FieldNumbers[slot]) + " " +
-                        QuoteForReport(out.Values[slot]) + " is not a number";
+        if (!ReadValueNumber(out, slot, decimalComma, numbers[slot])) {
             return false;
         }
-        numbers[slot] = *number;
         if (decimalComma) {
             out.Values[slot] = WithDecimalPoint(out.Values[slot]);
         }

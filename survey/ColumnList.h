@@ -13,6 +13,13 @@
 
 namespace hte::tools::input {
 
+// What the coordinates of a record are, and so which command they are for:
+//   Cartesian   HTRS07 X, Y, Z for the HTRS07 command (no 2D form)
+//   Projected   TM07 or TM87 E, N, H for the TM07 or TM87 command
+//   Geodetic07  HTRS07 latitude, longitude, height, converted for the HTRS07 command
+//   Geodetic87  EGSA-87 latitude, longitude, height, converted for the TM87 command (the height as typed)
+enum class InputKind : std::uint8_t { Cartesian, Projected, Geodetic07, Geodetic87 };
+
 // The role of one input column. First, Second and Third are the three coordinates in the order of the input
 // form (X, Y, Z; E, N, H; latitude, longitude, height).
 enum class Role : std::uint8_t { Id, First, Second, Third, Skip };
@@ -45,18 +52,26 @@ struct PointFields {
 // Whether a field holds a coordinate of the input form: a number, or an angle for latitude and longitude.
 using ValueTest = std::function<bool(std::string_view field)>;
 
-// The fields named by the list. Fewer fields than the list names is bad input; more only with "...".
+// The fields named by the list. Fewer fields than the list names is bad input; more only with "...", or
+// when the fields beyond those named are empty (a spreadsheet row padded with empty cells).
 void SelectColumns(const ColumnList& list, const RecordFields& record, PointFields& out);
 
 // Without a list: three values, optionally preceded by an id; or exactly two values, optionally preceded by
-// an id, which is a 2D point when allowTwoD is set (a Cartesian X, Y without Z is no point: it is refused
-// then). With blank separators everything before the values is the id, as it stands in the record. record is
-// the text the fields came from.
-void SelectDefault(std::string_view record, const RecordFields& fields, const ValueTest& isValue,
-                   bool allowTwoD, PointFields& out);
+// an id, which is a 2D point except for the Cartesian kind (an X, Y without Z is no point: it is refused
+// then). The id is the first field alone, whatever the separator: of four fields, the last three are the
+// values, and one that is not a number is named as such. Empty fields at the end of the record are ignored.
+// Another count of fields is refused with the reason, which suggests --columns.
+void SelectDefault(const RecordFields& fields, const ValueTest& isValue, InputKind kind, PointFields& out);
+
+// "name the columns with --columns (for example --columns id,e,n,h,...)", in the words of the kind.
+std::string ColumnsSuggestion(InputKind kind);
 
 // A record in which no field is a value: a header, when it is the first record.
 bool IsHeaderRecord(const RecordFields& fields, const ValueTest& isValue);
+
+// Value slot (0 to 2) of the selected fields as a finite number; false, with the reason in out.Error
+// ("field 3 '12.5m' is not a number", "field 2 '1e400' is too large to be read"), otherwise.
+bool ReadValueNumber(PointFields& out, std::size_t slot, bool decimalComma, double& number);
 
 // The three numbers of a point whose fields are selected: strict numbers, with a decimal comma when the
 // record uses one; the texts are rewritten with '.' as the window's fields read them, and a 2D point gets

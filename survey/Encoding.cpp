@@ -1,15 +1,19 @@
 #include "survey/Encoding.h"
 
 #include "survey/AsciiCase.h"
+#include "survey/Csv.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iconv.h>
 
 namespace hte::tools::input {
 
 namespace {
+
+constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
 
 std::string ByteAt(std::string_view text, std::size_t offset) {
     std::array<char, 48> buffer{};
@@ -81,6 +85,28 @@ std::string_view EncodingName(Encoding encoding) {
         return "iso-8859-7";
     }
     return "utf-8";
+}
+
+std::optional<std::size_t> FirstUnsafeByte(std::string_view text) {
+    // Eight bytes at a time: any byte with its high bit set, or zero, needs the full test.
+    constexpr std::uint64_t Ones = 0x0101010101010101U;
+    constexpr std::uint64_t Highs = 0x8080808080808080U;
+    std::size_t pos = 0;
+    for (; pos + 8 <= text.size(); pos += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if (((word | ((word - Ones) & ~word)) & Highs) != 0) {
+            break;
+        }
+    }
+    while (pos < text.size()) {
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0 || text[pos] == '\0') {
+            return pos;
+        }
+        pos += length;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) {
@@ -187,6 +213,7 @@ bool Decoder::Decode(std::string_view text, std::string& out, std::string& error
     if (handle_ == nullptr) {
         if (const std::optional<std::size_t> bad = FirstInvalidUtf8(text)) {
             error = ByteAt(text, *bad) + " is not UTF-8; try --encoding cp1253";
+            out = SafeText(text);
             return false;
         }
         out.assign(text);
@@ -194,22 +221,35 @@ bool Decoder::Decode(std::string_view text, std::string& out, std::string& error
     }
     const auto cd = static_cast<iconv_t>(handle_);
     iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
-    // A character of a Greek code page takes at most 3 bytes in UTF-8 (the euro sign, U+20AC).
+    // A character of a Greek code page takes at most 3 bytes in UTF-8 (the euro sign, U+20AC, and U+FFFD).
     out.resize(text.size() * 3);
     // iconv's input is not const in its signature, but it only reads it.
     char* in = const_cast<char*>(text.data()); // NOLINT(cppcoreguidelines-pro-type-const-cast)
     std::size_t inLeft = text.size();
     char* dest = out.data();
     std::size_t outLeft = out.size();
-    if (iconv(cd, &in, &inLeft, &dest, &outLeft) == static_cast<std::size_t>(-1)) {
+    bool ok = true;
+    while (iconv(cd, &in, &inLeft, &dest, &outLeft) == static_cast<std::size_t>(-1)) {
         const auto offset = static_cast<std::size_t>(in - text.data());
-        error = errno == EILSEQ
+        if (ok) {
+            error =
+                errno == EILSEQ
                     ? ByteAt(text, offset) + " is not a character of " + std::string(EncodingName(encoding_))
                     : "the text cannot be converted from " + std::string(EncodingName(encoding_));
-        return false;
+            ok = false;
+        }
+        if (errno != EILSEQ || inLeft == 0 || outLeft < Replacement.size()) {
+            break;
+        }
+        // The byte the code page leaves undefined becomes U+FFFD, and the rest of the line is converted.
+        std::memcpy(dest, Replacement.data(), Replacement.size());
+        dest += Replacement.size();
+        outLeft -= Replacement.size();
+        ++in;
+        --inLeft;
     }
     out.resize(out.size() - outLeft);
-    return true;
+    return ok;
 }
 
 } // namespace hte::tools::input

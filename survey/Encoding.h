@@ -21,6 +21,9 @@ std::string_view EncodingName(Encoding encoding);
 // Where the text is not valid UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF):
 // the offset of the first byte of the first bad sequence, or nothing when the whole text is valid.
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view text);
+// Where the text holds a byte that is not part of valid UTF-8, or a NUL: the offset of the first, or nothing.
+// (An ASCII text without NUL, nearly every line of a file, is passed over a word at a time.)
+std::optional<std::size_t> FirstUnsafeByte(std::string_view text);
 // The length of the well-formed UTF-8 sequence at text[pos] (pos < text.size()), or 0 when none starts there.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 
@@ -52,7 +55,8 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     // The text as UTF-8 in out; false, with the reason in error ("byte 0xE1 at column 4 is not UTF-8; try
-    // --encoding cp1253"), when some byte does not belong to the encoding. out is then undefined.
+    // --encoding cp1253"), when some byte does not belong to the encoding. out then holds the text with
+    // U+FFFD in place of each such byte, so that what can be read of the line stays readable.
     bool Decode(std::string_view text, std::string& out, std::string& error);
 
     Encoding Source() const { return encoding_; }

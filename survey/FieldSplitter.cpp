@@ -34,6 +34,24 @@ private:
     std::size_t used_ = 0;
 };
 
+// The text of a quoted field after its opening quote, pos at the character after that quote: "" stands for
+// one quote. True, with pos after the closing quote, when the quote closes in the line.
+bool ReadQuotedText(std::string_view line, std::size_t& pos, std::string& field) {
+    while (pos < line.size()) {
+        if (line[pos] == '"') {
+            if (pos + 1 < line.size() && line[pos + 1] == '"') {
+                field += '"';
+                pos += 2;
+                continue;
+            }
+            ++pos;
+            return true;
+        }
+        field += line[pos++];
+    }
+    return false;
+}
+
 // Splits at every separator character outside quotes; a field that begins with a quote (after blanks) is
 // quoted. semicolonSeen tells whether a ';' acted as a separator.
 void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSeparates, RecordFields& out,
@@ -48,21 +66,7 @@ void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSe
         std::string& field = fields.Next();
         if (pos < line.size() && line[pos] == '"') {
             ++pos;
-            bool closed = false;
-            while (pos < line.size()) {
-                if (line[pos] == '"') {
-                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                        field += '"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    closed = true;
-                    break;
-                }
-                field += line[pos++];
-            }
-            if (!closed) {
+            if (!ReadQuotedText(line, pos, field)) {
                 out.OpenQuote = true;
                 return;
             }
@@ -110,43 +114,112 @@ void SplitTabs(std::string_view line, RecordFields& out) {
     });
 }
 
+bool IsBlankOrTab(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The quoted field that begins at line[pos] (a quote), when its closing quote stands before a blank or the
+// end of the line: its text in field and pos after it. False, with nothing consumed, otherwise.
+bool ReadBlankQuoted(std::string_view line, std::size_t& pos, std::string& field) {
+    std::size_t at = pos + 1;
+    field.clear();
+    if (!ReadQuotedText(line, at, field) || (at < line.size() && !IsBlankOrTab(line[at]))) {
+        return false;
+    }
+    pos = at;
+    return true;
+}
+
+// Runs of blanks and tabs separate; a field may be quoted (ReadBlankQuoted), else a quote is ordinary.
+void SplitBlanks(std::string_view line, RecordFields& out) {
+    FieldWriter fields(out.Fields);
+    std::size_t pos = 0;
+    while (true) {
+        while (pos < line.size() && IsBlankOrTab(line[pos])) {
+            ++pos;
+        }
+        if (pos >= line.size()) {
+            return;
+        }
+        std::string& field = fields.Next();
+        if (line[pos] == '"' && ReadBlankQuoted(line, pos, field)) {
+            continue;
+        }
+        const std::size_t start = pos;
+        while (pos < line.size() && !IsBlankOrTab(line[pos])) {
+            ++pos;
+        }
+        field.assign(line.substr(start, pos - start));
+    }
+}
+
+// A record without a separating ',' or ';': tabs, else blanks.
+void SplitUndelimited(std::string_view record, bool tab, RecordFields& out) {
+    // A quote that opens the record and is not closed in it: the first field of a CSV record that goes on
+    // over the next line ("P<LF>1";...), whose first line holds no separator yet.
+    const std::size_t first = record.find_first_not_of(" \t");
+    if (first != std::string_view::npos && record[first] == '"' &&
+        record.find('"', first + 1) == std::string_view::npos) {
+        out.Sep = tab ? Separator::Tab : Separator::Blank;
+        out.OpenQuote = true;
+        out.Fields.clear();
+        return;
+    }
+    if (tab) {
+        out.Sep = Separator::Tab;
+        SplitTabs(record, out);
+    } else {
+        out.Sep = Separator::Blank;
+        SplitBlanks(record, out);
+    }
+}
+
 } // namespace
 
 void SplitRecord(std::string_view record, RecordFields& out) {
+    SplitRecord(record, SplitRules{}, out);
+}
+
+void SplitRecord(std::string_view record, const SplitRules& rules, RecordFields& out) {
     out.Error.clear();
     out.OpenQuote = false;
-    bool delimited = false;
+    out.CommaDecimal = false;
+    bool comma = false;
+    bool semicolon = false;
     bool tab = false;
     for (const char c : record) {
-        delimited = delimited || c == ',' || c == ';';
+        comma = comma || c == ',';
+        semicolon = semicolon || c == ';';
         tab = tab || c == '\t';
     }
-    if (!delimited) {
-        // A quote that opens the record and is not closed in it: the first field of a CSV record that goes on
-        // over the next line ("P<LF>1";...), whose first line holds no separator yet.
-        const std::size_t first = record.find_first_not_of(" \t");
-        if (first != std::string_view::npos && record[first] == '"' &&
-            record.find('"', first + 1) == std::string_view::npos) {
-            out.Sep = tab ? Separator::Tab : Separator::Blank;
-            out.OpenQuote = true;
-            out.Fields.clear();
-            return;
-        }
-        if (tab) {
-            out.Sep = Separator::Tab;
-            SplitTabs(record, out);
-        } else {
-            out.Sep = Separator::Blank;
-            FieldWriter fields(out.Fields);
-            ForEachRun(
-                record, [](char c) { return c == ' ' || c == '\t'; },
-                [&](std::string_view field) { fields.Next().assign(field); });
-        }
+    // The file's delimiter decides every record that holds it; one without it is read by its own characters.
+    bool unused = false;
+    if (rules.Delimiter == FileDelimiter::Comma && comma) {
+        out.Sep = Separator::Comma;
+        SplitDelimited(record, true, false, out, unused);
+        return;
+    }
+    if (rules.Delimiter == FileDelimiter::Semicolon && semicolon) {
+        out.Sep = Separator::Semicolon;
+        SplitDelimited(record, false, true, out, unused);
+        return;
+    }
+    if (rules.InputDecimalComma) {
+        comma = false;
+        out.CommaDecimal = true;
+    }
+    if (!comma && !semicolon) {
+        SplitUndelimited(record, tab, out);
+        return;
+    }
+    if (!comma) {
+        out.Sep = Separator::Semicolon;
+        SplitDelimited(record, false, true, out, unused);
         return;
     }
     // Which of ',' and ';' separate is known only once quotes are skipped: split at both first.
     bool semicolonSeen = false;
-    SplitDelimited(record, true, true, out, semicolonSeen);
+    SplitDelimited(record, true, semicolon, out, semicolonSeen);
     if (!semicolonSeen) {
         out.Sep = Separator::Comma;
         return;
@@ -155,6 +228,19 @@ void SplitRecord(std::string_view record, RecordFields& out) {
     out.Error.clear();
     out.OpenQuote = false;
     SplitDelimited(record, false, true, out, semicolonSeen);
+}
+
+FileDelimiter FileDelimiterOf(const RecordFields& fields) {
+    switch (fields.Sep) {
+    case Separator::Semicolon:
+        return FileDelimiter::Semicolon;
+    case Separator::Comma:
+        return FileDelimiter::Comma;
+    case Separator::Tab:
+    case Separator::Blank:
+        break;
+    }
+    return FileDelimiter::PerRecord;
 }
 
 std::optional<double> ReadFieldNumber(std::string_view field, bool decimalComma) {
@@ -182,6 +268,16 @@ RecordAssembler::State RecordAssembler::Refuse(std::string reason) {
     error_ = std::move(reason);
     open_ = false;
     fields_.Fields.clear();
+    // Every line after the first goes back to be read on its own.
+    following_.clear();
+    const std::string_view text = text_;
+    std::size_t start = text.find('\n');
+    while (start != std::string_view::npos) {
+        const std::size_t end = text.find('\n', start + 1);
+        following_.emplace_back(
+            text.substr(start + 1, end == std::string_view::npos ? text.npos : end - start - 1));
+        start = end;
+    }
     return State::Refused;
 }
 
@@ -189,7 +285,9 @@ RecordAssembler::State RecordAssembler::Add(std::string_view line, std::uint64_t
     error_.clear();
     if (open_) {
         if (text_.size() + 1 + line.size() > maxRecordBytes_ || number - first_ >= MaxRecordLines) {
-            last_ = number; // this line goes with the refused record
+            last_ = number;
+            text_ += '\n';
+            text_.append(line); // read again with the others
             return Refuse(Concat("a quoted field that begins on line ", std::to_string(first_),
                                  " is not closed within ", std::to_string(maxRecordBytes_), " bytes or ",
                                  std::to_string(MaxRecordLines), " lines"));
@@ -201,8 +299,14 @@ RecordAssembler::State RecordAssembler::Add(std::string_view line, std::uint64_t
         first_ = number;
     }
     last_ = number;
-    SplitRecord(text_, fields_);
+    SplitRecord(text_, Rules, fields_);
     open_ = fields_.OpenQuote;
+    if (!open_ && !fields_.Error.empty() && last_ > first_) {
+        // A quote that a later line seems to close, with text after it: most likely a stray quote on the
+        // first line, which must not take the lines after it into one bad record.
+        return Refuse(Concat("a quoted field that begins on line ", std::to_string(first_), " ends on line ",
+                             std::to_string(last_), " with ", fields_.Error));
+    }
     return open_ ? State::NeedMore : State::Complete;
 }
 

@@ -21,20 +21,44 @@ namespace hte::tools::input {
 //              blanks)
 //   Blank      otherwise: runs of blanks separate
 // With Semicolon and Comma a field may be quoted with double quotes, "" standing for one quote (RFC 4180);
-// elsewhere a quote is an ordinary character, except that a record which begins with a quote and holds no
-// other one is open (it is the first line of a quoted first field that goes on over the next line). Fields
-// are trimmed of blanks and tabs.
+// with Blank a field that begins with a quote and ends with one before a blank or the end of the record is
+// quoted the same way (an id with blanks in it: "trig point 12" 476543.210 2205432.100 150). Elsewhere a
+// quote is an ordinary character, except that a record which begins with a quote and holds no other one is
+// open (it is the first line of a quoted first field that goes on over the next line). Fields are trimmed
+// of blanks and tabs.
 enum class Separator : std::uint8_t { Semicolon, Comma, Tab, Blank };
+
+// The delimiter of a whole file, chosen once from its first data line (FileDelimiterOf), so that a ';' in
+// a text field of a ',' file, or a ',' in a ';' file, never splits a record:
+//   Comma      a record that holds a ',' is split at ',' alone: a ';' in it is an ordinary character
+//   Semicolon  a record that holds a ';' is split at ';' alone: a ',' in it is a decimal comma
+//   PerRecord  not chosen yet, or a file of tabs or blanks
+// A record without the file's delimiter, which that delimiter could not split, is read by its own
+// characters.
+enum class FileDelimiter : std::uint8_t { PerRecord, Comma, Semicolon };
+
+// How the records of a file are split.
+struct SplitRules {
+    FileDelimiter Delimiter = FileDelimiter::PerRecord;
+    // --input-decimal-comma: ',' is the decimal mark and never separates (a tab- or blank-separated file
+    // from a spreadsheet set to Greek); ';' still separates.
+    bool InputDecimalComma = false;
+};
 
 struct RecordFields {
     std::vector<std::string> Fields;
     Separator Sep = Separator::Blank;
-    bool OpenQuote = false; // the record ends inside a quoted field; Fields is then incomplete
-    std::string Error;      // a quoting fault that no further line can mend
-    bool DecimalComma() const { return Sep == Separator::Semicolon; }
+    bool OpenQuote = false;    // the record ends inside a quoted field; Fields is then incomplete
+    std::string Error;         // a quoting fault that no further line can mend
+    bool CommaDecimal = false; // ',' is a decimal comma although ';' does not separate (InputDecimalComma)
+    bool DecimalComma() const { return Sep == Separator::Semicolon || CommaDecimal; }
 };
 
 void SplitRecord(std::string_view record, RecordFields& out);
+void SplitRecord(std::string_view record, const SplitRules& rules, RecordFields& out);
+// The file delimiter that a data record of the file gives: Semicolon when it holds a ';' outside quotes,
+// Comma when it holds a ',' and no such ';' (never with InputDecimalComma), PerRecord otherwise.
+FileDelimiter FileDelimiterOf(const RecordFields& fields);
 
 // The text without the blanks, tabs and CRs at either end. Inline: the converter's plain-line reader trims
 // every field with it.
@@ -79,6 +103,9 @@ std::string WithDecimalPoint(std::string_view field);
 // open, blank and comment lines included, since inside quotes they are part of the field.
 class RecordAssembler {
 public:
+    // The rules the records are split by (the file's delimiter, once it is chosen).
+    SplitRules Rules;
+
     // A record that is still open after this many bytes or lines is refused: a stray quote costs at most that
     // much of the input.
     static constexpr std::size_t DefaultMaxRecordBytes = std::size_t{64} * 1024;
@@ -89,8 +116,10 @@ public:
     enum class State : std::uint8_t {
         Complete, // Fields() holds the record of lines FirstLine() to LastLine()
         NeedMore, // a quoted field is open: give the next line
-        Refused, // the record cannot be completed; Error() says why; its lines, FirstLine() to LastLine() and
-                 // the one just given among them, are consumed
+        Refused,  // the record cannot be completed, or its quote closes on a later line with text after it;
+                  // Error() says why. Only its first line, FirstLine(), is consumed: the lines after it, and
+                  // the one just given, are in Following() to be read again each as a record of its own, so
+                  // that a stray quote costs one line
     };
     State Add(std::string_view line, std::uint64_t number);
     // A line that could not be read whole (too long) while a record may be open: an open record is refused.
@@ -105,6 +134,10 @@ public:
     std::uint64_t FirstLine() const { return first_; }
     std::uint64_t LastLine() const { return last_; }
     const std::string& Error() const { return error_; }
+    // After Refused: the lines that followed the first line of the refused record, in order, with the
+    // line that Add was given when the record was refused among them (not a line given to Abandon, which
+    // could not be read).
+    const std::vector<std::string>& Following() const { return following_; }
 
 private:
     State Refuse(std::string reason);
@@ -116,6 +149,7 @@ private:
     std::uint64_t last_ = 0;
     bool open_ = false;
     std::string error_;
+    std::vector<std::string> following_;
 };
 
 } // namespace hte::tools::input

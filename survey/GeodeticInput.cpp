@@ -7,7 +7,6 @@
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "survey/AngleText.h"
-#include "survey/Quoting.h"
 
 #include <charconv>
 #include <cmath>
@@ -28,14 +27,9 @@ bool ReadGeodeticPoint(PointFields& fields, bool decimalComma, GeodeticPoint& po
     point.LonDegrees = lon.Degrees;
     point.Height = 0.0;
     if (!fields.TwoD) {
-        const std::optional<double> height = ReadFieldNumber(fields.Values[2], decimalComma);
-        if (!height) {
-            fields.Ok = false;
-            fields.Error = "field " + std::to_string(fields.FieldNumbers[2]) + " " +
-                           QuoteForReport(fields.Values[2]) + " is not a number";
+        if (!ReadValueNumber(fields, 2, decimalComma, point.Height)) {
             return false;
         }
-        point.Height = *height;
     }
     return true;
 }

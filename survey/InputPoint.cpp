@@ -11,7 +11,7 @@ bool IsValueOf(InputKind kind, std::string_view field, bool decimalComma) {
     return ReadFieldNumber(field, decimalComma).has_value();
 }
 
-void ReadInputPoint(std::string_view record, const RecordFields& fields, const ColumnList* columns,
+void ReadInputPoint(std::string_view /*record*/, const RecordFields& fields, const ColumnList* columns,
                     InputKind kind, InputPoint& out) {
     out = InputPoint{};
     if (!fields.Error.empty() || fields.OpenQuote) {
@@ -28,8 +28,7 @@ void ReadInputPoint(std::string_view record, const RecordFields& fields, const C
         }
     } else {
         SelectDefault(
-            record, fields, [&](std::string_view f) { return IsValueOf(kind, f, comma); },
-            kind != InputKind::Cartesian, selected);
+            fields, [&](std::string_view f) { return IsValueOf(kind, f, comma); }, kind, selected);
     }
     out.Id = std::move(selected.Id);
     out.TwoD = selected.TwoD;

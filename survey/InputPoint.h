@@ -11,13 +11,6 @@
 
 namespace hte::tools::input {
 
-// What the coordinates of a record are, and so which command they are for:
-//   Cartesian   HTRS07 X, Y, Z for the HTRS07 command (no 2D form)
-//   Projected   TM07 or TM87 E, N, H for the TM07 or TM87 command
-//   Geodetic07  HTRS07 latitude, longitude, height, converted for the HTRS07 command
-//   Geodetic87  EGSA-87 latitude, longitude, height, converted for the TM87 command (the height as typed)
-enum class InputKind : std::uint8_t { Cartesian, Projected, Geodetic07, Geodetic87 };
-
 struct InputPoint {
     bool Ok = false;
     std::string Id;
@@ -31,8 +24,8 @@ struct InputPoint {
 // The value test of a kind: a number, or for the geodetic kinds a number or an angle.
 bool IsValueOf(InputKind kind, std::string_view field, bool decimalComma);
 
-// The point of a record split by SplitRecord (record is its text), by the column list when there is one and
-// by the default rule otherwise.
+// The point of a record split by SplitRecord, by the column list when there is one and by the default rule
+// otherwise. (record, the record's text, is not read: the fields alone decide.)
 void ReadInputPoint(std::string_view record, const RecordFields& fields, const ColumnList* columns,
                     InputKind kind, InputPoint& out);
 

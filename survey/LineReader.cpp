@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -15,10 +16,6 @@ namespace hte::tools {
 namespace {
 
 constexpr std::size_t ReadChunk = 256 * 1024;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
 
 } // namespace
 
@@ -119,6 +116,12 @@ bool IsSkippedLine(std::string_view line) {
     return t.empty() || t.front() == '#';
 }
 
+bool IsSeparatorsOnly(std::string_view line) {
+    const std::string_view t = input::TrimBlanks(line);
+    return !t.empty() && (t.front() == ';' || t.front() == ',') &&
+           t.find_first_not_of(" \t\r,;\"") == std::string_view::npos;
+}
+
 namespace {
 
 enum class Separation : std::uint8_t { Commas, Tabs, Blanks, NotPlain };
@@ -164,7 +167,6 @@ struct PlainFields {
     std::size_t Count = 0;
     std::string_view First;
     std::array<std::string_view, 3> Last{}; // Last[k] is field Count - 3 + k once Count >= 3
-    bool BlankSeparated = false;
 
     void Add(std::string_view field) {
         if (Count == 0) {
@@ -200,7 +202,6 @@ bool SplitPlain(std::string_view line, Separation separation, PlainFields& out) 
         }
     }
     const bool tabsOnly = separation == Separation::Tabs;
-    out.BlankSeparated = !tabsOnly;
     const auto add = [&out](std::string_view field) { out.Add(field); };
     if (tabsOnly) {
         input::ForEachRun(
@@ -212,11 +213,10 @@ bool SplitPlain(std::string_view line, Separation separation, PlainFields& out) 
     return true;
 }
 
-// The point of a line from its fields.
-void FinishPointLine(std::string_view line, const PlainFields& f, bool blankSeparated, PointLine& out) {
+// The point of a line from its fields: three values, after an id (the first field) when there are four.
+void FinishPointLine(const PlainFields& f, PointLine& out) {
     const std::size_t n = f.size();
-    const bool shapeOk = n == 3 || n == 4 || (blankSeparated && n > 4);
-    if (!shapeOk) {
+    if (n != 3 && n != 4) {
         out.Error = "expected three numbers, optionally preceded by an id; found " + std::to_string(n) +
                     (n == 1 ? " field" : " fields");
         if (n > 4) {
@@ -237,26 +237,13 @@ void FinishPointLine(std::string_view line, const PlainFields& f, bool blankSepa
     }
     if (n == 4) {
         out.Id = f[0];
-    } else if (n > 4) {
-        // Blank-separated: the id is the text before the third field from the end, as it stands.
-        std::string_view rest = input::TrimBlanks(line);
-        std::size_t cut = rest.size();
-        for (int k = 0; k < 3; ++k) {
-            while (cut > 0 && IsBlank(rest[cut - 1])) {
-                --cut;
-            }
-            while (cut > 0 && !IsBlank(rest[cut - 1])) {
-                --cut;
-            }
-        }
-        out.Id.assign(input::TrimBlanks(rest.substr(0, cut)));
     }
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string_view text = f[n - 3 + k];
         const std::optional<double>& number = numbers[k];
-        if (!number) {
+        if (!number || !std::isfinite(*number)) {
             out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + input::QuoteForReport(text) +
-                        " is not a number";
+                        (number ? " is too large to be read" : " is not a number");
             return;
         }
         out.Values[k] = text;
@@ -277,7 +264,7 @@ void ParsePointLine(std::string_view line, PointLine& out) {
         out.Error = "not a plain line";
         return;
     }
-    FinishPointLine(line, fields, fields.BlankSeparated, out);
+    FinishPointLine(fields, out);
 }
 
 } // namespace hte::tools

@@ -81,9 +81,11 @@ private:
 
 // Blank lines (blanks, tabs, CR only) and lines whose first other character is '#' hold no point.
 bool IsSkippedLine(std::string_view line);
+// A row of separators only (";;;;", the empty rows of a spreadsheet export; empty quotes count as empty
+// cells) holds no point either: it is a blank line.
+bool IsSeparatorsOnly(std::string_view line);
 
-// A point line: three numbers, optionally preceded by an id. With blank separators, everything before the
-// last three fields is the id.
+// A point line: three numbers, optionally preceded by an id, which is the first field alone.
 //
 // This is the reader of plain lines (no double quote, no ';'): commas separate the fields when the line has
 // one, else runs of tabs, else runs of blanks. For such lines, when it finds a point, it is the point that

@@ -17,6 +17,13 @@ std::optional<char> ParseDelimiter(std::string_view text) {
     return std::nullopt;
 }
 
+void SetSpreadsheet(OutputDialect& dialect) {
+    dialect.Delimiter = ';';
+    dialect.DecimalComma = true;
+    dialect.Bom = true;
+    dialect.Crlf = true;
+}
+
 std::string DialectProblem(const OutputDialect& dialect) {
     if (dialect.DecimalComma && dialect.Delimiter == ',') {
         return "--decimal-comma needs --delimiter ';' or tab: with ',' between fields every number would be "

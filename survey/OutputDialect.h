@@ -12,7 +12,15 @@ namespace hte::tools::input {
 struct OutputDialect {
     char Delimiter = ',';      // ',', ';' or a tab
     bool DecimalComma = false; // numbers written with ',' as the decimal mark
+    bool Bom = false;          // a UTF-8 byte-order mark in front of the header (--bom)
+    bool Crlf = false;         // CRLF line ends (--spreadsheet)
+    // The line end the rows take.
+    std::string_view LineEnd() const { return Crlf ? "\r\n" : "\n"; }
 };
+
+// --spreadsheet: what a spreadsheet set to Greek opens with a double click, Greek ids included: ';' between
+// fields, decimal commas, a byte-order mark and CRLF line ends.
+void SetSpreadsheet(OutputDialect& dialect);
 
 // The --delimiter value: ",", ";", "tab" or a tab character. Nothing for another text.
 std::optional<char> ParseDelimiter(std::string_view text);

@@ -47,6 +47,9 @@ and the same number formats as the window: every value is the text the window sh
                      id,e,n for 2D points; e,n,h,...)
   --encoding NAME    the text encoding of the input: utf-8 (default), cp1253 (Windows Greek) or
                      iso-8859-7; ids are written as UTF-8
+  --input-decimal-comma
+                     read ',' as the decimal mark of a tab- or blank-separated input, as a spreadsheet
+                     set to Greek exports text with tabs; ',' then never separates fields
   --threads N        convert blocks of lines with N threads in all (default: the number of cores this
                      process may run on; 1 converts on the reading thread alone); the output is the same
                      byte for byte at every count
@@ -61,6 +64,10 @@ and the same number formats as the window: every value is the text the window sh
                      that a spreadsheet set to Greek reads as numbers
   --select LIST      the output columns to write, in this order, comma-separated
                      (--select id,E87,N87,H87,status); an unknown name is an error that lists them
+  --bom              begin the output with a UTF-8 byte-order mark, which a spreadsheet needs to read
+                     Greek ids from a CSV file opened with a double click
+  --spreadsheet      short for --delimiter ';' --decimal-comma --bom, with CRLF line ends: the file a
+                     spreadsheet set to Greek opens as numbers and Greek text
   -q, --quiet        no grid line, summary or progress line on standard error; errors still shown
   -h, --help         show this text and exit
       --version      show the version and exit
@@ -69,29 +76,41 @@ Options take their value as --grid FILE or --grid=FILE; "--" ends the options.
 
 Input: one point per line. Without --columns: three values, optionally preceded by a point id, or two
 values after an id (or alone) for a 2D point, which is converted with H = 0 (E, N forms and
-latitude, longitude only; the summary counts them). Fields are separated by:
+latitude, longitude only; the summary counts them). The id is the first field alone: a line of four
+fields is an id and three values, and a field in a value's place that is not a number is reported as
+such; a line of another shape is bad input (name its columns with --columns). Fields are separated by:
   ;       a ',' inside a field is then a decimal comma (476543,210), as spreadsheets set to Greek
           write them; a field may be quoted
   ,       '.' is the only decimal point; a field may be quoted with double quotes ("" for a quote),
           and a quoted field may span lines
   tab     runs of tabs and blanks separate; blanks inside an id stay in it
-  blanks  runs of blanks; everything before the values is the id
-A line mixing ',' and ';' is read with ';' as the separator. Blank lines and lines starting with '#'
-are skipped; the first other line is the header when no field of it is a value, and standard error
-says which line was taken. Numbers are read strictly: optional sign, digits with one decimal mark,
-optional exponent (1.5e3). Latitude and longitude (geo07, geo87) are decimal degrees or degrees,
-minutes and seconds: 37.97541, 37°58'31.5", 37 58 31.5, 37:58:31.5, 37d58m31.5s, 37°58.525', with an
-optional N/S/E/W letter or a sign; minutes and seconds are below 60, a latitude within +-90 degrees.
-A line that does not hold a point, or is longer than 65536 bytes, gives a bad-input row with the
-reason on standard error. The input is UTF-8 or ASCII (or the --encoding), with or without a UTF-8
-byte-order mark (UTF-16 and UTF-32 are refused), with LF, CRLF or CR line ends.
+  blanks  runs of blanks; an id with blanks in it is quoted ("trig point 12")
+With tabs and blanks '.' is the only decimal point, or ',' with --input-decimal-comma. The separator
+is chosen once, from the first line after the header: ';' when it has one outside quotes (unless only
+',' makes that line hold values), else ',', else tabs or blanks. In a ';' file a ',' never separates,
+and in a ',' file a ';' is part of its field (a code FENCE;GATE); a line without the file's separator
+is read by its own. Blank lines, rows of separators only (;;;;)
+and lines starting with '#' are skipped (the summary counts the blank ones), and so are empty cells
+at the end of a row (but an empty cell right after two values is a missing height, refused, not a 2D
+point); the first other line is the header when no field of it is a value, and standard
+error says which line was taken. A quote left open refuses its line alone: reading goes on at the next
+line. Numbers are read strictly: optional sign, digits with one decimal mark, optional exponent
+(1.5e3); a number too large for a double is bad input. Latitude and longitude (geo07, geo87) are
+decimal degrees or degrees, minutes and seconds: 37.97541, 37°58'31.5", 37 58 31.5, 37:58:31.5,
+37d58m31.5s, 37°58.525', with an optional N/S/E/W letter or a sign; minutes and seconds are below 60,
+a latitude within +-90 degrees. A line that does not hold a point, or is longer than 65536 bytes,
+gives a bad-input row with the reason on standard error. The input is UTF-8 or ASCII (or the
+--encoding), with or without a UTF-8 byte-order mark (UTF-16 and UTF-32 are refused), with LF, CRLF
+or CR line ends.
 
-Output: CSV with LF line ends and the header
+Output: CSV with LF line ends (CRLF with --spreadsheet) and the header
   id,X07,Y07,Z07,E07,N07,H07,E87,N87,H87,X87,Y87,Z87,i,j,u,v,dE,dN,status
 then rt_mm and the --geodetic columns when asked for, and for geo07 and geo87 lat_in and lon_in: the
 latitude and longitude as the input gave them. One row per point, in input order. A text field holding
 the delimiter, a quote, CR or LF is quoted; bytes that are not valid UTF-8, and NUL, are written as
-U+FFFD (standard error then names the first such line once). A value that was not computed is empty.
+U+FFFD (standard error then names the first such line, the header included, once, and the exit status
+is 1). A value that was not computed is empty; with --select of one column it is written "", so that
+no row is an empty line.
 status is
   ok           every value computed
   out-of-grid  the point lies outside the grid (or so far away that its cell has no number, or a node
@@ -99,11 +118,14 @@ status is
   zero-input   the first or second coordinate given to the conversion is 0
   bad-input    the line does not hold a point
   non-finite   the input gives a result that is not finite
-Each row that is not ok is also reported on standard error as "line N: reason".
+Each row that is not ok is also reported on standard error as "line N: reason"; where the values look
+like a point number, E and N read as E, N, H, the report adds "if the first column is a point number,
+use --columns id,e,n".
 
 Standard error also gets, unless --quiet: at the start the grid used, its size and extent (and
 "SYNTHETIC demo grid: not for survey work" for the demo grid); at the end a summary of the points
-read, ok, out-of-grid, bad-input, zero-input, non-finite, 2D points and a skipped header; and, when it
+read, ok, out-of-grid, bad-input, zero-input, non-finite, 2D points, a skipped header and blank lines;
+and, when it
 is a terminal and the run lasts more than a second, a progress line redrawn in place and erased at the
 end.
 
@@ -114,7 +136,8 @@ input, the standard input or the grid is refused. SIGINT, SIGTERM and SIGHUP rem
 
 The README's section "Files from spreadsheets, GNSS receivers and other tools" shows examples.
 
-Exit status: 0 every point ok, 1 some points not ok (every row is still written), 2 usage error, a grid
+Exit status: 0 every point ok, 1 some points not ok or bytes that are not UTF-8 (every row is still
+written), 2 usage error, a grid
 that cannot be loaded, or input or output that cannot be read or written (the reason is shown).
 )";
 
@@ -155,7 +178,9 @@ enum LongOnly : int {
     VersionKey,
     DelimiterKey,
     DecimalCommaKey,
-    SelectKey
+    SelectKey,
+    BomKey,
+    SpreadsheetKey
 };
 
 // Takes one option into line; empty, or the problem with its value. The --select list waits in select until
@@ -167,6 +192,7 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     case ColumnsKey:
     case EncodingKey:
     case QuietKey:
+    case InputDecimalCommaKey:
         return ApplyInputOption(key, value, line.Options, haveFrom);
     case DelimiterKey: {
         const std::optional<char> delimiter = input::ParseDelimiter(value);
@@ -181,6 +207,12 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
         return {};
     case SelectKey:
         select = value;
+        return {};
+    case BomKey:
+        line.Options.Dialect.Bom = true;
+        return {};
+    case SpreadsheetKey:
+        input::SetSpreadsheet(line.Options.Dialect);
         return {};
     case 'h':
         line.Help = true;
@@ -226,7 +258,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                               {"decimal-comma", no_argument, nullptr, DecimalCommaKey},
                               {"select", required_argument, nullptr, SelectKey},
                               {"help", no_argument, nullptr, 'h'},
-                              {"version", no_argument, nullptr, VersionKey}};
+                              {"version", no_argument, nullptr, VersionKey},
+                              {"bom", no_argument, nullptr, BomKey},
+                              {"spreadsheet", no_argument, nullptr, SpreadsheetKey}};
     for (const option& o : InputOptionTable()) {
         table.push_back(o);
     }

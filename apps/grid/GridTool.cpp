@@ -74,7 +74,8 @@ Commands:
       with the grid's path (elided in the middle when long). The text is drawn in DejaVu Sans
       (package fonts-dejavu-core), which must be installed.
 
-  check FILE --from xyz07|tm07|tm87|geo07|geo87 [--columns LIST] [--encoding NAME] [-q] [INPUT|-]
+  check FILE --from xyz07|tm07|tm87|geo07|geo87 [--columns LIST] [--encoding NAME]
+        [--input-decimal-comma] [-q] [INPUT|-]
       For each point of a batch file (the same input, input forms and input options as
       htrs-egsa-convert; standard input when INPUT is missing or '-'), whether the grid covers it and
       the cell it falls in, as CSV:

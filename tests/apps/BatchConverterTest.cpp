@@ -136,9 +136,9 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     const auto lines = Lines(r.Out);
     ASSERT_EQ(lines.size(), 7U);
     EXPECT_EQ(lines[0], Header);
-    const std::pair<const char*, const char*> expected[] = {{"good", "ok"},         {"zero", "zero-input"},
-                                                            {"text", "bad-input"},  {"west", "out-of-grid"},
-                                                            {"huge", "non-finite"}, {"far", "out-of-grid"}};
+    const std::pair<const char*, const char*> expected[] = {{"good", "ok"},        {"zero", "zero-input"},
+                                                            {"text", "bad-input"}, {"west", "out-of-grid"},
+                                                            {"huge", "bad-input"}, {"far", "out-of-grid"}};
     for (std::size_t k = 0; k < 6; ++k) {
         const auto cells = Cells(lines[k + 1]);
         ASSERT_EQ(cells.size(), 20U) << lines[k + 1];
@@ -159,8 +159,8 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     EXPECT_TRUE(errLines[0].starts_with("htrs-egsa-convert: grid ")) << errLines[0];
     EXPECT_EQ(errLines[1], "htrs-egsa-convert: line 1 taken as the header (no field is a number)");
     EXPECT_EQ(errLines[7],
-              "htrs-egsa-convert: 6 points read: 1 ok, 2 out-of-grid, 1 bad-input, 1 zero-input, "
-              "1 non-finite; header line 1 skipped");
+              "htrs-egsa-convert: 6 points read: 1 ok, 2 out-of-grid, 2 bad-input, 1 zero-input, "
+              "0 non-finite; header line 1 skipped; 1 blank line skipped");
     errLines.erase(errLines.begin(), errLines.begin() + 2);
     EXPECT_TRUE(errLines[0].starts_with("line 5: "));
     EXPECT_TRUE(errLines[1].starts_with("line 6: "));
@@ -169,7 +169,7 @@ TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     // a point too far for a cell index has none.
     EXPECT_EQ(errLines[2], "line 7: the point lies outside the grid; no corrections (cell i 2, j 0)");
     EXPECT_EQ(west[14], "");
-    EXPECT_TRUE(errLines[3].starts_with("line 8: "));
+    EXPECT_EQ(errLines[3], "line 8: field 2 '1e400' is too large to be read");
     EXPECT_EQ(errLines[4], "line 9: the point lies too far from the grid for a cell index; no corrections");
 
     const Result allGood = Convert(Args("tm07"), "403000 2102000 10\n403500.25 2101000 0\n");

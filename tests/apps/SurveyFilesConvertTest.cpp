@@ -191,13 +191,14 @@ TEST_F(SurveyFilesConvertTest, BadAnglesAreBadInputWithTheirReason) {
     }
 }
 
-// A height too large for a double gives no coordinates: a non-finite row without values.
-TEST_F(SurveyFilesConvertTest, LatitudeAndLongitudeWithoutFiniteCoordinatesAreNonFinite) {
+// A height too large for a double is no number: a bad-input row without values, never a value read as
+// infinite.
+TEST_F(SurveyFilesConvertTest, AHeightTooLargeForADoubleIsBadInput) {
     const test::ToolResult r =
         Convert({"--from", "geo07", "--select", "id,X07,E87,status"}, "Q,37.9,23.7,1e400\n");
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(Lines(r.Out).at(1), "Q,,,non-finite");
-    EXPECT_EQ(r.Err, "line 1: the position gives coordinates that are not finite\n");
+    EXPECT_EQ(Lines(r.Out).at(1), "Q,,,bad-input");
+    EXPECT_EQ(r.Err, "line 1: field 4 '1e400' is too large to be read\n");
 }
 
 // Written with ';' and decimal commas, then read by our own reader: every cell comes back, numbers as the
@@ -253,21 +254,24 @@ TEST_F(SurveyFilesConvertTest, SelectPicksColumnsAndRefusesAnUnknownNameListingT
 }
 
 TEST_F(SurveyFilesConvertTest, QuotesLeftOpenAndIdsNotUtf8AreReported) {
-    // A quote never closed: one bad-input row with the reason, the points before it kept.
+    // A quote never closed: one bad-input row with the reason for its line, the points before it kept, and
+    // the line after it read on its own (a 2D point 4, 5, outside the grid).
     const test::ToolResult open =
         Convert({"--from", "tm07"}, "P1,476543.210,2205432.100,150\n\"P2,1,2,3\n4,5\n");
     EXPECT_EQ(open.Status, 1);
     const std::vector<std::string> rows = Lines(open.Out);
-    ASSERT_EQ(rows.size(), 3U) << open.Out;
+    ASSERT_EQ(rows.size(), 4U) << open.Out;
     EXPECT_TRUE(rows[1].ends_with(",ok"));
     EXPECT_TRUE(rows[2].ends_with(",bad-input"));
+    EXPECT_TRUE(rows[3].ends_with(",out-of-grid"));
     EXPECT_TRUE(open.Err.starts_with("line 2: the input ends inside a quoted field")) << open.Err;
 
-    // A cp1253 id read as UTF-8: the row is kept, and standard error suggests the encoding once.
+    // A cp1253 id read as UTF-8: the row is kept, standard error suggests the encoding once, and the run
+    // is not all ok.
     const test::ToolResult greek =
         test::RunTool(ConvertMain, {"--grid", grid_, "--from", "tm07"},
                       "\xD3\x31,476543.210,2205432.100,150\n\xD3\x32,476543.210,2205432.100,150\n");
-    EXPECT_EQ(greek.Status, 0);
+    EXPECT_EQ(greek.Status, 1);
     EXPECT_NE(greek.Err.find("line 1: the byte at column 1 is not UTF-8"), std::string::npos) << greek.Err;
     EXPECT_NE(greek.Err.find("--encoding cp1253"), std::string::npos);
     EXPECT_EQ(greek.Err.find("line 2"), std::string::npos) << "said once";
@@ -314,6 +318,267 @@ TEST_F(SurveyFilesConvertTest, CheckTakesTheSameInputOptions) {
     EXPECT_NE(told.Err.find("1 point read: 1 covered,"), std::string::npos) << told.Err;
     EXPECT_NE(told.Err.find("1 2D point given H = 0"), std::string::npos) << told.Err;
     EXPECT_NE(told.Err.find(DemoGridWarning), std::string::npos) << told.Err;
+}
+
+// Each field read as what it is, and every line accounted for: a file as users and a hostile tester write
+// it, the id and status of each row, and what standard error must and must not say.
+struct EdgeCase {
+    const char* Name;
+    std::vector<std::string> Options;
+    std::string Input;
+    int Status;
+    std::vector<std::string> Rows; // "id|status" of each row, in order
+    std::vector<std::string> ErrSays;
+    std::vector<std::string> ErrNeverSays;
+};
+
+std::string NinesOf(std::size_t n) {
+    return std::string(n, '9');
+}
+
+// 150 good TM87 points after a line whose quote is never closed.
+std::string AfterAStrayQuote() {
+    std::string input = "P0,\"open,476543.210,4205432.100,150\n";
+    for (int k = 1; k <= 150; ++k) {
+        input += 'P';
+        input += std::to_string(k);
+        input += ",476543.210,4205432.100,150\n";
+    }
+    return input;
+}
+
+std::vector<std::string> AfterAStrayQuoteRows() {
+    std::vector<std::string> rows{"|bad-input"};
+    for (int k = 1; k <= 150; ++k) {
+        rows.push_back(std::string(1, 'P').append(std::to_string(k)).append("|ok"));
+    }
+    return rows;
+}
+
+const EdgeCase EdgeCases[] = {
+    // 1. A value that is not a number is never part of an id.
+    {"blanks: a bad value after the id is named, not taken into the id",
+     {"--from", "tm07"},
+     "p2 48x000 2150000 100\nT3 abc 476543.21 2205432.1\n",
+     1,
+     {"p2|bad-input", "T3|bad-input"},
+     {"line 1: field 2 '48x000' is not a number\n", "line 2: field 2 'abc' is not a number\n"},
+     {"outside the grid"}},
+    {"blanks: a byte that is not UTF-8 in a value's place is named, with the --encoding hint",
+     {"--from", "tm07"},
+     "p3 \xff\xfe 2150000 100\n",
+     1,
+     {"p3|bad-input"},
+     {"line 1: field 2 '\xEF\xBF\xBD\xEF\xBF\xBD' is not a number; the line holds bytes that are not UTF-8 "
+      "(for a "
+      "file in the Windows Greek code page try --encoding cp1253"},
+     {}},
+    {"blanks: five fields are no point, and the reason names --columns",
+     {"--from", "tm07"},
+     "trig point 12 476543.21 2205432.1\n",
+     1,
+     {"trig|bad-input"},
+     {"line 1: expected two or three numbers, optionally preceded by an id; found 5 fields; name the columns "
+      "with --columns (for example --columns id,e,n,h,...)\n"},
+     {}},
+    {"blanks: an id with blanks is quoted",
+     {"--from", "tm07"},
+     "\"trig point 12\" 476543.210 2205432.100 150\n",
+     0,
+     {"trig point 12|ok"},
+     {},
+     {}},
+    // 2. A numbered 2D file read as E, N, H: the report says how to read it.
+    {"point number, E, N read as E, N, H",
+     {"--from", "tm87"},
+     "1;476543,210;4205432,100\n2;476601,874;4205498,350\n",
+     1,
+     {"|out-of-grid", "|out-of-grid"},
+     {"line 1: the point lies outside the grid; no corrections (cell i -1681, j -19); if the first column is "
+      "a "
+      "point number, use --columns id,e,n\n",
+      "; 2 rows look like point number, E, N: if the first column is a point number, use --columns id,e,n\n"},
+     {}},
+    {"read with the columns it names, the same file is converted",
+     {"--from", "tm87", "--columns", "id,e,n"},
+     "1;476543,210;4205432,100\n",
+     0,
+     {"1|ok"},
+     {},
+     {"point number"}},
+    {"a point outside the grid with a height of metres gets no such hint",
+     {"--from", "tm07"},
+     "7,30000,2205432.1,150\n",
+     1,
+     {"7|out-of-grid"},
+     {},
+     {"point number"}},
+    // 3. An angle part too large for a double is refused, never read as 0.
+    {"309 nines of seconds",
+     {"--from", "geo07"},
+     "P1,37°58'" + NinesOf(309) + "\",23,100\n",
+     1,
+     {"P1|bad-input"},
+     {"is too large to be read"},
+     {}},
+    // 4. A ';' in a text field of a ',' file: the first line is data, and so is a later one.
+    {"a code FENCE;GATE on the first line",
+     {"--from", "tm87", "--columns", "id,e,n,-"},
+     "101,476543.210,4205432.100,FENCE;GATE\n102,476560.480,4205440.925,FENCE\n"
+     "103,476571.032,4205418.377,GATE;POST\n",
+     0,
+     {"101|ok", "102|ok", "103|ok"},
+     {},
+     {"header"}},
+    // 8. A stray quote costs its own line and no other.
+    {"a quote never closed, then 150 good lines",
+     {"--from", "tm87"},
+     AfterAStrayQuote(),
+     1,
+     AfterAStrayQuoteRows(),
+     {"line 1: a quoted field that begins on line 1 is not closed"},
+     {"line 2:"}},
+    {"a quote never closed before the end of the input",
+     {"--from", "tm87"},
+     "P1,476543.210,4205432.100,150\n\"P2,1,2,3\nP3,476543.210,4205432.100,150\n\nP4,476543.210,4205432.100,"
+     "150\n",
+     1,
+     {"P1|ok", "|bad-input", "P3|ok", "P4|ok"},
+     {"line 2: the input ends inside a quoted field that begins on line 2\n"},
+     {"line 3:", "line 5:"}},
+    {"a stray quote that a later line seems to close",
+     {"--from", "tm87"},
+     "P1,\"stray,476543.210,4205432.100,150\nP2,476543.210,4205432.100,150\nP3,\"x\"y,476543.210,4205432.100,150\n"
+     "P4,476543.210,4205432.100,150\n",
+     1,
+     {"|bad-input", "P2|ok", "|bad-input", "P4|ok"},
+     {"line 1: a quoted field that begins on line 1 ends on line 3 with text after a closing quote\n",
+      "line 3: text after a closing quote\n"},
+     {"line 2:", "line 4:"}},
+    // 9. Spreadsheet padding.
+    {"empty cells after the values and rows of separators only",
+     {"--from", "tm87"},
+     "Τ1;476543,210;4205432,100;150,000;;\r\n;;;;\r\n Τ2;476601,874;4205498,350;148,731;;;\r\n",
+     0,
+     {"Τ1|ok", "Τ2|ok"},
+     {"2 points read: 2 ok, 0 out-of-grid, 0 bad-input, 0 zero-input, 0 non-finite; 1 blank line skipped\n"},
+     {"\nline "}},
+    {"empty cells after the columns a list names",
+     {"--from", "tm87", "--columns", "id,e,n,h"},
+     "Τ1;476543,210;4205432,100;150,000;;\r\n",
+     0,
+     {"Τ1|ok"},
+     {},
+     {"\nline "}},
+    // 10. Tabs with decimal commas.
+    {"a tab export with decimal commas, read with --input-decimal-comma",
+     {"--from", "tm87", "--input-decimal-comma"},
+     "Τ1\t476543,210\t4205432,100\t150,000\n",
+     0,
+     {"Τ1|ok"},
+     {},
+     {"\nline "}},
+    {"the same file without it: the refusal names the option",
+     {"--from", "tm87"},
+     "Τ1\t476543,210\t4205432,100\t150,000\n",
+     1,
+     {"Τ1\t476543|bad-input"}, // the id and the values as ',' splits them
+     {"line 1: field 2 '210\t4205432' is not a number; if ',' is the decimal mark of this tab- or "
+      "blank-separated file, use --input-decimal-comma\n"},
+     {}},
+    // 11. Bytes that are not UTF-8, read without --encoding.
+    {"a header in the Windows code page",
+     {"--from", "tm87"},
+     "\xD3\xE7\xEC\xE5\xDF\xEF;X;Y;H\nT1;476543,210;4205432,100;150,000\n",
+     1,
+     {"T1|ok"},
+     {"line 1 taken as the header", "line 1: the byte at column 1 is not UTF-8"},
+     {}},
+    {"a NUL in an id",
+     {"--from", "tm87"},
+     "A\0B,476543.210,4205432.100,150\n"s,
+     1,
+     {"A\xEF\xBF\xBD"
+      "B|ok"},
+     {"line 1: the byte at column 2 is NUL (such bytes are written as U+FFFD)\n"},
+     {}},
+    {"a NUL in an id of a file in a code page",
+     {"--from", "tm87", "--encoding", "cp1253"},
+     "\xD3\0,476543.210,4205432.100,150\n"s,
+     1,
+     {"Σ\xEF\xBF\xBD|ok"},
+     {"line 1: the byte at column 2 is NUL (such bytes are written as U+FFFD)\n"},
+     {}},
+    {"a byte that the code page leaves undefined keeps the id readable",
+     {"--from", "tm87", "--encoding", "cp1253"},
+     "\xD3\xAA,476543.210,4205432.100,150\n",
+     1,
+     {"Σ\xEF\xBF\xBD|bad-input"},
+     {"line 1: the line is not cp1253 text: byte 0xAA at column 2 is not a character of cp1253\n"},
+     {}},
+};
+
+// "id|status" of each row of a default CSV.
+std::vector<std::string> IdsAndStatuses(const std::string& csv) {
+    std::vector<std::string> rows;
+    std::vector<std::string> lines = Lines(csv);
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        input::RecordFields fields;
+        input::SplitRecord(lines[k], fields);
+        rows.push_back(fields.Fields.front() + "|" + fields.Fields.at(19));
+    }
+    return rows;
+}
+
+TEST_F(SurveyFilesConvertTest, EveryFieldIsReadAsWhatItIsAndEveryLineIsAccountedFor) {
+    for (const EdgeCase& c : EdgeCases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> args{"--grid", grid_, "--threads", "1"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const test::ToolResult r = test::RunTool(ConvertMain, args, c.Input);
+        EXPECT_EQ(r.Status, c.Status) << r.Err;
+        EXPECT_EQ(IdsAndStatuses(r.Out), c.Rows) << r.Out;
+        for (const std::string& says : c.ErrSays) {
+            EXPECT_NE(r.Err.find(says), std::string::npos) << says << "\nin\n" << r.Err;
+        }
+        for (const std::string& never : c.ErrNeverSays) {
+            EXPECT_EQ(r.Err.find(never), std::string::npos) << never << "\nin\n" << r.Err;
+        }
+    }
+}
+
+// 14 and 15: what the output must be where it goes.
+TEST_F(SurveyFilesConvertTest, OneColumnRowsAreNeverEmptyAndTheSpreadsheetFormHasItsMarkAndLineEnds) {
+    const std::string input = "P1,476543.210,2205432.100,150\nP2,1,2,3\nP3,476543.210,2205432.100,150\n";
+    const test::ToolResult one = Convert({"--from", "tm07", "--select", "E87"}, input);
+    EXPECT_EQ(one.Out, "E87\n476393.640\n\"\"\n476393.640\n");
+
+    const test::ToolResult bom = Convert({"--from", "tm07", "--bom", "--select", "id,E87"}, input);
+    EXPECT_EQ(bom.Out, "\xEF\xBB\xBFid,E87\nP1,476393.640\nP2,\nP3,476393.640\n");
+    const test::ToolResult plainBom = Convert({"--from", "tm07", "--bom"}, input);
+    const test::ToolResult plain = Convert({"--from", "tm07"}, input);
+    EXPECT_EQ(plainBom.Out, "\xEF\xBB\xBF" + plain.Out);
+
+    const test::ToolResult sheet =
+        Convert({"--from", "tm07", "--spreadsheet", "--select", "id,E87,status"}, input);
+    EXPECT_EQ(sheet.Out,
+              "\xEF\xBB\xBFid;E87;status\r\nP1;476393,640;ok\r\nP2;;out-of-grid\r\nP3;476393,640;ok\r\n");
+    const test::ToolResult spelled = Convert(
+        {"--from", "tm07", "--delimiter", ";", "--decimal-comma", "--bom", "--select", "id,E87,status"},
+        input);
+    EXPECT_EQ(spelled.Out,
+              "\xEF\xBB\xBFid;E87;status\nP1;476393,640;ok\nP2;;out-of-grid\nP3;476393,640;ok\n");
+}
+
+// The grid tool's check reads a tab export with decimal commas with the same option.
+TEST_F(SurveyFilesConvertTest, CheckTakesTheInputDecimalComma) {
+    const test::ToolResult plain = test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "-q"},
+                                                 "P1,476543.210,2205432.100,0\n");
+    const test::ToolResult tabs =
+        test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "--input-decimal-comma", "-q"},
+                      "P1\t476543,210\t2205432,100\t0\n");
+    EXPECT_EQ(tabs.Status, 0) << tabs.Err;
+    EXPECT_EQ(tabs.Out, plain.Out);
 }
 
 } // namespace

@@ -147,7 +147,7 @@ protected:
                 if (k % 24 == 7) {
                     AddPoint(id, "," + e + ",2500000,0", "out-of-grid");
                 } else {
-                    AddPoint(id, ",1e999," + n + ",0", "non-finite"); // a number too large for a double
+                    AddPoint(id, ",1e999," + n + ",0", "bad-input"); // a number too large for a double
                 }
                 break;
             case 8:
@@ -156,6 +156,7 @@ protected:
             case 9:
                 Add("# comment " + std::string(id));
                 Add("   \t");
+                ++blank_;
                 AddPoint(id, "\t" + e + "\t" + n + "\t5", "ok");
                 break;
             case 10:
@@ -197,6 +198,7 @@ protected:
     std::uint64_t line_ = 0;
     std::vector<Expected> expected_;
     std::uint64_t twoD_ = 0;
+    std::uint64_t blank_ = 0;
 };
 
 TEST_F(BatchNothingLost, EveryPointGivesOneRowInOrderWithItsStatus) {
@@ -255,7 +257,8 @@ TEST_F(BatchNothingLost, EveryPointGivesOneRowInOrderWithItsStatus) {
             std::to_string(statuses["out-of-grid"]) + " out-of-grid, " +
             std::to_string(statuses["bad-input"]) + " bad-input, " + std::to_string(statuses["zero-input"]) +
             " zero-input, " + std::to_string(statuses["non-finite"]) + " non-finite; " +
-            std::to_string(twoD_) + " 2D points given H = 0; header line 1 skipped"};
+            std::to_string(twoD_) + " 2D points given H = 0; header line 1 skipped; " +
+            std::to_string(blank_) + " blank lines skipped"};
     std::vector<std::string> gotNotes;
     std::string gotReports;
     std::istringstream reports(err);

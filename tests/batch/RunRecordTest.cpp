@@ -74,6 +74,12 @@ TEST(RunSummaryTest, CountsEveryStatusAndMentions2DPointsAndTheHeader) {
     one.TwoD = 1;
     EXPECT_EQ(SummaryLine("p", one), "p: 1 point read: 1 ok, 0 out-of-grid, 0 bad-input, 0 zero-input, 0 "
                                      "non-finite; 1 2D point given H = 0\n");
+    one.BlankLines = 3;
+    one.LookNumbered = 1;
+    EXPECT_EQ(SummaryLine("p", one), "p: 1 point read: 1 ok, 0 out-of-grid, 0 bad-input, 0 zero-input, 0 "
+                                     "non-finite; 1 2D point given H = 0; 3 blank lines skipped; 1 row looks "
+                                     "like point number, E, N: if the first column is a point number, use "
+                                     "--columns id,e,n\n");
 }
 
 using Clock = ProgressLine::Clock;

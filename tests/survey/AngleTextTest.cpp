@@ -53,7 +53,7 @@ TEST(AngleTextTest, ReadsTheFormsSurveyorsType) {
 }
 
 struct Refused {
-    const char* Text;
+    std::string Text;
     Axis Which;
     bool DecimalComma;
     AngleError Error;
@@ -88,6 +88,10 @@ const Refused RefusedCases[] = {
     {"--37", Axis::Latitude, false, AngleError::NotAnAngle},
     {"37 -58", Axis::Latitude, false, AngleError::NotAnAngle},
     {"37,5.5", Axis::Latitude, true, AngleError::NotAnAngle},
+    // A part too large for a double, which the reader once took as 0.
+    {"37°58'" + std::string(309, '9') + "\"", Axis::Latitude, false, AngleError::PartTooLarge},
+    {std::string(309, '9'), Axis::Latitude, false, AngleError::PartTooLarge},
+    {"23 " + std::string(400, '9') + ".5", Axis::Longitude, false, AngleError::PartTooLarge},
 };
 
 TEST(AngleTextTest, RefusesWithTheReasonAndNeverReadsZero) {
@@ -109,6 +113,12 @@ TEST(AngleTextTest, ReasonsNameTheTextAndTheRule) {
     EXPECT_NE(range.Reason.find("latitude"), std::string::npos) << range.Reason;
     const AngleResult axis = ParseAngle("23 E", Axis::Latitude);
     EXPECT_NE(axis.Reason.find("E does not belong to a latitude"), std::string::npos) << axis.Reason;
+    const AngleResult huge = ParseAngle("37°58'" + std::string(309, '9') + "\"", Axis::Latitude);
+    EXPECT_NE(huge.Reason.find(": a part is too large to be read"), std::string::npos) << huge.Reason;
+    // A part too small for a double is as good as 0, and reads so.
+    const AngleResult tiny = ParseAngle("37°58'0." + std::string(400, '0') + "1\"", Axis::Latitude);
+    ASSERT_TRUE(tiny.Ok()) << tiny.Reason;
+    EXPECT_DOUBLE_EQ(tiny.Degrees, 37.0 + 58.0 / 60.0);
 }
 
 } // namespace

@@ -190,20 +190,45 @@ TEST(ColumnListTest, TheDefaultRuleTakesTwoOrThreeValuesAfterAnOptionalId) {
          {"476543.210", "2205432.100", ""},
          true,
          ""},
-        {"2D with an id of words",
+        {"the id is the first field alone: a word after it stands where a value does",
          "2D",
          "trig point 476543.210 2205432.100",
+         true,
+         "trig",
+         {"point", "476543.210", "2205432.100"},
+         false,
+         ""},
+        {"an id with blanks in quotes",
+         "2D",
+         "\"trig point\" 476543.210 2205432.100",
          true,
          "trig point",
          {"476543.210", "2205432.100", ""},
          true,
          ""},
-        {"id of words, 3D",
+        {"six fields are no point: the reason suggests --columns",
          "2D",
          "trig  point 12 400000 2100000 10",
+         false,
+         "trig",
+         {},
+         false,
+         "found 6 fields; name the columns with --columns (for example --columns id,e,n,h,...)"},
+        {"an empty cell after two values is a height left empty, not a 2D point",
+         "2D",
+         "T1;476543.210;4205432.100;;",
+         false,
+         "T1",
+         {},
+         false,
+         "field 4 is empty where a height would stand; for 2D points name the columns with --columns (for "
+         "example --columns id,e,n,...)"},
+        {"empty cells that pad a spreadsheet row are not fields",
+         "2D",
+         "T1;476543.210;4205432.100;150.000;;",
          true,
-         "trig  point 12",
-         {"400000", "2100000", "10"},
+         "T1",
+         {"476543.210", "4205432.100", "150.000"},
          false,
          ""},
         {"Cartesian input has no 2D form",
@@ -221,7 +246,7 @@ TEST(ColumnListTest, TheDefaultRuleTakesTwoOrThreeValuesAfterAnOptionalId) {
          "P1",
          {},
          false,
-         "found 5 fields"},
+         "found 5 fields; name the columns with --columns"},
         {"one field", "2D", "476543.210", false, "", {}, false, "expected two or three numbers"},
     };
     for (const auto& c : cases) {
@@ -229,7 +254,8 @@ TEST(ColumnListTest, TheDefaultRuleTakesTwoOrThreeValuesAfterAnOptionalId) {
         RecordFields record;
         SplitRecord(c.Line, record);
         PointFields p;
-        SelectDefault(c.Line, record, IsNumber, std::string_view(c.Setting) == "2D", p);
+        SelectDefault(record, IsNumber,
+                      std::string_view(c.Setting) == "2D" ? InputKind::Projected : InputKind::Cartesian, p);
         ExpectPoint(p, c);
     }
 }
@@ -239,8 +265,8 @@ TEST(ColumnListTest, A2DPointReadsHeightZeroAndDecimalCommasBecomePoints) {
     SplitRecord("P1;476543,210;2205432,100", record);
     PointFields p;
     SelectDefault(
-        "P1;476543,210;2205432,100", record,
-        [&](std::string_view f) { return ReadFieldNumber(f, record.DecimalComma()).has_value(); }, true, p);
+        record, [&](std::string_view f) { return ReadFieldNumber(f, record.DecimalComma()).has_value(); },
+        InputKind::Projected, p);
     ASSERT_TRUE(p.Ok) << p.Error;
     std::array<double, 3> numbers{};
     ASSERT_TRUE(ReadPointNumbers(p, record.DecimalComma(), numbers)) << p.Error;

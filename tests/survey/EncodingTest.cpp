@@ -52,8 +52,9 @@ TEST(EncodingTest, ADecoderIsReusedLineAfterLine) {
     const auto decoder = Decoder::Create(Encoding::Cp1253, error);
     ASSERT_TRUE(decoder);
     std::string out;
-    ASSERT_FALSE(decoder->Decode("a\xAA", out, error)); // 0xAA has no character in cp1253
+    ASSERT_FALSE(decoder->Decode("a\xAA\xD3\xAA", out, error)); // 0xAA has no character in cp1253
     EXPECT_EQ(error, "byte 0xAA at column 2 is not a character of cp1253");
+    EXPECT_EQ(out, "a\xEF\xBF\xBDΣ\xEF\xBF\xBD") << "the rest of the line is still read";
     ASSERT_TRUE(decoder->Decode("\xC1\xE2", out, error)) << error;
     EXPECT_EQ(out, "Αβ");
 }
@@ -85,6 +86,19 @@ const Utf8Case Utf8Cases[] = {
     {"cut at the end", "Ω\xE2\x82", 2},
     {"cp1253 letter", "\xE1", 0},
 };
+
+TEST(EncodingTest, FindsTheFirstByteThatIsNotUtf8OrNul) {
+    for (const Utf8Case& c : Utf8Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FirstUnsafeByte(c.Bytes), c.FirstBad);
+        EXPECT_EQ(FirstUnsafeByte("a long ASCII prefix, " + c.Bytes),
+                  c.FirstBad ? std::optional<std::size_t>(*c.FirstBad + 21) : std::nullopt);
+    }
+    using namespace std::string_literals;
+    EXPECT_EQ(FirstUnsafeByte("0123456789abcdef\0"s), 16U);
+    EXPECT_EQ(FirstUnsafeByte("01234\0"s), 5U);
+    EXPECT_EQ(FirstUnsafeByte("a\x7F\x01 plain bytes below 0x80 and not 0"), std::nullopt);
+}
 
 TEST(EncodingTest, FindsTheFirstByteThatIsNotUtf8) {
     for (const Utf8Case& c : Utf8Cases) {

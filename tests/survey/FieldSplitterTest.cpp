@@ -57,10 +57,18 @@ const SplitCase SplitCases[] = {
      Separator::Tab,
      {"P1", "400000", "2100000", "0", "OLIVE TREE"}},
     {"runs of blanks", "  P1   400000  2100000 10 ", Separator::Blank, {"P1", "400000", "2100000", "10"}},
-    {"quotes are plain characters between blanks",
+    {"a quoted field between blanks holds its blanks",
      R"("P 1" 4 5 6)",
      Separator::Blank,
-     {"\"P", "1\"", "4", "5", "6"}},
+     {"P 1", "4", "5", "6"}},
+    {"a quote inside a blank-separated field is an ordinary character",
+     R"(G1 37°58'31.5" 23°43'12.2")",
+     Separator::Blank,
+     {"G1", "37°58'31.5\"", "23°43'12.2\""}},
+    {"a quote that closes before other text is no quoting",
+     R"("P"1 4 5)",
+     Separator::Blank,
+     {"\"P\"1", "4", "5"}},
     {"empty fields", ";;", Separator::Semicolon, {"", "", ""}},
 };
 
@@ -74,6 +82,71 @@ TEST(FieldSplitterTest, SplitsEachDialect) {
         EXPECT_EQ(r.Sep, c.Sep);
         EXPECT_EQ(r.Fields, c.Expected);
         EXPECT_EQ(r.DecimalComma(), c.Sep == Separator::Semicolon);
+    }
+}
+
+// The file's delimiter, chosen once, decides every record that holds it; --input-decimal-comma makes ',' a
+// decimal mark that never separates.
+TEST(FieldSplitterTest, TheFilesDelimiterDecidesEveryRecordThatHoldsIt) {
+    const struct {
+        const char* Name;
+        SplitRules Rules;
+        const char* Line;
+        Separator Sep;
+        Fields Expected;
+        bool DecimalComma;
+    } cases[] = {
+        {"a ';' in a code of a ',' file",
+         {FileDelimiter::Comma, false},
+         "101,476543.210,4205432.100,FENCE;GATE",
+         Separator::Comma,
+         {"101", "476543.210", "4205432.100", "FENCE;GATE"},
+         false},
+        {"the same record by itself",
+         {},
+         "101,476543.210,4205432.100,FENCE;GATE",
+         Separator::Semicolon,
+         {"101,476543.210,4205432.100,FENCE", "GATE"},
+         true},
+        {"a record without the file's delimiter is read by its own",
+         {FileDelimiter::Comma, false},
+         "P1;1;2;3",
+         Separator::Semicolon,
+         {"P1", "1", "2", "3"},
+         true},
+        {"a ',' in a ';' file is a decimal comma",
+         {FileDelimiter::Semicolon, false},
+         "P1;1,5;2;3,a,b",
+         Separator::Semicolon,
+         {"P1", "1,5", "2", "3,a,b"},
+         true},
+        {"tabs with decimal commas",
+         {FileDelimiter::PerRecord, true},
+         "Τ1\t476543,210\t4205432,100\t150,000",
+         Separator::Tab,
+         {"Τ1", "476543,210", "4205432,100", "150,000"},
+         true},
+        {"blanks with decimal commas",
+         {FileDelimiter::PerRecord, true},
+         "P1 1,5 2,5 3,5",
+         Separator::Blank,
+         {"P1", "1,5", "2,5", "3,5"},
+         true},
+        {"';' still separates with decimal commas",
+         {FileDelimiter::PerRecord, true},
+         "P1;1,5;2;3",
+         Separator::Semicolon,
+         {"P1", "1,5", "2", "3"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordFields r;
+        SplitRecord(c.Line, c.Rules, r);
+        EXPECT_TRUE(r.Error.empty()) << r.Error;
+        EXPECT_EQ(r.Sep, c.Sep);
+        EXPECT_EQ(r.Fields, c.Expected);
+        EXPECT_EQ(r.DecimalComma(), c.DecimalComma);
     }
 }
 
@@ -131,9 +204,9 @@ TEST(FieldSplitterTest, ALeadingQuoteNeverClosedOpensTheRecord) {
     RecordFields now;
     SplitRecord("\"P 1 4 5 6", now);
     EXPECT_TRUE(now.OpenQuote);
-    SplitRecord("\"P 1\" 4 5 6", now); // closed: quotes stay plain characters between blanks
+    SplitRecord("\"P 1\" 4 5 6", now); // closed: one quoted field
     EXPECT_FALSE(now.OpenQuote);
-    EXPECT_EQ(now.Fields, (Fields{"\"P", "1\"", "4", "5", "6"}));
+    EXPECT_EQ(now.Fields, (Fields{"P 1", "4", "5", "6"}));
 }
 
 TEST(FieldSplitterTest, NumbersReadTheDecimalCommaOnlyWhereTheRecordHasOne) {
@@ -190,7 +263,8 @@ TEST(FieldSplitterTest, RandomLinesThatTodayReadsGiveTheSamePoint) {
         // The default rule over the new fields finds today's id and values, and no 2D point.
         PointFields point;
         SelectDefault(
-            line, record, [](std::string_view f) { return ParseNumberStrict(f).has_value(); }, true, point);
+            record, [](std::string_view f) { return ParseNumberStrict(f).has_value(); }, InputKind::Projected,
+            point);
         ASSERT_TRUE(point.Ok) << point.Error;
         EXPECT_FALSE(point.TwoD);
         EXPECT_EQ(point.Id, today.Id);
@@ -227,6 +301,7 @@ TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfReco
     EXPECT_EQ(atEnd.Error(), "the input ends inside a quoted field that begins on line 9");
     EXPECT_TRUE(atEnd.Fields().Fields.empty());
     EXPECT_FALSE(atEnd.Open());
+    EXPECT_EQ(atEnd.Following(), Fields{"2205432.100,150"}) << "the lines after the first, to be read again";
 
     RecordAssembler capped(40);
     EXPECT_EQ(capped.Add(R"(P1,"a long note)", 1), RecordAssembler::State::NeedMore);
@@ -236,6 +311,7 @@ TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfReco
               "a quoted field that begins on line 1 is not closed within 40 bytes or 100 lines");
     EXPECT_EQ(capped.FirstLine(), 1U);
     EXPECT_EQ(capped.LastLine(), 3U);
+    EXPECT_EQ(capped.Following(), (Fields{"that goes on and on", "and on"}));
     EXPECT_EQ(capped.Add("P2,1,2,3", 4), RecordAssembler::State::Complete);
 
     RecordAssembler manyLines;
@@ -246,12 +322,23 @@ TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfReco
     }
     EXPECT_EQ(state, RecordAssembler::State::Refused);
     EXPECT_EQ(number, RecordAssembler::MaxRecordLines + 1);
+    EXPECT_EQ(manyLines.Following().size(), RecordAssembler::MaxRecordLines);
+
+    // A quote that a later line closes with text after it: the lines after the first are read again.
+    RecordAssembler stray;
+    EXPECT_EQ(stray.Add(R"(P1,"stray,1,2,3)", 1), RecordAssembler::State::NeedMore);
+    EXPECT_EQ(stray.Add("P2,1,2,3", 2), RecordAssembler::State::NeedMore);
+    EXPECT_EQ(stray.Add(R"(P3,"x"y,1,2,3)", 3), RecordAssembler::State::Refused);
+    EXPECT_EQ(stray.Error(),
+              "a quoted field that begins on line 1 ends on line 3 with text after a closing quote");
+    EXPECT_EQ(stray.Following(), (Fields{"P2,1,2,3", R"(P3,"x"y,1,2,3)"}));
 
     RecordAssembler cut;
     cut.Add(R"(P1,"note)", 1);
     EXPECT_EQ(cut.Abandon(2, "is longer than 65536 bytes"), RecordAssembler::State::Refused);
     EXPECT_EQ(cut.Error(),
               "a quoted field that begins on line 1 runs into line 2, which is longer than 65536 bytes");
+    EXPECT_TRUE(cut.Following().empty());
     EXPECT_EQ(cut.Abandon(3, "is longer than 65536 bytes"), RecordAssembler::State::Complete);
 }
 
