@@ -7,9 +7,11 @@
 #include "batch/Batch.h"
 #include "cli/InputOptions.h"
 #include "batch/ProgressLine.h"
+#include "apps/layers/PointLayer.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -61,6 +63,15 @@ and the same number formats as the window: every value is the text the window sh
                      that a spreadsheet set to Greek reads as numbers
   --select LIST      the output columns to write, in this order, comma-separated
                      (--select id,E87,N87,H87,status); an unknown name is an error that lists them
+  --format NAME      write the points as a point layer instead of CSV, to the file of -o: gpkg
+                     (GeoPackage), shp (Shapefile), geojson, dxf, kml, gpx or fgb (FlatGeobuf); needs
+                     --to. Every column is an attribute (dxf: the id as a text label), the geometry is
+                     the point in the --to form read from its columns, with the form's spatial
+                     reference (htrs-egsa-layers --help); a row that is not ok is a feature without
+                     geometry that keeps its status
+  --to FORM          the form of the layer's points: tm07, tm87, geo07 or geo87 (geo07 and geo87 add
+                     the --geodetic columns); kml and gpx take geo07 only, which lies within about a
+                     metre of the WGS 84 that web maps use
   -q, --quiet        no grid line, summary or progress line on standard error; errors still shown
   -h, --help         show this text and exit
       --version      show the version and exit
@@ -146,6 +157,8 @@ struct CommandLine {
     BatchOptions Options = DefaultOptions();
     std::string InputPath = "-";
     std::string OutputPath = "-";
+    const LayerFormat* Format = nullptr; // a point layer instead of CSV
+    std::optional<InputForm> To;
     bool Help = false;
     bool Version = false;
 };
@@ -158,7 +171,9 @@ enum LongOnly : int {
     VersionKey,
     DelimiterKey,
     DecimalCommaKey,
-    SelectKey
+    SelectKey,
+    FormatKey,
+    ToKey
 };
 
 // Takes one option into line; empty, or the problem with its value. The --select list waits in select until
@@ -185,6 +200,20 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     case SelectKey:
         select = value;
         return {};
+    case FormatKey:
+        line.Format = FindLayerFormat(value);
+        if (line.Format == nullptr || line.Format->Name == "csv") {
+            return std::string("--format needs ") + PointLayerFormats;
+        }
+        return {};
+    case ToKey: {
+        InputForm form = InputForm::Xyz07;
+        if (!ParseInputForm(value, form) || !IsLayerForm(form)) {
+            return std::string("--to needs ") + LayerForms;
+        }
+        line.To = form;
+        return {};
+    }
     case 'h':
         line.Help = true;
         return {};
@@ -218,6 +247,28 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     }
 }
 
+// Empty when --format and --to fit the rest of the command line; the geographic forms add the columns that
+// their points are read from.
+std::string LayerOptionsProblem(CommandLine& line) {
+    if (line.Format == nullptr) {
+        return line.To ? "--to FORM goes with --format NAME" : "";
+    }
+    if (!line.To) {
+        return std::string("--format needs --to ") + LayerForms;
+    }
+    if (line.OutputPath == "-") {
+        return "--format needs an output file (-o FILE): a layer is not written to the standard output";
+    }
+    if (line.Options.Dialect.Delimiter != ',' || line.Options.Dialect.DecimalComma) {
+        return "--format writes a layer, not CSV: leave out --delimiter and --decimal-comma";
+    }
+    if (line.Format->Geo07Only && *line.To != InputForm::Geo07) {
+        return Geo07OnlyProblem(*line.Format);
+    }
+    line.Options.Geodetic = line.Options.Geodetic || IsGeographic(*line.To);
+    return {};
+}
+
 // Empty when the command line is usable; else the problem.
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
     std::vector<option> table{{"grid", required_argument, nullptr, GridKey},
@@ -229,7 +280,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                               {"decimal-comma", no_argument, nullptr, DecimalCommaKey},
                               {"select", required_argument, nullptr, SelectKey},
                               {"help", no_argument, nullptr, 'h'},
-                              {"version", no_argument, nullptr, VersionKey}};
+                              {"version", no_argument, nullptr, VersionKey},
+                              {"format", required_argument, nullptr, FormatKey},
+                              {"to", required_argument, nullptr, ToKey}};
     for (const option& o : InputOptionTable()) {
         table.push_back(o);
     }
@@ -268,6 +321,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (std::string problem = input::DialectProblem(line.Options.Dialect); !problem.empty()) {
         return problem;
     }
+    if (std::string problem = LayerOptionsProblem(line); !problem.empty()) {
+        return problem;
+    }
     if (select) {
         std::string error;
         std::optional<std::vector<std::size_t>> chosen =
@@ -279,6 +335,18 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     }
     if (line.InputPath.empty() || line.OutputPath.empty()) {
         return "an empty file name";
+    }
+    if (line.Format != nullptr) {
+        std::vector<std::string> needed = TargetColumnNames(*line.To);
+        needed.emplace_back("status");
+        const std::vector<std::string> names = OutputColumnNames(line.Options);
+        for (const std::string& name : needed) {
+            const auto at = std::find(names.begin(), names.end(), name) - names.begin();
+            if (!line.Options.Select.empty() && std::find(line.Options.Select.begin(), line.Options.Select.end(),
+                                                          static_cast<std::size_t>(at)) == line.Options.Select.end()) {
+                return "--format needs the column " + name + " in --select";
+            }
+        }
     }
     return {};
 }
@@ -304,6 +372,34 @@ int RunToFile(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>
         return status;
     }
     if (const std::string problem = output.Commit(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    return status;
+}
+
+// Writes the run's rows as a point layer (--format), into a temporary folder that is put in place of the
+// output when the run completes, as a CSV output file is.
+int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
+               std::ostream& err) {
+    const std::vector<ReadFile> reads{line.InputPath == "-" ? ReadFile{"standard input", "-"}
+                                                            : ReadFile{"input", line.InputPath},
+                                      ReadFile{"grid", line.Options.GridPath}};
+    if (const std::string problem = SameFileProblem(line.OutputPath, reads); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    PointLayerWriter writer(*line.Format, *line.To, line.OutputPath);
+    if (const std::string problem = writer.Open(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    std::ostream rows(&writer);
+    const int status = RunBatch(line.Options, engines, in, rows, err);
+    if (status != 0 && status != 1) {
+        if (!writer.Problem().empty()) {
+            err << Program << ": " << writer.Problem() << "\n";
+        }
+        return status;
+    }
+    if (const std::string problem = writer.Commit(); !problem.empty()) {
         return Fail(err, problem);
     }
     return status;
@@ -357,7 +453,7 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
     if (line.OutputPath == "-") {
         return RunBatch(line.Options, engines, *in, standardOutput, err);
     }
-    return RunToFile(line, engines, *in, err);
+    return line.Format != nullptr ? RunToLayer(line, engines, *in, err) : RunToFile(line, engines, *in, err);
 }
 
 } // namespace hte::tools

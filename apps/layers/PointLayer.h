@@ -1,0 +1,62 @@
+// The converter's rows as a point layer (htrs-egsa-convert --format): each CSV row of the run becomes a
+// feature with every column as an attribute and, when its status is ok, a point at the target form's
+// columns, read back from the row's own text; a row that is not ok becomes a feature without geometry that
+// keeps its status, so that no point is lost. The rows arrive as the CSV text the run writes, through a
+// stream buffer, one record at a time.
+#pragma once
+
+#include "apps/layers/LayerFormats.h"
+#include "apps/layers/LayerOutput.h"
+
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace hte::tools {
+
+// The formats that htrs-egsa-convert --format writes, for messages.
+inline constexpr const char* PointLayerFormats = "gpkg|shp|geojson|dxf|kml|gpx|fgb";
+
+// The converter's column names that hold the form's x, y and H (E, N, H, or longitude, latitude, H).
+std::vector<std::string> TargetColumnNames(InputForm to);
+
+class PointLayerWriter : public std::streambuf {
+public:
+    PointLayerWriter(const LayerFormat& format, InputForm to, std::string target);
+    ~PointLayerWriter() override;
+
+    // Creates the dataset in its temporary folder. Empty on success, else the reason.
+    std::string Open();
+    // Takes the last record, closes the dataset and puts it in place. Empty on success, else the reason.
+    std::string Commit();
+    // Why the rows could not be written, once the stream has failed.
+    const std::string& Problem() const { return problem_; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+
+private:
+    bool Take(const char* text, std::size_t count);
+    bool Record(const std::string& record);
+    bool Header(const std::vector<std::string>& names);
+    bool Row(const std::vector<std::string>& cells);
+
+    GdalMessages messages_;
+    const LayerFormat& format_;
+    InputForm to_;
+    std::string target_;
+    LayerOutput output_;
+    std::unique_ptr<OGRSpatialReference> srs_;
+    OGRLayer* layer_ = nullptr;
+    std::string pending_;
+    bool quoted_ = false;
+    std::vector<OGRFieldType> types_;
+    std::array<int, 3> coordinates_{-1, -1, -1};
+    int status_ = -1;
+    int id_ = -1;
+    std::string problem_;
+};
+
+} // namespace hte::tools
