@@ -402,6 +402,11 @@ int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>
     if (const std::string problem = writer.Commit(); !problem.empty()) {
         return Fail(err, problem);
     }
+    if (writer.LeftOut() != 0) {
+        err << Program << ": " << writer.LeftOut()
+            << " points that are not ok are not in the DXF file, which has no entity without coordinates "
+               "(each is reported above)\n";
+    }
     return status;
 }
 

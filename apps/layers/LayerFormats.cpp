@@ -210,12 +210,12 @@ std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm fo
     return {};
 }
 
-GdalMessages::GdalMessages() {
-    CPLPushErrorHandlerEx(&GdalMessages::Handler, this);
-}
+// The handler is the process's own, not a thread's: the converter's rows may reach the layer from any of
+// its threads, one at a time.
+GdalMessages::GdalMessages() : previous_(CPLSetErrorHandlerEx(&GdalMessages::Handler, this)) {}
 
 GdalMessages::~GdalMessages() {
-    CPLPopErrorHandler();
+    CPLSetErrorHandler(previous_);
 }
 
 void GdalMessages::Handler(CPLErr level, CPLErrorNum, const char* text) {
@@ -223,6 +223,7 @@ void GdalMessages::Handler(CPLErr level, CPLErrorNum, const char* text) {
     if (self == nullptr || text == nullptr) {
         return;
     }
+    const std::lock_guard lock(self->mutex_);
     if (level >= CE_Failure) {
         self->lastFailure_ = text;
     } else if (level == CE_Warning &&
@@ -232,10 +233,12 @@ void GdalMessages::Handler(CPLErr level, CPLErrorNum, const char* text) {
 }
 
 std::string GdalMessages::Failure(const std::string& what) const {
+    const std::lock_guard lock(mutex_);
     return lastFailure_.empty() ? what : what + ": " + lastFailure_;
 }
 
 std::vector<std::string> GdalMessages::TakeWarnings() {
+    const std::lock_guard lock(mutex_);
     std::vector<std::string> taken;
     taken.swap(warnings_);
     return taken;

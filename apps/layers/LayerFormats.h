@@ -6,7 +6,10 @@
 
 #include <ogr_spatialref.h>
 
+#include <cpl_error.h>
+
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +63,8 @@ public:
 
 private:
     static void Handler(CPLErr level, CPLErrorNum number, const char* text);
+    CPLErrorHandler previous_;
+    mutable std::mutex mutex_;
     std::string lastFailure_;
     std::vector<std::string> warnings_;
 };

@@ -29,6 +29,11 @@ std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelFi
     if (format_.Name == "kml" && !labelField.empty()) {
         options.SetNameValue("NameField", labelField.c_str());
     }
+    if (format_.Name == "dxf") {
+        // Polygons as closed polylines, each vertex with its own height, rather than solid hatches at one
+        // elevation: a parcel keeps its outline and its heights in the CAD program.
+        CPLSetThreadLocalConfigOption("DXF_WRITE_HATCH", "NO");
+    }
     if (format_.Name == "gpx") {
         options.SetNameValue("GPX_USE_EXTENSIONS", "YES");
     }
@@ -42,13 +47,16 @@ std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelFi
 }
 
 OGRLayer* LayerOutput::CreateLayer(const std::string& name, OGRwkbGeometryType type, OGRSpatialReference* srs,
-                                   GdalMessages& messages, std::string& problem) {
+                                   int decimals, GdalMessages& messages, std::string& problem) {
     if (single_ != nullptr) {
         return single_;
     }
     CPLStringList options;
     if (format_.Name == "shp") {
         options.SetNameValue("ENCODING", "UTF-8"); // the .cpg file says so to every reader
+    }
+    if (format_.Name == "geojson") {
+        options.SetNameValue("COORDINATE_PRECISION", std::to_string(decimals).c_str());
     }
     if (format_.Name == "csv") {
         options.SetNameValue("GEOMETRY", "AS_WKT");

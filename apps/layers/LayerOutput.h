@@ -27,8 +27,9 @@ public:
     std::string Open(GdalMessages& messages, const std::string& labelField);
     // A new layer of the output (for DXF, whose file holds one layer of entities, the same one each time,
     // each entity keeping its own layer name in the Layer field). Nullptr, with the reason, on failure.
+    // GeoJSON's coordinates are written with decimals places after the point, the converter's own.
     OGRLayer* CreateLayer(const std::string& name, OGRwkbGeometryType type, OGRSpatialReference* srs,
-                          GdalMessages& messages, std::string& problem);
+                          int decimals, GdalMessages& messages, std::string& problem);
     // Closes the dataset and puts it in place. Empty on success, else the reason (and nothing is left).
     std::string Commit(GdalMessages& messages);
 

@@ -300,7 +300,8 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     OGRFeatureDefn* from = source.GetLayerDefn();
     const bool dxf = output_.Format().Name == "dxf";
     std::string problem;
-    OGRLayer* layer = output_.CreateLayer(source.GetName(), from->GetGeomType(), target_.get(), messages_, problem);
+    OGRLayer* layer = output_.CreateLayer(source.GetName(), from->GetGeomType(), target_.get(),
+                                          IsGeographic(*line_.To) ? 9 : 3, messages_, problem);
     if (layer == nullptr) {
         return problem;
     }

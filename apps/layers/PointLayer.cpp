@@ -75,7 +75,7 @@ std::string PointLayerWriter::Open() {
         return problem;
     }
     std::string problem;
-    layer_ = output_.CreateLayer("points", wkbPoint25D, srs_.get(), messages_, problem);
+    layer_ = output_.CreateLayer("points", wkbPoint25D, srs_.get(), IsGeographic(to_) ? 9 : 3, messages_, problem);
     if (layer_ != nullptr && layer_->StartTransaction() != OGRERR_NONE) {
         CPLErrorReset(); // a format without transactions
     }
@@ -139,11 +139,15 @@ bool PointLayerWriter::Header(const std::vector<std::string>& names) {
         if (name == "id") {
             id_ = static_cast<int>(k);
         }
+        fields_.push_back(-1);
         if (dxf) {
             continue; // DXF keeps the id as a label, and none of the other columns
         }
         OGRFieldDefn field(name.c_str(), types_.back());
-        if (layer_->CreateField(&field, TRUE) != OGRERR_NONE) {
+        const int before = layer_->GetLayerDefn()->GetFieldCount();
+        fields_.back() = before;
+        if (layer_->CreateField(&field, TRUE) != OGRERR_NONE ||
+            layer_->GetLayerDefn()->GetFieldCount() != before + 1) {
             problem_ = messages_.Failure("cannot create the field " + name + " in " + target_);
             return false;
         }
@@ -154,9 +158,9 @@ bool PointLayerWriter::Header(const std::vector<std::string>& names) {
 bool PointLayerWriter::Row(const std::vector<std::string>& cells) {
     OGRFeature feature(layer_->GetLayerDefn());
     const bool dxf = format_.Name == "dxf";
-    for (std::size_t k = 0; k < cells.size() && k < types_.size() && !dxf; ++k) {
-        if (!cells[k].empty()) {
-            feature.SetField(static_cast<int>(k), cells[k].c_str());
+    for (std::size_t k = 0; k < cells.size() && k < fields_.size(); ++k) {
+        if (!cells[k].empty() && fields_[k] >= 0) {
+            feature.SetField(fields_[k], cells[k].c_str());
         }
     }
     const bool ok = status_ >= 0 && static_cast<std::size_t>(status_) < cells.size() && cells[status_] == "ok";
@@ -179,6 +183,10 @@ bool PointLayerWriter::Row(const std::vector<std::string>& cells) {
         if (dxf && id_ >= 0 && static_cast<std::size_t>(id_) < cells.size() && !cells[id_].empty()) {
             feature.SetStyleString(LabelStyle(cells[static_cast<std::size_t>(id_)]).c_str());
         }
+    }
+    if (!located && dxf) {
+        ++withoutPlace_;
+        return true;
     }
     if (layer_->CreateFeature(&feature) != OGRERR_NONE) {
         problem_ = messages_.Failure("cannot write a point to " + target_);

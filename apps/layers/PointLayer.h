@@ -8,6 +8,8 @@
 #include "apps/layers/LayerFormats.h"
 #include "apps/layers/LayerOutput.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -32,6 +34,8 @@ public:
     std::string Commit();
     // Why the rows could not be written, once the stream has failed.
     const std::string& Problem() const { return problem_; }
+    // The rows that are not ok and that a DXF file could not hold (it has no entity without coordinates).
+    std::uint64_t LeftOut() const { return withoutPlace_; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -53,6 +57,8 @@ private:
     std::string pending_;
     bool quoted_ = false;
     std::vector<OGRFieldType> types_;
+    std::vector<int> fields_; // where each column went in the layer, -1 for nowhere
+    std::uint64_t withoutPlace_ = 0; // rows that are not ok, left out of a DXF file
     std::array<int, 3> coordinates_{-1, -1, -1};
     int status_ = -1;
     int id_ = -1;
