@@ -1,5 +1,5 @@
 // Both corrections of a grid as one GeoTIFF raster: band 1 de, band 2 dn, in metres (32-bit floats), rows
-// from north to south, in TM07. Written through GDAL when the build found it; a build without GDAL says so.
+// from north to south, in TM07. Written through GDAL.
 #pragma once
 
 #include "grid/ToolGrid.h"
@@ -7,9 +7,6 @@
 #include <string>
 
 namespace hte::tools {
-
-// Empty when this build writes GeoTIFF files, else the message that says it does not.
-std::string GeoTiffUnsupported();
 
 // The bytes of the GeoTIFF file of the grid; empty string on success, else the reason.
 std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes);
