@@ -426,13 +426,19 @@ std::string OutputFolder::Commit(const std::vector<std::string>& staleExtensions
             return fail("", errno);
         }
         std::vector<std::string> sidecars;
+        bool foreign = false;
         while (const dirent* entry = ::readdir(dir)) {
             const std::string each = entry->d_name;
             if (each != "." && each != ".." && each != name) {
+                // Only files of the target's own stem go beside it: nothing else there is replaced.
+                foreign = foreign || StemOf(each) != stem;
                 sidecars.push_back(each);
             }
         }
         ::closedir(dir);
+        if (foreign) {
+            return fail("files of other names were written beside it: ", EEXIST);
+        }
         // The sidecars first, the file that names the output last: whoever finds it finds them complete.
         sidecars.push_back(name);
         for (const std::string& each : sidecars) {

@@ -74,8 +74,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "bilinear correction from a 2 km correction grid), with the grid cell, its node"
     "corrections and a sketch of the point on screen."
     "."
-    "Includes a batch converter, a grid tool, a synthetic demonstration grid (not"
-    "official values), manual pages, and the formulas with worked examples.")
+    "Includes a batch converter, a converter of GIS and CAD layers (GeoPackage,"
+    "Shapefile, GeoJSON, DXF, KML and more, through GDAL), a grid tool, a synthetic"
+    "demonstration grid (not official values), manual pages, and the formulas with"
+    "worked examples.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

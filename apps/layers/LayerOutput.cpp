@@ -80,7 +80,11 @@ std::string LayerOutput::Commit(GdalMessages& messages) {
         folder_.Discard();
         return messages.Failure("cannot complete " + target_);
     }
-    return folder_.Commit({".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx", ".qpj"});
+    // A Shapefile replacing an older one takes its sidecars along: an old index would not fit the new file.
+    if (format_.Name == "shp") {
+        return folder_.Commit({".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx", ".qpj"});
+    }
+    return folder_.Commit();
 }
 
 std::string OutputPathProblem(const std::string& target, bool overwrite, const std::vector<ReadFile>& reads) {

@@ -392,12 +392,27 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     return {};
 }
 
+// Whether a layer said to be geographic holds coordinates that cannot be degrees: a GeoJSON file without a
+// "crs" member is read as WGS 84, however projected its coordinates are.
+bool NotDegrees(OGRLayer& layer, const OGRSpatialReference& srs) {
+    OGREnvelope extent;
+    return srs.IsGeographic() && layer.GetExtent(&extent, TRUE) == OGRERR_NONE &&
+           (extent.MinX < -360.0 || extent.MaxX > 360.0 || extent.MinY < -90.0 || extent.MaxY > 90.0);
+}
+
 // Refuses the run when a layer is in another system than --from; the reason names the layer.
-std::string CheckLayers(GDALDataset& input, InputForm from) {
+std::string CheckLayers(GDALDataset& input, InputForm from, std::ostream& err) {
     for (OGRLayer* layer : input.GetLayers()) {
         const OGRSpatialReference* srs = layer->GetSpatialRef();
         // A GeoPackage's "Undefined geographic SRS" and "Undefined Cartesian SRS" say nothing either.
-        if (srs == nullptr || (srs->GetName() != nullptr && std::string(srs->GetName()).starts_with("Undefined "))) {
+        if (srs == nullptr ||
+            (srs->GetName() != nullptr && std::string(srs->GetName()).starts_with("Undefined "))) {
+            continue;
+        }
+        if (!IsGeographic(from) && NotDegrees(*layer, *srs)) {
+            err << Program << ": note: the layer " << SafeText(layer->GetName()) << " says "
+                << SafeText(srs->GetName() != nullptr ? srs->GetName() : "it is geographic")
+                << ", but its coordinates are not degrees: taken as --from\n";
             continue;
         }
         if (std::string problem = SpatialReferenceProblem(*srs, from); !problem.empty()) {
@@ -425,7 +440,7 @@ int Run(const CommandLine& line, std::ostream& err) {
     if (!input) {
         return Fail(err, messages.Failure("cannot open " + line.InputPath + " as a vector dataset"));
     }
-    if (std::string problem = CheckLayers(*input, *line.From); !problem.empty()) {
+    if (std::string problem = CheckLayers(*input, *line.From, err); !problem.empty()) {
         return Fail(err, problem + "; nothing was written");
     }
     const LayerFormat& format = *line.Format;
