@@ -3,6 +3,7 @@
 #include "apps/layers/LayerFormats.h"
 #include "apps/layers/LayerOutput.h"
 #include "apps/layers/VertexConverter.h"
+#include "cli/Cores.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "survey/Csv.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <ostream>
 
 namespace hte::tools {
@@ -46,6 +48,8 @@ curves all go through it, vertex by vertex.
                    .shp, .geojson or .json, .dxf, .kml, .gpx, .fgb, .csv). A Shapefile, FlatGeobuf or
                    CSV OUT without its extension is a folder with one file per layer.
   --overwrite      replace OUT when it exists (without it, an existing OUT is refused)
+  --threads N      convert the vertices of a batch of features with N threads in all (default: the
+                   number of cores this process may run on); the output is the same at every count
   -q, --quiet      no grid line or summary on standard error; refused features and errors still shown
   -h, --help       show this text and exit
       --version    show the version and exit
@@ -101,13 +105,17 @@ struct CommandLine {
     const LayerFormat* Format = nullptr;
     bool Overwrite = false;
     bool Quiet = false;
+    int Threads = 1;
     bool Help = false;
     bool Version = false;
     std::string InputPath;
     std::string OutputPath;
 };
 
-enum Key : int { GridKey = 256, FromKey, ToKey, FormatKey, OverwriteKey, VersionKey };
+enum Key : int { GridKey = 256, FromKey, ToKey, FormatKey, OverwriteKey, VersionKey, ThreadsKey };
+
+// The most threads --threads takes, and the most the default gives.
+constexpr int MaxThreads = 256;
 
 std::string ParseForm(const std::string& option, const std::string& value, std::optional<InputForm>& form) {
     InputForm found = InputForm::Xyz07;
@@ -119,12 +127,14 @@ std::string ParseForm(const std::string& option, const std::string& value, std::
 }
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
+    line.Threads = UsableCores(MaxThreads);
     OptionParser parser(args, "hq",
                         {{"grid", required_argument, nullptr, GridKey},
                          {"from", required_argument, nullptr, FromKey},
                          {"to", required_argument, nullptr, ToKey},
                          {"format", required_argument, nullptr, FormatKey},
                          {"overwrite", no_argument, nullptr, OverwriteKey},
+                         {"threads", required_argument, nullptr, ThreadsKey},
                          {"quiet", no_argument, nullptr, 'q'},
                          {"help", no_argument, nullptr, 'h'},
                          {"version", no_argument, nullptr, VersionKey}});
@@ -149,6 +159,15 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         case OverwriteKey:
             line.Overwrite = true;
             break;
+        case ThreadsKey: {
+            const std::string& value = parser.Value();
+            const auto result = std::from_chars(value.data(), value.data() + value.size(), line.Threads);
+            if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || line.Threads < 1 ||
+                line.Threads > MaxThreads) {
+                problem = "--threads needs a whole number from 1 to " + std::to_string(MaxThreads);
+            }
+            break;
+        }
         case 'q':
             line.Quiet = true;
             break;
@@ -251,12 +270,19 @@ std::string CountsText(const LayerCounts& counts) {
     return text;
 }
 
-// One run: the input open, the output being written.
+// What became of one feature's geometries: converted, or refused with the report that names it.
+struct FeatureOutcome {
+    bool Refused = false;
+    bool TwoD = false;
+    std::string Report;
+};
+
+// One run: the input open, the output being written, one converter per thread.
 class LayerRun {
 public:
-    LayerRun(const CommandLine& line, GDALDataset& input, LayerOutput& output, VertexConverter& converter,
-             GdalMessages& messages, std::ostream& err)
-        : line_(line), input_(input), output_(output), converter_(converter), messages_(messages), err_(err),
+    LayerRun(const CommandLine& line, GDALDataset& input, LayerOutput& output,
+             std::vector<std::unique_ptr<VertexConverter>>& converters, GdalMessages& messages, std::ostream& err)
+        : line_(line), input_(input), output_(output), converters_(converters), messages_(messages), err_(err),
           target_(FormSpatialReference(*line.To, line.Format->Geo07Only)) {}
 
     // Empty when every layer is written (features may be refused), else the reason the run failed.
@@ -264,12 +290,17 @@ public:
 
 private:
     std::string CopyLayer(OGRLayer& source, LayerCounts& counts);
+    // Every vertex of the feature's geometries through the converter, in place.
+    FeatureOutcome Convert(OGRFeature& feature, const std::string& layerName, VertexConverter& converter);
+    // The batch's features converted, each thread taking every n-th one.
+    void ConvertBatch(std::vector<std::unique_ptr<OGRFeature>>& batch, std::vector<FeatureOutcome>& outcomes,
+                      const std::string& layerName);
     void Warnings();
 
     const CommandLine& line_;
     GDALDataset& input_;
     LayerOutput& output_;
-    VertexConverter& converter_;
+    std::vector<std::unique_ptr<VertexConverter>>& converters_;
     GdalMessages& messages_;
     std::ostream& err_;
     std::unique_ptr<OGRSpatialReference> target_;
@@ -295,6 +326,68 @@ std::string LayerRun::CopyLayers(LayerCounts& total) {
     }
     return {};
 }
+
+FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerName, VertexConverter& converter) {
+    FeatureOutcome outcome;
+    EngineTransformation transformation(converter, nullptr, target_.get());
+    bool any = false;
+    bool all2D = true;
+    for (int g = 0; g < feature.GetGeomFieldCount(); ++g) {
+        OGRGeometry* geometry = feature.GetGeomFieldRef(g);
+        if (geometry == nullptr) {
+            continue;
+        }
+        any = true;
+        all2D = all2D && !geometry->Is3D();
+        transformation.Start();
+        const OGRErr result = geometry->transform(&transformation);
+        if (result == OGRERR_NONE && transformation.FailedVertex() == 0) {
+            continue;
+        }
+        outcome.Refused = true;
+        outcome.Report = std::string(Program) + ": layer " + layerName + ", feature " +
+                         std::to_string(feature.GetFID());
+        if (transformation.FailedVertex() != 0) {
+            outcome.Report += ", vertex " + std::to_string(transformation.FailedVertex()) + " (" +
+                              Shortest(transformation.FailedX()) + ", " + Shortest(transformation.FailedY()) +
+                              "): " + transformation.Reason();
+        } else {
+            outcome.Report += ": " + messages_.Failure("GDAL could not carry the geometry through");
+        }
+        outcome.Report += "; not written\n";
+        return outcome;
+    }
+    outcome.TwoD = any && all2D;
+    return outcome;
+}
+
+void LayerRun::ConvertBatch(std::vector<std::unique_ptr<OGRFeature>>& batch,
+                            std::vector<FeatureOutcome>& outcomes, const std::string& layerName) {
+    outcomes.assign(batch.size(), {});
+    const std::size_t threads = std::min(converters_.size(), batch.size());
+    auto work = [&](std::size_t first) {
+        for (std::size_t k = first; k < batch.size(); k += threads) {
+            outcomes[k] = Convert(*batch[k], layerName, *converters_[first]);
+        }
+    };
+    if (threads <= 1) {
+        work(0);
+        return;
+    }
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        workers.emplace_back(work, t);
+    }
+    work(0);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+// Features are read and written in input order, on this thread, in batches; the vertices of a batch are
+// converted on all threads at once.
+constexpr std::size_t BatchFeatures = 2048;
+constexpr std::size_t BatchBytes = 6 << 20;
 
 std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     OGRFeatureDefn* from = source.GetLayerDefn();
@@ -326,65 +419,65 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     const int label = LabelField(*from);
     const int dxfLayer = dxf ? to->GetFieldIndex("Layer") : -1;
     const bool sourceHasLayer = from->GetFieldIndex("Layer") >= 0;
-    EngineTransformation transformation(converter_, nullptr, target_.get());
     const std::string layerName = SafeText(source.GetName());
     if (layer->StartTransaction() != OGRERR_NONE) {
         CPLErrorReset(); // a format without transactions
     }
+    std::vector<std::unique_ptr<OGRFeature>> batch;
+    std::vector<FeatureOutcome> outcomes;
+    const auto write = [&]() -> std::string {
+        ConvertBatch(batch, outcomes, layerName);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            if (outcomes[k].Refused) {
+                err_ << outcomes[k].Report;
+                ++counts.Refused;
+                continue;
+            }
+            counts.TwoD += outcomes[k].TwoD ? 1 : 0;
+            if (layer->CreateFeature(batch[k].get()) != OGRERR_NONE) {
+                return messages_.Failure("cannot write the feature " + std::to_string(batch[k]->GetFID()) +
+                                         " of the layer " + layerName);
+            }
+            ++counts.Written;
+        }
+        batch.clear();
+        return {};
+    };
+    std::size_t bytes = 0;
     source.ResetReading();
     for (auto& feature : source) {
         ++counts.Read;
-        OGRFeature out(to);
-        if (out.SetFrom(feature.get(), map.data(), TRUE) != OGRERR_NONE) {
+        auto out = std::make_unique<OGRFeature>(to);
+        if (out->SetFrom(feature.get(), map.data(), TRUE) != OGRERR_NONE) {
             return messages_.Failure("cannot copy the feature " + std::to_string(feature->GetFID()) +
                                      " of the layer " + layerName);
         }
-        out.SetFID(feature->GetFID());
-        bool refused = false;
-        bool any = false;
-        bool all2D = true;
-        for (int g = 0; g < out.GetGeomFieldCount() && !refused; ++g) {
-            OGRGeometry* geometry = out.GetGeomFieldRef(g);
-            if (geometry == nullptr) {
-                continue;
-            }
-            any = true;
-            all2D = all2D && !geometry->Is3D();
-            transformation.Start();
-            const OGRErr result = geometry->transform(&transformation);
-            if (result != OGRERR_NONE || transformation.FailedVertex() != 0) {
-                refused = true;
-                err_ << Program << ": layer " << layerName << ", feature " << feature->GetFID();
-                if (transformation.FailedVertex() != 0) {
-                    err_ << ", vertex " << transformation.FailedVertex() << " ("
-                         << Shortest(transformation.FailedX()) << ", " << Shortest(transformation.FailedY())
-                         << "): " << transformation.Reason();
-                } else {
-                    err_ << ": " << messages_.Failure("GDAL could not carry the geometry through");
-                }
-                err_ << "; not written\n";
-            }
-        }
-        if (refused) {
-            ++counts.Refused;
-            continue;
-        }
-        if (any && all2D) {
-            ++counts.TwoD;
-        }
+        out->SetFID(feature->GetFID());
         if (dxfLayer >= 0 && !sourceHasLayer) {
-            out.SetField(dxfLayer, source.GetName());
+            out->SetField(dxfLayer, source.GetName());
         }
-        const OGRGeometry* geometry = out.GetGeometryRef();
+        const OGRGeometry* geometry = out->GetGeometryRef();
         if (dxf && label >= 0 && feature->GetStyleString() == nullptr && geometry != nullptr &&
-            wkbFlatten(geometry->getGeometryType()) == wkbPoint && feature->IsFieldSetAndNotNull(label)) {
-            out.SetStyleString(LabelStyle(feature->GetFieldAsString(label)).c_str());
+            wkbFlatten(geometry->getGeometryType()) == wkbPoint && feature->IsFieldSetAndNotNull(label) &&
+            *feature->GetFieldAsString(label) != '\0') {
+            out->SetStyleString(LabelStyle(feature->GetFieldAsString(label)).c_str());
         }
-        if (layer->CreateFeature(&out) != OGRERR_NONE) {
-            return messages_.Failure("cannot write the feature " + std::to_string(feature->GetFID()) +
-                                     " of the layer " + layerName);
+        // The size of its geometries measures a feature's share of the batch, close to 24 bytes a vertex.
+        for (int g = 0; g < out->GetGeomFieldCount(); ++g) {
+            if (const OGRGeometry* each = out->GetGeomFieldRef(g)) {
+                bytes += each->WkbSize();
+            }
         }
-        ++counts.Written;
+        batch.push_back(std::move(out));
+        if (batch.size() >= BatchFeatures || bytes >= BatchBytes) {
+            if (std::string problem = write(); !problem.empty()) {
+                return problem;
+            }
+            bytes = 0;
+        }
+    }
+    if (std::string problem = write(); !problem.empty()) {
+        return problem;
     }
     if (layer->CommitTransaction() != OGRERR_NONE) {
         CPLErrorReset();
@@ -458,9 +551,9 @@ int Run(const CommandLine& line, std::ostream& err) {
                              (format.Name == "geojson" ? std::string(" convert the layers one by one")
                                                        : " name a folder without the extension as OUT"));
     }
-    std::unique_ptr<VertexConverter> converter =
-        VertexConverter::Create(line.GridPath, *line.From, *line.To, Program, line.Quiet, err);
-    if (!converter) {
+    std::vector<std::unique_ptr<VertexConverter>> converters =
+        VertexConverter::Create(line.GridPath, *line.From, *line.To, line.Threads, Program, line.Quiet, err);
+    if (converters.empty()) {
         return 2;
     }
     LayerOutput output(format, line.OutputPath);
@@ -468,7 +561,7 @@ int Run(const CommandLine& line, std::ostream& err) {
         return Fail(err, problem);
     }
     LayerCounts total;
-    LayerRun run(line, *input, output, *converter, messages, err);
+    LayerRun run(line, *input, output, converters, messages, err);
     if (std::string problem = run.CopyLayers(total); !problem.empty()) {
         return Fail(err, problem + "; nothing was written");
     }

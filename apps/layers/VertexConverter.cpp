@@ -47,30 +47,32 @@ void AppendExact(std::string& out, double value) {
 
 } // namespace
 
-std::unique_ptr<VertexConverter> VertexConverter::Create(const std::string& gridPath, InputForm from,
-                                                         InputForm to, const std::string& program, bool quiet,
-                                                         std::ostream& err) {
+std::vector<std::unique_ptr<VertexConverter>> VertexConverter::Create(const std::string& gridPath, InputForm from,
+                                                                      InputForm to, int threads,
+                                                                      const std::string& program, bool quiet,
+                                                                      std::ostream& err) {
     BatchOptions options;
     options.GridPath = gridPath;
     options.From = from;
     options.Geodetic = IsGeographic(to); // the latitude and longitude columns
     options.Program = program;
     options.Quiet = quiet;
-    options.Threads = 1;
-    std::vector<std::unique_ptr<PointEngine>> engines = CreateEngines(options, err);
-    if (engines.empty()) {
-        return nullptr;
-    }
-    std::unique_ptr<VertexConverter> converter(new VertexConverter());
-    converter->engine_ = std::move(engines.front());
-    converter->geographicIn_ = IsGeographic(from);
+    options.Threads = threads;
+    std::vector<std::unique_ptr<VertexConverter>> converters;
     const std::vector<std::string> names = OutputColumnNames(options);
     const std::array<const char*, 3> wanted = TargetColumns(to);
-    std::array<std::size_t*, 3> columns{&converter->columnX_, &converter->columnY_, &converter->columnZ_};
-    for (std::size_t k = 0; k < 3; ++k) {
-        *columns[k] = static_cast<std::size_t>(std::find(names.begin(), names.end(), wanted[k]) - names.begin());
+    for (std::unique_ptr<PointEngine>& engine : CreateEngines(options, err)) {
+        std::unique_ptr<VertexConverter> converter(new VertexConverter());
+        converter->engine_ = std::move(engine);
+        converter->geographicIn_ = IsGeographic(from);
+        std::array<std::size_t*, 3> columns{&converter->columnX_, &converter->columnY_, &converter->columnZ_};
+        for (std::size_t k = 0; k < 3; ++k) {
+            *columns[k] =
+                static_cast<std::size_t>(std::find(names.begin(), names.end(), wanted[k]) - names.begin());
+        }
+        converters.push_back(std::move(converter));
     }
-    return converter;
+    return converters;
 }
 
 bool VertexConverter::Convert(double& x, double& y, double& z, std::string& reason) {

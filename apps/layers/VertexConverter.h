@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hte::tools {
 
@@ -23,10 +24,12 @@ bool IsGeographic(InputForm form);
 
 class VertexConverter {
 public:
-    // Nothing, with the reason on err, when the grid cannot be loaded; the grid line goes to err unless
-    // quiet.
-    static std::unique_ptr<VertexConverter> Create(const std::string& gridPath, InputForm from, InputForm to,
-                                                   const std::string& program, bool quiet, std::ostream& err);
+    // One converter per thread, all over the one grid loaded once; nothing, with the reason on err, when the
+    // grid cannot be loaded. The grid line goes to err unless quiet.
+    static std::vector<std::unique_ptr<VertexConverter>> Create(const std::string& gridPath, InputForm from,
+                                                                InputForm to, int threads,
+                                                                const std::string& program, bool quiet,
+                                                                std::ostream& err);
 
     // x, y, z (E, N, H, or longitude, latitude, H in degrees and metres) in the from form to the to form in
     // place. False, with the reason and the point left as it was, when the point cannot be converted.

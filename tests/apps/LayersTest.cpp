@@ -284,7 +284,10 @@ TEST_F(LayersTest, GeoPackageLayersKeepTheirAttributesAndAgreeWithTheConverter) 
     const std::string in = work_.File("in.gpkg");
     const std::string out = work_.File("out.gpkg");
     MakeDataset(in, "GPKG", GreekPackage, Tm07Wkt());
-    const ToolResult r = Layers({"--from", "tm07", "--to", "tm87", in, out});
+    // Three threads share the features of a batch; one thread gives the same (checked below).
+    ASSERT_EQ(Layers({"-q", "--threads", "1", "--from", "tm07", "--to", "tm87", in, work_.File("one.gpkg")}).Status,
+              0);
+    const ToolResult r = Layers({"--threads", "3", "--from", "tm07", "--to", "tm87", in, out});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Err.find("layer σημεία: 3 features read: 3 written, 0 refused; 1 2D given H = 0"),
               std::string::npos)
@@ -292,17 +295,19 @@ TEST_F(LayersTest, GeoPackageLayersKeepTheirAttributesAndAgreeWithTheConverter) 
     EXPECT_NE(r.Err.find("2 layers, 7 features read: 7 written, 0 refused; 4 2D given H = 0"), std::string::npos)
         << r.Err;
     auto a = OpenVector(in);
-    auto b = OpenVector(out);
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(b->GetLayerCount(), 2);
-    for (const char* name : {"σημεία", "parcels"}) {
-        OGRLayer* layerIn = a->GetLayerByName(name);
-        OGRLayer* layerOut = b->GetLayerByName(name);
-        ASSERT_NE(layerOut, nullptr) << name;
-        EXPECT_EQ(AuthorityCode(*layerOut), "2100");
-        ExpectConverted(grid_, "tm07", "tm87", *layerIn, *layerOut,
-                        std::string(name) == "parcels" ? std::vector<std::string>{"kaek", "code", "depth"}
-                                                       : std::vector<std::string>{"name", "code", "depth"});
+    for (const std::string& written : {out, work_.File("one.gpkg")}) {
+        auto b = OpenVector(written);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(b->GetLayerCount(), 2);
+        for (const char* name : {"σημεία", "parcels"}) {
+            OGRLayer* layerIn = a->GetLayerByName(name);
+            OGRLayer* layerOut = b->GetLayerByName(name);
+            ASSERT_NE(layerOut, nullptr) << name;
+            EXPECT_EQ(AuthorityCode(*layerOut), "2100");
+            ExpectConverted(grid_, "tm07", "tm87", *layerIn, *layerOut,
+                            std::string(name) == "parcels" ? std::vector<std::string>{"kaek", "code", "depth"}
+                                                           : std::vector<std::string>{"name", "code", "depth"});
+        }
     }
 }
 
