@@ -292,9 +292,22 @@ private:
     std::string CopyLayer(OGRLayer& source, LayerCounts& counts);
     // Every vertex of the feature's geometries through the converter, in place.
     FeatureOutcome Convert(OGRFeature& feature, const std::string& layerName, VertexConverter& converter);
-    // The batch's features converted, each thread taking every n-th one.
-    void ConvertBatch(std::vector<std::unique_ptr<OGRFeature>>& batch, std::vector<FeatureOutcome>& outcomes,
-                      const std::string& layerName);
+    // A batch of features, their outcomes, and the threads converting it while this thread reads the next
+    // batch and writes the one before.
+    struct Batch {
+        std::vector<std::unique_ptr<OGRFeature>> Features;
+        std::vector<FeatureOutcome> Outcomes;
+        std::vector<std::thread> Workers;
+        void Join() {
+            for (std::thread& worker : Workers) {
+                worker.join();
+            }
+            Workers.clear();
+        }
+        ~Batch() { Join(); }
+    };
+    // Starts the batch's conversion: each thread takes every n-th feature.
+    void StartBatch(Batch& batch, const std::string& layerName);
     void Warnings();
 
     const CommandLine& line_;
@@ -361,31 +374,20 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
     return outcome;
 }
 
-void LayerRun::ConvertBatch(std::vector<std::unique_ptr<OGRFeature>>& batch,
-                            std::vector<FeatureOutcome>& outcomes, const std::string& layerName) {
-    outcomes.assign(batch.size(), {});
-    const std::size_t threads = std::min(converters_.size(), batch.size());
-    auto work = [&](std::size_t first) {
-        for (std::size_t k = first; k < batch.size(); k += threads) {
-            outcomes[k] = Convert(*batch[k], layerName, *converters_[first]);
-        }
-    };
-    if (threads <= 1) {
-        work(0);
-        return;
-    }
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        workers.emplace_back(work, t);
-    }
-    work(0);
-    for (std::thread& worker : workers) {
-        worker.join();
+void LayerRun::StartBatch(Batch& batch, const std::string& layerName) {
+    batch.Outcomes.assign(batch.Features.size(), {});
+    const std::size_t threads = std::min(converters_.size(), batch.Features.size());
+    for (std::size_t t = 0; t < threads; ++t) {
+        batch.Workers.emplace_back([this, &batch, &layerName, t, threads] {
+            for (std::size_t k = t; k < batch.Features.size(); k += threads) {
+                batch.Outcomes[k] = Convert(*batch.Features[k], layerName, *converters_[t]);
+            }
+        });
     }
 }
 
 // Features are read and written in input order, on this thread, in batches; the vertices of a batch are
-// converted on all threads at once.
+// converted by the worker threads while this thread reads the next batch and writes the one before.
 constexpr std::size_t BatchFeatures = 2048;
 constexpr std::size_t BatchBytes = 6 << 20;
 
@@ -423,25 +425,36 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     if (layer->StartTransaction() != OGRERR_NONE) {
         CPLErrorReset(); // a format without transactions
     }
-    std::vector<std::unique_ptr<OGRFeature>> batch;
-    std::vector<FeatureOutcome> outcomes;
-    const auto write = [&]() -> std::string {
-        ConvertBatch(batch, outcomes, layerName);
-        for (std::size_t k = 0; k < batch.size(); ++k) {
-            if (outcomes[k].Refused) {
-                err_ << outcomes[k].Report;
+    std::array<Batch, 2> batches;
+    std::size_t reading = 0;
+    // Waits for a batch's conversion and writes its features in order.
+    const auto write = [&](Batch& batch) -> std::string {
+        batch.Join();
+        for (std::size_t k = 0; k < batch.Features.size(); ++k) {
+            if (batch.Outcomes[k].Refused) {
+                err_ << batch.Outcomes[k].Report;
                 ++counts.Refused;
                 continue;
             }
-            counts.TwoD += outcomes[k].TwoD ? 1 : 0;
-            if (layer->CreateFeature(batch[k].get()) != OGRERR_NONE) {
-                return messages_.Failure("cannot write the feature " + std::to_string(batch[k]->GetFID()) +
-                                         " of the layer " + layerName);
+            counts.TwoD += batch.Outcomes[k].TwoD ? 1 : 0;
+            if (layer->CreateFeature(batch.Features[k].get()) != OGRERR_NONE) {
+                return messages_.Failure("cannot write the feature " +
+                                         std::to_string(batch.Features[k]->GetFID()) + " of the layer " +
+                                         layerName);
             }
             ++counts.Written;
         }
-        batch.clear();
+        batch.Features.clear();
         return {};
+    };
+    // The batch just read is started once the one before has been converted, then the one before is written.
+    const auto turn = [&]() -> std::string {
+        Batch& previous = batches[1 - reading];
+        previous.Join();
+        StartBatch(batches[reading], layerName);
+        std::string problem = write(previous);
+        reading = 1 - reading;
+        return problem;
     };
     std::size_t bytes = 0;
     source.ResetReading();
@@ -468,16 +481,18 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
                 bytes += each->WkbSize();
             }
         }
-        batch.push_back(std::move(out));
-        if (batch.size() >= BatchFeatures || bytes >= BatchBytes) {
-            if (std::string problem = write(); !problem.empty()) {
+        batches[reading].Features.push_back(std::move(out));
+        if (batches[reading].Features.size() >= BatchFeatures || bytes >= BatchBytes) {
+            if (std::string problem = turn(); !problem.empty()) {
                 return problem;
             }
             bytes = 0;
         }
     }
-    if (std::string problem = write(); !problem.empty()) {
-        return problem;
+    for (int last = 0; last < 2; ++last) {
+        if (std::string problem = turn(); !problem.empty()) {
+            return problem;
+        }
     }
     if (layer->CommitTransaction() != OGRERR_NONE) {
         CPLErrorReset();
