@@ -3,7 +3,7 @@
 #   share/doc/htrs-egsa/                      the index, the use of the window and the tools (from the
 #                                             README), formulas, worked examples, performance figures, a
 #                                             screenshot, the copyright file and changelog.Debian.gz
-#   share/doc/htrs-egsa/el/                   the formulas and worked examples in Greek
+#   share/doc/htrs-egsa/el/                   the formulas, worked examples and GIS and CAD files in Greek
 #   share/man/man1/                           the manual pages (cmake/ManPages.cmake)
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
@@ -52,7 +52,10 @@ install(FILES
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
     ${PROJECT_SOURCE_DIR}/docs/el/examples.md
+    ${PROJECT_SOURCE_DIR}/docs/el/gis.md
     DESTINATION ${HTE_DOC_DIR}/el)
+# The picture of the Greek GIS and CAD page (el/gis.md links to it as ../screenshots/).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshots/layers-gpkg.png DESTINATION ${HTE_DOC_DIR}/screenshots)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg
