@@ -39,8 +39,7 @@ std::string MemoryPath() {
 
 // The nodes' de and dn in metres into bands 1 and 2, the northernmost row first; empty on success, else the
 // reason.
-std::string WriteBands(const ToolGrid& grid, GDALRasterBandH de,
-                       GDALRasterBandH dn) {
+std::string WriteBands(const ToolGrid& grid, GDALRasterBandH de, GDALRasterBandH dn) {
     const GridHeader& h = grid.Header;
     std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
     std::vector<float> deRow(static_cast<std::size_t>(h.ColCount));
@@ -58,9 +57,9 @@ std::string WriteBands(const ToolGrid& grid, GDALRasterBandH de,
         }
         const int line = h.RowCount - r;
         if (GDALRasterIO(de, GF_Write, 0, line, h.ColCount, 1, deRow.data(), h.ColCount, 1, GDT_Float32, 0,
-                          0) != CE_None ||
+                         0) != CE_None ||
             GDALRasterIO(dn, GF_Write, 0, line, h.ColCount, 1, dnRow.data(), h.ColCount, 1, GDT_Float32, 0,
-                          0) != CE_None) {
+                         0) != CE_None) {
             return LastGdalError("cannot write the GeoTIFF file");
         }
     }
@@ -82,8 +81,8 @@ std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
     // Deflate with the floating-point predictor: smooth fields shrink well, and every reader of GeoTIFF
     // knows both.
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
-    GDALDatasetH dataset = GDALCreate(driver, path.c_str(), h.ColCount, h.RowCount, 2, GDT_Float32,
-                                       const_cast<char**>(options));
+    GDALDatasetH dataset =
+        GDALCreate(driver, path.c_str(), h.ColCount, h.RowCount, 2, GDT_Float32, const_cast<char**>(options));
     if (dataset == nullptr) {
         return LastGdalError("cannot create the GeoTIFF file");
     }
@@ -121,6 +120,5 @@ std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
     VSIUnlink(path.c_str());
     return problem;
 }
-
 
 } // namespace hte::tools

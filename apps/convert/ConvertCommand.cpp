@@ -340,10 +340,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         std::vector<std::string> needed = TargetColumnNames(*line.To);
         needed.emplace_back("status");
         const std::vector<std::string> names = OutputColumnNames(line.Options);
+        const std::vector<std::size_t>& chosen = line.Options.Select;
         for (const std::string& name : needed) {
-            const auto at = std::find(names.begin(), names.end(), name) - names.begin();
-            if (!line.Options.Select.empty() && std::find(line.Options.Select.begin(), line.Options.Select.end(),
-                                                          static_cast<std::size_t>(at)) == line.Options.Select.end()) {
+            const auto at =
+                static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+            if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), at) == chosen.end()) {
                 return "--format needs the column " + name + " in --select";
             }
         }

@@ -160,8 +160,7 @@ std::unique_ptr<OGRSpatialReference> FormSpatialReference(InputForm form, bool w
 std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm form) {
     const char* name = srs.GetName();
     const std::string described = name != nullptr && *name != '\0' ? std::string(" (") + name + ")" : "";
-    const std::string takes = std::string(", but --from ") + FormName(form) + " takes " +
-                              FormWords(form);
+    const std::string takes = std::string(", but --from ") + FormName(form) + " takes " + FormWords(form);
     const bool wantProjected = !IsGeographic(form);
     if (srs.IsGeocentric() || srs.IsVertical() || srs.IsLocal()) {
         return "its spatial reference" + described + " is not a projected or geographic system" + takes;
@@ -188,8 +187,7 @@ std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm fo
         if (!Near(srs.GetProjParm(SRS_PP_CENTRAL_MERIDIAN, 0.0), 24.0) ||
             !Near(srs.GetProjParm(SRS_PP_SCALE_FACTOR, 1.0), 0.9996) ||
             !Near(srs.GetProjParm(SRS_PP_FALSE_EASTING, 0.0), 500000.0) ||
-            !Near(srs.GetProjParm(SRS_PP_LATITUDE_OF_ORIGIN, 0.0), 0.0) ||
-            !Near(srs.GetLinearUnits(), 1.0)) {
+            !Near(srs.GetProjParm(SRS_PP_LATITUDE_OF_ORIGIN, 0.0), 0.0) || !Near(srs.GetLinearUnits(), 1.0)) {
             return "its spatial reference" + described +
                    " is not Transverse Mercator at 24 degrees east, scale 0.9996, false easting 500000 m in "
                    "metres" +

@@ -14,12 +14,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <ostream>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace hte::tools {
 
@@ -281,9 +285,10 @@ struct FeatureOutcome {
 class LayerRun {
 public:
     LayerRun(const CommandLine& line, GDALDataset& input, LayerOutput& output,
-             std::vector<std::unique_ptr<VertexConverter>>& converters, GdalMessages& messages, std::ostream& err)
-        : line_(line), input_(input), output_(output), converters_(converters), messages_(messages), err_(err),
-          target_(FormSpatialReference(*line.To, line.Format->Geo07Only)) {}
+             std::vector<std::unique_ptr<VertexConverter>>& converters, GdalMessages& messages,
+             std::ostream& err)
+        : line_(line), input_(input), output_(output), converters_(converters), messages_(messages),
+          err_(err), target_(FormSpatialReference(*line.To, line.Format->Geo07Only)) {}
 
     // Empty when every layer is written (features may be refused), else the reason the run failed.
     std::string CopyLayers(LayerCounts& total);
@@ -340,7 +345,8 @@ std::string LayerRun::CopyLayers(LayerCounts& total) {
     return {};
 }
 
-FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerName, VertexConverter& converter) {
+FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerName,
+                                 VertexConverter& converter) {
     FeatureOutcome outcome;
     EngineTransformation transformation(converter, nullptr, target_.get());
     bool any = false;
@@ -358,8 +364,8 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
             continue;
         }
         outcome.Refused = true;
-        outcome.Report = std::string(Program) + ": layer " + layerName + ", feature " +
-                         std::to_string(feature.GetFID());
+        outcome.Report =
+            std::string(Program) + ": layer " + layerName + ", feature " + std::to_string(feature.GetFID());
         if (transformation.FailedVertex() != 0) {
             outcome.Report += ", vertex " + std::to_string(transformation.FailedVertex()) + " (" +
                               Shortest(transformation.FailedX()) + ", " + Shortest(transformation.FailedY()) +
@@ -544,9 +550,13 @@ std::string FirstLabelField(GDALDataset& input) {
 int Run(const CommandLine& line, std::ostream& err) {
     GdalMessages messages;
     GDALAllRegister();
-    std::unique_ptr<GDALDataset> input(GDALDataset::Open(line.InputPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    std::unique_ptr<GDALDataset> input(
+        GDALDataset::Open(line.InputPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!input) {
-        return Fail(err, messages.Failure("cannot open " + line.InputPath + " as a vector dataset"));
+        if (struct stat st{}; ::stat(line.InputPath.c_str(), &st) != 0) {
+            return Fail(err, "cannot open " + line.InputPath + ": " + std::strerror(errno));
+        }
+        return Fail(err, messages.Failure(line.InputPath + " is not a vector dataset that GDAL/OGR opens"));
     }
     if (std::string problem = CheckLayers(*input, *line.From, err); !problem.empty()) {
         return Fail(err, problem + "; nothing was written");
@@ -562,9 +572,10 @@ int Run(const CommandLine& line, std::ostream& err) {
     if (layers.size() > 1 && !format.ManyLayers && format.Name != "dxf" &&
         NamesOneFile(format, line.OutputPath)) {
         return Fail(err, "the input has " + std::to_string(layers.size()) + " layers and one " +
-                             std::string(format.Name) + " file holds one; write a GeoPackage, or" +
-                             (format.Name == "geojson" ? std::string(" convert the layers one by one")
-                                                       : " name a folder without the extension as OUT"));
+                             std::string(format.Name) +
+                             " file holds one; write a GeoPackage, which holds them all" +
+                             (format.Name == "geojson" ? std::string()
+                                                       : ", or name a folder without the extension as OUT"));
     }
     std::vector<std::unique_ptr<VertexConverter>> converters =
         VertexConverter::Create(line.GridPath, *line.From, *line.To, line.Threads, Program, line.Quiet, err);

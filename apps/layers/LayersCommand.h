@@ -8,8 +8,8 @@
 namespace hte::tools {
 
 // The command line of htrs-egsa-layers (arguments without the program name).
-int LayersMain(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& standardOutput,
-               std::ostream& err);
+int LayersMain(const std::vector<std::string>& args, std::istream& standardInput,
+               std::ostream& standardOutput, std::ostream& err);
 
 extern const char* const LayersHelp;
 

@@ -75,7 +75,8 @@ std::string PointLayerWriter::Open() {
         return problem;
     }
     std::string problem;
-    layer_ = output_.CreateLayer("points", wkbPoint25D, srs_.get(), IsGeographic(to_) ? 9 : 3, messages_, problem);
+    layer_ =
+        output_.CreateLayer("points", wkbPoint25D, srs_.get(), IsGeographic(to_) ? 9 : 3, messages_, problem);
     if (layer_ != nullptr && layer_->StartTransaction() != OGRERR_NONE) {
         CPLErrorReset(); // a format without transactions
     }
@@ -163,7 +164,8 @@ bool PointLayerWriter::Row(const std::vector<std::string>& cells) {
             feature.SetField(fields_[k], cells[k].c_str());
         }
     }
-    const bool ok = status_ >= 0 && static_cast<std::size_t>(status_) < cells.size() && cells[status_] == "ok";
+    const bool ok =
+        status_ >= 0 && static_cast<std::size_t>(status_) < cells.size() && cells[status_] == "ok";
     std::array<double, 3> xyz{};
     bool located = ok;
     for (std::size_t t = 0; t < 3 && located; ++t) {

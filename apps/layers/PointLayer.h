@@ -57,7 +57,7 @@ private:
     std::string pending_;
     bool quoted_ = false;
     std::vector<OGRFieldType> types_;
-    std::vector<int> fields_; // where each column went in the layer, -1 for nowhere
+    std::vector<int> fields_;        // where each column went in the layer, -1 for nowhere
     std::uint64_t withoutPlace_ = 0; // rows that are not ok, left out of a DXF file
     std::array<int, 3> coordinates_{-1, -1, -1};
     int status_ = -1;

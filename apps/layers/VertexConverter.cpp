@@ -47,10 +47,10 @@ void AppendExact(std::string& out, double value) {
 
 } // namespace
 
-std::vector<std::unique_ptr<VertexConverter>> VertexConverter::Create(const std::string& gridPath, InputForm from,
-                                                                      InputForm to, int threads,
-                                                                      const std::string& program, bool quiet,
-                                                                      std::ostream& err) {
+std::vector<std::unique_ptr<VertexConverter>> VertexConverter::Create(const std::string& gridPath,
+                                                                      InputForm from, InputForm to,
+                                                                      int threads, const std::string& program,
+                                                                      bool quiet, std::ostream& err) {
     BatchOptions options;
     options.GridPath = gridPath;
     options.From = from;

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -114,9 +114,9 @@ void MakeDataset(const std::string& path, const char* driverName, const std::vec
     for (const TestLayer& spec : layers) {
         CPLStringList options;
         options.SetNameValue("ENCODING", "UTF-8"); // for a Shapefile's Greek text; other drivers ignore it
-        OGRLayer* layer = dataset->CreateLayer(spec.Name.c_str(), wkt.empty() ? nullptr : &srs, spec.Type,
-                                               std::string(driverName) == "ESRI Shapefile" ? options.List()
-                                                                                           : nullptr);
+        OGRLayer* layer =
+            dataset->CreateLayer(spec.Name.c_str(), wkt.empty() ? nullptr : &srs, spec.Type,
+                                 std::string(driverName) == "ESRI Shapefile" ? options.List() : nullptr);
         ASSERT_NE(layer, nullptr) << CPLGetLastErrorMsg();
         const bool dxf = std::string(driverName) == "DXF";
         if (!dxf && !spec.Features.empty()) {
@@ -285,14 +285,16 @@ TEST_F(LayersTest, GeoPackageLayersKeepTheirAttributesAndAgreeWithTheConverter) 
     const std::string out = work_.File("out.gpkg");
     MakeDataset(in, "GPKG", GreekPackage, Tm07Wkt());
     // Three threads share the features of a batch; one thread gives the same (checked below).
-    ASSERT_EQ(Layers({"-q", "--threads", "1", "--from", "tm07", "--to", "tm87", in, work_.File("one.gpkg")}).Status,
-              0);
+    ASSERT_EQ(
+        Layers({"-q", "--threads", "1", "--from", "tm07", "--to", "tm87", in, work_.File("one.gpkg")}).Status,
+        0);
     const ToolResult r = Layers({"--threads", "3", "--from", "tm07", "--to", "tm87", in, out});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Err.find("layer σημεία: 3 features read: 3 written, 0 refused; 1 2D given H = 0"),
               std::string::npos)
         << r.Err;
-    EXPECT_NE(r.Err.find("2 layers, 7 features read: 7 written, 0 refused; 4 2D given H = 0"), std::string::npos)
+    EXPECT_NE(r.Err.find("2 layers, 7 features read: 7 written, 0 refused; 4 2D given H = 0"),
+              std::string::npos)
         << r.Err;
     auto a = OpenVector(in);
     for (const std::string& written : {out, work_.File("one.gpkg")}) {
@@ -305,8 +307,9 @@ TEST_F(LayersTest, GeoPackageLayersKeepTheirAttributesAndAgreeWithTheConverter) 
             ASSERT_NE(layerOut, nullptr) << name;
             EXPECT_EQ(AuthorityCode(*layerOut), "2100");
             ExpectConverted(grid_, "tm07", "tm87", *layerIn, *layerOut,
-                            std::string(name) == "parcels" ? std::vector<std::string>{"kaek", "code", "depth"}
-                                                           : std::vector<std::string>{"name", "code", "depth"});
+                            std::string(name) == "parcels"
+                                ? std::vector<std::string>{"kaek", "code", "depth"}
+                                : std::vector<std::string>{"name", "code", "depth"});
         }
     }
 }
@@ -386,8 +389,8 @@ TEST_F(LayersTest, DxfShapefileAndGeoJsonAgreeWithTheConverter) {
     auto dxf = OpenVector(work_.File("out.dxf"));
     int labels = 0;
     for (auto& feature : *dxf->GetLayer(0)) {
-        if (feature->GetStyleString() != nullptr && std::string(feature->GetStyleString()).find("Σ12") !=
-                                                        std::string::npos) {
+        if (feature->GetStyleString() != nullptr &&
+            std::string(feature->GetStyleString()).find("Σ12") != std::string::npos) {
             ++labels;
         }
     }
@@ -441,12 +444,14 @@ TEST_F(LayersTest, OgrinfoReadsTheOutputBackWithItsCountAndSpatialReference) {
 }
 
 // GeoJSON without a "crs" member, which GDAL reads as WGS 84: its projected coordinates are taken as --from,
-// with a note. One feature with a vertex outside the grid and one with a zero are refused, the others written.
+// with a note. One feature with a vertex outside the grid and one with a zero are refused, the others
+// written.
 TEST_F(LayersTest, AFeatureWithAVertexOutsideTheGridIsRefusedAndNamed) {
     const std::string in = work_.File("in.geojson");
     const std::string out = work_.File("out.geojson");
     MakeDataset(in, "GeoJSON",
-                {{"roads", wkbLineString,
+                {{"roads",
+                  wkbLineString,
                   {{"LINESTRING (470000 2200000,471000 2201000)", {{"name", "a"}}, {}, {}},
                    {"LINESTRING (470000 2200000,10 10,471000 2201000)", {{"name", "b"}}, {}, {}},
                    {"LINESTRING (472000 2202000,0 2202000)", {{"name", "c"}}, {}, {}},
@@ -460,8 +465,9 @@ TEST_F(LayersTest, AFeatureWithAVertexOutsideTheGridIsRefusedAndNamed) {
     EXPECT_NE(r.Err.find("layer roads, feature 1, vertex 2 (10, 10): the point lies outside the grid"),
               std::string::npos)
         << r.Err;
-    EXPECT_NE(r.Err.find("layer roads, feature 2, vertex 2 (0, 2202000): the first or second coordinate is 0"),
-              std::string::npos)
+    EXPECT_NE(
+        r.Err.find("layer roads, feature 2, vertex 2 (0, 2202000): the first or second coordinate is 0"),
+        std::string::npos)
         << r.Err;
     EXPECT_NE(r.Err.find("4 features read: 2 written, 2 refused"), std::string::npos) << r.Err;
     auto b = OpenVector(out);
@@ -484,7 +490,8 @@ TEST_F(LayersTest, RefusalsLeaveTheOutputAsItWas) {
         const char* Reason;
     };
     const std::vector<Refusal> refusals{
-        {{"--from", "tm07", "--to", "tm87", in, out}, "exists; nothing was written (--overwrite replaces it)"},
+        {{"--from", "tm07", "--to", "tm87", in, out},
+         "exists; nothing was written (--overwrite replaces it)"},
         {{"--from", "tm07", "--to", "tm87", "--overwrite", out, out}, "is the same file as the input"},
         {{"--from", "tm87", "--to", "tm07", "--overwrite", in, out},
          "the layer σημεία of the input is refused: its spatial reference (HTRS07 / TM07) has the false "
@@ -519,7 +526,8 @@ TEST_F(LayersTest, ASignalDuringARunLeavesNothing) {
     std::string ring = "POLYGON ((";
     constexpr int Count = 400000;
     for (int k = 0; k < Count; ++k) {
-        ring += std::to_string(470000 + (k % 1000) * 10) + " " + std::to_string(2200000 + k / 1000 * 10) + ",";
+        ring +=
+            std::to_string(470000 + (k % 1000) * 10) + " " + std::to_string(2200000 + k / 1000 * 10) + ",";
     }
     ring += "470000 2200000))";
     MakeDataset(in, "GPKG", {{"big", wkbPolygon, {{ring.c_str(), {{"name", "big"}}, {}, {}}}}}, "");
@@ -570,8 +578,8 @@ TEST_F(LayersTest, ConvertFormatKmlPlacesEachPointAtItsGeo07Position) {
     for (const char* format : {"kml", "gpkg"}) {
         SCOPED_TRACE(format);
         const std::string out = work_.File(std::string("points.") + format);
-        const ToolResult r = test::RunTool(
-            ConvertMain, {"--grid", grid_, "--from", "tm07", "-q", "--format", format, "--to", "geo07", "-o", out, csv});
+        const ToolResult r = test::RunTool(ConvertMain, {"--grid", grid_, "--from", "tm07", "-q", "--format",
+                                                         format, "--to", "geo07", "-o", out, csv});
         EXPECT_EQ(r.Status, 1) << r.Err;
         auto dataset = OpenVector(out);
         ASSERT_TRUE(dataset);
