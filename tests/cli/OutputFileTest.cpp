@@ -292,8 +292,8 @@ TEST_F(OutputFileTest, AnOutputFolderPutsTheFileAndItsSidecarsInPlaceAndNothingE
         }
         ASSERT_EQ(output.Commit({".shx", ".dbf", ".sbn"}), "");
     }
-    EXPECT_EQ(Names(), (std::set<std::string>{"small.dne", "pts.txt", "map.shp", "map.shx", "map.dbf",
-                                              "other.dbf"}));
+    const std::set<std::string> placed{"small.dne", "pts.txt", "map.shp", "map.shx", "map.dbf", "other.dbf"};
+    EXPECT_EQ(Names(), placed);
     EXPECT_EQ(ReadFile(dir_.File("map.dbf")), "map.dbf");
     {
         OutputFolder output(dir_.File("map.shp"));
