@@ -37,8 +37,8 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/hte-ogr2ogr.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-shift7="+proj=helmert +x=203.437 +y=-73.461 +z=-243.594 +rx=-0.170 +ry=-0.060 +rz=-0.151 +s=-0.294 +convention=coordinate_frame"
-tmerc="+proj=tmerc +approx +lon_0=24 +k=0.9996 +x_0=500000 +ellps=GRS80"
+# shellcheck source=bench/pipeline-steps.sh
+. bench/pipeline-steps.sh
 pipeline="+proj=pipeline +step +inv $tmerc +y_0=-2000000 +step +proj=cart +ellps=GRS80 +step $shift7 +step +proj=cart +ellps=GRS80 +inv +step $tmerc"
 tm07='PROJCS["HTRS07 / TM07",GEOGCS["HTRS07",DATUM["Hellenic_Terrestrial_Reference_System_2007",SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",24],PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",-2000000],UNIT["metre",1],AXIS["Easting",EAST],AXIS["Northing",NORTH]]'
 

@@ -352,15 +352,21 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     return {};
 }
 
+// Empty when the output is none of the files the run reads (the input, the standard input, the grid); else
+// the message that refuses it.
+std::string OutputIsReadProblem(const CommandLine& line) {
+    const std::vector<ReadFile> reads{line.InputPath == "-" ? ReadFile{"standard input", "-"}
+                                                            : ReadFile{"input", line.InputPath},
+                                      ReadFile{"grid", line.Options.GridPath}};
+    return SameFileProblem(line.OutputPath, reads);
+}
+
 // Writes the run to the output file: a temporary file that replaces the output only when every row is
 // written, so that a run with some bad points (status 1) still produces its file and a failed one (status
 // 2) leaves the old file.
 int RunToFile(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
               std::ostream& err) {
-    const std::vector<ReadFile> reads{line.InputPath == "-" ? ReadFile{"standard input", "-"}
-                                                            : ReadFile{"input", line.InputPath},
-                                      ReadFile{"grid", line.Options.GridPath}};
-    if (const std::string problem = SameFileProblem(line.OutputPath, reads); !problem.empty()) {
+    if (const std::string problem = OutputIsReadProblem(line); !problem.empty()) {
         return Fail(err, problem);
     }
     OutputFile output(line.OutputPath);
@@ -382,10 +388,7 @@ int RunToFile(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>
 // output when the run completes, as a CSV output file is.
 int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
                std::ostream& err) {
-    const std::vector<ReadFile> reads{line.InputPath == "-" ? ReadFile{"standard input", "-"}
-                                                            : ReadFile{"input", line.InputPath},
-                                      ReadFile{"grid", line.Options.GridPath}};
-    if (const std::string problem = SameFileProblem(line.OutputPath, reads); !problem.empty()) {
+    if (const std::string problem = OutputIsReadProblem(line); !problem.empty()) {
         return Fail(err, problem);
     }
     PointLayerWriter writer(*line.Format, *line.To, line.OutputPath);

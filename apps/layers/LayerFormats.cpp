@@ -37,36 +37,25 @@ bool EndsWith(const std::string& text, std::string_view end) {
     return text.size() > end.size() && Lower(text.substr(text.size() - end.size())) == end;
 }
 
-const char* FormWords(InputForm form) {
+// The name of a layer form as --from gives it, and what its coordinates are, for messages.
+struct FormText {
+    const char* Name;
+    const char* Words;
+};
+FormText TextOf(InputForm form) {
     switch (form) {
     case InputForm::Tm07:
-        return "projected TM07 E, N";
+        return {"tm07", "projected TM07 E, N"};
     case InputForm::Tm87:
-        return "projected TM87 E, N";
+        return {"tm87", "projected TM87 E, N"};
     case InputForm::Geo07:
-        return "HTRS07 latitude and longitude";
+        return {"geo07", "HTRS07 latitude and longitude"};
     case InputForm::Geo87:
-        return "EGSA-87 latitude and longitude";
+        return {"geo87", "EGSA-87 latitude and longitude"};
     case InputForm::Xyz07:
         break;
     }
-    return "HTRS07 X, Y, Z";
-}
-
-const char* FormName(InputForm form) {
-    switch (form) {
-    case InputForm::Tm07:
-        return "tm07";
-    case InputForm::Tm87:
-        return "tm87";
-    case InputForm::Geo07:
-        return "geo07";
-    case InputForm::Geo87:
-        return "geo87";
-    case InputForm::Xyz07:
-        break;
-    }
-    return "xyz07";
+    return {"xyz07", "HTRS07 X, Y, Z"};
 }
 
 // Which of the two frames a datum name belongs to: 87 for EGSA-87 (GGRS87), 7 for HTRS07 and the frames
@@ -160,7 +149,8 @@ std::unique_ptr<OGRSpatialReference> FormSpatialReference(InputForm form, bool w
 std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm form) {
     const char* name = srs.GetName();
     const std::string described = name != nullptr && *name != '\0' ? std::string(" (") + name + ")" : "";
-    const std::string takes = std::string(", but --from ") + FormName(form) + " takes " + FormWords(form);
+    const std::string takes =
+        std::string(", but --from ") + TextOf(form).Name + " takes " + TextOf(form).Words;
     const bool wantProjected = !IsGeographic(form);
     if (srs.IsGeocentric() || srs.IsVertical() || srs.IsLocal()) {
         return "its spatial reference" + described + " is not a projected or geographic system" + takes;

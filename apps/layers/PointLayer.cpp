@@ -5,22 +5,6 @@
 
 namespace hte::tools {
 
-std::vector<std::string> TargetColumnNames(InputForm to) {
-    switch (to) {
-    case InputForm::Tm07:
-        return {"E07", "N07", "H07"};
-    case InputForm::Tm87:
-        return {"E87", "N87", "H87"};
-    case InputForm::Geo07:
-        return {"lon07", "lat07", "H07"};
-    case InputForm::Geo87:
-        return {"lon87", "lat87", "H87"};
-    case InputForm::Xyz07:
-        break;
-    }
-    return {"X07", "Y07", "Z07"};
-}
-
 namespace {
 
 // The attribute type of a column: text for the id, the status, the angles in degrees, minutes and seconds

@@ -20,9 +20,6 @@ namespace hte::tools {
 // The formats that htrs-egsa-convert --format writes, for messages.
 inline constexpr const char* PointLayerFormats = "gpkg|shp|geojson|dxf|kml|gpx|fgb";
 
-// The converter's column names that hold the form's x, y and H (E, N, H, or longitude, latitude, H).
-std::vector<std::string> TargetColumnNames(InputForm to);
-
 class PointLayerWriter : public std::streambuf {
 public:
     PointLayerWriter(const LayerFormat& format, InputForm to, std::string target);

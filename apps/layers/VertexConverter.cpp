@@ -20,10 +20,7 @@ bool IsGeographic(InputForm form) {
     return form == InputForm::Geo07 || form == InputForm::Geo87;
 }
 
-namespace {
-
-// The converter's columns that hold the target form's x, y and H.
-std::array<const char*, 3> TargetColumns(InputForm to) {
+std::vector<std::string> TargetColumnNames(InputForm to) {
     switch (to) {
     case InputForm::Tm07:
         return {"E07", "N07", "H07"};
@@ -32,11 +29,14 @@ std::array<const char*, 3> TargetColumns(InputForm to) {
     case InputForm::Geo07:
         return {"lon07", "lat07", "H07"};
     case InputForm::Geo87:
+        return {"lon87", "lat87", "H87"};
     case InputForm::Xyz07:
         break;
     }
-    return {"lon87", "lat87", "H87"};
+    return {"X07", "Y07", "Z07"};
 }
+
+namespace {
 
 // Shortest text that reads back as the same double: the engine reads exactly the number of the layer.
 void AppendExact(std::string& out, double value) {
@@ -60,7 +60,7 @@ std::vector<std::unique_ptr<VertexConverter>> VertexConverter::Create(const std:
     options.Threads = threads;
     std::vector<std::unique_ptr<VertexConverter>> converters;
     const std::vector<std::string> names = OutputColumnNames(options);
-    const std::array<const char*, 3> wanted = TargetColumns(to);
+    const std::vector<std::string> wanted = TargetColumnNames(to);
     for (std::unique_ptr<PointEngine>& engine : CreateEngines(options, err)) {
         std::unique_ptr<VertexConverter> converter(new VertexConverter());
         converter->engine_ = std::move(engine);

@@ -21,6 +21,8 @@ bool IsLayerForm(InputForm form);
 // "tm07|tm87|geo07|geo87", for messages.
 inline constexpr const char* LayerForms = "tm07|tm87|geo07|geo87";
 bool IsGeographic(InputForm form);
+// The converter's column names that hold the form's x, y and H (E, N, H, or longitude, latitude, H).
+std::vector<std::string> TargetColumnNames(InputForm to);
 
 class VertexConverter {
 public:

@@ -238,6 +238,21 @@ void ExpectConverted(const std::string& grid, const std::string& from, const std
     }
 }
 
+// The well-known text of an EPSG code.
+std::string EpsgWkt(int code) {
+    OGRSpatialReference srs;
+    EXPECT_EQ(srs.importFromEPSG(code), OGRERR_NONE);
+    char* text = nullptr;
+    srs.exportToWkt(&text);
+    const std::string wkt = text;
+    CPLFree(text);
+    return wkt;
+}
+
+void ExpectHas(const std::string& text, const std::string& part) {
+    EXPECT_NE(text.find(part), std::string::npos) << text;
+}
+
 std::string AuthorityCode(OGRLayer& layer) {
     const OGRSpatialReference* srs = layer.GetSpatialRef();
     if (srs == nullptr) {
@@ -255,6 +270,15 @@ protected:
         std::vector<std::string> all{"--grid", grid_};
         all.insert(all.end(), args.begin(), args.end());
         return test::RunTool(LayersMain, all);
+    }
+    // The names in the work folder, in order.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(work_.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
     test::TempDir work_;
 };
@@ -290,12 +314,8 @@ TEST_F(LayersTest, GeoPackageLayersKeepTheirAttributesAndAgreeWithTheConverter) 
         0);
     const ToolResult r = Layers({"--threads", "3", "--from", "tm07", "--to", "tm87", in, out});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_NE(r.Err.find("layer σημεία: 3 features read: 3 written, 0 refused; 1 2D given H = 0"),
-              std::string::npos)
-        << r.Err;
-    EXPECT_NE(r.Err.find("2 layers, 7 features read: 7 written, 0 refused; 4 2D given H = 0"),
-              std::string::npos)
-        << r.Err;
+    ExpectHas(r.Err, "layer σημεία: 3 features read: 3 written, 0 refused; 1 2D given H = 0");
+    ExpectHas(r.Err, "2 layers, 7 features read: 7 written, 0 refused; 4 2D given H = 0");
     auto a = OpenVector(in);
     for (const std::string& written : {out, work_.File("one.gpkg")}) {
         auto b = OpenVector(written);
@@ -329,18 +349,8 @@ struct FormatCase {
 };
 
 TEST_F(LayersTest, DxfShapefileAndGeoJsonAgreeWithTheConverter) {
-    OGRSpatialReference wgs;
-    wgs.importFromEPSG(4326);
-    char* geoWkt = nullptr;
-    wgs.exportToWkt(&geoWkt);
-    const std::string geo = geoWkt;
-    CPLFree(geoWkt);
-    OGRSpatialReference egsa;
-    egsa.importFromEPSG(2100);
-    char* tm87Wkt = nullptr;
-    egsa.exportToWkt(&tm87Wkt);
-    const std::string tm87 = tm87Wkt;
-    CPLFree(tm87Wkt);
+    const std::string geo = EpsgWkt(4326);
+    const std::string tm87 = EpsgWkt(2100);
     // clang-format off
     const std::vector<FormatCase> cases{
         {"DXF", "in.dxf", "out.dxf", "tm07", "tm87", "", {{"entities", wkbUnknown, {
@@ -432,15 +442,15 @@ TEST_F(LayersTest, OgrinfoReadsTheOutputBackWithItsCountAndSpatialReference) {
         GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
     }
     ASSERT_EQ(status, 0) << text;
-    EXPECT_NE(text.find("Layer name: σημεία"), std::string::npos) << text;
-    EXPECT_NE(text.find("Feature Count: 3"), std::string::npos) << text;
-    EXPECT_NE(text.find("Feature Count: 4"), std::string::npos) << text;
-    EXPECT_NE(text.find("ID[\"EPSG\",2100]"), std::string::npos) << text;
+    ExpectHas(text, "Layer name: σημεία");
+    ExpectHas(text, "Feature Count: 3");
+    ExpectHas(text, "Feature Count: 4");
+    ExpectHas(text, "ID[\"EPSG\",2100]");
     // The database is sound, as SQLite itself checks it.
     const auto [valid, check] =
         RunProgram({"ogrinfo", out, "-sql", "PRAGMA integrity_check"}, work_.Path().string());
     EXPECT_EQ(valid, 0) << check;
-    EXPECT_NE(check.find("integrity_check (String) = ok"), std::string::npos) << check;
+    ExpectHas(check, "integrity_check (String) = ok");
 }
 
 // GeoJSON without a "crs" member, which GDAL reads as WGS 84: its projected coordinates are taken as --from,
@@ -459,17 +469,13 @@ TEST_F(LayersTest, AFeatureWithAVertexOutsideTheGridIsRefusedAndNamed) {
                 "");
     const ToolResult r = Layers({"--from", "tm07", "--to", "tm87", in, out});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_NE(r.Err.find("note: the layer roads says WGS 84, but its coordinates are not degrees"),
-              std::string::npos)
-        << r.Err;
-    EXPECT_NE(r.Err.find("layer roads, feature 1, vertex 2 (10, 10): the point lies outside the grid"),
-              std::string::npos)
-        << r.Err;
+    ExpectHas(r.Err, "note: the layer roads says WGS 84, but its coordinates are not degrees");
+    ExpectHas(r.Err, "layer roads, feature 1, vertex 2 (10, 10): the point lies outside the grid");
     EXPECT_NE(
         r.Err.find("layer roads, feature 2, vertex 2 (0, 2202000): the first or second coordinate is 0"),
         std::string::npos)
         << r.Err;
-    EXPECT_NE(r.Err.find("4 features read: 2 written, 2 refused"), std::string::npos) << r.Err;
+    ExpectHas(r.Err, "4 features read: 2 written, 2 refused");
     auto b = OpenVector(out);
     ASSERT_TRUE(b);
     std::vector<std::string> names;
@@ -503,7 +509,7 @@ TEST_F(LayersTest, RefusalsLeaveTheOutputAsItWas) {
     for (const Refusal& refusal : refusals) {
         const ToolResult r = Layers(refusal.Args);
         EXPECT_EQ(r.Status, 2);
-        EXPECT_NE(r.Err.find(refusal.Reason), std::string::npos) << r.Err;
+        ExpectHas(r.Err, refusal.Reason);
     }
     EXPECT_EQ(test::ReadFile(out), before);
     EXPECT_FALSE(std::filesystem::exists(work_.File("out.kml")));
@@ -511,12 +517,7 @@ TEST_F(LayersTest, RefusalsLeaveTheOutputAsItWas) {
     EXPECT_EQ(replaced.Status, 0) << replaced.Err;
     EXPECT_EQ(AuthorityCode(*OpenVector(out)->GetLayer(0)), "4121");
     // Nothing but the files of the test is left in the folder: no temporary folder of a refused run.
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(work_.Path())) {
-        left.push_back(entry.path().filename().string());
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"in.gpkg", "out.gpkg"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"in.gpkg", "out.gpkg"}));
 }
 
 // A SIGTERM while the vertices of a large polygon are converted: the real program ends by the signal, and
@@ -555,11 +556,7 @@ TEST_F(LayersTest, ASignalDuringARunLeavesNothing) {
     process.Kill(SIGTERM);
     const test::ProcessEnd end = process.Wait();
     EXPECT_EQ(end.Signal, SIGTERM) << end.Err;
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(work_.Path())) {
-        left.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(left, std::vector<std::string>{"big.gpkg"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"big.gpkg"});
 }
 
 // htrs-egsa-convert --format kml: a placemark at the geo07 latitude and longitude of each point that the CSV
