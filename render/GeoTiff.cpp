@@ -9,6 +9,8 @@
 #include <gdal.h>
 #include <gdal_frmts.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -17,15 +19,82 @@ namespace hte::tools {
 
 namespace {
 
-// Only the GeoTIFF driver is registered, once per process; GDAL's messages are kept for the reasons, not
-// printed.
-void RegisterGeoTiff() {
+// GDAL's library is loaded only when a GeoTIFF file is asked for: linked into the program, it and the
+// hundred libraries it needs would be loaded at every start of every command (about 50 ms here, against
+// 3 ms). The declarations come from GDAL's own headers, so the
+// calls keep their types.
+struct GdalLibrary {
+    decltype(&GDALRegister_GTiff) RegisterGTiff = nullptr;
+    decltype(&GDALGetDriverByName) GetDriverByName = nullptr;
+    decltype(&GDALCreate) Create = nullptr;
+    decltype(&GDALSetGeoTransform) SetGeoTransform = nullptr;
+    decltype(&GDALSetProjection) SetProjection = nullptr;
+    decltype(&GDALGetRasterBand) GetRasterBand = nullptr;
+    decltype(&GDALSetDescription) SetDescription = nullptr;
+    decltype(&GDALRasterIO) RasterIO = nullptr;
+    decltype(&GDALClose) Close = nullptr;
+    decltype(&CPLSetErrorHandler) SetErrorHandler = nullptr;
+    decltype(&CPLQuietErrorHandler) QuietErrorHandler = nullptr;
+    decltype(&CPLErrorReset) ErrorReset = nullptr;
+    decltype(&CPLGetLastErrorType) GetLastErrorType = nullptr;
+    decltype(&CPLGetLastErrorMsg) GetLastErrorMsg = nullptr;
+    decltype(&VSIGetMemFileBuffer) GetMemFileBuffer = nullptr;
+    decltype(&VSIUnlink) Unlink = nullptr;
+};
+
+// The library, loaded and set up once per process; nullptr and the reason when it cannot be loaded.
+const GdalLibrary* LoadGdal(std::string& problem) {
     static std::once_flag once;
-    std::call_once(once, [] { GDALRegister_GTiff(); });
+    static GdalLibrary library;
+    static std::string failure;
+    static bool loaded = false;
+    std::call_once(once, [] {
+        const std::string missing = "GeoTIFF output needs GDAL's library " HTE_GDAL_SONAME
+                                    " (Debian package libgdal" HTE_GDAL_SOVERSION "), which ";
+        void* handle = ::dlopen(HTE_GDAL_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* reason = ::dlerror();
+            failure = missing + "cannot be loaded: " + (reason != nullptr ? reason : "unknown reason");
+            return;
+        }
+        bool complete = true;
+        auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+            if (function == nullptr && complete) {
+                complete = false;
+                failure = missing + "lacks " + name;
+            }
+        };
+        find(library.RegisterGTiff, "GDALRegister_GTiff");
+        find(library.GetDriverByName, "GDALGetDriverByName");
+        find(library.Create, "GDALCreate");
+        find(library.SetGeoTransform, "GDALSetGeoTransform");
+        find(library.SetProjection, "GDALSetProjection");
+        find(library.GetRasterBand, "GDALGetRasterBand");
+        find(library.SetDescription, "GDALSetDescription");
+        find(library.RasterIO, "GDALRasterIO");
+        find(library.Close, "GDALClose");
+        find(library.SetErrorHandler, "CPLSetErrorHandler");
+        find(library.QuietErrorHandler, "CPLQuietErrorHandler");
+        find(library.ErrorReset, "CPLErrorReset");
+        find(library.GetLastErrorType, "CPLGetLastErrorType");
+        find(library.GetLastErrorMsg, "CPLGetLastErrorMsg");
+        find(library.GetMemFileBuffer, "VSIGetMemFileBuffer");
+        find(library.Unlink, "VSIUnlink");
+        if (!complete) {
+            return; // the handle stays open: nothing of it is called
+        }
+        // Only the GeoTIFF driver; GDAL's messages are collected, not printed.
+        library.RegisterGTiff();
+        library.SetErrorHandler(library.QuietErrorHandler);
+        loaded = true;
+    });
+    problem = failure;
+    return loaded ? &library : nullptr;
 }
 
-std::string LastGdalError(const std::string& what) {
-    const char* message = CPLGetLastErrorMsg();
+std::string LastGdalError(const GdalLibrary& gdal, const std::string& what) {
+    const char* message = gdal.GetLastErrorMsg();
     return message != nullptr && *message != '\0' ? what + ": " + message : what;
 }
 
@@ -39,7 +108,8 @@ std::string MemoryPath() {
 
 // The nodes' de and dn in metres into bands 1 and 2, the northernmost row first; empty on success, else the
 // reason.
-std::string WriteBands(const ToolGrid& grid, GDALRasterBandH de, GDALRasterBandH dn) {
+std::string WriteBands(const GdalLibrary& gdal, const ToolGrid& grid, GDALRasterBandH de,
+                       GDALRasterBandH dn) {
     const GridHeader& h = grid.Header;
     std::vector<std::byte> row(static_cast<std::size_t>(h.ColCount) * NodeRecordSize);
     std::vector<float> deRow(static_cast<std::size_t>(h.ColCount));
@@ -56,11 +126,11 @@ std::string WriteBands(const ToolGrid& grid, GDALRasterBandH de, GDALRasterBandH
             dnRow[k] = static_cast<float>(n.DnCode / 10000.0);
         }
         const int line = h.RowCount - r;
-        if (GDALRasterIO(de, GF_Write, 0, line, h.ColCount, 1, deRow.data(), h.ColCount, 1, GDT_Float32, 0,
-                         0) != CE_None ||
-            GDALRasterIO(dn, GF_Write, 0, line, h.ColCount, 1, dnRow.data(), h.ColCount, 1, GDT_Float32, 0,
-                         0) != CE_None) {
-            return LastGdalError("cannot write the GeoTIFF file");
+        if (gdal.RasterIO(de, GF_Write, 0, line, h.ColCount, 1, deRow.data(), h.ColCount, 1, GDT_Float32, 0,
+                          0) != CE_None ||
+            gdal.RasterIO(dn, GF_Write, 0, line, h.ColCount, 1, dnRow.data(), h.ColCount, 1, GDT_Float32, 0,
+                          0) != CE_None) {
+            return LastGdalError(gdal, "cannot write the GeoTIFF file");
         }
     }
     return {};
@@ -68,11 +138,20 @@ std::string WriteBands(const ToolGrid& grid, GDALRasterBandH de, GDALRasterBandH
 
 } // namespace
 
-std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
-    RegisterGeoTiff();
-    const CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+std::string GeoTiffUnsupported() {
     std::string problem;
-    GDALDriverH driver = GDALGetDriverByName("GTiff");
+    LoadGdal(problem);
+    return problem;
+}
+
+std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
+    std::string problem;
+    const GdalLibrary* loaded = LoadGdal(problem);
+    if (loaded == nullptr) {
+        return problem;
+    }
+    const GdalLibrary& gdal = *loaded;
+    GDALDriverH driver = gdal.GetDriverByName("GTiff");
     if (driver == nullptr) {
         return "GDAL has no GeoTIFF driver";
     }
@@ -81,44 +160,45 @@ std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
     // Deflate with the floating-point predictor: smooth fields shrink well, and every reader of GeoTIFF
     // knows both.
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
-    GDALDatasetH dataset =
-        GDALCreate(driver, path.c_str(), h.ColCount, h.RowCount, 2, GDT_Float32, const_cast<char**>(options));
+    GDALDatasetH dataset = gdal.Create(driver, path.c_str(), h.ColCount, h.RowCount, 2, GDT_Float32,
+                                       const_cast<char**>(options));
     if (dataset == nullptr) {
-        return LastGdalError("cannot create the GeoTIFF file");
+        return LastGdalError(gdal, "cannot create the GeoTIFF file");
     }
     // Node-centred like the ASCII raster: each node is the centre of its pixel, so the raster's corner lies
     // half a spacing outside the north-west node.
     const double northEdge = h.OriginNorth + (h.RowCount - 1) * h.Spacing;
     double transform[6] = {h.OriginEast - h.Spacing / 2, h.Spacing, 0.0,
                            northEdge + h.Spacing / 2,    0.0,       -h.Spacing};
-    if (GDALSetGeoTransform(dataset, transform) != CE_None ||
-        GDALSetProjection(dataset, Tm07Wkt().c_str()) != CE_None) {
-        problem = LastGdalError("cannot set the coordinate system of the GeoTIFF file");
+    if (gdal.SetGeoTransform(dataset, transform) != CE_None ||
+        gdal.SetProjection(dataset, Tm07Wkt().c_str()) != CE_None) {
+        problem = LastGdalError(gdal, "cannot set the coordinate system of the GeoTIFF file");
     }
-    GDALRasterBandH de = GDALGetRasterBand(dataset, 1);
-    GDALRasterBandH dn = GDALGetRasterBand(dataset, 2);
-    GDALSetDescription(de, "de (m)");
-    GDALSetDescription(dn, "dn (m)");
+    GDALRasterBandH de = gdal.GetRasterBand(dataset, 1);
+    GDALRasterBandH dn = gdal.GetRasterBand(dataset, 2);
+    gdal.SetDescription(de, "de (m)");
+    gdal.SetDescription(dn, "dn (m)");
     if (problem.empty()) {
-        problem = WriteBands(grid, de, dn);
+        problem = WriteBands(gdal, grid, de, dn);
     }
     // Closing writes what GDAL still holds; its failure shows only as the last error.
-    CPLErrorReset();
-    GDALClose(dataset);
-    if (problem.empty() && CPLGetLastErrorType() >= CE_Failure) {
-        problem = LastGdalError("cannot complete the GeoTIFF file");
+    gdal.ErrorReset();
+    gdal.Close(dataset);
+    if (problem.empty() && gdal.GetLastErrorType() >= CE_Failure) {
+        problem = LastGdalError(gdal, "cannot complete the GeoTIFF file");
     }
     if (problem.empty()) {
         vsi_l_offset length = 0;
-        GByte* data = VSIGetMemFileBuffer(path.c_str(), &length, FALSE);
+        GByte* data = gdal.GetMemFileBuffer(path.c_str(), &length, FALSE);
         if (data == nullptr) {
             problem = "cannot read back the GeoTIFF file";
         } else {
             bytes.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
         }
     }
-    VSIUnlink(path.c_str());
+    gdal.Unlink(path.c_str());
     return problem;
 }
+
 
 } // namespace hte::tools

@@ -62,8 +62,9 @@ Commands:
 
   export FILE --format gtiff OUT.tif
       Both components in metres as one GeoTIFF file, de in band 1 and dn in band 2 (32-bit floats),
-      with the same nodes as pixel centres and the coordinate system inside the file. "--format asc" is
-      the default.
+      with the same nodes as pixel centres and the coordinate system inside the file, through GDAL's
+      library, which the tool loads for this command only; where it cannot be loaded, the tool says why
+      and exits with status 2. "--format asc" is the default.
 
   render FILE OUT.png
       A picture of the correction field: its length as a colour map with a colour bar, axes in TM07
@@ -412,6 +413,10 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const std::string& file = request.File;
     const std::string& target = request.Target;
+    if (const std::string problem = request.GeoTiff ? GeoTiffUnsupported() : std::string();
+        !problem.empty()) {
+        return Fail(err, problem);
+    }
     if (request.GeoTiff && target == "-" && ::isatty(1) == 1) {
         return Fail(err, "a GeoTIFF file is not written to a terminal; name a file, or redirect the output");
     }

@@ -121,11 +121,22 @@ TEST_F(GisExportTest, GeoTiffOptionsAreChecked) {
     EXPECT_FALSE(std::filesystem::exists(tif));
 }
 
-// The GeoTIFF file goes to the standard output as it goes to a file.
-TEST_F(GisExportTest, GeoTiffGoesToAFileOrTheStandardOutputAlike) {
+// Where GDAL's library loads, the GeoTIFF file goes to the standard output as it goes to a file; elsewhere
+// both are refused with the reason.
+TEST_F(GisExportTest, GeoTiffIsWrittenOrRefusedWithTheReason) {
     const std::string tif = dir_.File("both.tif");
+    const std::string unsupported = GeoTiffUnsupported();
     const Result toFile = RunGridTool({"export", grid_, "--format=gtiff", tif});
     const Result toOutput = RunGridTool({"export", grid_, "--format", "gtiff", "-"});
+    if (!unsupported.empty()) {
+        for (const Result& r : {toFile, toOutput}) {
+            EXPECT_EQ(r.Status, 2);
+            EXPECT_EQ(r.Err, "htrs-egsa-grid: " + unsupported + "\n");
+            EXPECT_EQ(r.Out, "");
+        }
+        EXPECT_FALSE(std::filesystem::exists(tif));
+        return;
+    }
     ASSERT_EQ(toFile.Status, 0) << toFile.Err;
     ASSERT_EQ(toOutput.Status, 0) << toOutput.Err;
     EXPECT_EQ(toOutput.Out, test::ReadFile(tif));
