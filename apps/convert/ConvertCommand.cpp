@@ -7,7 +7,7 @@
 #include "batch/Batch.h"
 #include "cli/InputOptions.h"
 #include "batch/ProgressLine.h"
-#include "apps/layers/PointLayer.h"
+#include "apps/layers/PointLayerSink.h"
 
 #include <sys/stat.h>
 
@@ -391,8 +391,13 @@ int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>
     if (const std::string problem = OutputIsReadProblem(line); !problem.empty()) {
         return Fail(err, problem);
     }
-    PointLayerWriter writer(*line.Format, *line.To, line.OutputPath);
-    if (const std::string problem = writer.Open(); !problem.empty()) {
+    std::string problem;
+    std::unique_ptr<PointLayerSink> layer = LoadPointLayerWriter(*line.Format, *line.To, line.OutputPath, problem);
+    if (!layer) {
+        return Fail(err, problem);
+    }
+    PointLayerSink& writer = *layer;
+    if (problem = writer.Open(); !problem.empty()) {
         return Fail(err, problem);
     }
     std::ostream rows(&writer);
@@ -403,7 +408,7 @@ int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>
         }
         return status;
     }
-    if (const std::string problem = writer.Commit(); !problem.empty()) {
+    if (problem = writer.Commit(); !problem.empty()) {
         return Fail(err, problem);
     }
     if (writer.LeftOut() != 0) {

@@ -1,8 +1,8 @@
-// The GIS and CAD formats the layer tools write through GDAL/OGR, the spatial reference of each form, the
-// test of an input layer's spatial reference against --from, and GDAL's messages collected for ours.
+// The spatial reference of each layer form, the test of an input layer's spatial reference against --from,
+// and GDAL's messages collected for ours.
 #pragma once
 
-#include "apps/layers/VertexConverter.h"
+#include "apps/layers/LayerForms.h"
 
 #include <ogr_spatialref.h>
 
@@ -16,26 +16,6 @@
 #include <vector>
 
 namespace hte::tools {
-
-struct LayerFormat {
-    std::string_view Name;      // as --format names it
-    const char* Driver;         // GDAL's driver
-    std::string_view Extension; // of a file of this format
-    bool ManyLayers;            // one file holds several layers
-    bool Geo07Only;             // the format's coordinates are WGS 84 latitude and longitude (KML, GPX)
-};
-
-// "gpkg|shp|geojson|dxf|kml|gpx|fgb|csv", for messages.
-inline constexpr const char* LayerFormatNames = "gpkg|shp|geojson|dxf|kml|gpx|fgb|csv";
-// The format named so, or nullptr.
-const LayerFormat* FindLayerFormat(std::string_view name);
-// The format of an output path's extension (.gpkg, .shp, .geojson or .json, ...), or nullptr.
-const LayerFormat* FormatOfPath(const std::string& path);
-// Whether a path names one file of the format (out.shp) rather than a folder of files, one per layer.
-bool NamesOneFile(const LayerFormat& format, const std::string& path);
-
-// The reason that KML and GPX take only geo07, as the help gives it.
-std::string Geo07OnlyProblem(const LayerFormat& format);
 
 // The spatial reference written for a form: EPSG:2100 (tm87), the TM07 well-known text (tm07), EPSG:4258
 // (geo07, ETRS89, of which HTRS07 is the Greek realisation), EPSG:4121 (geo87); longitude before latitude

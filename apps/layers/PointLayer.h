@@ -7,6 +7,7 @@
 
 #include "apps/layers/LayerFormats.h"
 #include "apps/layers/LayerOutput.h"
+#include "apps/layers/PointLayerSink.h"
 
 #include <array>
 #include <cstdint>
@@ -17,22 +18,15 @@
 
 namespace hte::tools {
 
-// The formats that htrs-egsa-convert --format writes, for messages.
-inline constexpr const char* PointLayerFormats = "gpkg|shp|geojson|dxf|kml|gpx|fgb";
-
-class PointLayerWriter : public std::streambuf {
+class PointLayerWriter final : public PointLayerSink {
 public:
     PointLayerWriter(const LayerFormat& format, InputForm to, std::string target);
     ~PointLayerWriter() override;
 
-    // Creates the dataset in its temporary folder. Empty on success, else the reason.
-    std::string Open();
-    // Takes the last record, closes the dataset and puts it in place. Empty on success, else the reason.
-    std::string Commit();
-    // Why the rows could not be written, once the stream has failed.
-    const std::string& Problem() const { return problem_; }
-    // The rows that are not ok and that a DXF file could not hold (it has no entity without coordinates).
-    std::uint64_t LeftOut() const { return withoutPlace_; }
+    std::string Open() override;
+    std::string Commit() override;
+    const std::string& Problem() const override { return problem_; }
+    std::uint64_t LeftOut() const override { return withoutPlace_; }
 
 protected:
     int_type overflow(int_type c) override;

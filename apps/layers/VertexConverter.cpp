@@ -12,30 +12,6 @@
 
 namespace hte::tools {
 
-bool IsLayerForm(InputForm form) {
-    return form != InputForm::Xyz07;
-}
-
-bool IsGeographic(InputForm form) {
-    return form == InputForm::Geo07 || form == InputForm::Geo87;
-}
-
-std::vector<std::string> TargetColumnNames(InputForm to) {
-    switch (to) {
-    case InputForm::Tm07:
-        return {"E07", "N07", "H07"};
-    case InputForm::Tm87:
-        return {"E87", "N87", "H87"};
-    case InputForm::Geo07:
-        return {"lon07", "lat07", "H07"};
-    case InputForm::Geo87:
-        return {"lon87", "lat87", "H87"};
-    case InputForm::Xyz07:
-        break;
-    }
-    return {"X07", "Y07", "Z07"};
-}
-
 namespace {
 
 // Shortest text that reads back as the same double: the engine reads exactly the number of the layer.

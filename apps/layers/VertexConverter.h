@@ -4,7 +4,7 @@
 // the converter's CSV of the same points agree digit for digit.
 #pragma once
 
-#include "batch/PointEngine.h"
+#include "apps/layers/LayerForms.h"
 
 #include <ogr_spatialref.h>
 
@@ -15,14 +15,6 @@
 #include <vector>
 
 namespace hte::tools {
-
-// The forms of a layer's coordinates: projected E, N or longitude, latitude (x east, y north), and H.
-bool IsLayerForm(InputForm form);
-// "tm07|tm87|geo07|geo87", for messages.
-inline constexpr const char* LayerForms = "tm07|tm87|geo07|geo87";
-bool IsGeographic(InputForm form);
-// The converter's column names that hold the form's x, y and H (E, N, H, or longitude, latitude, H).
-std::vector<std::string> TargetColumnNames(InputForm to);
 
 class VertexConverter {
 public:
