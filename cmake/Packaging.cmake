@@ -5,6 +5,8 @@
 #                                             screenshot, the copyright file and changelog.Debian.gz
 #   share/doc/htrs-egsa/el/                   the formulas, worked examples and GIS and CAD files in Greek
 #   share/man/man1/                           the manual pages (cmake/ManPages.cmake)
+#   lib/htrs-egsa/htrs-egsa-point-layer.so    the converter's point layer writer, loaded for --format
+#                                             (apps/layers)
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
 # Included from the top-level CMakeLists.txt after every target and test has been declared.

@@ -57,6 +57,9 @@ OGRLayer* LayerOutput::CreateLayer(const std::string& name, OGRwkbGeometryType t
     }
     if (format_.Name == "geojson") {
         options.SetNameValue("COORDINATE_PRECISION", std::to_string(decimals).c_str());
+        // Numbers of attributes in 15 digits, which give back the converter's text (37.958413071, not
+        // 37.958413071000003).
+        options.SetNameValue("SIGNIFICANT_FIGURES", "15");
     }
     if (format_.Name == "csv") {
         options.SetNameValue("GEOMETRY", "AS_WKT");

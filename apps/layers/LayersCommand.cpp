@@ -60,9 +60,9 @@ curves all go through it, vertex by vertex.
 
 OUT's spatial reference is written: EPSG:2100 for tm87, the TM07 well-known text (the one that
 htrs-egsa-grid export writes) for tm07, ETRS89 geographic (EPSG:4258, of which HTRS07 is the Greek
-realisation) for geo07, EPSG:4121 for geo87. KML and GPX hold WGS 84 latitude and longitude only: they
-take --to geo07, whose HTRS07 coordinates lie within about a metre of what web maps use, and refuse
-any other target.
+realisation) for geo07, EPSG:4121 for geo87 (a DXF file has no place for it). KML and GPX hold WGS 84
+latitude and longitude only: they take --to geo07, whose HTRS07 coordinates lie within about a metre of
+what web maps use, and refuse any other target.
 
 A layer of IN whose spatial reference is clearly another system than --from (geographic where --from
 is projected, another false northing, another datum or ellipsoid) is refused with the reason, and
