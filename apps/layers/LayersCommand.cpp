@@ -577,6 +577,9 @@ int Run(const CommandLine& line, std::ostream& err) {
                              (format.Name == "geojson" ? std::string()
                                                        : ", or name a folder without the extension as OUT"));
     }
+    if (!FormSpatialReference(*line.To, format.Geo07Only)) {
+        return Fail(err, messages.Failure("cannot make the spatial reference of the output"));
+    }
     std::vector<std::unique_ptr<VertexConverter>> converters =
         VertexConverter::Create(line.GridPath, *line.From, *line.To, line.Threads, Program, line.Quiet, err);
     if (converters.empty()) {

@@ -55,6 +55,9 @@ PointLayerWriter::PointLayerWriter(const LayerFormat& format, InputForm to, std:
 PointLayerWriter::~PointLayerWriter() = default;
 
 std::string PointLayerWriter::Open() {
+    if (!srs_) {
+        return messages_.Failure("cannot make the spatial reference of " + target_);
+    }
     if (std::string problem = output_.Open(messages_, "id"); !problem.empty()) {
         return problem;
     }
