@@ -353,8 +353,8 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
     bool all2D = true;
     for (int g = 0; g < feature.GetGeomFieldCount(); ++g) {
         OGRGeometry* geometry = feature.GetGeomFieldRef(g);
-        if (geometry == nullptr) {
-            continue;
+        if (geometry == nullptr || geometry->IsEmpty()) {
+            continue; // no vertex: nothing to convert, and not a 2D point given H = 0
         }
         any = true;
         all2D = all2D && !geometry->Is3D();
