@@ -47,8 +47,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/hte-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # The steps of cct's pipelines.
-shift7="+proj=helmert +x=203.437 +y=-73.461 +z=-243.594 +rx=-0.170 +ry=-0.060 +rz=-0.151 +s=-0.294 +convention=coordinate_frame"
-tmerc="+proj=tmerc +approx +lon_0=24 +k=0.9996 +x_0=500000 +ellps=GRS80"
+# shellcheck source=bench/pipeline-steps.sh
+. bench/pipeline-steps.sh
 htrs_to_egsa="+step $shift7"
 egsa_to_htrs="+step +inv $shift7"
 xyz_to_tm07="+step +proj=cart +ellps=GRS80 +inv +step $tmerc +y_0=-2000000"

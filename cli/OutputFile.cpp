@@ -1,17 +1,21 @@
 #include "cli/OutputFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace hte::tools {
@@ -53,20 +57,71 @@ std::string SameFileProblem(const std::string& target, const std::vector<ReadFil
 
 namespace {
 
-// The temporary files that exist now, for the signal handler: fixed storage, so that the handler only reads
-// memory and calls unlink, both safe in a handler. A slot's path is complete before its flag is set.
+// The temporary files and folders that exist now, for the signal handler: fixed storage, so that the handler
+// only reads memory and makes system calls, which are safe in a handler. A slot's path is complete before its
+// flag is set: 1 for a file, 2 for a folder.
 constexpr std::size_t MaxTemporaries = 4;
 constexpr std::size_t MaxPathBytes = 4096;
 std::array<std::array<char, MaxPathBytes>, MaxTemporaries> TemporaryPaths{};
 std::array<volatile std::sig_atomic_t, MaxTemporaries> TemporaryUsed{};
 std::mutex TemporaryMutex;
+constexpr std::sig_atomic_t TemporaryFileSlot = 1;
+constexpr std::sig_atomic_t TemporaryFolderSlot = 2;
 
 constexpr std::array<int, 3> CleanupSignals{SIGINT, SIGTERM, SIGHUP};
 
+// Removes everything inside the folder open as fd, and the folders within it down to a few levels, with
+// system calls alone (getdents64, unlinkat), since the directory functions of the C library may allocate.
+// Closes fd.
+void RemoveFolderContents(int fd, int depth) {
+    struct Entry {
+        std::uint64_t Inode;
+        std::int64_t Offset;
+        unsigned short Length;
+        unsigned char Type;
+        char Name[1];
+    };
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long bytes = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (bytes <= 0) {
+            break;
+        }
+        for (long at = 0; at < bytes;) {
+            const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
+            at += entry->Length;
+            const char* name = entry->Name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                continue;
+            }
+            if (entry->Type == DT_DIR && depth > 0) {
+                const int inner = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+                if (inner >= 0) {
+                    RemoveFolderContents(inner, depth - 1);
+                }
+                ::unlinkat(fd, name, AT_REMOVEDIR);
+            } else {
+                ::unlinkat(fd, name, 0);
+            }
+        }
+    }
+    ::close(fd);
+}
+
+void RemoveFolder(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        RemoveFolderContents(fd, 3);
+    }
+    ::rmdir(path);
+}
+
 extern "C" void RemoveTemporariesAndEnd(int signal) {
     for (std::size_t k = 0; k < MaxTemporaries; ++k) {
-        if (TemporaryUsed[k] != 0) {
+        if (TemporaryUsed[k] == TemporaryFileSlot) {
             ::unlink(TemporaryPaths[k].data());
+        } else if (TemporaryUsed[k] == TemporaryFolderSlot) {
+            RemoveFolder(TemporaryPaths[k].data());
         }
     }
     // The usual end for this signal, so that the caller sees the run was ended by it.
@@ -115,7 +170,7 @@ private:
     sigset_t previous_;
 };
 
-int NoteTemporary(const std::string& path) {
+int NoteTemporary(const std::string& path, std::sig_atomic_t kind = TemporaryFileSlot) {
     if (path.size() >= MaxPathBytes) {
         return -1;
     }
@@ -124,7 +179,7 @@ int NoteTemporary(const std::string& path) {
         if (TemporaryUsed[k] == 0) {
             std::memcpy(TemporaryPaths[k].data(), path.c_str(), path.size() + 1);
             std::atomic_signal_fence(std::memory_order_seq_cst);
-            TemporaryUsed[k] = 1;
+            TemporaryUsed[k] = kind;
             return static_cast<int>(k);
         }
     }
@@ -282,6 +337,143 @@ void OutputFile::Discard() {
         slot_ = -1;
         temporary_.clear();
     }
+}
+
+// ---- The output folder ---------------------------------------------------------------------------------
+
+OutputFolder::OutputFolder(std::string target) : target_(std::move(target)) {}
+
+OutputFolder::~OutputFolder() {
+    Discard();
+}
+
+std::string OutputFolder::Open() {
+    InstallCleanupHandlers();
+    std::string path = target_;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const SignalsBlocked blocked;
+    if (::mkdtemp(buffer.data()) == nullptr) {
+        return "cannot create a temporary folder for " + target_ + " in " + (folder.empty() ? "." : folder) +
+               ": " + Reason(errno);
+    }
+    folder_.assign(buffer.data());
+    slot_ = NoteTemporary(folder_, TemporaryFolderSlot);
+    path_ = folder_ + "/" + name;
+    target_ = path;
+    return {};
+}
+
+namespace {
+
+// The file name's stem: up to its last '.', or all of it.
+std::string StemOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+std::string OutputFolder::Commit(const std::vector<std::string>& staleExtensions) {
+    struct stat made {};
+    if (::lstat(path_.c_str(), &made) != 0) {
+        const int error = errno;
+        Discard();
+        return "cannot write " + target_ + ": " + Reason(error);
+    }
+    const auto fail = [this](const std::string& what, int error) {
+        Discard();
+        return "cannot write " + target_ + ": " + what + Reason(error);
+    };
+    if (S_ISDIR(made.st_mode)) {
+        // A folder replaces a folder: the old one is moved aside first, and removed once the new one stands.
+        struct stat old {};
+        std::string aside;
+        if (::lstat(target_.c_str(), &old) == 0) {
+            if (!S_ISDIR(old.st_mode)) {
+                return fail("", ENOTDIR);
+            }
+            aside = folder_ + ".old";
+            if (std::rename(target_.c_str(), aside.c_str()) != 0) {
+                return fail("", errno);
+            }
+        }
+        if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+            const int error = errno;
+            if (!aside.empty()) {
+                std::rename(aside.c_str(), target_.c_str());
+            }
+            return fail("", error);
+        }
+        if (!aside.empty()) {
+            RemoveFolderTree(aside);
+        }
+    } else {
+        const std::size_t slash = target_.rfind('/');
+        const std::string place = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+        const std::string stem = StemOf(name);
+        std::vector<std::string> moved;
+        DIR* dir = ::opendir(folder_.c_str());
+        if (dir == nullptr) {
+            return fail("", errno);
+        }
+        std::vector<std::string> sidecars;
+        bool foreign = false;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string each = entry->d_name;
+            if (each != "." && each != ".." && each != name) {
+                // Only files of the target's own stem go beside it: nothing else there is replaced.
+                foreign = foreign || StemOf(each) != stem;
+                sidecars.push_back(each);
+            }
+        }
+        ::closedir(dir);
+        if (foreign) {
+            return fail("files of other names were written beside it: ", EEXIST);
+        }
+        // The sidecars first, the file that names the output last: whoever finds it finds them complete.
+        sidecars.push_back(name);
+        for (const std::string& each : sidecars) {
+            if (std::rename((folder_ + "/" + each).c_str(), (place + each).c_str()) != 0) {
+                return fail("", errno);
+            }
+            moved.push_back(each);
+        }
+        for (const std::string& extension : staleExtensions) {
+            const std::string old = stem + extension;
+            if (std::find(moved.begin(), moved.end(), old) == moved.end()) {
+                ::unlink((place + old).c_str());
+            }
+        }
+    }
+    ::rmdir(folder_.c_str());
+    ForgetTemporary(slot_);
+    slot_ = -1;
+    folder_.clear();
+    return {};
+}
+
+void OutputFolder::Discard() {
+    if (!folder_.empty()) {
+        RemoveFolderTree(folder_);
+        ForgetTemporary(slot_);
+        slot_ = -1;
+        folder_.clear();
+    }
+}
+
+bool RemoveFolderTree(const std::string& path) {
+    RemoveFolder(path.c_str());
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0;
 }
 
 std::string WriteWholeFile(const std::string& path, std::string_view bytes) {

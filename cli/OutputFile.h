@@ -76,6 +76,39 @@ private:
     DescriptorStream stream_;
 };
 
+// An output that a library writes itself as one or more files (a Shapefile with its sidecars, a database with
+// its journal, a folder of files): written inside a temporary folder beside the target, and moved into place
+// only when complete. Anything not committed is removed with the object; a signal (as above) removes the
+// temporary folder with all it holds.
+class OutputFolder {
+public:
+    explicit OutputFolder(std::string target);
+    ~OutputFolder();
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    // Creates the temporary folder. Empty on success, else the reason.
+    std::string Open();
+    // Where the library writes: the target's own name inside the temporary folder.
+    const std::string& Path() const { return path_; }
+    // Moves what was written into place. A folder at Path replaces the target (a folder, or nothing); a file
+    // replaces the target after the other files beside it (its sidecars, same stem) have been moved, and
+    // files of the target's stem with one of the staleExtensions (".shx") that the new output does not
+    // have are removed. Empty on success, else the reason (and the temporary folder is gone).
+    std::string Commit(const std::vector<std::string>& staleExtensions = {});
+    // Removes the temporary folder and what it holds, leaving the target as it was.
+    void Discard();
+
+private:
+    std::string target_;
+    std::string folder_;
+    std::string path_;
+    int slot_ = -1;
+};
+
+// Removes a folder and everything in it (a few levels deep); false when it is still there.
+bool RemoveFolderTree(const std::string& path);
+
 // Writes bytes to path through an OutputFile: the whole file or, on failure, nothing. Empty on success, else
 // the reason, naming the file.
 std::string WriteWholeFile(const std::string& path, std::string_view bytes);

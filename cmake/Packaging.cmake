@@ -3,8 +3,10 @@
 #   share/doc/htrs-egsa/                      the index, the use of the window and the tools (from the
 #                                             README), formulas, worked examples, performance figures, a
 #                                             screenshot, the copyright file and changelog.Debian.gz
-#   share/doc/htrs-egsa/el/                   the formulas and worked examples in Greek
+#   share/doc/htrs-egsa/el/                   the formulas, worked examples and GIS and CAD files in Greek
 #   share/man/man1/                           the manual pages (cmake/ManPages.cmake)
+#   lib/htrs-egsa/htrs-egsa-point-layer.so    the converter's point layer writer, loaded for --format
+#                                             (apps/layers)
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
 #   share/htrs-egsa/htrs-egsa.html           the browser edition, one self-contained page (HTE_WEB_PAGE,
@@ -54,6 +56,7 @@ install(FILES
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
     ${PROJECT_SOURCE_DIR}/docs/el/examples.md
+    ${PROJECT_SOURCE_DIR}/docs/el/gis.md
     DESTINATION ${HTE_DOC_DIR}/el)
 # The browser edition comes from the WebAssembly build, a build tree of its own: the package ships it when
 # HTE_WEB_PAGE names the page that build made.
@@ -64,6 +67,8 @@ if(HTE_WEB_PAGE)
     endif()
     install(FILES ${HTE_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${HTE_PACKAGE_NAME})
 endif()
+# The picture of the Greek GIS and CAD page (el/gis.md links to it as ../screenshots/).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshots/layers-gpkg.png DESTINATION ${HTE_DOC_DIR}/screenshots)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg
@@ -85,10 +90,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "bilinear correction from a 2 km correction grid), with the grid cell, its node"
     "corrections and a sketch of the point on screen."
     "."
-    "Includes a batch converter, a grid tool, exercise sheets for a class with their"
-    "worked key and grading, a synthetic demonstration grid (not official values),"
-    "manual pages, the formulas with worked examples, and the browser edition as one"
-    "page that opens from disk and converts files offline.")
+    "Includes a batch converter, a converter of GIS and CAD layers (GeoPackage,"
+    "Shapefile, GeoJSON, DXF, KML and more, through GDAL), a grid tool, exercise"
+    "sheets for a class with their worked key and grading, a synthetic demonstration"
+    "grid (not official values), manual pages, the formulas with worked examples, and"
+    "the browser edition as one page that opens from disk and converts files offline.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -104,15 +110,11 @@ if(HTE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation")
 else()
-    set(hte_runtime_depends "libc6, libstdc++6, libgcc-s1, zlib1g, libfreetype6, libfontconfig1")
+    set(hte_runtime_depends "libc6, libstdc++6, libgcc-s1, zlib1g, libfreetype6, libfontconfig1, libgdal32")
     if(HTE_BUILD_UI)
         string(PREPEND hte_runtime_depends "libqt6widgets6, libqt6gui6, libqt6core6, ")
     endif()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${hte_runtime_depends}, fonts-dejavu-core, fonts-liberation")
-endif()
-if(HTE_GEOTIFF_GDAL)
-    # The grid tool loads GDAL's library only for GeoTIFF output.
-    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libgdal${HTE_GDAL_SOVERSION}")
 endif()
 if(HTE_BUILD_UI)
     # The window's platform plugin for an X11 or Wayland desktop.

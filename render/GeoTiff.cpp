@@ -3,7 +3,6 @@
 #include "grid/GridFile.h"
 #include "render/Tm07Wkt.h"
 
-#ifdef HTE_HAVE_GDAL
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_vsi.h>
@@ -15,17 +14,14 @@
 #include <atomic>
 #include <mutex>
 #include <vector>
-#endif
 
 namespace hte::tools {
-
-#ifdef HTE_HAVE_GDAL
 
 namespace {
 
 // GDAL's library is loaded only when a GeoTIFF file is asked for: linked into the program, it and the
-// hundred libraries it needs would be loaded at every start of every command (about 60 ms here, against
-// 5 ms), and the package would need them all. The declarations come from GDAL's own headers, so the
+// hundred libraries it needs would be loaded at every start of every command (about 50 ms here, against
+// 3 ms). The declarations come from GDAL's own headers, so the
 // calls keep their types.
 struct GdalLibrary {
     decltype(&GDALRegister_GTiff) RegisterGTiff = nullptr;
@@ -204,17 +200,5 @@ std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
     return problem;
 }
 
-#else
-
-std::string GeoTiffUnsupported() {
-    return "this build of htrs-egsa-grid has no GeoTIFF support (it was built without GDAL); use the ASCII "
-           "raster (--format asc) with its .prj file";
-}
-
-std::string EncodeGeoTiff(const ToolGrid&, std::string&) {
-    return GeoTiffUnsupported();
-}
-
-#endif
 
 } // namespace hte::tools

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
-# fonts, FreeType and fontconfig for the grid picture's text, lrelease and help2man for the translation and the
-# manual pages, what the package tests run: dpkg-deb, lintian, desktop-file-validate, and the window manager
-# test: Xvfb, openbox, xprop), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds
+# fonts, FreeType and fontconfig for the grid picture's text, GDAL for the GIS and CAD files and the GeoTIFF
+# output with gdal-bin's ogrinfo and gdalinfo for their tests, lrelease and help2man for the translation and
+# the manual pages, what the package tests run: dpkg-deb, lintian, desktop-file-validate, and the window
+# manager test: Xvfb, openbox, xprop), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds
 # Xvfb), web (adds the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser
 # tests, and node with npm where no node is installed; a node that is already there, Debian's or not, is kept),
-# gis (adds GDAL: the grid tool's GeoTIFF output, which the build uses where it finds it, and gdalinfo for its
-# tests).
+# gis (kept for older scripts: GDAL is part of build now).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
 want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
       libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation help2man gzip dpkg-dev lintian
-      desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils)
+      desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin)
 for purpose in "$@"; do
     case "$purpose" in
     build) ;;
@@ -29,7 +29,7 @@ for purpose in "$@"; do
             want+=(npm)
         fi
         ;;
-    gis) want+=(libgdal-dev gdal-bin) ;;
+    gis) ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac
 done

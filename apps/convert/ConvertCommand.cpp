@@ -7,9 +7,11 @@
 #include "batch/Batch.h"
 #include "cli/InputOptions.h"
 #include "batch/ProgressLine.h"
+#include "apps/layers/PointLayerSink.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -68,6 +70,15 @@ and the same number formats as the window: every value is the text the window sh
                      Greek ids from a CSV file opened with a double click
   --spreadsheet      short for --delimiter ';' --decimal-comma --bom, with CRLF line ends: the file a
                      spreadsheet set to Greek opens as numbers and Greek text
+  --format NAME      write the points as a point layer instead of CSV, to the file of -o: gpkg
+                     (GeoPackage), shp (Shapefile), geojson, dxf, kml, gpx or fgb (FlatGeobuf); needs
+                     --to. Every column is an attribute (dxf: the id as a text label), the geometry is
+                     the point in the --to form read from its columns, with the form's spatial
+                     reference (htrs-egsa-layers --help); a row that is not ok is a feature without
+                     geometry that keeps its status
+  --to FORM          the form of the layer's points: tm07, tm87, geo07 or geo87 (geo07 and geo87 add
+                     the --geodetic columns); kml and gpx take geo07 only, which lies within about a
+                     metre of the WGS 84 that web maps use
   -q, --quiet        no grid line, summary or progress line on standard error; errors still shown
   -h, --help         show this text and exit
       --version      show the version and exit
@@ -166,6 +177,8 @@ struct CommandLine {
     BatchOptions Options = DefaultOptions();
     std::string InputPath = "-";
     std::string OutputPath = "-";
+    const LayerFormat* Format = nullptr; // a point layer instead of CSV
+    std::optional<InputForm> To;
     bool Help = false;
     bool Version = false;
 };
@@ -180,7 +193,9 @@ enum LongOnly : int {
     DecimalCommaKey,
     SelectKey,
     BomKey,
-    SpreadsheetKey
+    SpreadsheetKey,
+    FormatKey,
+    ToKey
 };
 
 // Takes one option into line; empty, or the problem with its value. The --select list waits in select until
@@ -214,6 +229,20 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     case SpreadsheetKey:
         input::SetSpreadsheet(line.Options.Dialect);
         return {};
+    case FormatKey:
+        line.Format = FindLayerFormat(value);
+        if (line.Format == nullptr || line.Format->Name == "csv") {
+            return std::string("--format needs ") + PointLayerFormats;
+        }
+        return {};
+    case ToKey: {
+        const Form* named = FindForm(value);
+        if (named == nullptr || !IsLayerForm(named->Id)) {
+            return std::string("--to needs ") + LayerForms;
+        }
+        line.To = named->Id;
+        return {};
+    }
     case 'h':
         line.Help = true;
         return {};
@@ -247,6 +276,28 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     }
 }
 
+// Empty when --format and --to fit the rest of the command line; the geographic forms add the columns that
+// their points are read from.
+std::string LayerOptionsProblem(CommandLine& line) {
+    if (line.Format == nullptr) {
+        return line.To ? "--to FORM goes with --format NAME" : "";
+    }
+    if (!line.To) {
+        return std::string("--format needs --to ") + LayerForms;
+    }
+    if (line.OutputPath == "-") {
+        return "--format needs an output file (-o FILE): a layer is not written to the standard output";
+    }
+    if (line.Options.Dialect.Delimiter != ',' || line.Options.Dialect.DecimalComma) {
+        return "--format writes a layer, not CSV: leave out --delimiter and --decimal-comma";
+    }
+    if (line.Format->Geo07Only && *line.To != InputForm::Geo07) {
+        return Geo07OnlyProblem(*line.Format);
+    }
+    line.Options.Geodetic = line.Options.Geodetic || IsGeographic(*line.To);
+    return {};
+}
+
 // Empty when the command line is usable; else the problem.
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
     std::vector<option> table{{"grid", required_argument, nullptr, GridKey},
@@ -260,7 +311,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                               {"help", no_argument, nullptr, 'h'},
                               {"version", no_argument, nullptr, VersionKey},
                               {"bom", no_argument, nullptr, BomKey},
-                              {"spreadsheet", no_argument, nullptr, SpreadsheetKey}};
+                              {"spreadsheet", no_argument, nullptr, SpreadsheetKey},
+                              {"format", required_argument, nullptr, FormatKey},
+                              {"to", required_argument, nullptr, ToKey}};
     for (const option& o : InputOptionTable()) {
         table.push_back(o);
     }
@@ -299,6 +352,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (std::string problem = input::DialectProblem(line.Options.Dialect); !problem.empty()) {
         return problem;
     }
+    if (std::string problem = LayerOptionsProblem(line); !problem.empty()) {
+        return problem;
+    }
     if (select) {
         std::string error;
         std::optional<std::vector<std::size_t>> chosen =
@@ -311,7 +367,29 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (line.InputPath.empty() || line.OutputPath.empty()) {
         return "an empty file name";
     }
+    if (line.Format != nullptr) {
+        std::vector<std::string> needed = TargetColumnNames(*line.To);
+        needed.emplace_back("status");
+        const std::vector<std::string> names = OutputColumnNames(line.Options);
+        const std::vector<std::size_t>& chosen = line.Options.Select;
+        for (const std::string& name : needed) {
+            const auto at =
+                static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+            if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), at) == chosen.end()) {
+                return "--format needs the column " + name + " in --select";
+            }
+        }
+    }
     return {};
+}
+
+// Empty when the output is none of the files the run reads (the input, the standard input, the grid); else
+// the message that refuses it.
+std::string OutputIsReadProblem(const CommandLine& line) {
+    const std::vector<ReadFile> reads{line.InputPath == "-" ? ReadFile{"standard input", "-"}
+                                                            : ReadFile{"input", line.InputPath},
+                                      ReadFile{"grid", line.Options.GridPath}};
+    return SameFileProblem(line.OutputPath, reads);
 }
 
 // Writes the run to the output file: a temporary file that replaces the output only when every row is
@@ -319,10 +397,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
 // 2) leaves the old file.
 int RunToFile(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
               std::ostream& err) {
-    const std::vector<ReadFile> reads{line.InputPath == "-" ? ReadFile{"standard input", "-"}
-                                                            : ReadFile{"input", line.InputPath},
-                                      ReadFile{"grid", line.Options.GridPath}};
-    if (const std::string problem = SameFileProblem(line.OutputPath, reads); !problem.empty()) {
+    if (const std::string problem = OutputIsReadProblem(line); !problem.empty()) {
         return Fail(err, problem);
     }
     OutputFile output(line.OutputPath);
@@ -336,6 +411,41 @@ int RunToFile(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>
     }
     if (const std::string problem = output.Commit(); !problem.empty()) {
         return Fail(err, problem);
+    }
+    return status;
+}
+
+// Writes the run's rows as a point layer (--format), into a temporary folder that is put in place of the
+// output when the run completes, as a CSV output file is.
+int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>>& engines, std::istream& in,
+               std::ostream& err) {
+    if (const std::string problem = OutputIsReadProblem(line); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    std::string problem;
+    std::unique_ptr<PointLayerSink> layer = LoadPointLayerWriter(*line.Format, *line.To, line.OutputPath, problem);
+    if (!layer) {
+        return Fail(err, problem);
+    }
+    PointLayerSink& writer = *layer;
+    if (problem = writer.Open(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    std::ostream rows(&writer);
+    const int status = RunBatch(line.Options, engines, in, rows, err);
+    if (status != 0 && status != 1) {
+        if (!writer.Problem().empty()) {
+            err << Program << ": " << writer.Problem() << "\n";
+        }
+        return status;
+    }
+    if (problem = writer.Commit(); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (writer.LeftOut() != 0) {
+        err << Program << ": " << writer.LeftOut()
+            << " points that are not ok are not in the DXF file, which has no entity without coordinates "
+               "(each is reported above)\n";
     }
     return status;
 }
@@ -388,7 +498,7 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
     if (line.OutputPath == "-") {
         return RunBatch(line.Options, engines, *in, standardOutput, err);
     }
-    return RunToFile(line, engines, *in, err);
+    return line.Format != nullptr ? RunToLayer(line, engines, *in, err) : RunToFile(line, engines, *in, err);
 }
 
 } // namespace hte::tools

@@ -64,9 +64,9 @@ Commands:
 
   export FILE --format gtiff OUT.tif
       Both components in metres as one GeoTIFF file, de in band 1 and dn in band 2 (32-bit floats),
-      with the same nodes as pixel centres and the coordinate system inside the file. Only in builds
-      with GDAL and where its library is installed; otherwise the tool says why and exits with status
-      2. "--format asc" is the default.
+      with the same nodes as pixel centres and the coordinate system inside the file, through GDAL's
+      library, which the tool loads for this command only; where it cannot be loaded, the tool says why
+      and exits with status 2. "--format asc" is the default.
 
   render FILE OUT.png
       A picture of the correction field: its length as a colour map with a colour bar, axes in TM07

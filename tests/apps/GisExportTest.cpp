@@ -121,14 +121,11 @@ TEST_F(GisExportTest, GeoTiffOptionsAreChecked) {
     EXPECT_FALSE(std::filesystem::exists(tif));
 }
 
-// Where GeoTIFF output works (GDAL found at build time and loaded now) the file goes to the standard output
-// as it goes to a file; elsewhere both are refused with the reason.
+// Where GDAL's library loads, the GeoTIFF file goes to the standard output as it goes to a file; elsewhere
+// both are refused with the reason.
 TEST_F(GisExportTest, GeoTiffIsWrittenOrRefusedWithTheReason) {
     const std::string tif = dir_.File("both.tif");
     const std::string unsupported = GeoTiffUnsupported();
-#ifndef HTE_HAVE_GDAL
-    EXPECT_NE(unsupported.find("has no GeoTIFF support"), std::string::npos) << unsupported;
-#endif
     const Result toFile = RunGridTool({"export", grid_, "--format=gtiff", tif});
     const Result toOutput = RunGridTool({"export", grid_, "--format", "gtiff", "-"});
     if (!unsupported.empty()) {

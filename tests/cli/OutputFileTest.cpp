@@ -3,6 +3,7 @@
 #include "batch/Batch.h"
 #include "apps/convert/ConvertCommand.h"
 #include "apps/grid/GridTool.h"
+#include "cli/OutputFile.h"
 
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
@@ -276,6 +277,34 @@ TEST_F(OutputFileTest, GridToolReplacesExistingOutputsOnlyWhenItSucceeds) {
     std::set<std::string> after = before;
     after.insert("de.prj"); // the coordinate system beside the raster, and no temporary file left
     EXPECT_EQ(Names(), after);
+}
+
+// An output of several files (a Shapefile): the file and its sidecars appear together, a stale sidecar of the
+// old output goes, and a file of another name written beside them is refused rather than put in place.
+TEST_F(OutputFileTest, AnOutputFolderPutsTheFileAndItsSidecarsInPlaceAndNothingElse) {
+    test::WriteBytes(dir_.File("map.sbn"), "old index");
+    test::WriteBytes(dir_.File("other.dbf"), "someone else's");
+    {
+        OutputFolder output(dir_.File("map.shp"));
+        ASSERT_EQ(output.Open(), "");
+        for (const char* name : {"map.shp", "map.shx", "map.dbf"}) {
+            test::WriteBytes(fs::path(output.Path()).replace_filename(name).string(), name);
+        }
+        ASSERT_EQ(output.Commit({".shx", ".dbf", ".sbn"}), "");
+    }
+    const std::set<std::string> placed{"small.dne", "pts.txt", "map.shp", "map.shx", "map.dbf", "other.dbf"};
+    EXPECT_EQ(Names(), placed);
+    EXPECT_EQ(ReadFile(dir_.File("map.dbf")), "map.dbf");
+    {
+        OutputFolder output(dir_.File("map.shp"));
+        ASSERT_EQ(output.Open(), "");
+        test::WriteBytes(output.Path(), "new");
+        test::WriteBytes(fs::path(output.Path()).replace_filename("other.dbf").string(), "stray");
+        EXPECT_NE(output.Commit().find("files of other names"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(dir_.File("map.shp")), "map.shp");
+    EXPECT_EQ(ReadFile(dir_.File("other.dbf")), "someone else's");
+    EXPECT_EQ(Names().size(), 6u) << "no temporary folder left";
 }
 
 } // namespace

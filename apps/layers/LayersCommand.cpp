@@ -1,0 +1,628 @@
+#include "apps/layers/LayersCommand.h"
+
+#include "apps/layers/LayerFormats.h"
+#include "apps/layers/LayerOutput.h"
+#include "apps/layers/VertexConverter.h"
+#include "cli/Cores.h"
+#include "cli/Options.h"
+#include "cli/OutputFile.h"
+#include "survey/Csv.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace hte::tools {
+
+const char* const LayersHelp =
+    R"(htrs-egsa-layers - converts GIS and CAD layers between HTRS07 and EGSA-87 as the window does
+
+Usage: htrs-egsa-layers --grid FILE --from FORM --to FORM [--format NAME] [--overwrite] IN OUT
+
+Reads every layer of IN (any vector dataset that GDAL/OGR opens: GeoPackage, Shapefile, GeoJSON, DXF,
+KML, GPX, FlatGeobuf, CSV, ...) and writes it to OUT with every feature, its attributes (names, types,
+text) and its layer name, every vertex of every geometry converted with the same commands, the same
+correction grid and the same numbers as the window and htrs-egsa-convert: E, N and H to the millimetre,
+latitude and longitude to 1e-9 degree, exactly the values that htrs-egsa-convert prints for that point.
+Points, lines, polygons with their holes, the multi- types, collections and the control points of
+curves all go through it, vertex by vertex.
+
+  --grid FILE      the correction grid file (for example the synthetic demo grid, which is NOT the
+                   official grid)
+  --from FORM      what IN's coordinates are, and --to FORM what OUT's are:
+                     tm07   TM07 E, N (false northing -2,000,000 m), H (HTRS07 ellipsoidal height)
+                     tm87   TM87 E, N, H (EGSA-87 ellipsoidal height)
+                     geo07  HTRS07 longitude, latitude (degrees), ellipsoidal height
+                     geo87  EGSA-87 longitude, latitude (degrees), ellipsoidal height
+  --format NAME    OUT's format: gpkg (GeoPackage), shp (Shapefile), geojson, dxf, kml, gpx, fgb
+                   (FlatGeobuf) or csv (geometry as WKT); by default the one of OUT's extension (.gpkg,
+                   .shp, .geojson or .json, .dxf, .kml, .gpx, .fgb, .csv). A Shapefile, FlatGeobuf or
+                   CSV OUT without its extension is a folder with one file per layer.
+  --overwrite      replace OUT when it exists (without it, an existing OUT is refused)
+  --threads N      convert the vertices of a batch of features with N threads in all (default: the
+                   number of cores this process may run on); the output is the same at every count
+  -q, --quiet      no grid line or summary on standard error; refused features and errors still shown
+  -h, --help       show this text and exit
+      --version    show the version and exit
+
+OUT's spatial reference is written: EPSG:2100 for tm87, the TM07 well-known text (the one that
+htrs-egsa-grid export writes) for tm07, ETRS89 geographic (EPSG:4258, of which HTRS07 is the Greek
+realisation) for geo07, EPSG:4121 for geo87 (a DXF file has no place for it). KML and GPX hold WGS 84
+latitude and longitude only: they take --to geo07, whose HTRS07 coordinates lie within about a metre of
+what web maps use, and refuse any other target.
+
+A layer of IN whose spatial reference is clearly another system than --from (geographic where --from
+is projected, another false northing, another datum or ellipsoid) is refused with the reason, and
+nothing is written; a layer without one is taken as --from.
+
+A geometry without H (2D) stays 2D: it is converted with H = 0, as htrs-egsa-convert does for a 2D
+point, and the summary counts such features. A feature with any vertex that cannot be converted (outside
+the grid, a first or second coordinate of 0, not finite) is not written: standard error names its layer,
+feature id and vertex (counted from 1 in the geometry's order) with the reason, and the rest are
+written.
+
+DXF: OGR's DXF writer writes one layer of entities; each keeps its DXF layer (the Layer field, or the
+name of the layer it came from), and a point with an id (a field named id, name, label or text) is
+written as a text label showing it. Attributes other than DXF's own fields, blocks (inserted as their
+entities), line widths and hatches are not carried; see the README's "GIS and CAD files".
+
+Files: OUT is written into a temporary folder beside it and moved into place only when complete,
+Shapefile sidecars (.shp .shx .dbf .prj .cpg) and all; a failure, SIGINT, SIGTERM or SIGHUP leaves
+nothing of it. An OUT that is IN or the grid is refused.
+
+Exit status: 0 every feature written, 1 some features refused (the others are written), 2 usage error, a
+grid that cannot be loaded, a layer in another system, or input or output that cannot be read or
+written (the reason is shown).
+)";
+
+namespace {
+
+constexpr const char* Program = "htrs-egsa-layers";
+
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << Program << ": " << problem << "\nTry 'htrs-egsa-layers --help'.\n";
+    return 2;
+}
+
+int Fail(std::ostream& err, const std::string& problem) {
+    err << Program << ": " << problem << "\n";
+    return 2;
+}
+
+struct CommandLine {
+    std::string GridPath;
+    std::optional<InputForm> From;
+    std::optional<InputForm> To;
+    const LayerFormat* Format = nullptr;
+    bool Overwrite = false;
+    bool Quiet = false;
+    int Threads = 1;
+    bool Help = false;
+    bool Version = false;
+    std::string InputPath;
+    std::string OutputPath;
+};
+
+enum Key : int { GridKey = 256, FromKey, ToKey, FormatKey, OverwriteKey, VersionKey, ThreadsKey };
+
+std::string ParseForm(const std::string& option, const std::string& value, std::optional<InputForm>& form) {
+    const Form* named = FindForm(value);
+    if (named == nullptr || !IsLayerForm(named->Id)) {
+        return option + " needs " + LayerForms;
+    }
+    form = named->Id;
+    return {};
+}
+
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
+    line.Threads = UsableCores(MaxThreads);
+    OptionParser parser(args, "hq",
+                        {{"grid", required_argument, nullptr, GridKey},
+                         {"from", required_argument, nullptr, FromKey},
+                         {"to", required_argument, nullptr, ToKey},
+                         {"format", required_argument, nullptr, FormatKey},
+                         {"overwrite", no_argument, nullptr, OverwriteKey},
+                         {"threads", required_argument, nullptr, ThreadsKey},
+                         {"quiet", no_argument, nullptr, 'q'},
+                         {"help", no_argument, nullptr, 'h'},
+                         {"version", no_argument, nullptr, VersionKey}});
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        std::string problem;
+        switch (key) {
+        case GridKey:
+            line.GridPath = parser.Value();
+            break;
+        case FromKey:
+            problem = ParseForm("--from", parser.Value(), line.From);
+            break;
+        case ToKey:
+            problem = ParseForm("--to", parser.Value(), line.To);
+            break;
+        case FormatKey:
+            line.Format = FindLayerFormat(parser.Value());
+            if (line.Format == nullptr) {
+                problem = std::string("--format needs ") + LayerFormatNames;
+            }
+            break;
+        case OverwriteKey:
+            line.Overwrite = true;
+            break;
+        case ThreadsKey: {
+            const std::string& value = parser.Value();
+            const auto result = std::from_chars(value.data(), value.data() + value.size(), line.Threads);
+            if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || line.Threads < 1 ||
+                line.Threads > MaxThreads) {
+                problem = "--threads needs a whole number from 1 to " + std::to_string(MaxThreads);
+            }
+            break;
+        }
+        case 'q':
+            line.Quiet = true;
+            break;
+        case 'h':
+            line.Help = true;
+            break;
+        case VersionKey:
+            line.Version = true;
+            break;
+        default:
+            problem = parser.Problem();
+            break;
+        }
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    if (line.Help || line.Version) {
+        return {};
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (line.GridPath.empty()) {
+        return "--grid FILE is required";
+    }
+    if (!line.From) {
+        return std::string("--from ") + LayerForms + " is required";
+    }
+    if (!line.To) {
+        return std::string("--to ") + LayerForms + " is required";
+    }
+    if (operands.size() != 2) {
+        return "IN and OUT are required, and nothing more";
+    }
+    line.InputPath = operands[0];
+    line.OutputPath = operands[1];
+    if (line.InputPath.empty() || line.OutputPath.empty()) {
+        return "an empty file name";
+    }
+    if (line.OutputPath == "-") {
+        return "OUT must be a file: a layer is not written to the standard output";
+    }
+    if (line.Format == nullptr) {
+        line.Format = FormatOfPath(line.OutputPath);
+        if (line.Format == nullptr) {
+            return std::string("the format of ") + line.OutputPath +
+                   " is not known by its extension; name it with --format " + LayerFormatNames;
+        }
+    }
+    if (line.Format->Geo07Only && *line.To != InputForm::Geo07) {
+        return Geo07OnlyProblem(*line.Format);
+    }
+    return {};
+}
+
+std::string Lower(const char* text) {
+    std::string lower = text != nullptr ? text : "";
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// The field that names a point, for its DXF label and its KML placemark: the first one called id, name,
+// label or text; -1 for none.
+int LabelField(OGRFeatureDefn& definition) {
+    for (const char* wanted : {"id", "name", "label", "text"}) {
+        for (int k = 0; k < definition.GetFieldCount(); ++k) {
+            if (Lower(definition.GetFieldDefn(k)->GetNameRef()) == wanted) {
+                return k;
+            }
+        }
+    }
+    return -1;
+}
+
+std::string Shortest(double value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
+}
+
+struct LayerCounts {
+    std::uint64_t Read = 0;
+    std::uint64_t Written = 0;
+    std::uint64_t Refused = 0;
+    std::uint64_t TwoD = 0;
+    void Add(const LayerCounts& other) {
+        Read += other.Read;
+        Written += other.Written;
+        Refused += other.Refused;
+        TwoD += other.TwoD;
+    }
+};
+
+std::string CountsText(const LayerCounts& counts) {
+    std::string text = std::to_string(counts.Read) + " features read: " + std::to_string(counts.Written) +
+                       " written, " + std::to_string(counts.Refused) + " refused";
+    if (counts.TwoD != 0) {
+        text += "; " + std::to_string(counts.TwoD) + " 2D given H = 0";
+    }
+    return text;
+}
+
+// What became of one feature's geometries: converted, or refused with the report that names it.
+struct FeatureOutcome {
+    bool Refused = false;
+    bool TwoD = false;
+    std::string Report;
+};
+
+// One run: the input open, the output being written, one converter per thread.
+class LayerRun {
+public:
+    LayerRun(const CommandLine& line, GDALDataset& input, LayerOutput& output,
+             std::vector<std::unique_ptr<VertexConverter>>& converters, GdalMessages& messages,
+             std::ostream& err)
+        : line_(line), input_(input), output_(output), converters_(converters), messages_(messages),
+          err_(err), target_(FormSpatialReference(*line.To, line.Format->Geo07Only)) {}
+
+    // Empty when every layer is written (features may be refused), else the reason the run failed.
+    std::string CopyLayers(LayerCounts& total);
+
+private:
+    std::string CopyLayer(OGRLayer& source, LayerCounts& counts);
+    // Every vertex of the feature's geometries through the converter, in place.
+    FeatureOutcome Convert(OGRFeature& feature, const std::string& layerName, VertexConverter& converter);
+    // A batch of features, their outcomes, and the threads converting it while this thread reads the next
+    // batch and writes the one before.
+    struct Batch {
+        std::vector<std::unique_ptr<OGRFeature>> Features;
+        std::vector<FeatureOutcome> Outcomes;
+        std::vector<std::thread> Workers;
+        void Join() {
+            for (std::thread& worker : Workers) {
+                worker.join();
+            }
+            Workers.clear();
+        }
+        ~Batch() { Join(); }
+    };
+    // Starts the batch's conversion: each thread takes every n-th feature.
+    void StartBatch(Batch& batch, const std::string& layerName);
+    void Warnings();
+
+    const CommandLine& line_;
+    GDALDataset& input_;
+    LayerOutput& output_;
+    std::vector<std::unique_ptr<VertexConverter>>& converters_;
+    GdalMessages& messages_;
+    std::ostream& err_;
+    std::unique_ptr<OGRSpatialReference> target_;
+};
+
+void LayerRun::Warnings() {
+    for (const std::string& warning : messages_.TakeWarnings()) {
+        err_ << Program << ": note: GDAL: " << warning << "\n";
+    }
+}
+
+std::string LayerRun::CopyLayers(LayerCounts& total) {
+    for (OGRLayer* layer : input_.GetLayers()) {
+        LayerCounts counts;
+        if (std::string problem = CopyLayer(*layer, counts); !problem.empty()) {
+            return problem;
+        }
+        Warnings();
+        if (!line_.Quiet) {
+            err_ << Program << ": layer " << SafeText(layer->GetName()) << ": " << CountsText(counts) << "\n";
+        }
+        total.Add(counts);
+    }
+    return {};
+}
+
+FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerName,
+                                 VertexConverter& converter) {
+    FeatureOutcome outcome;
+    EngineTransformation transformation(converter, nullptr, target_.get());
+    bool any = false;
+    bool all2D = true;
+    for (int g = 0; g < feature.GetGeomFieldCount(); ++g) {
+        OGRGeometry* geometry = feature.GetGeomFieldRef(g);
+        if (geometry == nullptr || geometry->IsEmpty()) {
+            continue; // no vertex: nothing to convert, and not a 2D point given H = 0
+        }
+        any = true;
+        all2D = all2D && !geometry->Is3D();
+        transformation.Start();
+        const OGRErr result = geometry->transform(&transformation);
+        if (result == OGRERR_NONE && transformation.FailedVertex() == 0) {
+            continue;
+        }
+        outcome.Refused = true;
+        outcome.Report =
+            std::string(Program) + ": layer " + layerName + ", feature " + std::to_string(feature.GetFID());
+        if (transformation.FailedVertex() != 0) {
+            outcome.Report += ", vertex " + std::to_string(transformation.FailedVertex()) + " (" +
+                              Shortest(transformation.FailedX()) + ", " + Shortest(transformation.FailedY()) +
+                              "): " + transformation.Reason();
+        } else {
+            outcome.Report += ": " + messages_.Failure("GDAL could not carry the geometry through");
+        }
+        outcome.Report += "; not written\n";
+        return outcome;
+    }
+    outcome.TwoD = any && all2D;
+    return outcome;
+}
+
+void LayerRun::StartBatch(Batch& batch, const std::string& layerName) {
+    batch.Outcomes.assign(batch.Features.size(), {});
+    const std::size_t threads = std::min(converters_.size(), batch.Features.size());
+    for (std::size_t t = 0; t < threads; ++t) {
+        batch.Workers.emplace_back([this, &batch, &layerName, t, threads] {
+            for (std::size_t k = t; k < batch.Features.size(); k += threads) {
+                batch.Outcomes[k] = Convert(*batch.Features[k], layerName, *converters_[t]);
+            }
+        });
+    }
+}
+
+// Features are read and written in input order, on this thread, in batches; the vertices of a batch are
+// converted by the worker threads while this thread reads the next batch and writes the one before.
+constexpr std::size_t BatchFeatures = 2048;
+constexpr std::size_t BatchBytes = 6 << 20;
+
+std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
+    OGRFeatureDefn* from = source.GetLayerDefn();
+    const bool dxf = output_.Format().Name == "dxf";
+    std::string problem;
+    OGRLayer* layer = output_.CreateLayer(source.GetName(), from->GetGeomType(), target_.get(),
+                                          IsGeographic(*line_.To) ? 9 : 3, messages_, problem);
+    if (layer == nullptr) {
+        return problem;
+    }
+    // The fields, in order, each mapped to where it went; DXF has fields of its own only, which a field of
+    // the same name fills.
+    std::vector<int> map(static_cast<std::size_t>(from->GetFieldCount()), -1);
+    for (int k = 0; k < from->GetFieldCount(); ++k) {
+        OGRFieldDefn* field = from->GetFieldDefn(k);
+        if (!dxf) {
+            const int before = layer->GetLayerDefn()->GetFieldCount();
+            if (layer->CreateField(field, TRUE) != OGRERR_NONE ||
+                layer->GetLayerDefn()->GetFieldCount() != before + 1) {
+                return messages_.Failure(std::string("cannot create the field ") + field->GetNameRef() +
+                                         " of the layer " + source.GetName());
+            }
+            map[static_cast<std::size_t>(k)] = before;
+        } else {
+            map[static_cast<std::size_t>(k)] = layer->GetLayerDefn()->GetFieldIndex(field->GetNameRef());
+        }
+    }
+    OGRFeatureDefn* to = layer->GetLayerDefn();
+    const int label = LabelField(*from);
+    const int dxfLayer = dxf ? to->GetFieldIndex("Layer") : -1;
+    const bool sourceHasLayer = from->GetFieldIndex("Layer") >= 0;
+    const std::string layerName = SafeText(source.GetName());
+    if (layer->StartTransaction() != OGRERR_NONE) {
+        CPLErrorReset(); // a format without transactions
+    }
+    std::array<Batch, 2> batches;
+    std::size_t reading = 0;
+    // Waits for a batch's conversion and writes its features in order.
+    const auto write = [&](Batch& batch) -> std::string {
+        batch.Join();
+        for (std::size_t k = 0; k < batch.Features.size(); ++k) {
+            if (batch.Outcomes[k].Refused) {
+                err_ << batch.Outcomes[k].Report;
+                ++counts.Refused;
+                continue;
+            }
+            counts.TwoD += batch.Outcomes[k].TwoD ? 1 : 0;
+            if (layer->CreateFeature(batch.Features[k].get()) != OGRERR_NONE) {
+                return messages_.Failure("cannot write the feature " +
+                                         std::to_string(batch.Features[k]->GetFID()) + " of the layer " +
+                                         layerName);
+            }
+            ++counts.Written;
+        }
+        batch.Features.clear();
+        return {};
+    };
+    // The batch just read is started once the one before has been converted, then the one before is written.
+    const auto turn = [&]() -> std::string {
+        Batch& previous = batches[1 - reading];
+        previous.Join();
+        StartBatch(batches[reading], layerName);
+        std::string problem = write(previous);
+        reading = 1 - reading;
+        return problem;
+    };
+    std::size_t bytes = 0;
+    source.ResetReading();
+    for (auto& feature : source) {
+        ++counts.Read;
+        auto out = std::make_unique<OGRFeature>(to);
+        if (out->SetFrom(feature.get(), map.data(), TRUE) != OGRERR_NONE) {
+            return messages_.Failure("cannot copy the feature " + std::to_string(feature->GetFID()) +
+                                     " of the layer " + layerName);
+        }
+        out->SetFID(feature->GetFID());
+        if (dxfLayer >= 0 && !sourceHasLayer) {
+            out->SetField(dxfLayer, source.GetName());
+        }
+        const OGRGeometry* geometry = out->GetGeometryRef();
+        if (dxf && label >= 0 && feature->GetStyleString() == nullptr && geometry != nullptr &&
+            wkbFlatten(geometry->getGeometryType()) == wkbPoint && feature->IsFieldSetAndNotNull(label) &&
+            *feature->GetFieldAsString(label) != '\0') {
+            out->SetStyleString(LabelStyle(feature->GetFieldAsString(label)).c_str());
+        }
+        // The size of its geometries measures a feature's share of the batch, close to 24 bytes a vertex.
+        for (int g = 0; g < out->GetGeomFieldCount(); ++g) {
+            if (const OGRGeometry* each = out->GetGeomFieldRef(g)) {
+                bytes += each->WkbSize();
+            }
+        }
+        batches[reading].Features.push_back(std::move(out));
+        if (batches[reading].Features.size() >= BatchFeatures || bytes >= BatchBytes) {
+            if (std::string problem = turn(); !problem.empty()) {
+                return problem;
+            }
+            bytes = 0;
+        }
+    }
+    for (int last = 0; last < 2; ++last) {
+        if (std::string problem = turn(); !problem.empty()) {
+            return problem;
+        }
+    }
+    if (layer->CommitTransaction() != OGRERR_NONE) {
+        CPLErrorReset();
+    }
+    return {};
+}
+
+// Whether a layer said to be geographic holds coordinates that cannot be degrees: a GeoJSON file without a
+// "crs" member is read as WGS 84, however projected its coordinates are.
+bool NotDegrees(OGRLayer& layer, const OGRSpatialReference& srs) {
+    OGREnvelope extent;
+    return srs.IsGeographic() && layer.GetExtent(&extent, TRUE) == OGRERR_NONE &&
+           (extent.MinX < -360.0 || extent.MaxX > 360.0 || extent.MinY < -90.0 || extent.MaxY > 90.0);
+}
+
+// Refuses the run when a layer is in another system than --from; the reason names the layer.
+std::string CheckLayers(GDALDataset& input, InputForm from, std::ostream& err) {
+    for (OGRLayer* layer : input.GetLayers()) {
+        const OGRSpatialReference* srs = layer->GetSpatialRef();
+        // A GeoPackage's "Undefined geographic SRS" and "Undefined Cartesian SRS" say nothing either.
+        if (srs == nullptr ||
+            (srs->GetName() != nullptr && std::string(srs->GetName()).starts_with("Undefined "))) {
+            continue;
+        }
+        if (!IsGeographic(from) && NotDegrees(*layer, *srs)) {
+            err << Program << ": note: the layer " << SafeText(layer->GetName()) << " says "
+                << SafeText(srs->GetName() != nullptr ? srs->GetName() : "it is geographic")
+                << ", but its coordinates are not degrees: taken as --from\n";
+            continue;
+        }
+        if (std::string problem = SpatialReferenceProblem(*srs, from); !problem.empty()) {
+            return "the layer " + SafeText(layer->GetName()) + " of the input is refused: " + problem;
+        }
+    }
+    return {};
+}
+
+// The label field of the first layer that has one, for KML's placemark names.
+std::string FirstLabelField(GDALDataset& input) {
+    for (OGRLayer* layer : input.GetLayers()) {
+        OGRFeatureDefn* definition = layer->GetLayerDefn();
+        if (const int k = LabelField(*definition); k >= 0) {
+            return definition->GetFieldDefn(k)->GetNameRef();
+        }
+    }
+    return {};
+}
+
+int Run(const CommandLine& line, std::ostream& err) {
+    GdalMessages messages;
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> input(
+        GDALDataset::Open(line.InputPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    if (!input) {
+        if (struct stat st{}; ::stat(line.InputPath.c_str(), &st) != 0) {
+            return Fail(err, "cannot open " + line.InputPath + ": " + std::strerror(errno));
+        }
+        return Fail(err, messages.Failure(line.InputPath + " is not a vector dataset that GDAL/OGR opens"));
+    }
+    if (std::string problem = CheckLayers(*input, *line.From, err); !problem.empty()) {
+        return Fail(err, problem + "; nothing was written");
+    }
+    const LayerFormat& format = *line.Format;
+    const std::vector<std::string> layers = [&] {
+        std::vector<std::string> names;
+        for (OGRLayer* layer : input->GetLayers()) {
+            names.emplace_back(layer->GetName());
+        }
+        return names;
+    }();
+    if (layers.size() > 1 && !format.ManyLayers && format.Name != "dxf" &&
+        NamesOneFile(format, line.OutputPath)) {
+        return Fail(err, "the input has " + std::to_string(layers.size()) + " layers and one " +
+                             std::string(format.Name) +
+                             " file holds one; write a GeoPackage, which holds them all" +
+                             (format.Name == "geojson" ? std::string()
+                                                       : ", or name a folder without the extension as OUT"));
+    }
+    if (!FormSpatialReference(*line.To, format.Geo07Only)) {
+        return Fail(err, messages.Failure("cannot make the spatial reference of the output"));
+    }
+    std::vector<std::unique_ptr<VertexConverter>> converters =
+        VertexConverter::Create(line.GridPath, *line.From, *line.To, line.Threads, Program, line.Quiet, err);
+    if (converters.empty()) {
+        return 2;
+    }
+    LayerOutput output(format, line.OutputPath);
+    if (std::string problem = output.Open(messages, FirstLabelField(*input)); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    LayerCounts total;
+    LayerRun run(line, *input, output, converters, messages, err);
+    if (std::string problem = run.CopyLayers(total); !problem.empty()) {
+        return Fail(err, problem + "; nothing was written");
+    }
+    if (std::string problem = output.Commit(messages); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (!line.Quiet) {
+        err << Program << ": " << layers.size() << (layers.size() == 1 ? " layer, " : " layers, ")
+            << CountsText(total) << "; written to " << SafeText(line.OutputPath) << "\n";
+    }
+    return total.Refused == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int LayersMain(const std::vector<std::string>& args, std::istream&, std::ostream& standardOutput,
+               std::ostream& err) {
+    CommandLine line;
+    if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
+        return UsageError(err, problem);
+    }
+    if (line.Help) {
+        standardOutput << LayersHelp;
+        return 0;
+    }
+    if (line.Version) {
+        standardOutput << Program << " " << HTE_VERSION << "\n";
+        return 0;
+    }
+    if (std::string problem = OutputPathProblem(line.OutputPath, line.Overwrite,
+                                                {{"input", line.InputPath}, {"grid", line.GridPath}});
+        !problem.empty()) {
+        return Fail(err, problem);
+    }
+    return Run(line, err);
+}
+
+} // namespace hte::tools

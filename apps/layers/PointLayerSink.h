@@ -1,0 +1,37 @@
+// The point layer of htrs-egsa-convert --format as the converter sees it: a stream buffer that takes the
+// run's CSV rows, made by a module of its own (htrs-egsa-point-layer.so, with GDAL) that the converter loads
+// only when a layer is asked for, so that a CSV run starts without GDAL's hundred libraries.
+#pragma once
+
+#include "apps/layers/LayerForms.h"
+
+#include <cstdint>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+namespace hte::tools {
+
+class PointLayerSink : public std::streambuf {
+public:
+    // Creates the dataset in its temporary folder. Empty on success, else the reason.
+    virtual std::string Open() = 0;
+    // Takes the last record, closes the dataset and puts it in place. Empty on success, else the reason.
+    virtual std::string Commit() = 0;
+    // Why the rows could not be written, once the stream has failed.
+    virtual const std::string& Problem() const = 0;
+    // The rows that are not ok and that a DXF file could not hold (it has no entity without coordinates).
+    virtual std::uint64_t LeftOut() const = 0;
+};
+
+// The writer of the format's point layer at target, from the module beside the program
+// (<program's folder>/../LIBDIR/htrs-egsa/htrs-egsa-point-layer.so); nullptr, with the reason in problem, when
+// the module or GDAL's library cannot be loaded.
+std::unique_ptr<PointLayerSink> LoadPointLayerWriter(const LayerFormat& format, InputForm to,
+                                                     const std::string& target, std::string& problem);
+
+// The module's one entry, by this name.
+using NewPointLayerWriterFunction = PointLayerSink* (*)(const char* format, int to, const char* target);
+inline constexpr const char* NewPointLayerWriterName = "HteNewPointLayerWriter";
+
+} // namespace hte::tools

@@ -1,0 +1,83 @@
+// One vertex of a GIS layer through the window's own command for its form, by the batch engine: the
+// coordinates are handed to the engine as the shortest text that reads back as the same numbers, and the
+// result is the engine's own text of the target form's columns read back as numbers, so that a layer and
+// the converter's CSV of the same points agree digit for digit.
+#pragma once
+
+#include "apps/layers/LayerForms.h"
+
+#include <ogr_spatialref.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hte::tools {
+
+class VertexConverter {
+public:
+    // One converter per thread, all over the one grid loaded once; nothing, with the reason on err, when the
+    // grid cannot be loaded. The grid line goes to err unless quiet.
+    static std::vector<std::unique_ptr<VertexConverter>> Create(const std::string& gridPath, InputForm from,
+                                                                InputForm to, int threads,
+                                                                const std::string& program, bool quiet,
+                                                                std::ostream& err);
+
+    // x, y, z (E, N, H, or longitude, latitude, H in degrees and metres) in the from form to the to form in
+    // place. False, with the reason and the point left as it was, when the point cannot be converted.
+    bool Convert(double& x, double& y, double& z, std::string& reason);
+
+private:
+    VertexConverter() = default;
+
+    std::unique_ptr<PointEngine> engine_;
+    bool geographicIn_ = false;
+    std::size_t columnX_ = 0;
+    std::size_t columnY_ = 0;
+    std::size_t columnZ_ = 0;
+    std::string line_;
+    std::string row_;
+    std::string err_;
+};
+
+// The converter as a coordinate transformation of GDAL's, so that OGRGeometry::transform carries every
+// vertex of every kind of geometry (points, lines, polygons and their rings, the multi- types, collections,
+// the control points of curves) through it. It remembers the first vertex that failed and why.
+class EngineTransformation final : public OGRCoordinateTransformation {
+public:
+    EngineTransformation(VertexConverter& converter, OGRSpatialReference* source, OGRSpatialReference* target)
+        : converter_(converter), source_(source), target_(target) {}
+
+    // Before each geometry: vertex numbers start at 1 again.
+    void Start() {
+        vertex_ = 0;
+        failedVertex_ = 0;
+        reason_.clear();
+    }
+    // The vertex (from 1, in the geometry's own order) that could not be converted, 0 when none; its input
+    // position and the reason.
+    std::uint64_t FailedVertex() const { return failedVertex_; }
+    const std::string& Reason() const { return reason_; }
+    double FailedX() const { return failedX_; }
+    double FailedY() const { return failedY_; }
+
+    OGRSpatialReference* GetSourceCS() override { return source_; }
+    OGRSpatialReference* GetTargetCS() override { return target_; }
+    int Transform(int count, double* x, double* y, double* z, double* t, int* success) override;
+    OGRCoordinateTransformation* Clone() const override { return new EngineTransformation(*this); }
+    OGRCoordinateTransformation* GetInverse() const override { return nullptr; }
+
+private:
+    VertexConverter& converter_;
+    OGRSpatialReference* source_;
+    OGRSpatialReference* target_;
+    std::uint64_t vertex_ = 0;
+    std::uint64_t failedVertex_ = 0;
+    double failedX_ = 0.0;
+    double failedY_ = 0.0;
+    std::string reason_;
+};
+
+} // namespace hte::tools

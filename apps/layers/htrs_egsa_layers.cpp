@@ -1,0 +1,7 @@
+// htrs-egsa-layers: the layer converter's command line.
+#include "apps/layers/LayersCommand.h"
+#include "cli/ToolMain.h"
+
+int main(int argc, char** argv) {
+    return hte::tools::RunToolMain(argc, argv, "htrs-egsa-layers", hte::tools::LayersMain);
+}
