@@ -293,9 +293,7 @@ std::string RenderMarkdown(const Document& doc) {
 
 // ---- HTML ------------------------------------------------------------------------------------------------
 
-namespace {
-
-std::string Escape(std::string_view text) {
+std::string EscapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -319,40 +317,42 @@ std::string Escape(std::string_view text) {
     return out;
 }
 
+namespace {
+
 std::string HtmlInline(const Inline& spans, const HtmlPage& page) {
     std::string out;
     for (const Span& s : spans) {
         switch (s.K) {
         case Span::Kind::Text:
-            out += Escape(s.Text);
+            out += EscapeHtml(s.Text);
             break;
         case Span::Kind::Code:
-            Cat(out, {"<code>", Escape(s.Text), "</code>"});
+            Cat(out, {"<code>", EscapeHtml(s.Text), "</code>"});
             break;
         case Span::Kind::Strong:
-            Cat(out, {"<strong>", Escape(s.Text), "</strong>"});
+            Cat(out, {"<strong>", EscapeHtml(s.Text), "</strong>"});
             break;
         case Span::Kind::Em:
-            Cat(out, {"<em>", Escape(s.Text), "</em>"});
+            Cat(out, {"<em>", EscapeHtml(s.Text), "</em>"});
             break;
         case Span::Kind::Link:
             out += "<a href=\"";
-            out += Escape(s.Target);
+            out += EscapeHtml(s.Target);
             out += "\">";
-            out += Escape(s.Text);
+            out += EscapeHtml(s.Text);
             out += "</a>";
             break;
         case Span::Kind::Ref: {
             const std::string href = page.SectionHref ? page.SectionHref(s.Text) : std::string();
             if (href.empty()) {
                 out += "[";
-                out += Escape(s.Text);
+                out += EscapeHtml(s.Text);
                 out += "]";
             } else {
                 out += "<a class=\"ref\" href=\"";
-                out += Escape(href);
+                out += EscapeHtml(href);
                 out += "\">[";
-                out += Escape(s.Text);
+                out += EscapeHtml(s.Text);
                 out += "]</a>";
             }
             break;
@@ -413,9 +413,9 @@ void HtmlTable(std::string& out, const Block& b, const HtmlPage& page) {
 
 std::string RenderHtml(const Document& doc, const HtmlPage& page) {
     std::string out = "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"" +
-                      Escape(page.Language) + "\" xml:lang=\"" + Escape(page.Language) + "\">\n<head>\n";
+                      EscapeHtml(page.Language) + "\" xml:lang=\"" + EscapeHtml(page.Language) + "\">\n<head>\n";
     out += "<meta charset=\"utf-8\"/>\n<title>";
-    out += Escape(page.Title);
+    out += EscapeHtml(page.Title);
     out += "</title>\n<style>\n";
     out += StyleSheet;
     out += "</style>\n</head>\n<body>\n";
@@ -445,7 +445,7 @@ std::string RenderHtml(const Document& doc, const HtmlPage& page) {
         case Block::Kind::Code: {
             out += "<pre>";
             for (const std::string& line : b.CodeLines) {
-                out += Escape(line);
+                out += EscapeHtml(line);
                 out += "\n";
             }
             out += "</pre>\n";

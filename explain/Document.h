@@ -69,4 +69,7 @@ struct HtmlPage {
 // text escaped), so that it prints and parses as XML.
 std::string RenderHtml(const Document& doc, const HtmlPage& page);
 
+// Text with &, <, > and " written as HTML entities, for a page or an attribute value.
+std::string EscapeHtml(std::string_view text);
+
 } // namespace hte::explain

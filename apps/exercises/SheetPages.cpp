@@ -36,30 +36,6 @@ blockquote { border-left: 3pt solid #c90; margin: 2mm 0; padding: 0.5mm 3mm; bac
 .stop { border-left: 3pt solid #b00; padding: 0.5mm 3mm; background: #fdeeee; }
 )";
 
-std::string EscapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 namespace {
 
 void Cat(std::string& out, std::initializer_list<std::string_view> parts) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "apps/exercises/Exercises.h"
+#include "explain/Document.h"
 #include "explain/Explain.h"
 
 #include <cstdint>
@@ -20,8 +21,7 @@ struct SheetInfo {
     std::uint64_t Seed = 0;
 };
 
-// Text escaped for HTML: & < > ".
-std::string EscapeHtml(std::string_view text);
+using explain::EscapeHtml;
 
 // The page style of the three kinds of page: A4, one student a page.
 extern const std::string_view PageStyle;
