@@ -1,5 +1,8 @@
 #include "cli/Cores.h"
 
+#include <charconv>
+#include <system_error>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -29,6 +32,17 @@ int UsableCores(int max) {
         }
     }
     return 1;
+}
+
+std::string ParseThreads(const std::string& value, int& threads) {
+    int parsed = 0;
+    const auto result = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || parsed < 1 ||
+        parsed > MaxThreads) {
+        return "--threads needs a whole number from 1 to " + std::to_string(MaxThreads);
+    }
+    threads = parsed;
+    return {};
 }
 
 } // namespace hte::tools

@@ -261,16 +261,8 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     case GeodeticKey:
         line.Options.Geodetic = true;
         return {};
-    case ThreadsKey: {
-        int threads = 0;
-        const auto result = std::from_chars(value.data(), value.data() + value.size(), threads);
-        if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || threads < 1 ||
-            threads > MaxThreads) {
-            return "--threads needs a whole number from 1 to " + std::to_string(MaxThreads);
-        }
-        line.Options.Threads = threads;
-        return {};
-    }
+    case ThreadsKey:
+        return ParseThreads(value, line.Options.Threads);
     default:
         return "unknown option";
     }

@@ -127,69 +127,40 @@ std::string ParseForm(const std::string& option, const std::string& value, std::
     return {};
 }
 
-std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
-    line.Threads = UsableCores(MaxThreads);
-    OptionParser parser(args, "hq",
-                        {{"grid", required_argument, nullptr, GridKey},
-                         {"from", required_argument, nullptr, FromKey},
-                         {"to", required_argument, nullptr, ToKey},
-                         {"format", required_argument, nullptr, FormatKey},
-                         {"overwrite", no_argument, nullptr, OverwriteKey},
-                         {"threads", required_argument, nullptr, ThreadsKey},
-                         {"quiet", no_argument, nullptr, 'q'},
-                         {"help", no_argument, nullptr, 'h'},
-                         {"version", no_argument, nullptr, VersionKey}});
-    for (int key = parser.Next(); key != -1; key = parser.Next()) {
-        std::string problem;
-        switch (key) {
-        case GridKey:
-            line.GridPath = parser.Value();
-            break;
-        case FromKey:
-            problem = ParseForm("--from", parser.Value(), line.From);
-            break;
-        case ToKey:
-            problem = ParseForm("--to", parser.Value(), line.To);
-            break;
-        case FormatKey:
-            line.Format = FindLayerFormat(parser.Value());
-            if (line.Format == nullptr) {
-                problem = std::string("--format needs ") + LayerFormatNames;
-            }
-            break;
-        case OverwriteKey:
-            line.Overwrite = true;
-            break;
-        case ThreadsKey: {
-            const std::string& value = parser.Value();
-            const auto result = std::from_chars(value.data(), value.data() + value.size(), line.Threads);
-            if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || line.Threads < 1 ||
-                line.Threads > MaxThreads) {
-                problem = "--threads needs a whole number from 1 to " + std::to_string(MaxThreads);
-            }
-            break;
-        }
-        case 'q':
-            line.Quiet = true;
-            break;
-        case 'h':
-            line.Help = true;
-            break;
-        case VersionKey:
-            line.Version = true;
-            break;
-        default:
-            problem = parser.Problem();
-            break;
-        }
-        if (!problem.empty()) {
-            return problem;
-        }
-    }
-    if (line.Help || line.Version) {
+// Takes one option into line; empty, or the problem with its value.
+std::string ApplyOption(int key, const OptionParser& parser, CommandLine& line) {
+    switch (key) {
+    case GridKey:
+        line.GridPath = parser.Value();
         return {};
+    case FromKey:
+        return ParseForm("--from", parser.Value(), line.From);
+    case ToKey:
+        return ParseForm("--to", parser.Value(), line.To);
+    case FormatKey:
+        line.Format = FindLayerFormat(parser.Value());
+        return line.Format == nullptr ? std::string("--format needs ") + LayerFormatNames : std::string();
+    case OverwriteKey:
+        line.Overwrite = true;
+        return {};
+    case ThreadsKey:
+        return ParseThreads(parser.Value(), line.Threads);
+    case 'q':
+        line.Quiet = true;
+        return {};
+    case 'h':
+        line.Help = true;
+        return {};
+    case VersionKey:
+        line.Version = true;
+        return {};
+    default:
+        return parser.Problem();
     }
-    const std::vector<std::string> operands = parser.Operands();
+}
+
+// The operands and what the options must give together; empty, or the usage problem.
+std::string CheckCommandLine(const std::vector<std::string>& operands, CommandLine& line) {
     if (line.GridPath.empty()) {
         return "--grid FILE is required";
     }
@@ -221,6 +192,29 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         return Geo07OnlyProblem(*line.Format);
     }
     return {};
+}
+
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
+    line.Threads = UsableCores(MaxThreads);
+    OptionParser parser(args, "hq",
+                        {{"grid", required_argument, nullptr, GridKey},
+                         {"from", required_argument, nullptr, FromKey},
+                         {"to", required_argument, nullptr, ToKey},
+                         {"format", required_argument, nullptr, FormatKey},
+                         {"overwrite", no_argument, nullptr, OverwriteKey},
+                         {"threads", required_argument, nullptr, ThreadsKey},
+                         {"quiet", no_argument, nullptr, 'q'},
+                         {"help", no_argument, nullptr, 'h'},
+                         {"version", no_argument, nullptr, VersionKey}});
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        if (std::string problem = ApplyOption(key, parser, line); !problem.empty()) {
+            return problem;
+        }
+    }
+    if (line.Help || line.Version) {
+        return {};
+    }
+    return CheckCommandLine(parser.Operands(), line);
 }
 
 std::string Lower(const char* text) {
