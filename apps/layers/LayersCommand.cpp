@@ -286,6 +286,11 @@ public:
 
 private:
     std::string CopyLayer(OGRLayer& source, LayerCounts& counts);
+    std::string MapFields(OGRFeatureDefn& from, OGRLayer& layer, bool dxf, const char* name,
+                          std::vector<int>& map);
+    static void LabelPoint(OGRFeature& feature, int label, OGRFeature& out);
+    struct Batch;
+    std::string WriteBatch(Batch& batch, OGRLayer& layer, const std::string& layerName, LayerCounts& counts);
     // Every vertex of the feature's geometries through the converter, in place.
     FeatureOutcome Convert(OGRFeature& feature, const std::string& layerName, VertexConverter& converter);
     // A batch of features, their outcomes, and the threads converting it while this thread reads the next
@@ -388,6 +393,60 @@ void LayerRun::StartBatch(Batch& batch, const std::string& layerName) {
 constexpr std::size_t BatchFeatures = 2048;
 constexpr std::size_t BatchBytes = 6 << 20;
 
+// The fields of from, in order, each mapped to where it went in layer; DXF has fields of its own only,
+// which a field of the same name fills. Empty, or the problem.
+std::string LayerRun::MapFields(OGRFeatureDefn& from, OGRLayer& layer, bool dxf, const char* name,
+                                std::vector<int>& map) {
+    map.assign(static_cast<std::size_t>(from.GetFieldCount()), -1);
+    for (int k = 0; k < from.GetFieldCount(); ++k) {
+        OGRFieldDefn* field = from.GetFieldDefn(k);
+        if (!dxf) {
+            const int before = layer.GetLayerDefn()->GetFieldCount();
+            if (layer.CreateField(field, TRUE) != OGRERR_NONE ||
+                layer.GetLayerDefn()->GetFieldCount() != before + 1) {
+                return messages_.Failure(std::string("cannot create the field ") + field->GetNameRef() +
+                                         " of the layer " + name);
+            }
+            map[static_cast<std::size_t>(k)] = before;
+        } else {
+            map[static_cast<std::size_t>(k)] = layer.GetLayerDefn()->GetFieldIndex(field->GetNameRef());
+        }
+    }
+    return {};
+}
+
+// A DXF point keeps its id as a text label, so that the CAD program shows point numbers.
+void LayerRun::LabelPoint(OGRFeature& feature, int label, OGRFeature& out) {
+    const OGRGeometry* geometry = out.GetGeometryRef();
+    if (label >= 0 && feature.GetStyleString() == nullptr && geometry != nullptr &&
+        wkbFlatten(geometry->getGeometryType()) == wkbPoint && feature.IsFieldSetAndNotNull(label) &&
+        *feature.GetFieldAsString(label) != '\0') {
+        out.SetStyleString(LabelStyle(feature.GetFieldAsString(label)).c_str());
+    }
+}
+
+// Waits for a batch's conversion and writes its features in order; empty, or the problem.
+std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::string& layerName,
+                                 LayerCounts& counts) {
+    batch.Join();
+    for (std::size_t k = 0; k < batch.Features.size(); ++k) {
+        if (batch.Outcomes[k].Refused) {
+            err_ << batch.Outcomes[k].Report;
+            ++counts.Refused;
+            continue;
+        }
+        counts.TwoD += batch.Outcomes[k].TwoD ? 1 : 0;
+        if (layer.CreateFeature(batch.Features[k].get()) != OGRERR_NONE) {
+            return messages_.Failure("cannot write the feature " +
+                                     std::to_string(batch.Features[k]->GetFID()) + " of the layer " +
+                                     layerName);
+        }
+        ++counts.Written;
+    }
+    batch.Features.clear();
+    return {};
+}
+
 std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     OGRFeatureDefn* from = source.GetLayerDefn();
     const bool dxf = output_.Format().Name == "dxf";
@@ -397,22 +456,9 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     if (layer == nullptr) {
         return problem;
     }
-    // The fields, in order, each mapped to where it went; DXF has fields of its own only, which a field of
-    // the same name fills.
-    std::vector<int> map(static_cast<std::size_t>(from->GetFieldCount()), -1);
-    for (int k = 0; k < from->GetFieldCount(); ++k) {
-        OGRFieldDefn* field = from->GetFieldDefn(k);
-        if (!dxf) {
-            const int before = layer->GetLayerDefn()->GetFieldCount();
-            if (layer->CreateField(field, TRUE) != OGRERR_NONE ||
-                layer->GetLayerDefn()->GetFieldCount() != before + 1) {
-                return messages_.Failure(std::string("cannot create the field ") + field->GetNameRef() +
-                                         " of the layer " + source.GetName());
-            }
-            map[static_cast<std::size_t>(k)] = before;
-        } else {
-            map[static_cast<std::size_t>(k)] = layer->GetLayerDefn()->GetFieldIndex(field->GetNameRef());
-        }
+    std::vector<int> map;
+    if (problem = MapFields(*from, *layer, dxf, source.GetName(), map); !problem.empty()) {
+        return problem;
     }
     OGRFeatureDefn* to = layer->GetLayerDefn();
     const int label = LabelField(*from);
@@ -424,32 +470,12 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     }
     std::array<Batch, 2> batches;
     std::size_t reading = 0;
-    // Waits for a batch's conversion and writes its features in order.
-    const auto write = [&](Batch& batch) -> std::string {
-        batch.Join();
-        for (std::size_t k = 0; k < batch.Features.size(); ++k) {
-            if (batch.Outcomes[k].Refused) {
-                err_ << batch.Outcomes[k].Report;
-                ++counts.Refused;
-                continue;
-            }
-            counts.TwoD += batch.Outcomes[k].TwoD ? 1 : 0;
-            if (layer->CreateFeature(batch.Features[k].get()) != OGRERR_NONE) {
-                return messages_.Failure("cannot write the feature " +
-                                         std::to_string(batch.Features[k]->GetFID()) + " of the layer " +
-                                         layerName);
-            }
-            ++counts.Written;
-        }
-        batch.Features.clear();
-        return {};
-    };
     // The batch just read is started once the one before has been converted, then the one before is written.
     const auto turn = [&]() -> std::string {
         Batch& previous = batches[1 - reading];
         previous.Join();
         StartBatch(batches[reading], layerName);
-        std::string problem = write(previous);
+        std::string problem = WriteBatch(previous, *layer, layerName, counts);
         reading = 1 - reading;
         return problem;
     };
@@ -466,11 +492,8 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
         if (dxfLayer >= 0 && !sourceHasLayer) {
             out->SetField(dxfLayer, source.GetName());
         }
-        const OGRGeometry* geometry = out->GetGeometryRef();
-        if (dxf && label >= 0 && feature->GetStyleString() == nullptr && geometry != nullptr &&
-            wkbFlatten(geometry->getGeometryType()) == wkbPoint && feature->IsFieldSetAndNotNull(label) &&
-            *feature->GetFieldAsString(label) != '\0') {
-            out->SetStyleString(LabelStyle(feature->GetFieldAsString(label)).c_str());
+        if (dxf) {
+            LabelPoint(*feature, label, *out);
         }
         // The size of its geometries measures a feature's share of the batch, close to 24 bytes a vertex.
         for (int g = 0; g < out->GetGeomFieldCount(); ++g) {
