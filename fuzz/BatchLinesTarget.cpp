@@ -12,10 +12,10 @@
 //   - RunBatch writes one row per point line (not blank, a comment or separators only; one per record where
 //     a quoted field spans lines), and with two threads the very same bytes as with one.
 // The grid is a small 3 x 4 grid written once to a temporary file.
+#include "batch/Batch.h"
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
 #include "survey/LineReader.h"
-#include "batch/Batch.h"
 
 #include <cstdio>
 #include <fstream>
@@ -80,29 +80,10 @@ void CheckLineReader(const std::string& bytes) {
     Check(n == expected.size(), "LineReader gives every line of the input");
 }
 
-} // namespace
-
-int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
-    ByteStream in(data, size);
-    const std::uint8_t options = in.Byte();
-    const std::string bytes = in.Rest();
-
-    CheckLineReader(bytes);
-
-    BatchOptions batch;
-    batch.GridPath = SmallGridPath();
-    batch.From = static_cast<InputForm>(options % 3);
-    batch.RoundTrip = (options & 0x04) != 0;
-    batch.Geodetic = (options & 0x08) != 0;
-    const std::size_t headerFields = CountFields(tools::CsvHeader(batch));
-
-    ToolGrid grid;
-    std::string error = LoadToolGrid(batch.GridPath, grid);
-    auto engine = error.empty() ? tools::PointEngine::Create(batch, grid, error) : nullptr;
-    Check(engine != nullptr, "the fuzz grid loads", error);
-    if (!engine) {
-        return 0;
-    }
+// Every plain line through one engine: one well-formed row with the header's fields, the status and the
+// report that belong to it.
+void CheckEngineLines(const std::string& bytes, const BatchOptions& batch, std::size_t headerFields,
+                      tools::PointEngine& engine) {
     tools::PointLine point;
     std::size_t lineCount = 0;
     for (const std::string& line : PlainLines(bytes)) {
@@ -117,7 +98,7 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
         }
         std::string out;
         std::string err;
-        const PointStatus status = engine->ConvertLine(lineCount, line, false, out, err);
+        const PointStatus status = engine.ConvertLine(lineCount, line, false, out, err);
         std::vector<std::string> fields;
         std::size_t used = 0;
         Check(SplitCsvRecord(out, ',', fields, used) && used == out.size(), "one CSV record per line", out);
@@ -142,11 +123,13 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
         Check((status == PointStatus::Ok) == err.empty(), "a report exactly for a point that is not ok", err);
         Check(err.empty() || err.rfind(report, 0) == 0, "the report names its line", err);
     }
+}
 
-    // The whole input through RunBatch, with one and with two threads.
+// The whole input through RunBatch, with one and with two threads: one CSV row per point line.
+void CheckWholeRun(const std::string& bytes, const BatchOptions& batch, std::uint8_t options) {
     const BatchRun run = RunBatchOnce(batch, bytes);
     if (run.Refused) {
-        return 0;
+        return;
     }
     const int status = run.Status;
     const std::string& csv = run.Out;
@@ -178,6 +161,33 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     if ((options & 0x10) != 0) {
         CheckTwoThreads(batch, bytes, status, csv, run.Err);
     }
+}
+
+} // namespace
+
+int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
+    ByteStream in(data, size);
+    const std::uint8_t options = in.Byte();
+    const std::string bytes = in.Rest();
+
+    CheckLineReader(bytes);
+
+    BatchOptions batch;
+    batch.GridPath = SmallGridPath();
+    batch.From = static_cast<InputForm>(options % 3);
+    batch.RoundTrip = (options & 0x04) != 0;
+    batch.Geodetic = (options & 0x08) != 0;
+    const std::size_t headerFields = CountFields(tools::CsvHeader(batch));
+
+    ToolGrid grid;
+    std::string error = LoadToolGrid(batch.GridPath, grid);
+    auto engine = error.empty() ? tools::PointEngine::Create(batch, grid, error) : nullptr;
+    Check(engine != nullptr, "the fuzz grid loads", error);
+    if (!engine) {
+        return 0;
+    }
+    CheckEngineLines(bytes, batch, headerFields, *engine);
+    CheckWholeRun(bytes, batch, options);
     return 0;
 }
 

@@ -7,13 +7,13 @@
 //     known status word in the status column, no NUL byte, and no more rows than records;
 //   - with two threads it writes the very same bytes and reports.
 // The grid is the small 3 x 4 grid of the fuzz targets.
-#include "core/NumberText.h"
-#include "fuzz/FuzzSupport.h"
-#include "survey/LineReader.h"
 #include "batch/Batch.h"
 #include "cli/InputOptions.h"
+#include "core/NumberText.h"
+#include "fuzz/FuzzSupport.h"
 #include "survey/FieldSplitter.h"
 #include "survey/InputPoint.h"
+#include "survey/LineReader.h"
 
 #include <algorithm>
 #include <array>
@@ -38,8 +38,8 @@ void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
     input::RecordFields fields;
     input::InputPoint point;
     while (reader.Next(line)) {
-        input::SplitRecord(line.Text, input::SplitRules{input::FileDelimiter::PerRecord, batch.InputDecimalComma},
-                           fields);
+        input::SplitRecord(
+            line.Text, input::SplitRules{input::FileDelimiter::PerRecord, batch.InputDecimalComma}, fields);
         input::ReadInputPoint(line.Text, fields, batch.Columns ? &*batch.Columns : nullptr,
                               tools::InputKindOf(batch.From), point);
         if (!point.Ok) {
@@ -55,14 +55,9 @@ void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
     }
 }
 
-} // namespace
-
-int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
-    ByteStream in(data, size);
-    const std::uint8_t reading = in.Byte();
-    const std::uint8_t writing = in.Byte();
-    const std::string bytes = in.Rest();
-
+// The options that the two option bytes choose: a form, a column list, an encoding, the input's decimal
+// comma, the output's dialect and selection, and the kind of run.
+BatchOptions ChosenOptions(std::uint8_t reading, std::uint8_t writing) {
     BatchOptions batch;
     batch.GridPath = SmallGridPath();
     batch.Quiet = (writing & 0x40) != 0;
@@ -104,13 +99,12 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
         batch.Select.clear(); // the names differ; a selection is made against the check's own names
     }
 
-    CheckRecords(bytes, batch);
+    return batch;
+}
 
-    const BatchRun run = RunBatchOnce(batch, bytes);
-    if (run.Refused) {
-        return 0;
-    }
-    const int status = run.Status;
+// The output of a whole run: well-formed CSV with the header's field count and a status in every row, and
+// no more rows than input lines.
+void CheckOutput(const std::string& bytes, const BatchOptions& batch, const BatchRun& run) {
     const std::string& csv = run.Out;
     Check(csv.find('\0') == std::string::npos, "no NUL byte in the output");
     const char delimiter = batch.Dialect.Delimiter;
@@ -141,9 +135,26 @@ int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
         ++lines;
     }
     Check(rows <= lines, "no more rows than input lines");
+}
 
+} // namespace
+
+int SurveyInputOne(const std::uint8_t* data, std::size_t size) {
+    ByteStream in(data, size);
+    const std::uint8_t reading = in.Byte();
+    const std::uint8_t writing = in.Byte();
+    const std::string bytes = in.Rest();
+
+    const BatchOptions batch = ChosenOptions(reading, writing);
+    CheckRecords(bytes, batch);
+
+    const BatchRun run = RunBatchOnce(batch, bytes);
+    if (run.Refused) {
+        return 0;
+    }
+    CheckOutput(bytes, batch, run);
     if ((reading & 0x80) != 0) {
-        CheckTwoThreads(batch, bytes, status, csv, run.Err);
+        CheckTwoThreads(batch, bytes, run.Status, run.Out, run.Err);
     }
     return 0;
 }
