@@ -7,6 +7,8 @@
 #include "batch/Batch.h"
 #include "cli/InputOptions.h"
 #include "batch/ProgressLine.h"
+#include "cli/InputFile.h"
+#include "survey/Csv.h"
 
 #include <sys/stat.h>
 
@@ -123,12 +125,12 @@ namespace {
 constexpr const char* Program = "htrs-egsa-convert";
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << problem << "\nTry 'htrs-egsa-convert --help'.\n";
+    err << Program << ": " << MessageText(problem) << "\nTry 'htrs-egsa-convert --help'.\n";
     return 2;
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << problem << "\n";
+    err << Program << ": " << MessageText(problem) << "\n";
     return 2;
 }
 
@@ -195,7 +197,7 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
         line.Options.GridPath = value;
         return {};
     case 'o':
-        line.OutputPath = value;
+        line.OutputPath = OutputTarget(value); // /dev/stdout is the standard output, as "-" is
         return {};
     case RoundTripKey:
         line.Options.RoundTrip = true;
@@ -337,10 +339,13 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
     // leaves an existing output file as it was.
     std::ifstream inputFile;
     std::istream* in = &standardInput;
-    if (line.InputPath != "-") {
-        inputFile.open(line.InputPath, std::ios::binary);
-        if (!inputFile) {
-            return Fail(err, "cannot open " + line.InputPath + ": " + std::strerror(errno));
+    if (line.InputPath == "-") {
+        if (const std::string problem = StandardInputProblem(standardInput); !problem.empty()) {
+            return Fail(err, problem);
+        }
+    } else {
+        if (const std::string problem = OpenInputFile(line.InputPath, inputFile); !problem.empty()) {
+            return Fail(err, problem);
         }
         in = &inputFile;
         struct stat info {};
