@@ -112,7 +112,10 @@ end.
 Files: the grid is read into memory once, before the first point. An output file is written to a
 temporary file beside it and put in its place when the run completes, keeping its mode (and owner and
 group where allowed); through a symbolic link the file it names is replaced. An output that is the
-input, the standard input or the grid is refused. SIGINT, SIGTERM and SIGHUP remove the temporary file.
+input, the standard input or the grid is refused. An output that is not a file (/dev/stdout, /dev/fd/N,
+a terminal, a pipe, a socket) is written in place, as '-' is; no file is ever created under /dev. A
+signal that ends the run (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, ...) removes the temporary file; a
+file-size limit (ulimit -f) ends the run with "File too large".
 
 The README's section "Files from spreadsheets, GNSS receivers and other tools" shows examples.
 

@@ -334,7 +334,7 @@ TEST_F(OutputFileTest, AnOutputThatIsAnOpenStreamOrASocketIsWrittenInPlace) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 1), 0);
     const Result socketed = Convert(args(socketPath)); // connected, written and closed before the accept
-    EXPECT_EQ(socketed.Status, 1) << socketed.Err;
+    ASSERT_EQ(socketed.Status, 1) << socketed.Err; // else nothing connected, and accept would wait
     const int connection = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(connection, 0);
     EXPECT_EQ(ReadAll(connection), dash.Out);
