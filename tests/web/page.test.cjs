@@ -25,7 +25,8 @@ after(async () => {
     await browser?.close();
 });
 
-// Opens the page for a test and checks at the end that it made no request and raised no script error.
+// Opens the page for a test and checks at the end that it made no request, raised no script error and
+// logged no error (a content security policy refusal is one).
 async function WithPage(options, body) {
     const opened = await S.OpenPage(browser, options);
     try {
@@ -33,7 +34,7 @@ async function WithPage(options, body) {
         assert.equal(await opened.page.evaluate(() => location.protocol), "file:");
         await body(opened.page);
         assert.deepEqual(opened.requests, [], "the page made a network request");
-        assert.deepEqual(opened.errors, [], "the page raised a script error");
+        assert.deepEqual(opened.errors, [], "the page raised a script error or logged an error");
     } finally {
         await opened.context.close();
     }
@@ -447,7 +448,8 @@ test("a bad grid is refused with its message; a good one is read once and a seco
         fs.writeFileSync(huge, "");
         fs.truncateSync(huge, 65 * 1024 * 1024);
         await ChooseFile(page, huge);
-        await ExpectMessage(page, "Δεν ανοίγει το αρχείο: huge.dne (File too large)");
+        await ExpectMessage(page,
+            "Δεν ανοίγει το αρχείο: huge.dne (πάνω από 64 MiB, το όριο της σελίδας για ένα αρχείο κανάβου)");
         await page.locator("#Command4").click();
         await ExpectMessage(page, "Βάλε πρώτα το όνομα αρχείου");
 

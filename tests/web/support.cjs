@@ -67,6 +67,10 @@ async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePat
     });
     const errors = [];
     page.on("pageerror", (error) => errors.push(String(error)));
+    // Errors the page logs, a refusal of its content security policy among them.
+    page.on("console", (message) => {
+        if (message.type() === "error") errors.push("console: " + message.text().slice(0, 300));
+    });
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state !== "loading");
     return { context, page, requests, errors };
