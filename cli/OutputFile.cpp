@@ -169,9 +169,16 @@ std::mutex TemporaryMutex;
 // Every signal whose default action ends the process, but SIGKILL, which no handler sees: those sent to
 // end a run, those of the system's limits and timers, and the faults. The real-time signals are added when
 // the handlers are installed (their numbers are known only at run time).
-constexpr std::array<int, 13> AsynchronousSignals{SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
-                                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE,
-                                                  SIGXCPU, SIGXFSZ, SIGPOLL};
+constexpr int AsynchronousSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGXFSZ, SIGPOLL,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr std::array<int, 7> FaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 // The signals that a handler of ours now catches.

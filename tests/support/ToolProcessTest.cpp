@@ -76,7 +76,8 @@ TEST_P(SignalEndsRun, RemovesTheTemporaryFileAndEndsAsTheSignalDoes) {
 // SIGXFSZ, at a file-size limit, is taken as a failed write).
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEndsRun,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                                           SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGXFSZ, SIGABRT, SIGRTMIN),
+                                           SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGXFSZ, SIGPWR, SIGABRT,
+                                           SIGRTMIN),
                          [](const ::testing::TestParamInfo<int>& info) {
                              const char* abbreviation = sigabbrev_np(info.param);
                              std::string name = "SIG";
