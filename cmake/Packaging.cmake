@@ -40,6 +40,7 @@ add_custom_command(OUTPUT ${hte_changelog}
     DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.Debian
     COMMENT "changelog.Debian.gz")
 # The formulas as pages that a browser opens at a section: htrs-egsa-explain --format html links there.
+# Beside them in the build folder, the Markdown too, so that a program run from there finds both.
 if(NOT HTE_PERL)
     message(FATAL_ERROR "perl is needed to write formulas.html (scripts/install-deps.sh build)")
 endif()
@@ -51,6 +52,8 @@ add_custom_command(OUTPUT ${hte_formulas_html} ${hte_formulas_html_el}
             ${hte_formulas_html} en
     COMMAND ${HTE_PERL} ${PROJECT_SOURCE_DIR}/packaging/md-to-html.pl ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
             ${hte_formulas_html_el} el
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/formulas.md ${PROJECT_BINARY_DIR}/doc/
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/el/formulas.md ${PROJECT_BINARY_DIR}/doc/el/
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/md-to-html.pl ${PROJECT_SOURCE_DIR}/docs/formulas.md
             ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
     COMMENT "formulas.html"

@@ -18,8 +18,9 @@ const NativeBuild = process.env.HTE_NATIVE_BUILD || path.join(Root, "build/relea
 const ConvertPath = process.env.HTE_CONVERT || path.join(NativeBuild, "tools/htrs-egsa-convert");
 const DemoGridPath = process.env.HTE_DEMO_GRID || path.join(NativeBuild, "data/synthetic-demo-grid.dne");
 const ExplainPath = process.env.HTE_EXPLAIN || path.join(NativeBuild, "bin/htrs-egsa-explain");
-// The formulas that htrs-egsa-explain, run from its build folder, links to: the source tree's docs/.
-const SourceDocDir = path.join(Root, "docs");
+// The formulas that htrs-egsa-explain, run from its build folder, links to: the build's doc/, where the
+// build writes them as Markdown and as HTML.
+const BuildDocDir = path.resolve(path.dirname(ExplainPath), "..", "doc");
 
 // The browser: a setting, else chromium on PATH.
 function ChromiumPath() {
@@ -159,7 +160,7 @@ async function LoadEngine() {
 }
 
 module.exports = {
-    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, SourceDocDir, Launch, OpenPage, Finished,
+    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, BuildDocDir, Launch, OpenPage, Finished,
     WaitFinished, Press, PressOk, LoadDemoGrid, Type, FieldTexts, Convert, Explain, Columns, Inputs, Buttons,
     LoadEngine,
 };
