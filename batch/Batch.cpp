@@ -9,6 +9,7 @@
 #include "grid/DemoGrid.h"
 #include "batch/ProgressLine.h"
 #include "batch/RunSummary.h"
+#include "survey/Csv.h"
 
 #include <cstdint>
 #include <deque>
@@ -354,7 +355,7 @@ private:
 std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& options, std::ostream& err) {
     ToolGrid grid;
     if (const std::string problem = LoadToolGrid(options.GridPath, grid); !problem.empty()) {
-        err << options.Program << ": " << problem << "\n";
+        err << options.Program << ": " << MessageText(problem) << "\n";
         return {};
     }
     return CreateEngines(options, grid, err);
@@ -364,7 +365,7 @@ std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& opti
                                                         std::ostream& err) {
     const int threads = options.Threads < 1 ? 1 : options.Threads;
     if (!options.Quiet) {
-        err << input::GridStartLine(options.Program, options.GridPath, grid.Header,
+        err << input::GridStartLine(options.Program, MessageText(options.GridPath), grid.Header,
                                     IsDemoGrid(*grid.Reader));
     }
     std::vector<std::unique_ptr<PointEngine>> engines;
@@ -372,7 +373,8 @@ std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& opti
         std::string error;
         engines.push_back(PointEngine::Create(options, grid, error));
         if (!engines.back()) {
-            err << options.Program << ": cannot load the grid " << options.GridPath << ": " << error << "\n";
+            err << options.Program << ": cannot load the grid " << MessageText(options.GridPath) << ": "
+                << error << "\n";
             return {};
         }
     }

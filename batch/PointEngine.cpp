@@ -75,7 +75,7 @@ void AppendLineReport(std::string& err, std::uint64_t number, std::string_view r
     err += "line ";
     err += std::to_string(number);
     err += ": ";
-    err += reason;
+    err += MessageText(reason);
     err += '\n';
 }
 

@@ -14,11 +14,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace hte::tools {
+
+namespace {
+constexpr std::size_t MaxPathBytes = 4096;
+} // namespace
 
 // ---- Identities ----------------------------------------------------------------------------------------
 
@@ -53,6 +59,106 @@ std::string SameFileProblem(const std::string& target, const std::vector<ReadFil
     return {};
 }
 
+// ---- Outputs that are not files ------------------------------------------------------------------------
+
+namespace {
+
+// The folder and the last name of a path ("a/b" gives "a" and "b", "b" gives "." and "b").
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string Canonical(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string text = resolved;
+    std::free(resolved);
+    return text;
+}
+
+// The folder in which the kernel lists this process's descriptors: /proc/PID/fd, or the same list of one
+// of its threads, /proc/PID/task/TID/fd (where /dev/fd, /proc/self/fd and /proc/thread-self/fd lead).
+bool IsDescriptorFolder(const std::string& folder) {
+    const std::string resolved = Canonical(folder);
+    const std::string own = "/proc/" + std::to_string(::getpid());
+    if (resolved == own + "/fd") {
+        return true;
+    }
+    const std::string task = own + "/task/";
+    if (resolved.size() <= task.size() + 3 || resolved.compare(0, task.size(), task) != 0 ||
+        resolved.compare(resolved.size() - 3, 3, "/fd") != 0) {
+        return false;
+    }
+    const std::string thread = resolved.substr(task.size(), resolved.size() - task.size() - 3);
+    return thread.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Where path leads: the descriptor it names, or the first path on its chain of symbolic links that is not a
+// link (or does not exist). The links of /proc/PID/fd are never followed: they name what the descriptor
+// has open, which may be a pipe or a socket that no path reaches.
+struct PathEnd {
+    std::optional<int> Descriptor;
+    std::string Final;
+};
+
+PathEnd FollowLinks(const std::string& path) {
+    constexpr int MaxHops = 40; // the kernel's own limit on links in one lookup
+    std::string current = path;
+    for (int hop = 0; hop < MaxHops; ++hop) {
+        const auto [folder, name] = SplitPath(current);
+        if (!name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos &&
+            IsDescriptorFolder(folder)) {
+            return {std::stoi(name), current};
+        }
+        struct stat entry {};
+        if (::lstat(current.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+            return {std::nullopt, current};
+        }
+        std::array<char, MaxPathBytes> link{};
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size() - 1);
+        if (length <= 0) {
+            return {std::nullopt, current};
+        }
+        const std::string next(link.data(), static_cast<std::size_t>(length));
+        current = next[0] == '/' ? next : folder + "/" + next;
+    }
+    return {std::nullopt, current};
+}
+
+// True when the folder of path is /dev or lies below it, links followed; no file is ever created there.
+bool CreatesUnderDev(const std::string& path) {
+    const std::string folder = Canonical(SplitPath(path).first);
+    return folder == "/dev" || folder.rfind("/dev/", 0) == 0;
+}
+
+bool InPlaceKind(mode_t mode) {
+    return S_ISCHR(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
+}
+
+} // namespace
+
+std::optional<int> StreamDescriptorNamed(const std::string& path) {
+    return FollowLinks(path).Descriptor;
+}
+
+std::string OutputTarget(const std::string& path) {
+    return path != "-" && StreamDescriptorNamed(path) == 1 ? "-" : path;
+}
+
+bool IsWrittenInPlace(const std::string& path) {
+    if (StreamDescriptorNamed(path)) {
+        return true;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && InPlaceKind(st.st_mode);
+}
+
 // ---- Temporary files removed on a signal ---------------------------------------------------------------
 
 namespace {
@@ -61,14 +167,26 @@ namespace {
 // only reads memory and makes system calls, which are safe in a handler. A slot's path is complete before its
 // flag is set: 1 for a file, 2 for a folder.
 constexpr std::size_t MaxTemporaries = 4;
-constexpr std::size_t MaxPathBytes = 4096;
 std::array<std::array<char, MaxPathBytes>, MaxTemporaries> TemporaryPaths{};
 std::array<volatile std::sig_atomic_t, MaxTemporaries> TemporaryUsed{};
 std::mutex TemporaryMutex;
 constexpr std::sig_atomic_t TemporaryFileSlot = 1;
 constexpr std::sig_atomic_t TemporaryFolderSlot = 2;
 
-constexpr std::array<int, 3> CleanupSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, but SIGKILL, which no handler sees: those sent to
+// end a run, those of the system's limits and timers, and the faults. The real-time signals are added when
+// the handlers are installed (their numbers are known only at run time).
+constexpr int AsynchronousSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGXFSZ, SIGPOLL,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr std::array<int, 7> FaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 // Removes everything inside the folder open as fd, and the folders within it down to a few levels, with
 // system calls alone (getdents64, unlinkat), since the directory functions of the C library may allocate.
@@ -116,7 +234,15 @@ void RemoveFolder(const char* path) {
     ::rmdir(path);
 }
 
-extern "C" void RemoveTemporariesAndEnd(int signal) {
+// The signals that a handler of ours now catches.
+sigset_t HandledSignals;
+
+extern "C" void RemoveTemporariesAndEnd(int signal, siginfo_t* info, void* /*context*/) {
+    // A write past the file-size limit: the kernel signals the writing process itself (SI_USER with its own
+    // pid), and a signal that is caught makes the write fail with EFBIG, which the writer reports.
+    if (signal == SIGXFSZ && info != nullptr && info->si_code == SI_USER && info->si_pid == ::getpid()) {
+        return;
+    }
     for (std::size_t k = 0; k < MaxTemporaries; ++k) {
         if (TemporaryUsed[k] == TemporaryFileSlot) {
             ::unlink(TemporaryPaths[k].data());
@@ -132,36 +258,28 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
     ::raise(signal);
 }
 
-// Installed once, for the signals whose action is still the default: a signal that the caller chose to
-// ignore (nohup) stays ignored.
-void InstallCleanupHandlers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (const int signal : CleanupSignals) {
-            struct sigaction previous {};
-            if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL ||
-                (previous.sa_flags & SA_SIGINFO) != 0) {
-                continue;
-            }
-            struct sigaction action {};
-            action.sa_handler = &RemoveTemporariesAndEnd;
-            sigemptyset(&action.sa_mask);
-            ::sigaction(signal, &action, nullptr);
-        }
-    });
+// Installs the handler for one signal whose action is still the default: a signal that the caller chose to
+// ignore (nohup) stays ignored, and one that another part of the program handles stays its.
+void HandleSignal(int signal) {
+    struct sigaction previous {};
+    if (::sigaction(signal, nullptr, &previous) != 0 || (previous.sa_flags & SA_SIGINFO) != 0 ||
+        previous.sa_handler != SIG_DFL) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_sigaction = &RemoveTemporariesAndEnd;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(signal, &action, nullptr) == 0) {
+        sigaddset(&HandledSignals, signal);
+    }
 }
 
-// Blocks the cleanup signals for one scope, so that a temporary file is never created without its slot.
+// Blocks the asynchronous signals for one scope, so that a temporary file is never created without its
+// slot.
 class SignalsBlocked {
 public:
-    SignalsBlocked() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signal : CleanupSignals) {
-            sigaddset(&set, signal);
-        }
-        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
-    }
+    SignalsBlocked() { ::pthread_sigmask(SIG_BLOCK, &HandledSignals, &previous_); }
     ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
     SignalsBlocked(const SignalsBlocked&) = delete;
     SignalsBlocked& operator=(const SignalsBlocked&) = delete;
@@ -199,6 +317,25 @@ std::string Reason(int error) {
 
 } // namespace
 
+void InstallSignalCleanup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sigemptyset(&HandledSignals);
+        for (const int signal : AsynchronousSignals) {
+            HandleSignal(signal);
+        }
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+            HandleSignal(signal);
+        }
+        // The faults are handled but never blocked: a fault while blocked ends the process at once.
+        sigset_t asynchronous = HandledSignals;
+        for (const int signal : FaultSignals) {
+            HandleSignal(signal);
+        }
+        HandledSignals = asynchronous;
+    });
+}
+
 // ---- The output file -----------------------------------------------------------------------------------
 
 OutputFile::OutputFile(std::string target) : target_(std::move(target)) {}
@@ -208,44 +345,85 @@ OutputFile::~OutputFile() {
 }
 
 std::string OutputFile::Open() {
-    struct stat entry {};
-    if (::lstat(target_.c_str(), &entry) != 0) {
+    const PathEnd end = FollowLinks(target_);
+    if (end.Descriptor) {
+        return OpenDescriptor(*end.Descriptor);
+    }
+    struct stat existing {};
+    if (::stat(end.Final.c_str(), &existing) != 0) {
         if (errno != ENOENT) {
             return "cannot create " + target_ + ": " + Reason(errno);
         }
-        return OpenTemporary(target_, nullptr);
-    }
-    std::string destination = target_;
-    struct stat existing = entry;
-    if (S_ISLNK(entry.st_mode)) {
-        if (::stat(target_.c_str(), &existing) != 0) {
-            if (errno == ENOENT) {
-                return OpenDirect(); // a link to a file that does not exist yet: it is created there
-            }
-            return "cannot create " + target_ + ": " + Reason(errno); // a loop, for one
+        if (CreatesUnderDev(end.Final)) {
+            return "cannot create " + target_ + ": no file is created under /dev";
         }
-        char* resolved = ::realpath(target_.c_str(), nullptr);
-        if (resolved == nullptr) {
-            return "cannot create " + target_ + ": " + Reason(errno);
-        }
-        destination = resolved;
-        std::free(resolved);
+        // A new file, or one that a link to a file that does not exist yet names: it is created there.
+        return end.Final == target_ ? OpenTemporary(target_, nullptr) : OpenDirect(O_CREAT | O_TRUNC);
     }
     if (S_ISDIR(existing.st_mode)) {
         return "cannot create " + target_ + ": " + Reason(EISDIR);
     }
-    if (!S_ISREG(existing.st_mode)) {
-        return OpenDirect();
+    if (S_ISBLK(existing.st_mode)) {
+        return "cannot write " + target_ + ": it is a block device, which the tools do not write to";
+    }
+    if (S_ISSOCK(existing.st_mode)) {
+        return OpenSocket();
+    }
+    if (InPlaceKind(existing.st_mode)) {
+        return OpenDirect(0);
+    }
+    // A regular file, perhaps through links: the file they name is replaced and the links stay.
+    const std::string destination = end.Final == target_ ? target_ : Canonical(target_);
+    if (destination.empty()) {
+        return "cannot create " + target_ + ": " + Reason(errno);
+    }
+    if (CreatesUnderDev(destination)) {
+        return "cannot create a temporary file for " + target_ + ": no file is created under /dev";
     }
     return OpenTemporary(destination, &existing);
 }
 
-std::string OutputFile::OpenDirect() {
+// A terminal, /dev/null or a FIFO is opened and written as it is; flags add O_CREAT and O_TRUNC for a file
+// that a symbolic link names and that does not exist yet.
+std::string OutputFile::OpenDirect(int flags) {
     do {
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | flags, 0666);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
         return "cannot create " + target_ + ": " + Reason(errno);
+    }
+    stream_.Attach(fd_);
+    return {};
+}
+
+// One of the process's open streams is written through a copy of its descriptor: at its position, and
+// appended to when it was opened for appending (">>"), as the standard output is written.
+std::string OutputFile::OpenDescriptor(int descriptor) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+        return "cannot write " + target_ + ": " + Reason(EBADF);
+    }
+    fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0) {
+        return "cannot write " + target_ + ": " + Reason(errno);
+    }
+    stream_.Attach(fd_);
+    return {};
+}
+
+// A socket in the file system is written by connecting to it.
+std::string OutputFile::OpenSocket() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (target_.size() >= sizeof(address.sun_path)) {
+        return "cannot write " + target_ + ": " + Reason(ENAMETOOLONG);
+    }
+    std::memcpy(address.sun_path, target_.c_str(), target_.size() + 1);
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        const int error = errno;
+        Close();
+        return "cannot write " + target_ + ": " + Reason(error);
     }
     stream_.Attach(fd_);
     return {};
@@ -255,7 +433,7 @@ std::string OutputFile::OpenDirect() {
 // give them (a user may give a file any of their own groups; only a privileged one may give it away); a
 // new file gets the mode of a new file, 0666 less the umask.
 std::string OutputFile::OpenTemporary(const std::string& destination, const struct stat* existing) {
-    InstallCleanupHandlers();
+    InstallSignalCleanup();
     const std::size_t slash = destination.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : destination.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
@@ -348,7 +526,7 @@ OutputFolder::~OutputFolder() {
 }
 
 std::string OutputFolder::Open() {
-    InstallCleanupHandlers();
+    InstallSignalCleanup();
     std::string path = target_;
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();

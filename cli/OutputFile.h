@@ -2,8 +2,11 @@
 // temporary file next to the target and renamed over it only when the run has completed, and an output that
 // is one of the run's own input files (or the standard input being read) is refused before anything is
 // created. An existing target keeps its mode, and its owner and group where the process may set them;
-// through a symbolic link the file it names is replaced and the link stays. A run ended by SIGINT, SIGTERM
-// or SIGHUP removes its temporary file first, then ends as that signal ends a program.
+// through a symbolic link the file it names is replaced and the link stays. An output that is not a file
+// (a terminal, /dev/null, a pipe, a socket, or one of the process's open streams such as /dev/stdout or
+// /dev/fd/3) is written in place, as the standard output is, and nothing is ever created under /dev. A run
+// ended by a signal whose default action ends a program removes its temporary file first, then ends as that
+// signal ends it; a file-size limit (SIGXFSZ) ends the write with "File too large" instead.
 #pragma once
 
 #include "survey/DescriptorStream.h"
@@ -43,10 +46,27 @@ struct ReadFile {
 // Empty when target is none of the files read; else the message that refuses it, naming both.
 std::string SameFileProblem(const std::string& target, const std::vector<ReadFile>& reads);
 
+// The descriptor that path names when it is one of the process's open streams: /dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N, or a symbolic link to one of them. Nothing for any other path.
+std::optional<int> StreamDescriptorNamed(const std::string& path);
+
+// "-" when path names the standard output (/dev/stdout, /dev/fd/1, ...), else path: such an output is
+// written exactly as "-" is.
+std::string OutputTarget(const std::string& path);
+
+// True when an output to path is written in place rather than as a new file: one of the process's open
+// streams, a character device, a FIFO or a socket. No file (such as a .prj) goes beside such an output.
+bool IsWrittenInPlace(const std::string& path);
+
+// Makes every signal whose default action ends the process, and that is not ignored, remove the temporary
+// output files before it ends the process; SIGXFSZ from a file-size limit makes the write fail with
+// EFBIG ("File too large") instead. Called by Open and by every tool's main.
+void InstallSignalCleanup();
+
 // An output file written in full or not at all. Open creates a temporary file in the folder of the file
 // that will be replaced; Commit closes it and renames it over that file. Anything not committed is removed
-// with the object, and an existing target is then left as it was. A target that exists and is not a
-// regular file (a terminal, /dev/null, a pipe) is written directly.
+// with the object, and an existing target is then left as it was. A target that is written in place
+// (IsWrittenInPlace) is written directly; a block device is refused.
 class OutputFile {
 public:
     explicit OutputFile(std::string target);
@@ -64,7 +84,9 @@ public:
     void Discard();
 
 private:
-    std::string OpenDirect();
+    std::string OpenDirect(int flags);
+    std::string OpenDescriptor(int descriptor);
+    std::string OpenSocket();
     std::string OpenTemporary(const std::string& destination, const struct stat* existing);
     void Close();
 

@@ -1,5 +1,6 @@
 // The main of a command-line tool around its testable main: the standard descriptors made safe first, the
-// arguments as strings, standard output through a stream that keeps the system's reason for a failed write.
+// signals that end a run made to remove its temporary files, the arguments as strings, standard output
+// through a stream that keeps the system's reason for a failed write.
 #pragma once
 
 #include "cli/OutputFile.h"
@@ -16,12 +17,13 @@ using ToolMainFunction = int (*)(const std::vector<std::string>& args, std::istr
 
 inline int RunToolMain(int argc, char** argv, const char* program, ToolMainFunction main) {
     OccupyClosedStandardStreams();
+    InstallSignalCleanup();
     std::ios::sync_with_stdio(false);
     DescriptorStream out(1);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = main(args, std::cin, out, std::cerr);
     out.flush();
-    if (!out) {
+    if (!out && status != 2) { // a status of 2 has told its failure already
         std::cerr << program << ": cannot write the output: " << WriteFailure(out) << "\n";
         return 2;
     }

@@ -1,9 +1,13 @@
 # What `cmake --install` adds beside the programs (each program's own CMakeLists.txt installs it), and the
 # Debian package that CPack builds from the same install tree:
 #   share/doc/htrs-egsa/                      the index, the use of the window and the tools (from the
-#                                             README), formulas, worked examples, performance figures, a
-#                                             screenshot, the copyright file and changelog.Debian.gz
-#   share/doc/htrs-egsa/el/                   the formulas, worked examples and GIS and CAD files in Greek
+#                                             README, with the installed paths), formulas (also as
+#                                             formulas.html, where the worked steps' links open), worked
+#                                             examples, performance figures, screenshots, the copyright file
+#                                             and changelog.Debian.gz
+#   share/doc/htrs-egsa/el/                   the formulas (and formulas.html), worked examples and GIS and CAD
+#                                             files in Greek
+#   share/doc/htrs-egsa/examples/             the example survey files that the usage document converts
 #   share/man/man1/                           the manual pages (cmake/ManPages.cmake)
 #   lib/htrs-egsa/htrs-egsa-point-layer.so    the converter's point layer writer, loaded for --format
 #                                             (apps/layers)
@@ -40,7 +44,27 @@ add_custom_command(OUTPUT ${hte_changelog}
     COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/doc/changelog.Debian > ${hte_changelog}
     DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.Debian
     COMMENT "changelog.Debian.gz")
-add_custom_target(package_docs ALL DEPENDS ${hte_usage} ${hte_changelog})
+# The formulas as pages that a browser opens at a section: htrs-egsa-explain --format html links there.
+# Beside them in the build folder, the Markdown too, so that a program run from there finds both.
+if(NOT HTE_PERL)
+    message(FATAL_ERROR "perl is needed to write formulas.html (scripts/install-deps.sh build)")
+endif()
+set(hte_formulas_html ${PROJECT_BINARY_DIR}/doc/formulas.html)
+set(hte_formulas_html_el ${PROJECT_BINARY_DIR}/doc/el/formulas.html)
+add_custom_command(OUTPUT ${hte_formulas_html} ${hte_formulas_html_el}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc/el
+    COMMAND ${HTE_PERL} ${PROJECT_SOURCE_DIR}/packaging/md-to-html.pl ${PROJECT_SOURCE_DIR}/docs/formulas.md
+            ${hte_formulas_html} en
+    COMMAND ${HTE_PERL} ${PROJECT_SOURCE_DIR}/packaging/md-to-html.pl ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
+            ${hte_formulas_html_el} el
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/formulas.md ${PROJECT_BINARY_DIR}/doc/
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/el/formulas.md ${PROJECT_BINARY_DIR}/doc/el/
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/md-to-html.pl ${PROJECT_SOURCE_DIR}/docs/formulas.md
+            ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
+    COMMENT "formulas.html"
+    VERBATIM)
+add_custom_target(package_docs ALL DEPENDS ${hte_usage} ${hte_changelog} ${hte_formulas_html}
+                                           ${hte_formulas_html_el})
 
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/README.md
@@ -48,15 +72,20 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/docs/examples.md
     ${PROJECT_SOURCE_DIR}/docs/performance.md
     ${PROJECT_SOURCE_DIR}/docs/screenshot.png
+    ${PROJECT_SOURCE_DIR}/docs/web-screenshot.png
     ${PROJECT_SOURCE_DIR}/packaging/copyright
     ${hte_usage}
     ${hte_changelog}
+    ${hte_formulas_html}
     DESTINATION ${HTE_DOC_DIR})
+# The survey files of the usage document's examples.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/survey-files/ DESTINATION ${HTE_DOC_DIR}/examples)
 # The Greek formulas and worked examples, where htrs-egsa-explain --lang el links to them.
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
     ${PROJECT_SOURCE_DIR}/docs/el/examples.md
     ${PROJECT_SOURCE_DIR}/docs/el/gis.md
+    ${hte_formulas_html_el}
     DESTINATION ${HTE_DOC_DIR}/el)
 # The browser edition comes from the WebAssembly build, a build tree of its own: the package ships it when
 # HTE_WEB_PAGE names the page that build made.

@@ -89,10 +89,11 @@ void Application::LoadGrid() {
     // 6. The cell size of the interpolation.
     ws_.CellWidth = ws_.Header.Spacing;
     ws_.CellHeight = ws_.Header.Spacing;
-    // 7. Spacing, node counts and the file's length; origins that are not finite locate no point.
+    // 7. Spacing, node counts and the file's length; origins that are not finite locate no point, and nodes
+    // outside the projection's domain stand for no place.
     const GridHeader& grid = ws_.Header;
     if (CheckHeader(grid, gridFile_->Size()) != HeaderCheck::Ok ||
-        !AllFinite({grid.OriginNorth, grid.OriginEast})) {
+        !AllFinite({grid.OriginNorth, grid.OriginEast}) || !WithinProjection(grid)) {
         RefuseGrid();
         return;
     }
@@ -127,7 +128,8 @@ CommandOutcome Application::ConvertFromTm87() {
     return Gated(&Application::RunConvertFromTm87, FormOf(InputForm::Tm87).Inputs);
 }
 
-CommandOutcome Application::Gated(CommandOutcome (Application::*run)(), const std::array<FieldId, 3>& inputs) {
+CommandOutcome Application::Gated(CommandOutcome (Application::*run)(),
+                                  const std::array<FieldId, 3>& inputs) {
     if (!gridLoaded_) {
         window_.ShowMessage(Msg::NoGrid);
         return CommandOutcome::NoGrid;
@@ -138,15 +140,20 @@ CommandOutcome Application::Gated(CommandOutcome (Application::*run)(), const st
 
 CommandOutcome Application::Settle(CommandOutcome outcome, const WorkingSet& before,
                                    const std::array<FieldId, 3>& inputs) {
-    if (outcome != CommandOutcome::NonFinite && outcome != CommandOutcome::FarOutside) {
+    if (outcome != CommandOutcome::NonFinite && outcome != CommandOutcome::FarOutside &&
+        outcome != CommandOutcome::ZeroInput) {
         return outcome;
     }
-    ws_ = before;
+    // A zero input stops before anything is computed; the values it read stay, as nothing reads them.
+    if (outcome != CommandOutcome::ZeroInput) {
+        ws_ = before;
+    }
     // Nothing of an earlier point, and nothing computed on the way to the stop, may stand beside the inputs.
+    // A field that is empty already is left alone.
     for (const FieldGroup group : AllGroups) {
         for (int index = 0; index < FieldCount(group); ++index) {
             const FieldId id{group, index};
-            if (!Contains(inputs, id)) {
+            if (!Contains(inputs, id) && !window_.FieldText(id).empty()) {
                 Write(id, "");
             }
         }

@@ -91,9 +91,11 @@ private:
     void Empty(std::initializer_list<FieldId> ids);
     // Sets a field's text.
     void Write(FieldId id, std::string_view text);
-    // Ends a conversion: after a stop on a non-finite value or a far point, the WorkingSet is put back as it
-    // was before the command, and every field but the command's inputs is emptied.
-    CommandOutcome Settle(CommandOutcome outcome, const WorkingSet& before, const std::array<FieldId, 3>& inputs);
+    // Ends a conversion: after a stop on a zero input, a non-finite value or a far point, every field but
+    // the command's inputs is emptied; after the last two the WorkingSet is put back as it was before the
+    // command.
+    CommandOutcome Settle(CommandOutcome outcome, const WorkingSet& before,
+                          const std::array<FieldId, 3>& inputs);
     // LoadGrid's refusal of a file: the message, the file closed, no grid.
     void RefuseGrid();
 

@@ -49,12 +49,15 @@ struct Session {
     }
 };
 
-std::string FormulasLink(const std::string& docDir, Lang lang) {
+// A page to print links to the formulas as a page that a browser opens at the section (installed beside
+// formulas.md); Markdown links to the Markdown.
+std::string FormulasLink(const std::string& docDir, Lang lang, Format format) {
     std::string dir = docDir;
     if (!dir.empty() && dir.back() != '/') {
         dir += '/';
     }
-    return dir + (lang == Lang::El && !docDir.empty() ? "el/" : "") + "formulas.md";
+    return dir + (lang == Lang::El && !docDir.empty() ? "el/" : "") +
+           (format == Format::Html ? "formulas.html" : "formulas.md");
 }
 
 std::string RenderPage(const Explainer& ex, Format format, Lang lang, const std::string& link) {
@@ -125,7 +128,7 @@ ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
         result.Error = "cannot load the grid " + grid.Name + ": " + session.Error;
         return result;
     }
-    const std::string link = FormulasLink(options.DocDir, options.Language);
+    const std::string link = FormulasLink(options.DocDir, options.Language, options.Output);
     Explainer ex(grid, options.Language, DecimalSeparatorOf(options), session.Window, session.App,
                  std::move(session.Reader), link);
     try {

@@ -8,7 +8,8 @@
 //   - nothing crashes, leaks or reads out of bounds (the sanitizers);
 //   - a grid is loaded exactly when its header passes the file-format rules, worked out here on its own:
 //   spacing
-//     exactly 2000, finite origins, at least 2 x 2 nodes, records within 2^31 - 1 bytes and within the file;
+//     exactly 2000, finite origins, at least 2 x 2 nodes, records within 2^31 - 1 bytes and within the file,
+//     nodes within the projection's domain;
 //   - no field ever shows anything but digits, "-" and the separator, so no "nan" or "inf" reaches the
 //   window;
 //   - a conversion reports Done only without a message, and reads at most its four node records;
@@ -53,6 +54,20 @@ bool HeaderAcceptable(const std::string& bytes) {
     const std::int64_t nodes = rows * cols; // both below 2^31, so the product fits in 64 bits
     if (nodes > (2147483647 - 32) / 4) {
         return false;
+    }
+    // The nodes stay in the projection's domain: the TM07 northing plus 2,000,000 m within 10,000 km of
+    // the equator, the easting within 5,000 km of 500,000 m; the corner nodes bound them all.
+    const double north = f64(16);
+    const double east = f64(24);
+    for (const double n : {north, north + static_cast<double>(rows - 1) * spacing}) {
+        if (!(std::fabs(n + 2000000.0) <= 1.0e7)) {
+            return false;
+        }
+    }
+    for (const double e : {east, east + static_cast<double>(cols - 1) * spacing}) {
+        if (!(std::fabs(e - 500000.0) <= 5.0e6)) {
+            return false;
+        }
     }
     return 32 + 4 * nodes <= static_cast<std::int64_t>(bytes.size());
 }

@@ -13,6 +13,10 @@
 #include "grid/GridFile.h"
 
 #include "core/Portable.h"
+#include "geodesy/Constants.h"
+#include "geodesy/TransverseMercator.h"
+
+#include <cmath>
 
 #include <limits>
 
@@ -123,6 +127,23 @@ HeaderCheck CheckHeader(const GridHeader& header, std::int64_t fileSize) {
         return HeaderCheck::FileTooShort;
     }
     return HeaderCheck::Ok;
+}
+
+// The south-west node and the north-east node span the grid; the nodes between lie between them.
+bool WithinProjection(const GridHeader& header) {
+    const double eastEdge = header.OriginEast + (header.ColCount - 1) * header.Spacing;
+    const double northEdge = header.OriginNorth + (header.RowCount - 1) * header.Spacing;
+    for (const double east : {header.OriginEast, eastEdge}) {
+        if (!(std::fabs(east - tm::FalseEasting) <= MaxGridEastOffset)) {
+            return false;
+        }
+    }
+    for (const double north : {header.OriginNorth, northEdge}) {
+        if (!(std::fabs(FromTm07Northing(north)) <= MaxGridNorthing)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Node (1, 1) is the south-west corner; rows grow northwards and columns eastwards, and the records are

@@ -42,6 +42,14 @@ enum class HeaderCheck : std::uint8_t {
 // Whether a header read from a file of fileSize bytes may be used. A longer file is accepted.
 HeaderCheck CheckHeader(const GridHeader& header, std::int64_t fileSize);
 
+// The projection's domain, which every node of a grid must lie in: a northing (TM07's false northing taken
+// off) no farther from the equator than the pole, which lies 9998 km from it on the projection, and an
+// easting within 5000 km of the central meridian, beyond which the projection's series give no real
+// place. Origins that are not finite lie in no domain.
+inline constexpr double MaxGridNorthing = 1.0e7;   // metres, from the equator
+inline constexpr double MaxGridEastOffset = 5.0e6; // metres, from the false easting
+bool WithinProjection(const GridHeader& header);
+
 // Byte offset of node (row, col), both from 1: 32 + 4 * ((row - 1) * ColCount + (col - 1)), in 64 bits.
 std::int64_t NodeOffset(const GridHeader& header, std::int32_t row, std::int32_t col);
 

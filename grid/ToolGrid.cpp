@@ -54,14 +54,14 @@ std::string HeaderProblem(const GridHeader& h, std::int64_t size) {
         return "the origin is not a finite number (E " + Number(h.OriginEast) + ", N " +
                Number(h.OriginNorth) + ")";
     }
-    const double eastEdge = h.OriginEast + (h.ColCount - 1) * h.Spacing;
-    const double northEdge = h.OriginNorth + (h.RowCount - 1) * h.Spacing;
-    for (const double v : {h.OriginEast, h.OriginNorth, eastEdge, northEdge}) {
-        if (!(std::fabs(v) <= MaxGridCoordinate)) {
-            return "its extent cannot be real: nodes from E " + Number(h.OriginEast) + ", N " +
-                   Number(h.OriginNorth) + " to E " + Number(eastEdge) + ", N " + Number(northEdge) +
-                   " m reach beyond " + Number(MaxGridCoordinate) + " m";
-        }
+    if (!WithinProjection(h)) {
+        const double eastEdge = h.OriginEast + (h.ColCount - 1) * h.Spacing;
+        const double northEdge = h.OriginNorth + (h.RowCount - 1) * h.Spacing;
+        return "its nodes, from E " + Number(h.OriginEast) + ", N " + Number(h.OriginNorth) + " to E " +
+               Number(eastEdge) + ", N " + Number(northEdge) +
+               " m (TM07), leave the projection's domain: a northing beyond the pole (more than " +
+               Number(MaxGridNorthing / 1000.0) + " km from the equator) or an easting more than " +
+               Number(MaxGridEastOffset / 1000.0) + " km from the central meridian";
     }
     return {};
 }

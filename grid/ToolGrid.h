@@ -13,10 +13,6 @@
 
 namespace hte {
 
-// No node of a grid may lie farther than this from the projection's origin, in E or N: a Transverse
-// Mercator coordinate of a place on the Earth stays well below it.
-inline constexpr double MaxGridCoordinate = 1.0e8; // metres
-
 struct ToolGrid {
     std::shared_ptr<RecordReader> Reader; // safe to share between threads: reads change nothing
     GridHeader Header;

@@ -11,7 +11,7 @@
 set -euo pipefail
 
 want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
-      libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation help2man gzip dpkg-dev lintian
+      libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation help2man perl gzip dpkg-dev lintian
       desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin)
 for purpose in "$@"; do
     case "$purpose" in

@@ -56,6 +56,35 @@ std::string SafeText(std::string_view text) {
     return out;
 }
 
+std::string MessageText(std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const std::size_t len = input::Utf8SequenceLength(text, pos);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+            ++pos;
+        } else if (len == 0) {
+            out += Replacement;
+            ++pos;
+        } else if (len == 2 && byte == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0) {
+            const auto code = static_cast<unsigned char>(text[pos + 1]);
+            out += "\\u00";
+            out += Hex[code >> 4];
+            out += Hex[code & 0xF];
+            pos += 2;
+        } else {
+            out.append(text.substr(pos, len));
+            pos += len;
+        }
+    }
+    return out;
+}
+
 void AppendCsvField(std::string& out, std::string_view text) {
     input::AppendTextField(out, text, input::OutputDialect{});
 }

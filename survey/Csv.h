@@ -11,6 +11,10 @@ namespace hte::tools {
 std::string SafeText(std::string_view text);
 // True when the text is valid UTF-8 and holds no NUL.
 bool IsSafeText(std::string_view text);
+// The text of a message to a terminal: SafeText, with every control character written as an escape that
+// the terminal shows and does not act on: the bytes 0x00 to 0x1F and 0x7F as \x1b, the C1 controls
+// U+0080 to U+009F as \u009b.
+std::string MessageText(std::string_view text);
 
 // Appends one CSV field: quoted (with quotes doubled) when it contains a comma, a quote, CR or LF.
 void AppendCsvField(std::string& out, std::string_view text);

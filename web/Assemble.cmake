@@ -13,6 +13,33 @@ foreach(part engine script worker)
         message(FATAL_ERROR "the ${part} holds \"</script\" and cannot be inlined")
     endif()
 endforeach()
+# The engine carries its wasm as a data: URL, and its loader fetches that URL where fetch exists; the page's
+# content security policy forbids every fetch (connect-src falls back to 'none'), so each load logged the
+# refusal before the loader decoded the URL itself. The loader is made to decode it at once, as it already
+# does for the streaming compile: no fetch of the engine's own bytes is left.
+string(REPLACE "if(typeof fetch==\"function\"){return fetch(wasmBinaryFile"
+               "if(typeof fetch==\"function\"&&!isDataURI(wasmBinaryFile)){return fetch(wasmBinaryFile"
+               engine "${engine}")
+set(rest "${engine}")
+while(TRUE)
+    string(FIND "${rest}" "fetch(wasmBinaryFile" at)
+    if(at EQUAL -1)
+        break()
+    endif()
+    set(from 0)
+    if(at GREATER 120)
+        math(EXPR from "${at} - 120")
+    endif()
+    math(EXPR length "${at} - ${from}")
+    string(SUBSTRING "${rest}" ${from} ${length} before)
+    string(FIND "${before}" "isDataURI(wasmBinaryFile)" guarded)
+    if(guarded EQUAL -1)
+        message(FATAL_ERROR "the engine fetches its wasm without first testing for its data: URL: "
+                            "${before}fetch(wasmBinaryFile")
+    endif()
+    math(EXPR after "${at} + 20")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+endwhile()
 string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
 string(REPLACE "/*@ENGINE@*/" "${engine}" page "${page}")
 string(REPLACE "/*@SCRIPT@*/" "${script}" page "${page}")

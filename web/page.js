@@ -12,7 +12,10 @@
         for (let i = 0; i < count; ++i) Slots.push(`${group}(${i})`);
     }
     const DefaultBackground = "rgb(239, 239, 239)";
-    const MaxGridBytes = 64 * 1024 * 1024; // a grid of Greece is under a megabyte
+    // The largest grid file the page reads into its memory: a grid of Greece is under a megabyte, and a file
+    // above the limit is refused before it is read, in the window's language (the README says so too).
+    const MaxGridBytes = 64 * 1024 * 1024;
+    const TooLargeReason = "πάνω από 64 MiB, το όριο της σελίδας για ένα αρχείο κανάβου";
     // Where the package installs the formulas; the worked steps name their sections there, as the desktop's
     // htrs-egsa-explain does on an installed system.
     const DocDir = "/usr/share/doc/htrs-egsa";
@@ -220,7 +223,7 @@
         let bytes = null;
         let error = "";
         if (file.size > MaxGridBytes) {
-            error = "File too large";
+            error = TooLargeReason;
         } else {
             try {
                 bytes = new Uint8Array(await file.arrayBuffer());

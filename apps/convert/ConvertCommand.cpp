@@ -8,6 +8,8 @@
 #include "cli/InputOptions.h"
 #include "batch/ProgressLine.h"
 #include "apps/layers/PointLayerSink.h"
+#include "cli/InputFile.h"
+#include "survey/Csv.h"
 
 #include <sys/stat.h>
 
@@ -143,7 +145,10 @@ end.
 Files: the grid is read into memory once, before the first point. An output file is written to a
 temporary file beside it and put in its place when the run completes, keeping its mode (and owner and
 group where allowed); through a symbolic link the file it names is replaced. An output that is the
-input, the standard input or the grid is refused. SIGINT, SIGTERM and SIGHUP remove the temporary file.
+input, the standard input or the grid is refused. An output that is not a file (/dev/stdout, /dev/fd/N,
+a terminal, a pipe, a socket) is written in place, as '-' is; no file is ever created under /dev. A
+signal that ends the run (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, ...) removes the temporary file; a
+file-size limit (ulimit -f) ends the run with "File too large".
 
 The README's section "Files from spreadsheets, GNSS receivers and other tools" shows examples.
 
@@ -157,12 +162,12 @@ namespace {
 constexpr const char* Program = "htrs-egsa-convert";
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << problem << "\nTry 'htrs-egsa-convert --help'.\n";
+    err << Program << ": " << MessageText(problem) << "\nTry 'htrs-egsa-convert --help'.\n";
     return 2;
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << problem << "\n";
+    err << Program << ": " << MessageText(problem) << "\n";
     return 2;
 }
 
@@ -253,7 +258,7 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
         line.Options.GridPath = value;
         return {};
     case 'o':
-        line.OutputPath = value;
+        line.OutputPath = OutputTarget(value); // /dev/stdout is the standard output, as "-" is
         return {};
     case RoundTripKey:
         line.Options.RoundTrip = true;
@@ -470,10 +475,13 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
     // leaves an existing output file as it was.
     std::ifstream inputFile;
     std::istream* in = &standardInput;
-    if (line.InputPath != "-") {
-        inputFile.open(line.InputPath, std::ios::binary);
-        if (!inputFile) {
-            return Fail(err, "cannot open " + line.InputPath + ": " + std::strerror(errno));
+    if (line.InputPath == "-") {
+        if (const std::string problem = StandardInputProblem(standardInput); !problem.empty()) {
+            return Fail(err, problem);
+        }
+    } else {
+        if (const std::string problem = OpenInputFile(line.InputPath, inputFile); !problem.empty()) {
+            return Fail(err, problem);
         }
         in = &inputFile;
         struct stat info {};

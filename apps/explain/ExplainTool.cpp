@@ -149,6 +149,11 @@ std::string FindDocDir() {
         if (std::filesystem::exists(installed / "formulas.md", ec)) {
             return std::filesystem::weakly_canonical(installed, ec).string();
         }
+        // Run from its build folder: the formulas as the build writes them, formulas.html included.
+        const std::filesystem::path built = exe.parent_path() / ".." / "doc";
+        if (std::filesystem::exists(built / "formulas.html", ec)) {
+            return std::filesystem::weakly_canonical(built, ec).string();
+        }
     }
     if (std::filesystem::exists(std::filesystem::path(HTE_SOURCE_DOC_DIR) / "formulas.md", ec)) {
         return HTE_SOURCE_DOC_DIR;

@@ -18,6 +18,7 @@
 #include "render/GridRender.h"
 #include "render/Png.h"
 #include "render/Tm07Wkt.h"
+#include "cli/InputFile.h"
 
 #include <algorithm>
 #include <array>
@@ -44,8 +45,9 @@ Inspects, exports, draws and checks correction grid files (a 32-byte little-endi
 4-byte record per node, row by row from the south-west node; see the project's documentation, docs/).
 Every command refuses a file that is not a valid grid, with the reason: a header that is cut short or
 that gives a node spacing other than 2000 m, fewer than 2 rows or columns, records beyond 2^31 - 1
-bytes, a file shorter than its header says, an origin that is not a finite number, or nodes farther
-than 100000 km from the projection's origin.
+bytes, a file shorter than its header says, an origin that is not a finite number, or nodes outside
+the projection's domain (a northing beyond the pole, or an easting more than 5000 km from the central
+meridian).
 
 Commands:
   info FILE
@@ -60,7 +62,8 @@ Commands:
       as a raster. Beside it goes OUT.prj (OUT's extension replaced, or .prj appended), the
       coordinate system as well-known text: Transverse Mercator on GRS80, central meridian 24 E,
       scale factor 0.9996, false easting 500000 m, false northing -2000000 m. When OUT is '-' (the
-      standard output) or a device, no .prj file is written, and a note on the standard error says so.
+      standard output) or not a file (a device, a pipe, a socket, or an open stream such as /dev/stderr
+      or /dev/fd/3), no .prj file is written, and a note on the standard error says why.
 
   export FILE --format gtiff OUT.tif
       Both components in metres as one GeoTIFF file, de in band 1 and dn in band 2 (32-bit floats),
@@ -103,8 +106,10 @@ Commands:
   --version
       Shows the version and exits.
 
-Options take their value as --from tm07 or --from=tm07; "--" ends the options. For export and render,
-OUT may be '-' for the standard output (for render, only when that is not a terminal).
+Options take their value as --from tm07 or --from=tm07; "--" ends the options. For export, render and
+make-demo, OUT may be '-' for the standard output (for render, make-demo and the GeoTIFF, only when that
+is not a terminal). An OUT that is not a file (/dev/stdout, /dev/fd/N, a terminal, a pipe) is written in
+place, as '-' is; no file is ever created under /dev.
 
 Exit status: 0 success, 1 (check) some points not covered, 2 usage error, a file that is not a valid
 grid, or a file that cannot be read or written.
@@ -123,12 +128,12 @@ std::string WritePngFile(const std::string& path, const Image& image) {
 constexpr double DegreesPerRadian = 180.0 / Pi;
 
 int Usage(std::ostream& err, const std::string& problem) {
-    err << "htrs-egsa-grid: " << problem << "\nTry 'htrs-egsa-grid --help'.\n";
+    err << "htrs-egsa-grid: " << MessageText(problem) << "\nTry 'htrs-egsa-grid --help'.\n";
     return 2;
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    err << "htrs-egsa-grid: " << problem << "\n";
+    err << "htrs-egsa-grid: " << MessageText(problem) << "\n";
     return 2;
 }
 
@@ -195,7 +200,7 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return Fail(err, problem);
     }
     const GridHeader& h = grid.Header;
-    out << "file:          " << SafeText(file) << "\n";
+    out << "file:          " << MessageText(file) << "\n";
     out << "rows:          " << h.RowCount << " (northwards)\n";
     out << "columns:       " << h.ColCount << " (eastwards)\n";
     out << "spacing:       " << Shortest(h.Spacing) << " m\n";
@@ -277,12 +282,6 @@ bool WriteAsc(const ToolGrid& grid, bool wantDe, std::ostream& asc) {
     return true;
 }
 
-// A target that exists and is not a regular file (a terminal, a pipe, /dev/null) gets no .prj beside it.
-bool IsSpecialFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
 int ExportGeoTiff(const ToolGrid& grid, const std::string& file, const std::string& target, std::ostream& out,
                   std::ostream& err) {
     std::string bytes;
@@ -301,8 +300,8 @@ int ExportGeoTiff(const ToolGrid& grid, const std::string& file, const std::stri
     if (const std::string problem = output.Commit(); !problem.empty()) {
         return Fail(err, problem);
     }
-    out << "wrote de and dn of " << SafeText(file) << " (metres, bands 1 and 2, TM07) to " << SafeText(target)
-        << "\n";
+    out << "wrote de and dn of " << MessageText(file) << " (metres, bands 1 and 2, TM07) to "
+        << MessageText(target) << "\n";
     return 0;
 }
 
@@ -354,7 +353,7 @@ int ParseExport(const std::vector<std::string>& args, ExportRequest& request, st
         return Usage(err, Shape);
     }
     request.File = operands[0];
-    request.Target = operands[1];
+    request.Target = OutputTarget(operands[1]);
     return 0;
 }
 
@@ -366,7 +365,10 @@ int ExportAsc(const ToolGrid& grid, const ExportRequest& request, const std::str
     const bool wantDe = request.Component == "de";
     if (prj.empty()) {
         err << "htrs-egsa-grid: note: no .prj file is written for "
-            << (target == "-" ? "the standard output" : SafeText(target))
+            << (target == "-"
+                    ? std::string("the standard output")
+                    : MessageText(target) + ", which is not a file (a device, a pipe, a socket or an "
+                                            "open stream)")
             << "; the coordinate system is TM07 (htrs-egsa-grid --help)\n";
         if (target == "-") {
             return WriteAsc(grid, wantDe, out) ? 0 : Fail(err, "cannot read the node records of " + file);
@@ -399,9 +401,9 @@ int ExportAsc(const ToolGrid& grid, const ExportRequest& request, const std::str
             return Fail(err, problem);
         }
     }
-    out << "wrote " << request.Component << " of " << SafeText(file) << " (metres, rows north first) to "
-        << SafeText(target) << (projection ? ", its coordinate system to " + SafeText(prj) : std::string())
-        << "\n";
+    out << "wrote " << request.Component << " of " << MessageText(file) << " (metres, rows north first) to "
+        << MessageText(target)
+        << (projection ? ", its coordinate system to " + MessageText(prj) : std::string()) << "\n";
     return 0;
 }
 
@@ -419,7 +421,7 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (request.GeoTiff && target == "-" && ::isatty(1) == 1) {
         return Fail(err, "a GeoTIFF file is not written to a terminal; name a file, or redirect the output");
     }
-    const bool withPrj = !request.GeoTiff && target != "-" && !IsSpecialFile(target);
+    const bool withPrj = !request.GeoTiff && target != "-" && !IsWrittenInPlace(target);
     const std::string prj = withPrj ? PrjPathFor(target) : std::string();
     if (withPrj && prj == target) {
         return Usage(err, "OUT.asc may not end in .prj: its .prj file would have the same name");
@@ -438,7 +440,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return status;
     }
     const std::string& file = operands[0];
-    const std::string& target = operands[1];
+    const std::string target = OutputTarget(operands[1]);
     if (target == "-" && ::isatty(1) == 1) {
         return Fail(err, "a PNG picture is not written to a terminal; name a file, or redirect the output");
     }
@@ -464,7 +466,8 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (const std::string problem = WritePngFile(target, image); !problem.empty()) {
         return Fail(err, problem);
     }
-    out << "wrote " << image.Width() << " x " << image.Height() << " picture to " << SafeText(target) << "\n";
+    out << "wrote " << image.Width() << " x " << image.Height() << " picture to " << MessageText(target)
+        << "\n";
     return 0;
 }
 
@@ -500,11 +503,14 @@ int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& 
         if (StandardStreamsAtStart().Input) {
             return Fail(err, "the standard input is closed; name an INPUT file");
         }
+        if (const std::string problem = StandardInputProblem(in); !problem.empty()) {
+            return Fail(err, problem);
+        }
         return RunBatch(options, in, out, err);
     }
-    std::ifstream file(input, std::ios::binary);
-    if (!file) {
-        return Fail(err, "cannot open " + input + ": " + std::strerror(errno));
+    std::ifstream file;
+    if (const std::string problem = OpenInputFile(input, file); !problem.empty()) {
+        return Fail(err, problem);
     }
     return RunBatch(options, file, out, err);
 }
@@ -515,10 +521,19 @@ int MakeDemo(const std::vector<std::string>& args, std::ostream& out, std::ostre
         status != 0) {
         return status;
     }
-    if (const std::string problem = WriteDemoGrid(operands[0]); !problem.empty()) {
+    const std::string target = OutputTarget(operands[0]);
+    if (target == "-") {
+        if (::isatty(1) == 1) {
+            return Fail(err, "a grid file is not written to a terminal; name a file, or redirect the output");
+        }
+        const std::vector<std::byte> bytes = DemoGridFile();
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return 0;
+    }
+    if (const std::string problem = WriteDemoGrid(target); !problem.empty()) {
         return Fail(err, problem);
     }
-    out << "wrote the synthetic demo grid (not the official grid) to " << SafeText(operands[0]) << "\n";
+    out << "wrote the synthetic demo grid (not the official grid) to " << MessageText(target) << "\n";
     return 0;
 }
 
@@ -554,7 +569,7 @@ int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::os
     if (command == "make-demo") {
         return MakeDemo(rest, out, err);
     }
-    return Usage(err, "unknown command '" + SafeText(command) + "'");
+    return Usage(err, "unknown command '" + command + "'");
 }
 
 std::string WriteDemoGrid(const std::string& path) {

@@ -2,6 +2,8 @@
 // the form manual-page generators read, and usage errors that name the option.
 #include "apps/convert/ConvertCommand.h"
 #include "apps/grid/GridTool.h"
+#include "cli/ToolMain.h"
+#include "grid/DemoGrid.h"
 
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
@@ -108,8 +110,53 @@ TEST_F(CommandLineTest, GridToolWritesToStandardOutputForADashAndNeverAFileNamed
         EXPECT_EQ(r.Status, 0) << r.Err;
         EXPECT_EQ(r.Out, test::ReadFile(output_));
     }
+    const test::ToolResult demo = test::RunTool(GridToolMain, {"make-demo", "-"});
+    EXPECT_EQ(demo.Status, 0) << demo.Err;
+    const std::vector<std::byte> demoBytes = DemoGridFile();
+    EXPECT_EQ(demo.Out, std::string(reinterpret_cast<const char*>(demoBytes.data()), demoBytes.size()));
     EXPECT_FALSE(std::filesystem::exists("-"));
     EXPECT_FALSE(std::filesystem::exists(dir_.File("-")));
+}
+
+// Messages name what they are about, and give a control byte of a path or a field as an escape, never raw
+// to the terminal: a folder given as the input is named with the system's reason.
+TEST_F(CommandLineTest, MessagesNameTheFileAndEscapeControlBytes) {
+    const std::string escape = "x\x1b]0;owned\x07\x1b[2J";
+    const std::string shown = "x\\x1b]0;owned\\x07\\x1b[2J";
+    test::WriteBytes(dir_.File("bad.txt"), "p1,403000,2102000,10\np2,403\x1b[31m000,2102000,10\n");
+    struct Case {
+        const char* Name;
+        ToolMainFunction Main;
+        std::vector<std::string> Args;
+        std::string Says;
+    };
+    const Case cases[] = {
+        {"folder as input",
+         ConvertMain,
+         {"--grid", grid_, "--from", "tm07", dir_.Path().string()},
+         "cannot read " + dir_.Path().string() + ": Is a directory"},
+        {"folder to check",
+         GridToolMain,
+         {"check", grid_, "--from", "tm07", dir_.Path().string()},
+         "cannot read " + dir_.Path().string() + ": Is a directory"},
+        {"grid path", ConvertMain, {"--grid", dir_.File(escape), "--from", "tm07", input_}, dir_.File(shown)},
+        {"field of a line",
+         ConvertMain,
+         {"--grid", grid_, "--from", "tm07", dir_.File("bad.txt")},
+         "'403\\x1b[31m000'"},
+        {"grid tool's file", GridToolMain, {"info", dir_.File(escape)}, dir_.File(shown)},
+        {"grid tool's output",
+         GridToolMain,
+         {"export", grid_, "--component", "de", dir_.File(escape + "/o")},
+         dir_.File(shown)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const test::ToolResult r = test::RunTool(c.Main, c.Args);
+        EXPECT_NE(r.Status, 0);
+        EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err.find_first_of("\x1b\x07"), std::string::npos) << r.Err;
+    }
 }
 
 } // namespace

@@ -483,7 +483,7 @@ const EdgeCase EdgeCases[] = {
      "Τ1\t476543,210\t4205432,100\t150,000\n",
      1,
      {"Τ1\t476543|bad-input"}, // the id and the values as ',' splits them
-     {"line 1: field 2 '210\t4205432' is not a number; if ',' is the decimal mark of this tab- or "
+     {"line 1: field 2 '210\\x094205432' is not a number; if ',' is the decimal mark of this tab- or "
       "blank-separated file, use --input-decimal-comma\n"},
      {}},
     // 11. Bytes that are not UTF-8, read without --encoding.

@@ -1,8 +1,8 @@
 // The tools' output files: an output that is one of the run's own files is refused, a run that cannot start
 // or fails leaves an existing output as it was, and a completed run replaces it.
-#include "batch/Batch.h"
 #include "apps/convert/ConvertCommand.h"
 #include "apps/grid/GridTool.h"
+#include "batch/Batch.h"
 #include "cli/OutputFile.h"
 
 #include "tests/support/GridFixture.h"
@@ -18,8 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace hte::tools {
@@ -277,6 +281,111 @@ TEST_F(OutputFileTest, GridToolReplacesExistingOutputsOnlyWhenItSucceeds) {
     std::set<std::string> after = before;
     after.insert("de.prj"); // the coordinate system beside the raster, and no temporary file left
     EXPECT_EQ(Names(), after);
+}
+
+// All that a descriptor gives until its writer closes it.
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n = ::read(fd, buffer, sizeof buffer); n > 0; n = ::read(fd, buffer, sizeof buffer)) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// An output that is one of the process's open streams is written through it, in place: appended where it
+// was opened for appending (">> log"), into a pipe or a socket, and /dev/stdout exactly as "-"; nothing is
+// created beside it.
+TEST_F(OutputFileTest, AnOutputThatIsAnOpenStreamOrASocketIsWrittenInPlace) {
+    const std::vector<std::string> toDash{"--grid", grid_, "--from", "tm07", "-q", input_};
+    const Result dash = Convert(toDash);
+    ASSERT_EQ(dash.Status, 1) << dash.Err; // Points holds one bad line
+    const auto args = [&](const std::string& output) {
+        std::vector<std::string> a = toDash;
+        a.insert(a.end(), {"-o", output});
+        return a;
+    };
+    const std::string log = dir_.File("log");
+    for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+        SCOPED_TRACE(prefix);
+        test::WriteBytes(log, "kept\n");
+        const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::set<std::string> before = Names();
+        const Result r = Convert(args(prefix + std::to_string(fd)));
+        ::close(fd);
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_EQ(ReadFile(log), "kept\n" + dash.Out);
+        EXPECT_EQ(Names(), before);
+    }
+    int pipeFds[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    const Result piped = Convert(args("/dev/fd/" + std::to_string(pipeFds[1])));
+    ::close(pipeFds[1]);
+    EXPECT_EQ(piped.Status, 1) << piped.Err;
+    EXPECT_EQ(ReadAll(pipeFds[0]), dash.Out);
+    ::close(pipeFds[0]);
+
+    const std::string socketPath = dir_.File("out.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    const Result socketed = Convert(args(socketPath)); // connected, written and closed before the accept
+    ASSERT_EQ(socketed.Status, 1) << socketed.Err; // else nothing connected, and accept would wait
+    const int connection = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    EXPECT_EQ(ReadAll(connection), dash.Out);
+    ::close(connection);
+    ::close(listener);
+
+    const Result toStdout = Convert(args("/dev/stdout"));
+    EXPECT_EQ(toStdout.Status, 1) << toStdout.Err;
+    EXPECT_EQ(toStdout.Out, dash.Out);
+}
+
+// The grid tool writes a stream in place too, and gives no .prj to an output that is not a file, saying
+// why. No output ever creates a file under /dev, whether named there or reached by a link.
+TEST_F(OutputFileTest, NoSidecarBesideAStreamAndNothingCreatedUnderDev) {
+    const std::string log = dir_.File("log");
+    test::WriteBytes(log, "kept\n");
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string stream = "/dev/fd/" + std::to_string(fd);
+    const std::set<std::string> before = Names();
+    const Result exported = Grid({"export", grid_, "--component", "de", stream});
+    ::close(fd);
+    EXPECT_EQ(exported.Status, 0) << exported.Err;
+    EXPECT_EQ(ReadFile(log).substr(0, 13), "kept\nncols 4\n");
+    EXPECT_NE(exported.Err.find("no .prj file is written for " + stream + ", which is not a file"),
+              std::string::npos)
+        << exported.Err;
+    EXPECT_EQ(Names(), before);
+    EXPECT_FALSE(fs::exists(stream + ".prj"));
+
+    const std::string underDev = "/dev/hte-edges-output-test";
+    fs::create_symlink(underDev + ".csv", dir_.File("to-dev.csv"));
+    const struct {
+        const char* Name;
+        Result Run;
+    } cases[] = {
+        {"convert to /dev", Convert(Args(underDev + ".csv"))},
+        {"convert through a link", Convert(Args(dir_.File("to-dev.csv")))},
+        {"export to /dev", Grid({"export", grid_, "--component", "de", underDev + ".asc"})},
+        {"make-demo to /dev", Grid({"make-demo", underDev + ".dne"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Run.Status, 2);
+        EXPECT_NE(c.Run.Err.find("no file is created under /dev"), std::string::npos) << c.Run.Err;
+    }
+    for (const char* extension : {".csv", ".asc", ".prj", ".dne"}) {
+        EXPECT_FALSE(fs::exists(underDev + extension)) << extension;
+        fs::remove(underDev + extension); // what the fault left, as root
+    }
 }
 
 // An output of several files (a Shapefile): the file and its sidecars appear together, a stale sidecar of the

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <regex>
@@ -99,6 +100,32 @@ TEST(ZeroTest, FirstOrSecondInputOfZeroStopsBeforeAnyOutput) {
         EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(command.ZeroMessage)});
         EXPECT_TRUE(h.Window.Writes.empty());
         EXPECT_TRUE(h.Window.Sketch.empty());
+    }
+}
+
+// A zero input after a converted point: the message, and no output of that point left beside the new input.
+TEST(ZeroTest, AfterAConvertedPointEveryComputedFieldIsEmptied) {
+    for (const CommandInfo& command : Commands) {
+        SCOPED_TRACE(command.Name);
+        AppHarness h;
+        ASSERT_TRUE(h.Load(KnownFieldHeader(), KnownFieldCodes));
+        h.Type(Text2(5), "500123.456");
+        h.Type(Text2(6), "2101234.567");
+        h.Type(Text2(7), "100");
+        ASSERT_EQ(h.App.ConvertFromTm07(), CommandOutcome::Done); // fills every form, the cell and nodes
+        h.Window.ForgetRecords();
+        h.Type(command.Inputs[1], "0");
+        std::array<std::string, 3> typed;
+        for (int k = 0; k < 3; ++k) {
+            typed[k] = h.Text(command.Inputs[k]);
+        }
+        EXPECT_EQ((h.App.*command.Run)(), CommandOutcome::ZeroInput);
+        EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(command.ZeroMessage)});
+        for (const FieldId id : MemoryWindow::AllFields()) {
+            const auto input = std::find(command.Inputs.begin(), command.Inputs.end(), id);
+            EXPECT_EQ(h.Text(id), input == command.Inputs.end() ? "" : typed[input - command.Inputs.begin()])
+                << FieldName(id);
+        }
     }
 }
 

@@ -368,19 +368,16 @@ struct StopCase {
     const char* Name;
     int Command;
     std::array<const char*, 3> Inputs;
-    bool FarGrid; // a grid whose origin lies 10^13 m away, so that every real point is too far
     CommandOutcome Outcome;
     std::string_view Message;
 };
 
 const StopCase StopCases[] = {
-    {"InfiniteXyz", 0, {"1e999", "1984002", "3821903"}, false, CommandOutcome::NonFinite, Msg::NonFinite},
-    {"InfiniteTm07H", 1, {"500123", "2101234", "-1e999"}, false, CommandOutcome::NonFinite, Msg::NonFinite},
-    {"InfiniteTm87N", 2, {"500123", "1e999", "10"}, false, CommandOutcome::NonFinite, Msg::NonFinite},
-    {"OverflowingXyz", 0, {"1e308", "1e308", "10"}, false, CommandOutcome::NonFinite, Msg::NonFinite},
-    {"FarTm07E", 1, {"1e308", "2101234", "10"}, false, CommandOutcome::FarOutside, Msg::FarOutside},
-    {"FarGridXyz", 0, {"4694705", "1984002", "3821903"}, true, CommandOutcome::FarOutside, Msg::FarOutside},
-    {"FarGridTm87", 2, {"500123", "4101234", "10"}, true, CommandOutcome::FarOutside, Msg::FarOutside},
+    {"InfiniteXyz", 0, {"1e999", "1984002", "3821903"}, CommandOutcome::NonFinite, Msg::NonFinite},
+    {"InfiniteTm07H", 1, {"500123", "2101234", "-1e999"}, CommandOutcome::NonFinite, Msg::NonFinite},
+    {"InfiniteTm87N", 2, {"500123", "1e999", "10"}, CommandOutcome::NonFinite, Msg::NonFinite},
+    {"OverflowingXyz", 0, {"1e308", "1e308", "10"}, CommandOutcome::NonFinite, Msg::NonFinite},
+    {"FarTm07E", 1, {"1e308", "2101234", "10"}, CommandOutcome::FarOutside, Msg::FarOutside},
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) {
@@ -392,12 +389,8 @@ class StopMessage : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopMessage, EmptiesEveryFieldButTheInputsAndKeepsTheWorkingSet) {
     const StopCase& stop = GetParam();
     const CommandCase& c = Commands[static_cast<std::size_t>(stop.Command)];
-    GridHeader header = KnownFieldHeader();
-    if (stop.FarGrid) {
-        header.OriginEast = -1e13;
-    }
     AppHarness h;
-    ASSERT_TRUE(h.Load(header, KnownFieldCodes));
+    ASSERT_TRUE(h.Load(KnownFieldHeader(), KnownFieldCodes));
     for (const FieldId id : MemoryWindow::AllFields()) {
         h.Window.Put(id, "earlier");
     }

@@ -126,6 +126,14 @@ const LoadCase LoadCases[] = {
     {"one byte short of its last record", SmallGridHeader(), -1, false, false},
     {"records beyond 2^31 - 1 bytes", WithCounts(30000, 30000), 0, true, false},
     {"origin not finite", GridHeader{3, 4, 2000.0, Inf, 400000.0}, 0, false, false},
+    // The projection's domain: a northing up to 10000 km from the equator (TM07 N 8000000), an easting
+    // within 5000 km of the central meridian.
+    {"north edge on the domain's edge", GridHeader{3, 4, 2000.0, 7996000.0, 400000.0}, 0, false, true},
+    {"origin beyond the pole", GridHeader{3, 4, 2000.0, 12000000.0, 400000.0}, 0, false, false},
+    {"north edge beyond the pole", GridHeader{3, 4, 2000.0, 7998000.0, 400000.0}, 0, false, false},
+    {"east edge beyond 5000 km", GridHeader{3, 4, 2000.0, 2100000.0, 5496000.0}, 0, false, false},
+    // A grid 10^13 m away, where every real point would lie too far for a cell index, loads no more.
+    {"origin 10^13 m west", GridHeader{3, 4, 2000.0, 2100000.0, -1e13}, 0, false, false},
 };
 
 TEST(LoadGrid, HeaderChecks) {

@@ -40,7 +40,8 @@ test::NodeCodes LongCodes(int row, int col) {
 std::string Row3Points() {
     std::string points;
     for (int k = 0; k < 2000; ++k) {
-        points += std::to_string(401000 + 2000 * (k % 1000)) + "," + std::to_string(2105000 + k % 7) + ",10\n";
+        points +=
+            std::to_string(401000 + 2000 * (k % 1000)) + "," + std::to_string(2105000 + k % 7) + ",10\n";
     }
     return points;
 }
@@ -93,15 +94,34 @@ const BadToolGrid BadToolGrids[] = {
      {3, 4, 2000.0, 2100000.0, Inf},
      0,
      "the origin is not a finite number (E inf, N 2100000)"},
-    {"HugeOrigin",
-     {3, 4, 2000.0, 2100000.0, 4e19},
+    {"HugeOrigin", {3, 4, 2000.0, 2100000.0, 4e19}, 0, "its nodes, from E 4e+19, N 2100000 to E "},
+    {"HugeNegativeOrigin", {3, 4, 2000.0, -1e300, 400000.0}, 0, "its nodes, from E 400000, N -1e+300"},
+    {"FarEdge",
+     {3, 60000, 2000.0, 2100000.0, 400000.0},
      0,
-     "its extent cannot be real: nodes from E 4e+19, N 2100000"},
-    {"HugeNegativeOrigin",
-     {3, 4, 2000.0, -1e300, 400000.0},
+     "its nodes, from E 400000, N 2100000 to E 120398000, N 2104000 m (TM07), leave the projection's domain"},
+    // Just beyond the pole (9998 km on the projection) and just beyond 5000 km from the central meridian.
+    {"BeyondThePole",
+     {3, 4, 2000.0, 12000000.0, 400000.0},
      0,
-     "its extent cannot be real: nodes from E 400000, N -1e+300"},
-    {"FarEdge", {3, 60000, 2000.0, 2100000.0, 400000.0}, 0, "its extent cannot be real"},
+     "its nodes, from E 400000, N 12000000 to E 406000, N 12004000 m (TM07), leave the projection's domain: "
+     "a "
+     "northing beyond the pole (more than 10000 km from the equator) or an easting more than 5000 km from "
+     "the "
+     "central meridian"},
+    {"NorthEdgeBeyondThePole",
+     {3, 4, 2000.0, 7998000.0, 400000.0},
+     0,
+     "its nodes, from E 400000, N 7998000 to E 406000, N 8002000 m (TM07), leave"},
+    {"SouthOfTheSouthPole",
+     {3, 4, 2000.0, -12000002.0, 400000.0},
+     0,
+     "its nodes, from E 400000, N -12000002 to"},
+    {"FarEast",
+     {3, 4, 2000.0, 2100000.0, 5496000.0},
+     0,
+     "its nodes, from E 5496000, N 2100000 to E 5502000, N 2104000 m (TM07), leave"},
+    {"FarWest", {3, 4, 2000.0, 2100000.0, -4500002.0}, 0, "its nodes, from E -4500002, N 2100000 to"},
     {"CutShort",
      {3, 4, 2000.0, 2100000.0, 400000.0},
      -4,

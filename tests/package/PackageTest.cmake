@@ -64,6 +64,12 @@ set(expected_files
     ./usr/share/doc/htrs-egsa/examples.md
     ./usr/share/doc/htrs-egsa/performance.md
     ./usr/share/doc/htrs-egsa/usage.md
+    ./usr/share/doc/htrs-egsa/formulas.html
+    ./usr/share/doc/htrs-egsa/el/formulas.html
+    ./usr/share/doc/htrs-egsa/examples/points.txt
+    ./usr/share/doc/htrs-egsa/examples/points-gr.csv
+    ./usr/share/doc/htrs-egsa/examples/gnss.csv
+    ./usr/share/doc/htrs-egsa/examples/parcel.csv
     ./usr/share/doc/htrs-egsa/copyright
     ./usr/share/doc/htrs-egsa/changelog.Debian.gz
     ./usr/share/applications/htrs-egsa.desktop
@@ -105,6 +111,59 @@ foreach(heading "## Using the window" "## The batch converter" "## The grid tool
         fail("usage.md lacks the section '${heading}':\n${usage}")
     endif()
 endforeach()
+# It names the installed paths, never those of a source tree or a build, and its example files are there.
+foreach(tree_path "build/release" "docs/survey-files" "](docs/")
+    string(FIND "${usage}" "${tree_path}" at)
+    if(NOT at EQUAL -1)
+        fail("usage.md names '${tree_path}', which the package does not install")
+    endif()
+endforeach()
+string(REGEX MATCHALL "/usr/share/doc/htrs-egsa/examples/[A-Za-z0-9._-]+" example_files "${usage}")
+list(REMOVE_DUPLICATES example_files)
+list(LENGTH example_files example_count)
+if(example_count LESS 4)
+    fail("usage.md names ${example_count} example files of /usr/share/doc/htrs-egsa/examples/")
+endif()
+foreach(example IN LISTS example_files)
+    if(NOT EXISTS "${root}${example}")
+        fail("usage.md names ${example}, which the package does not hold")
+    endif()
+endforeach()
+if(NOT usage MATCHES "\nhtrs-egsa-convert --grid /usr/share/htrs-egsa/synthetic-demo-grid[.]dne ")
+    fail("usage.md does not run the installed htrs-egsa-convert on the installed demo grid")
+endif()
+
+# The worked steps as a page to print link to the installed formulas as HTML, at sections that are there.
+if(EXISTS "${root}/usr/bin/htrs-egsa-explain")
+    foreach(lang en el)
+        execute_process(
+            COMMAND "${root}/usr/bin/htrs-egsa-explain"
+                --grid "${root}/usr/share/htrs-egsa/synthetic-demo-grid.dne" --from tm07 --lang ${lang}
+                --format html 476543.21 2205432.1 150
+            RESULT_VARIABLE status OUTPUT_VARIABLE page ERROR_VARIABLE err)
+        if(NOT status EQUAL 0)
+            fail("the unpacked htrs-egsa-explain --format html exited with ${status}:\n${err}")
+        endif()
+        string(REGEX MATCHALL "href=\"[^\"#]*formulas[^\"#]*#[^\"]+\"" links "${page}")
+        list(LENGTH links link_count)
+        if(link_count LESS 3)
+            fail("the worked steps (${lang}) link to the formulas ${link_count} times:\n${page}")
+        endif()
+        foreach(link IN LISTS links)
+            string(REGEX REPLACE "^href=\"([^\"#]*)#([^\"]+)\"$" "\\1" file "${link}")
+            string(REGEX REPLACE "^href=\"([^\"#]*)#([^\"]+)\"$" "\\2" anchor "${link}")
+            if(NOT file MATCHES "\\.html$" OR NOT EXISTS "${file}")
+                fail("the worked steps (${lang}) link to ${file}, not to an installed page")
+            endif()
+            file(READ "${file}" formulas_page)
+            string(FIND "${formulas_page}" "id=\"${anchor}\"" at)
+            if(at EQUAL -1)
+                fail("${file} has no section ${anchor}")
+            endif()
+        endforeach()
+    endforeach()
+endif()
+
 # The converter's manual page is its --help: the options are there.
 if(WITH_MANPAGES)
     execute_process(COMMAND gzip -dc "${root}/usr/share/man/man1/htrs-egsa-convert.1.gz"

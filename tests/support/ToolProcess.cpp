@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +22,41 @@ std::string ToolPath(const std::string& name) {
         .string();
 }
 
+namespace {
+
+// Sets the limits of this process that a child started now inherits, and puts them back at the end of the
+// scope.
+class ChildLimits {
+public:
+    explicit ChildLimits(long fileSizeLimit) {
+        ::getrlimit(RLIMIT_CORE, &core_);
+        ::getrlimit(RLIMIT_FSIZE, &size_);
+        rlimit noCore = core_;
+        noCore.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (fileSizeLimit > 0) {
+            rlimit size = size_;
+            size.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+            ::setrlimit(RLIMIT_FSIZE, &size);
+        }
+    }
+    ~ChildLimits() {
+        ::setrlimit(RLIMIT_FSIZE, &size_);
+        ::setrlimit(RLIMIT_CORE, &core_);
+    }
+    ChildLimits(const ChildLimits&) = delete;
+    ChildLimits& operator=(const ChildLimits&) = delete;
+
+private:
+    rlimit core_{};
+    rlimit size_{};
+};
+
+} // namespace
+
 ToolProcess::ToolProcess(const std::string& name, const std::vector<std::string>& args,
-                         const std::string& folder, Input input, const std::string& inputPath, Output output)
+                         const std::string& folder, Input input, const std::string& inputPath, Output output,
+                         long fileSizeLimit)
     : outPath_(folder + "/process.out"), errPath_(folder + "/process.err") {
     const std::string path = ToolPath(name);
     std::vector<std::string> storage{path};
@@ -48,6 +82,8 @@ ToolProcess::ToolProcess(const std::string& name, const std::vector<std::string>
     }
     if (output == Output::File) {
         posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (output == Output::Append) {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     } else {
         posix_spawn_file_actions_addclose(&actions, 1);
     }
@@ -57,15 +93,21 @@ ToolProcess::ToolProcess(const std::string& name, const std::vector<std::string>
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        sigaddset(&defaults, signal);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) {
+            sigaddset(&defaults, signal);
+        }
     }
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const int failed = ::posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), environ);
+    int failed = 0;
+    {
+        const ChildLimits limits(fileSizeLimit);
+        failed = ::posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv.data(), environ);
+    }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (input == Input::Pipe) {

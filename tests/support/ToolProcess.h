@@ -21,13 +21,16 @@ struct ProcessEnd {
 class ToolProcess {
 public:
     enum class Input { File, Pipe, Closed };
-    enum class Output { File, Closed };
+    // File: a new file; Append: the file process.out in folder as it is, opened for appending (">>").
+    enum class Output { File, Append, Closed };
 
     // Starts NAME with args. For Input::File, inputPath is its standard input; for Input::Pipe, the test
     // writes with Write and closes with CloseInput. Output and error go to files in folder.
+    // A fileSizeLimit above 0 is the process's limit on the size of the files it writes (RLIMIT_FSIZE,
+    // bytes). A process never leaves a core file.
     ToolProcess(const std::string& name, const std::vector<std::string>& args, const std::string& folder,
                 Input input = Input::File, const std::string& inputPath = "/dev/null",
-                Output output = Output::File);
+                Output output = Output::File, long fileSizeLimit = 0);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;

@@ -44,6 +44,26 @@ TEST(CsvTest, SafeTextReplacesNulAndInvalidUtf8) {
     EXPECT_TRUE(IsSafeText(SafeText("\xF5\x80 \0"s)));
 }
 
+TEST(CsvTest, MessageTextEscapesEveryControlCharacter) {
+    using namespace std::string_literals;
+    const struct {
+        std::string In;
+        std::string Out;
+    } cases[] = {
+        {"Σημείο 1, E 476543.21", "Σημείο 1, E 476543.21"}, // clean text stays as it is
+        {"a\x1b[31mb", "a\\x1b[31mb"},                      // ESC
+        {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},        // C0
+        {"nul\0del\x7f"s, "nul\\x00del\\x7f"},              // NUL and DEL
+        {"csi\xC2\x9B"
+         "2J nbsp\xC2\xA0",
+         "csi\\u009b2J nbsp\xC2\xA0"},  // C1 control U+009B; U+00A0 is text
+        {"bad\xFF", "bad\xEF\xBF\xBD"}, // not UTF-8
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessageText(c.In), c.Out) << c.In;
+    }
+}
+
 TEST(CsvTest, FixedRoundsHalfAwayAndDropsTheSignOfZero) {
     auto fixed = [](double v, int d) {
         std::string s;

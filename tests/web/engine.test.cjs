@@ -11,7 +11,7 @@ const fs = require("node:fs");
 const path = require("node:path");
 const { test } = require("node:test");
 
-const { Convert, ConvertPath, Explain, Columns, Inputs, LoadEngine, DemoGridPath, SourceDocDir } =
+const { Convert, ConvertPath, Explain, Columns, Inputs, LoadEngine, DemoGridPath, BuildDocDir } =
     require("./support.cjs");
 
 const Slots = [];
@@ -121,11 +121,11 @@ async function ExplainSession(separator) {
 
 test("the worked steps of the last conversion are htrs-egsa-explain's page for the same point", async () => {
     const session = await ExplainSession(",");
-    assert.deepEqual(session.explain("el", SourceDocDir), { state: "none" });
+    assert.deepEqual(session.explain("el", BuildDocDir), { state: "none" });
     session.convert("tm07", ["476543,21", "2205432,1", "150"]);
-    assert.deepEqual(session.explain("el", SourceDocDir), { state: "nogrid" }, "converted before the grid");
+    assert.deepEqual(session.explain("el", BuildDocDir), { state: "nogrid" }, "converted before the grid");
     session.loadGrid();
-    assert.deepEqual(session.explain("en", SourceDocDir), { state: "nogrid" }, "the grid came after it");
+    assert.deepEqual(session.explain("en", BuildDocDir), { state: "nogrid" }, "the grid came after it");
 
     // Typed with the session's separator ","; the native tool reads "." alone and is given "." texts. The
     // stopped points are explained as far as their command got.
@@ -140,7 +140,7 @@ test("the worked steps of the last conversion are htrs-egsa-explain's page for t
     ];
     for (const { form, typed, language } of cases) {
         session.convert(form, typed);
-        const steps = session.explain(language, SourceDocDir);
+        const steps = session.explain(language, BuildDocDir);
         const label = `${form} ${typed.join(" ")} --lang ${language}`;
         assert.equal(steps.state, "done", label);
         assert.equal(steps.html, Explain(form, typed.map((t) => t.replace(",", ".")), language), label);
@@ -152,13 +152,13 @@ test("steps that disagree with the command are refused with the reason, and the 
     session.loadGrid();
     session.convert("tm07", ["476543.21", "2205432.1", "150"]);
     session.alterSteps(1);
-    assert.deepEqual(session.explain("en", SourceDocDir), {
+    assert.deepEqual(session.explain("en", BuildDocDir), {
         state: "failed",
         error: "the worked steps disagree with the command: " +
             'Text2(0): the command wrote "4607190.077?", the steps give "4607190.077"',
     });
     session.alterSteps(0);
-    const steps = session.explain("en", SourceDocDir);
+    const steps = session.explain("en", BuildDocDir);
     assert.equal(steps.html, Explain("tm07", ["476543.21", "2205432.1", "150"], "en"));
 });
 

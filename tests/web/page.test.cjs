@@ -426,6 +426,9 @@ function SmallGrid(spacing) {
 }
 
 async function ChooseFile(page, file) {
+    // The command before (a message box just dismissed) counts itself finished only after its box has
+    // closed: wait for it, so that its count is not taken for the file's.
+    await page.waitForFunction(() => document.body.dataset.busy !== "1");
     const before = await S.Finished(page);
     const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.locator("#Command1").click()]);
     await chooser.setFiles(file);
@@ -442,7 +445,8 @@ test("a bad grid is refused with its message; a good one is read once and a seco
         fs.writeFileSync(huge, "");
         fs.truncateSync(huge, 65 * 1024 * 1024);
         await ChooseFile(page, huge);
-        await ExpectMessage(page, "Δεν ανοίγει το αρχείο: huge.dne (File too large)");
+        await ExpectMessage(page,
+            "Δεν ανοίγει το αρχείο: huge.dne (πάνω από 64 MiB, το όριο της σελίδας για ένα αρχείο κανάβου)");
         await page.locator("#Command4").click();
         await ExpectMessage(page, "Βάλε πρώτα το όνομα αρχείου");
 

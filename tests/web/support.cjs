@@ -18,8 +18,9 @@ const NativeBuild = process.env.HTE_NATIVE_BUILD || path.join(Root, "build/relea
 const ConvertPath = process.env.HTE_CONVERT || path.join(NativeBuild, "bin/htrs-egsa-convert");
 const DemoGridPath = process.env.HTE_DEMO_GRID || path.join(NativeBuild, "data/synthetic-demo-grid.dne");
 const ExplainPath = process.env.HTE_EXPLAIN || path.join(NativeBuild, "bin/htrs-egsa-explain");
-// The formulas that htrs-egsa-explain, run from its build folder, links to: the source tree's docs/.
-const SourceDocDir = path.join(Root, "docs");
+// The formulas that htrs-egsa-explain, run from its build folder, links to: the build's doc/, where the
+// build writes them as Markdown and as HTML.
+const BuildDocDir = path.resolve(path.dirname(ExplainPath), "..", "doc");
 
 // The browser: a setting, else chromium on PATH.
 function ChromiumPath() {
@@ -67,12 +68,17 @@ async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePat
     });
     const errors = [];
     page.on("pageerror", (error) => errors.push(String(error)));
+    // Errors the page logs, a refusal of its content security policy among them.
+    page.on("console", (message) => {
+        if (message.type() === "error") errors.push("console: " + message.text().slice(0, 300));
+    });
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state !== "loading");
     return { context, page, requests, errors };
 }
 
-// Opens the page for a test and checks at the end that it made no request and raised no script error.
+// Opens the page for a test and checks at the end that it made no request, raised no script error and
+// logged no error (a content security policy refusal is one).
 async function WithPage(browser, options, body) {
     const assert = require("node:assert/strict");
     const opened = await OpenPage(browser, options);
@@ -81,7 +87,7 @@ async function WithPage(browser, options, body) {
         assert.equal(await opened.page.evaluate(() => location.protocol), "file:");
         await body(opened.page);
         assert.deepEqual(opened.requests, [], "the page made a network request");
-        assert.deepEqual(opened.errors, [], "the page raised a script error");
+        assert.deepEqual(opened.errors, [], "the page raised a script error or logged an error");
     } finally {
         await opened.context.close();
     }
@@ -188,7 +194,7 @@ async function LoadEngine() {
 }
 
 module.exports = {
-    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, SourceDocDir, Launch, OpenPage, WithPage, Finished,
+    Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, BuildDocDir, Launch, OpenPage, WithPage, Finished,
     WaitFinished, Press, PressOk, LoadDemoGrid, Type, FieldTexts, Convert, Explain, Columns, Inputs, Buttons,
     LoadEngine, WriteTm07Points,
 };
