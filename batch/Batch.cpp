@@ -1,15 +1,15 @@
 #include "batch/Batch.h"
 
 #include "batch/BlockPool.h"
-#include "survey/LineReader.h"
+#include "batch/GridNotice.h"
+#include "batch/ProgressLine.h"
+#include "batch/RunSummary.h"
+#include "grid/DemoGrid.h"
+#include "survey/Csv.h"
 #include "survey/DescriptorStream.h"
 #include "survey/Encoding.h"
 #include "survey/FieldSplitter.h"
-#include "batch/GridNotice.h"
-#include "grid/DemoGrid.h"
-#include "batch/ProgressLine.h"
-#include "batch/RunSummary.h"
-#include "survey/Csv.h"
+#include "survey/LineReader.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,7 @@
 #include "batch/PointEngine.h"
 
 #include "batch/OutputRows.h"
+#include "batch/RunSummary.h"
 #include "core/NumberText.h"
 #include "core/ShortestText.h"
 #include "geodesy/Constants.h"
@@ -8,7 +9,6 @@
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
 #include "survey/Csv.h"
-#include "batch/RunSummary.h"
 
 #include <array>
 #include <charconv>

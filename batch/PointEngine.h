@@ -2,16 +2,16 @@
 // conversion commands run on a window without a display, so that every number is the one the window shows.
 #pragma once
 
+#include "batch/OutputRows.h"
 #include "core/Application.h"
 #include "core/Forms.h"
 #include "core/MemoryWindow.h"
-#include "survey/LineReader.h"
 #include "grid/ToolGrid.h"
-#include "batch/OutputRows.h"
 #include "survey/ColumnList.h"
 #include "survey/Encoding.h"
 #include "survey/FieldSplitter.h"
 #include "survey/InputPoint.h"
+#include "survey/LineReader.h"
 #include "survey/OutputDialect.h"
 
 #include <array>

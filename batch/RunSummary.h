@@ -19,9 +19,9 @@ struct RunCounts {
     std::uint64_t BadInput = 0;
     std::uint64_t ZeroInput = 0;
     std::uint64_t NonFinite = 0;
-    std::uint64_t TwoD = 0;       // 2D points, converted with H = 0
-    std::uint64_t HeaderLine = 0; // the line number of the header that was skipped, 0 for none
-    std::uint64_t BlankLines = 0; // blank lines and rows of separators only, skipped
+    std::uint64_t TwoD = 0;         // 2D points, converted with H = 0
+    std::uint64_t HeaderLine = 0;   // the line number of the header that was skipped, 0 for none
+    std::uint64_t BlankLines = 0;   // blank lines and rows of separators only, skipped
     std::uint64_t LookNumbered = 0; // rows not ok whose values look like a point number, E and N
 };
 

@@ -1,5 +1,5 @@
-// Each whole conversion command, as the window and the batch converter run it: inputs typed into the fields of
-// a window without a display, the command run, every output written as text.
+// Each whole conversion command, as the window and the batch converter run it: inputs typed into the fields
+// of a window without a display, the command run, every output written as text.
 #include "bench/BenchSupport.h"
 #include "core/Application.h"
 #include "core/Forms.h"
@@ -47,10 +47,10 @@ void BM_Convert(benchmark::State& state, const Command& command, GridOpener open
     state.counters["failed"] = static_cast<double>(failures);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz/InMemory, Xyz07, OpenInMemoryReader);
-BENCHMARK_CAPTURE(BM_Convert, FromTm07/InMemory, Tm07, OpenInMemoryReader);
-BENCHMARK_CAPTURE(BM_Convert, FromTm87/InMemory, Tm87, OpenInMemoryReader);
-BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz/Pread, Xyz07, OpenPreadReader);
+BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz / InMemory, Xyz07, OpenInMemoryReader);
+BENCHMARK_CAPTURE(BM_Convert, FromTm07 / InMemory, Tm07, OpenInMemoryReader);
+BENCHMARK_CAPTURE(BM_Convert, FromTm87 / InMemory, Tm87, OpenInMemoryReader);
+BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz / Pread, Xyz07, OpenPreadReader);
 
 } // namespace
 } // namespace hte::bench

@@ -51,7 +51,8 @@ template <OpenResult (*Open)(const std::string&)> void BM_ReadCellAndInterpolate
         const std::int32_t col = *NodeIndexOf(p.E07, h.OriginEast, h.Spacing);
         ws.CellU = OffsetInCell(p.E07, col, h.OriginEast, h.Spacing);
         ws.CellV = OffsetInCell(p.N07, row, h.OriginNorth, h.Spacing);
-        const std::array<std::pair<int, int>, 4> corners{{{row, col}, {row, col + 1}, {row + 1, col}, {row + 1, col + 1}}};
+        const std::array<std::pair<int, int>, 4> corners{
+            {{row, col}, {row, col + 1}, {row + 1, col}, {row + 1, col + 1}}};
         for (std::size_t k = 0; k < 4; ++k) {
             const auto node = ReadNode(reader, h, corners[k].first, corners[k].second);
             ws.NodeDe[k] = node->DeCode / 100.0;

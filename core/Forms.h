@@ -19,25 +19,45 @@ enum class InputForm : std::uint8_t { Xyz07, Tm07, Tm87, Geo07, Geo87 };
 
 struct Form {
     InputForm Id;
-    std::string_view Name;          // as --from names it: "xyz07", "tm07", "tm87", "geo07", "geo87"
-    InputForm Command;              // the form whose window row and command the point goes through
-    std::array<FieldId, 3> Inputs;  // the fields of that row, in the order the values are typed
+    std::string_view Name;                // as --from names it: "xyz07", "tm07", "tm87", "geo07", "geo87"
+    InputForm Command;                    // the form whose window row and command the point goes through
+    std::array<FieldId, 3> Inputs;        // the fields of that row, in the order the values are typed
     CommandOutcome (Application::*Run)(); // the button of that row
-    bool Geodetic;                  // given as latitude, longitude and height
+    bool Geodetic;                        // given as latitude, longitude and height
 };
 
 // In the order of InputForm.
 inline constexpr std::array<Form, 5> Forms{{
-    {InputForm::Xyz07, "xyz07", InputForm::Xyz07, {Text2(0), Text2(1), Text2(4)},
-     &Application::ConvertFromHtrs07Xyz, false},
-    {InputForm::Tm07, "tm07", InputForm::Tm07, {Text2(5), Text2(6), Text2(7)}, &Application::ConvertFromTm07,
+    {InputForm::Xyz07,
+     "xyz07",
+     InputForm::Xyz07,
+     {Text2(0), Text2(1), Text2(4)},
+     &Application::ConvertFromHtrs07Xyz,
      false},
-    {InputForm::Tm87, "tm87", InputForm::Tm87, {Text4(2), Text4(3), Text4(4)}, &Application::ConvertFromTm87,
+    {InputForm::Tm07,
+     "tm07",
+     InputForm::Tm07,
+     {Text2(5), Text2(6), Text2(7)},
+     &Application::ConvertFromTm07,
      false},
-    {InputForm::Geo07, "geo07", InputForm::Xyz07, {Text2(0), Text2(1), Text2(4)},
-     &Application::ConvertFromHtrs07Xyz, true},
-    {InputForm::Geo87, "geo87", InputForm::Tm87, {Text4(2), Text4(3), Text4(4)},
-     &Application::ConvertFromTm87, true},
+    {InputForm::Tm87,
+     "tm87",
+     InputForm::Tm87,
+     {Text4(2), Text4(3), Text4(4)},
+     &Application::ConvertFromTm87,
+     false},
+    {InputForm::Geo07,
+     "geo07",
+     InputForm::Xyz07,
+     {Text2(0), Text2(1), Text2(4)},
+     &Application::ConvertFromHtrs07Xyz,
+     true},
+    {InputForm::Geo87,
+     "geo87",
+     InputForm::Tm87,
+     {Text4(2), Text4(3), Text4(4)},
+     &Application::ConvertFromTm87,
+     true},
 }};
 
 constexpr const Form& FormOf(InputForm id) {

@@ -165,8 +165,8 @@ inline std::to_chars_result ToCharsScientific(char* first, char* last, double va
 
 // As std::to_chars(first, last, value) (format general, true) and std::to_chars(first, last, value,
 // std::chars_format::fixed) (format fixed, false): the shortest decimal digits that read back as the value,
-// laid out without an exponent (fixed) or, for general, in whichever of the fixed and the scientific layout is
-// shorter, fixed on a tie. The digits are printf's "%.*e" at the smallest precision that reads back: the
+// laid out without an exponent (fixed) or, for general, in whichever of the fixed and the scientific layout
+// is shorter, fixed on a tie. The digits are printf's "%.*e" at the smallest precision that reads back: the
 // correctly rounded digits of that length, which are the closest such digits to the value (the "shortest"
 // criterion of std::to_chars).
 inline std::to_chars_result ToCharsShortest(char* first, char* last, double value, bool general) noexcept {
@@ -257,7 +257,8 @@ inline std::to_chars_result ToCharsScientific(char* first, char* last, double va
 }
 
 inline std::to_chars_result ToCharsShortest(char* first, char* last, double value, bool general) noexcept {
-    return general ? std::to_chars(first, last, value) : std::to_chars(first, last, value, std::chars_format::fixed);
+    return general ? std::to_chars(first, last, value)
+                   : std::to_chars(first, last, value, std::chars_format::fixed);
 }
 
 } // namespace standard

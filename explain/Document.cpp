@@ -413,7 +413,8 @@ void HtmlTable(std::string& out, const Block& b, const HtmlPage& page) {
 
 std::string RenderHtml(const Document& doc, const HtmlPage& page) {
     std::string out = "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"" +
-                      EscapeHtml(page.Language) + "\" xml:lang=\"" + EscapeHtml(page.Language) + "\">\n<head>\n";
+                      EscapeHtml(page.Language) + "\" xml:lang=\"" + EscapeHtml(page.Language) +
+                      "\">\n<head>\n";
     out += "<meta charset=\"utf-8\"/>\n<title>";
     out += EscapeHtml(page.Title);
     out += "</title>\n<style>\n";

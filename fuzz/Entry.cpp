@@ -1,5 +1,5 @@
-// libFuzzer entry of one target, chosen at compile time with HTE_FUZZ_TARGET; a broken property aborts so that
-// the fuzzer keeps the input as a crash.
+// libFuzzer entry of one target, chosen at compile time with HTE_FUZZ_TARGET; a broken property aborts so
+// that the fuzzer keeps the input as a crash.
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdio>

@@ -6,9 +6,9 @@
 // corpus and regression folders is run through it and a broken property is a test failure.
 #pragma once
 
+#include "batch/PointEngine.h"
 #include "core/MemoryWindow.h"
 #include "grid/GridFile.h"
-#include "batch/PointEngine.h"
 
 #include <array>
 #include <bit>

@@ -3,7 +3,8 @@
 //   - Where ParseNumberStrict accepts a text, ParseNumber reads the same value from it.
 //   - For every finite value x and every display pattern, FormatNumber writes only digits, "-" and the
 //     separator, with the pattern's count of decimals, and ParseNumber(FormatNumber(x, p, sep), sep) equals x
-//     rounded to 15 significant digits and then to the pattern's decimals, half away from zero, for "." and ",".
+//     rounded to 15 significant digits and then to the pattern's decimals, half away from zero, for "." and
+//     ",".
 // The rounded value is worked out here independently, on decimal digit strings from the C library.
 #include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
@@ -16,8 +17,8 @@
 namespace hte::fuzz {
 namespace {
 
-constexpr std::string_view Patterns[] = {Pattern::Coordinate, Pattern::Offset, Pattern::NodeCorrection,
-                                         Pattern::Correction, Pattern::CellIndex,  Pattern::RowsOrSpacing,
+constexpr std::string_view Patterns[] = {Pattern::Coordinate, Pattern::Offset,    Pattern::NodeCorrection,
+                                         Pattern::Correction, Pattern::CellIndex, Pattern::RowsOrSpacing,
                                          Pattern::Columns,    Pattern::Origin};
 constexpr std::string_view Separators[] = {".", ",", "\xd9\xab"}; // the last is the Arabic decimal separator
 
@@ -32,8 +33,8 @@ double DecimalToDouble(bool negative, const std::string& digits, int exponent) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-// Rounds 15 significant digits d0.d1...d14 x 10^e to `decimals` places, half away from zero; gives the integer
-// digits of value * 10^decimals.
+// Rounds 15 significant digits d0.d1...d14 x 10^e to `decimals` places, half away from zero; gives the
+// integer digits of value * 10^decimals.
 std::string RoundDigits(const std::string& mantissa15, int e, int decimals) {
     const int shift = e - 14 + decimals; // value * 10^decimals = mantissa15 * 10^shift
     if (shift >= 0) {
@@ -180,7 +181,8 @@ int NumberTextOne(const std::uint8_t* data, std::size_t size) {
     const double looseDot = ParseNumber(text);
     const auto strict = ParseNumberStrict(text);
     if (strict && std::isfinite(*strict) && std::isfinite(looseDot)) {
-        Check(*strict == looseDot, "ParseNumber agrees with ParseNumberStrict where the latter accepts", text);
+        Check(*strict == looseDot, "ParseNumber agrees with ParseNumberStrict where the latter accepts",
+              text);
     }
     if (std::isfinite(loose)) {
         // A finite value that ParseNumber gives is shown and read back like any other.

@@ -4,9 +4,10 @@
 namespace hte {
 
 namespace grs80 {
-inline constexpr double SemiMajorAxis = 6378137.0;          // a, metres
-inline constexpr double SemiMinorAxis = 6356752.314140356;  // b, metres; equals a * (1 - f) in double arithmetic
-inline constexpr double Flattening = 0.003352810681182319;  // f; equals 1 / 298.257222101 in double arithmetic
+inline constexpr double SemiMajorAxis = 6378137.0; // a, metres
+inline constexpr double SemiMinorAxis =
+    6356752.314140356; // b, metres; equals a * (1 - f) in double arithmetic
+inline constexpr double Flattening = 0.003352810681182319; // f; equals 1 / 298.257222101 in double arithmetic
 // e^2 = 2f - f^2, written with 2f as the literal 0.006705621362364638; yields 0.006694380022900787.
 inline constexpr double EccentricitySquared = 0.006705621362364638 - Flattening * Flattening;
 // e'^2 = (a^2 - b^2) / b^2, from a and b (not from e^2); yields 0.006739496775478856.
@@ -22,10 +23,10 @@ inline constexpr double TwoPi = 6.2831853071796; // likewise shortened, not 6.28
 
 // Transverse Mercator of TM07 and TM87 on GRS80.
 namespace tm {
-inline constexpr double ScaleFactor = 0.9996;                        // k0 on the central meridian
-inline constexpr double CentralMeridian = 75.3982236861552 / 180.0;  // lambda0, radians: 24 * Pi / 180
-inline constexpr double FalseEasting = 500000.0;                     // metres
-inline constexpr double Tm07FalseNorthing = -2000000.0;              // metres; TM87 has none
+inline constexpr double ScaleFactor = 0.9996;                       // k0 on the central meridian
+inline constexpr double CentralMeridian = 75.3982236861552 / 180.0; // lambda0, radians: 24 * Pi / 180
+inline constexpr double FalseEasting = 500000.0;                    // metres
+inline constexpr double Tm07FalseNorthing = -2000000.0;             // metres; TM87 has none
 } // namespace tm
 
 } // namespace hte

@@ -19,9 +19,9 @@ std::optional<std::int32_t> NodeIndexOf(double coordinate, double origin, double
 // evaluated in that order.
 double OffsetInCell(double coordinate, std::int32_t index, double origin, double spacing);
 
-// The bilinear weights at CellU, CellV in a cell of CellWidth x CellHeight, with the fractions they are formed
-// from: H = CellU / CellWidth, L = CellV / CellHeight, M = ((CellV * CellU) / CellWidth) / CellHeight, and
-// W = ((1 - H) - L + M, H - M, L - M, M) for the corners SW, SE, NW, NE.
+// The bilinear weights at CellU, CellV in a cell of CellWidth x CellHeight, with the fractions they are
+// formed from: H = CellU / CellWidth, L = CellV / CellHeight, M = ((CellV * CellU) / CellWidth) / CellHeight,
+// and W = ((1 - H) - L + M, H - M, L - M, M) for the corners SW, SE, NW, NE.
 struct BilinearWeights {
     double H = 0.0;
     double L = 0.0;

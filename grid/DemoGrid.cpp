@@ -16,7 +16,9 @@ namespace {
 // the model's shortened pi.
 constexpr double FullTwoPi = 6.283185307179586;
 
-double Wave(double wavelengthKm) { return FullTwoPi / wavelengthKm; }
+double Wave(double wavelengthKm) {
+    return FullTwoPi / wavelengthKm;
+}
 
 std::int16_t ToCode(double metres) {
     // 0.1 mm codes; the field stays within +-0.4 m, so the code fits well inside 16 bits.
@@ -27,8 +29,12 @@ std::int16_t ToCode(double metres) {
     return static_cast<std::int16_t>(code);
 }
 
-double NodeEast(std::int32_t col) { return DemoOriginEast + (col - 1) * DemoSpacing; }
-double NodeNorth(std::int32_t row) { return DemoOriginNorth + (row - 1) * DemoSpacing; }
+double NodeEast(std::int32_t col) {
+    return DemoOriginEast + (col - 1) * DemoSpacing;
+}
+double NodeNorth(std::int32_t row) {
+    return DemoOriginNorth + (row - 1) * DemoSpacing;
+}
 
 } // namespace
 

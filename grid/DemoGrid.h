@@ -15,11 +15,11 @@ namespace hte {
 class RecordReader;
 
 // Extent of the demo grid in TM07 (northing with the false northing of -2,000,000 m applied).
-inline constexpr double DemoOriginEast = 40000.0;     // metres, easting of node (1, 1)
-inline constexpr double DemoOriginNorth = 1840000.0;  // metres, TM07 northing of node (1, 1)
-inline constexpr std::int32_t DemoColCount = 491;     // columns, eastwards
-inline constexpr std::int32_t DemoRowCount = 401;     // rows, northwards
-inline constexpr double DemoSpacing = 2000.0;         // metres
+inline constexpr double DemoOriginEast = 40000.0;    // metres, easting of node (1, 1)
+inline constexpr double DemoOriginNorth = 1840000.0; // metres, TM07 northing of node (1, 1)
+inline constexpr std::int32_t DemoColCount = 491;    // columns, eastwards
+inline constexpr std::int32_t DemoRowCount = 401;    // rows, northwards
+inline constexpr double DemoSpacing = 2000.0;        // metres
 
 GridHeader DemoHeader();
 

@@ -200,5 +200,4 @@ std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
     return problem;
 }
 
-
 } // namespace hte::tools

@@ -1,6 +1,5 @@
 #include "render/Png.h"
 
-
 #include <zlib.h>
 
 #include <cerrno>
@@ -20,7 +19,8 @@ void Image::Set(int x, int y, Colour c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
     pixels_[at] = c.R;
     pixels_[at + 1] = c.G;
     pixels_[at + 2] = c.B;
@@ -30,7 +30,8 @@ Colour Image::Get(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return {};
     }
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
     return {pixels_[at], pixels_[at + 1], pixels_[at + 2]};
 }
 
@@ -50,7 +51,8 @@ void Image::Line(double x0, double y0, double x1, double y1, Colour c) {
     const int n = static_cast<int>(steps);
     for (int k = 0; k <= n; ++k) {
         const double t = n == 0 ? 0.0 : static_cast<double>(k) / n;
-        Set(static_cast<int>(std::lround(x0 + t * (x1 - x0))), static_cast<int>(std::lround(y0 + t * (y1 - y0))), c);
+        Set(static_cast<int>(std::lround(x0 + t * (x1 - x0))),
+            static_cast<int>(std::lround(y0 + t * (y1 - y0))), c);
     }
 }
 
@@ -68,7 +70,8 @@ void AppendChunk(std::string& out, const char type[4], const std::string& data) 
     std::string typed(type, 4);
     typed += data;
     out += typed;
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    const uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
     AppendBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
@@ -92,12 +95,15 @@ std::string EncodePng(const Image& image) {
     raw.reserve((rowBytes + 1) * static_cast<std::size_t>(image.Height()));
     for (int y = 0; y < image.Height(); ++y) {
         raw += '\0';
-        raw.append(reinterpret_cast<const char*>(image.Pixels().data()) + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+        raw.append(reinterpret_cast<const char*>(image.Pixels().data()) +
+                       static_cast<std::size_t>(y) * rowBytes,
+                   rowBytes);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
         return {};
     }
     packed.resize(packedSize);

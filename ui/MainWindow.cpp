@@ -2,9 +2,9 @@
 
 #include "ui/CellSketchWidget.h"
 #include "ui/Documentation.h"
+#include "ui/HelpWindow.h"
 #include "window/Form1Layout.h"
 #include "window/HelpText.h"
-#include "ui/HelpWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

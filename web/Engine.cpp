@@ -15,13 +15,13 @@
 #include "core/Application.h"
 #include "core/Forms.h"
 #include "core/Messages.h"
-#include "grid/GridFile.h"
-#include "grid/Readers.h"
 #include "explain/Explain.h"
 #include "grid/DemoGrid.h"
+#include "grid/GridFile.h"
+#include "grid/Readers.h"
+#include "web/JsonText.h"
 #include "window/Form1Layout.h"
 #include "window/HelpText.h"
-#include "web/JsonText.h"
 
 #include <emscripten/emscripten.h>
 

@@ -1,14 +1,14 @@
 #include "apps/convert/ConvertCommand.h"
 
+#include "apps/layers/PointLayerSink.h"
+#include "batch/Batch.h"
+#include "batch/ProgressLine.h"
 #include "cli/Cores.h"
+#include "cli/InputFile.h"
+#include "cli/InputOptions.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/StandardStreams.h"
-#include "batch/Batch.h"
-#include "cli/InputOptions.h"
-#include "batch/ProgressLine.h"
-#include "apps/layers/PointLayerSink.h"
-#include "cli/InputFile.h"
 #include "survey/Csv.h"
 
 #include <sys/stat.h>
@@ -420,7 +420,8 @@ int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>
         return Fail(err, problem);
     }
     std::string problem;
-    std::unique_ptr<PointLayerSink> layer = LoadPointLayerWriter(*line.Format, *line.To, line.OutputPath, problem);
+    std::unique_ptr<PointLayerSink> layer =
+        LoadPointLayerWriter(*line.Format, *line.To, line.OutputPath, problem);
     if (!layer) {
         return Fail(err, problem);
     }

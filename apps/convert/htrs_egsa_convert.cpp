@@ -1,6 +1,6 @@
 // htrs-egsa-convert: the batch converter's command line.
-#include "cli/ToolMain.h"
 #include "apps/convert/ConvertCommand.h"
+#include "cli/ToolMain.h"
 
 int main(int argc, char** argv) {
     return hte::tools::RunToolMain(argc, argv, "htrs-egsa-convert", hte::tools::ConvertMain);

@@ -17,7 +17,8 @@ std::string_view GroupHeading(SheetGroup group, Lang lang) {
     case SheetGroup::Cell:
         return Tr(lang, "Grid cell of the TM07 position", "Κελί του κανάβου της θέσης TM07");
     case SheetGroup::Nodes:
-        return Tr(lang, "Corrections at the cell's four nodes", "Διορθώσεις στους τέσσερις κόμβους του κελιού");
+        return Tr(lang, "Corrections at the cell's four nodes",
+                  "Διορθώσεις στους τέσσερις κόμβους του κελιού");
     case SheetGroup::Corrections:
         return Tr(lang, "Interpolated corrections", "Διορθώσεις από την παρεμβολή");
     }

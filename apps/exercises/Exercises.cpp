@@ -52,8 +52,8 @@ class GridWindow {
 public:
     GridWindow(const std::string& gridPath, const ToolGrid& grid)
         : window_(gridPath), app_(window_, AppOptions{".", [reader = grid.Reader](const std::string&) {
-                                       return OpenResult{ShareReader(reader)};
-                                   }}) {
+                                                          return OpenResult{ShareReader(reader)};
+                                                      }}) {
         app_.StartUp();
         app_.LoadGrid();
     }
@@ -99,8 +99,9 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
     for (int student = 1; student <= request.Count; ++student) {
         Exercise exercise;
         exercise.Student = student;
-        exercise.From = request.From ? *request.From
-                                     : WindowForms[static_cast<std::size_t>(student - 1) % WindowForms.size()];
+        exercise.From = request.From
+                            ? *request.From
+                            : WindowForms[static_cast<std::size_t>(student - 1) % WindowForms.size()];
         const Form& form = FormOf(exercise.From);
         bool drawn = false;
         for (int draw = 0; draw < MaxDraws && !drawn; ++draw) {
@@ -170,7 +171,8 @@ std::string ConvertPoints(const std::string& gridPath, hte::InputForm from,
     options.From = from;
     std::string input;
     for (const Exercise* e : points) {
-        input += std::to_string(e->Student) + "," + e->Given[0] + "," + e->Given[1] + "," + e->Given[2] + "\n";
+        input +=
+            std::to_string(e->Student) + "," + e->Given[0] + "," + e->Given[1] + "," + e->Given[2] + "\n";
     }
     std::istringstream in(input);
     std::ostringstream csv;
@@ -231,7 +233,8 @@ std::string ComputeKeys(const std::string& gridPath, const ToolGrid& grid, std::
         // The node corrections of the same conversion in the window; its cell must be the converter's.
         if (window.Run(FormOf(e.From), e.Given) != CommandOutcome::Done ||
             window.Field(Text3(0)) != row["i"] || window.Field(Text3(1)) != row["j"]) {
-            return "the window and the converter disagree on the cell of student " + std::to_string(e.Student);
+            return "the window and the converter disagree on the cell of student " +
+                   std::to_string(e.Student);
         }
         for (std::size_t k = 0; k < NodeFieldCount; ++k) {
             e.Key[FirstNodeField + k] = window.Field(Text1(static_cast<int>(k)));

@@ -1,6 +1,6 @@
-// The exercises of one sheet: a point for every student, drawn inside the grid from a seed, and its key, every
-// number of which is the one the batch converter writes for that point (and, for the four node corrections
-// that the converter does not print, the one the window shows).
+// The exercises of one sheet: a point for every student, drawn inside the grid from a seed, and its key,
+// every number of which is the one the batch converter writes for that point (and, for the four node
+// corrections that the converter does not print, the one the window shows).
 #pragma once
 
 #include "apps/exercises/ExerciseFields.h"

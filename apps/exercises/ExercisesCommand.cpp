@@ -118,7 +118,17 @@ int Fail(std::ostream& err, const std::string& problem, int status = 2) {
     return status;
 }
 
-enum LongOnly : int { GridKey = 256, CountKey, SeedKey, FromKey, LangKey, OutKey, KeyKey, HtmlKey, VersionKey };
+enum LongOnly : int {
+    GridKey = 256,
+    CountKey,
+    SeedKey,
+    FromKey,
+    LangKey,
+    OutKey,
+    KeyKey,
+    HtmlKey,
+    VersionKey
+};
 
 struct CommandLine {
     std::string Command;

@@ -26,8 +26,8 @@ std::string LineNote(const std::string& name, std::uint64_t line, std::string_vi
 std::optional<int> ReadStudent(std::string_view text) {
     int value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || text.size() > 9 || result.ec != std::errc{} || result.ptr != text.data() + text.size() ||
-        value < 1) {
+    if (text.empty() || text.size() > 9 || result.ec != std::errc{} ||
+        result.ptr != text.data() + text.size() || value < 1) {
         return std::nullopt;
     }
     return value;
@@ -54,7 +54,8 @@ bool ReadRecords(std::istream& in, const std::string& name, std::vector<TableRec
         std::string_view text = line.Text;
         if (first) {
             first = false;
-            if (const std::string problem = input::WideFormProblem(input::DetectWideForm(text)); !problem.empty()) {
+            if (const std::string problem = input::WideFormProblem(input::DetectWideForm(text));
+                !problem.empty()) {
                 error = name + ": " + problem;
                 return false;
             }
@@ -114,23 +115,29 @@ std::string ReadKey(std::istream& in, const std::string& name, KeyTable& key) {
         }
         const std::optional<int> student = ReadStudent(rec.Fields[0]);
         if (!student) {
-            return LineNote(name, rec.Line, "the student " + input::QuoteForReport(rec.Fields[0]) + " is not a number");
+            return LineNote(name, rec.Line,
+                            "the student " + input::QuoteForReport(rec.Fields[0]) + " is not a number");
         }
         KeyEntry& entry = key[*student];
         if (rec.Fields[1] == "from") {
             const Form* form = FindForm(rec.Fields[2]);
             if (form == nullptr || form->Geodetic) {
-                return LineNote(name, rec.Line, "the form " + input::QuoteForReport(rec.Fields[2]) + " is not xyz07, tm07 or tm87");
+                return LineNote(name, rec.Line,
+                                "the form " + input::QuoteForReport(rec.Fields[2]) +
+                                    " is not xyz07, tm07 or tm87");
             }
             entry.From = form->Id;
             continue;
         }
         const std::optional<std::size_t> field = FindAnswerField(rec.Fields[1]);
         if (!field || AnswerFields[*field].Name != rec.Fields[1]) {
-            return LineNote(name, rec.Line, "the field " + input::QuoteForReport(rec.Fields[1]) + " is not one of the key's");
+            return LineNote(name, rec.Line,
+                            "the field " + input::QuoteForReport(rec.Fields[1]) + " is not one of the key's");
         }
-        if (!ScaledNumber(rec.Fields[2], DecimalsOf(rec.Fields[2])) || !input::ReadFieldNumber(rec.Fields[2], false)) {
-            return LineNote(name, rec.Line, "the value " + input::QuoteForReport(rec.Fields[2]) + " is not a number");
+        if (!ScaledNumber(rec.Fields[2], DecimalsOf(rec.Fields[2])) ||
+            !input::ReadFieldNumber(rec.Fields[2], false)) {
+            return LineNote(name, rec.Line,
+                            "the value " + input::QuoteForReport(rec.Fields[2]) + " is not a number");
         }
         if (!seen.insert({*student, *field}).second) {
             return LineNote(name, rec.Line, "a second value for the same student and field");
@@ -162,8 +169,9 @@ public:
     std::optional<int> Student(std::string_view text, std::uint64_t line) {
         const std::optional<int> student = ReadStudent(text);
         if (!student || !key_.contains(*student)) {
-            notes_.push_back(LineNote(name_, line, "the student " + input::QuoteForReport(text) +
-                                                       " is not in the key; the row is not graded"));
+            notes_.push_back(LineNote(name_, line,
+                                      "the student " + input::QuoteForReport(text) +
+                                          " is not in the key; the row is not graded"));
             return std::nullopt;
         }
         return student;
@@ -172,10 +180,12 @@ public:
         if (text.empty()) {
             return;
         }
-        if (!answers_.emplace(std::pair{student, field}, AnswerText{std::string(text), decimalComma}).second) {
-            notes_.push_back(LineNote(name_, line,
-                                      input::Concat("a second answer of student ", std::to_string(student), " for ",
-                                                    AnswerFields[field].Name, "; the first one is graded")));
+        if (!answers_.emplace(std::pair{student, field}, AnswerText{std::string(text), decimalComma})
+                 .second) {
+            notes_.push_back(
+                LineNote(name_, line,
+                         input::Concat("a second answer of student ", std::to_string(student), " for ",
+                                       AnswerFields[field].Name, "; the first one is graded")));
         }
     }
     void Name(int student, std::string_view text) {
@@ -183,7 +193,9 @@ public:
             names_.emplace(student, SafeText(text));
         }
     }
-    void Note(std::uint64_t line, std::string_view reason) { notes_.push_back(LineNote(name_, line, reason)); }
+    void Note(std::uint64_t line, std::string_view reason) {
+        notes_.push_back(LineNote(name_, line, reason));
+    }
 
 private:
     const std::string& name_;
@@ -201,7 +213,8 @@ void ReadLongRows(const std::vector<TableRecord>& records, std::size_t from, Ans
     for (std::size_t r = from; r < records.size(); ++r) {
         const TableRecord& rec = records[r];
         if (rec.Fields.size() != 3) {
-            std::string reason = std::to_string(rec.Fields.size()) + " fields; a row holds student, field, value";
+            std::string reason =
+                std::to_string(rec.Fields.size()) + " fields; a row holds student, field, value";
             if (rec.Fields.size() == 4 && !rec.DecimalComma) {
                 reason += " (a decimal comma needs ';' between the fields)";
             }
@@ -218,7 +231,8 @@ void ReadLongRows(const std::vector<TableRecord>& records, std::size_t from, Ans
         }
         const std::optional<std::size_t> field = FindAnswerField(rec.Fields[1]);
         if (!field) {
-            sink.Note(rec.Line, "the field " + input::QuoteForReport(rec.Fields[1]) + " is not one of the key's");
+            sink.Note(rec.Line,
+                      "the field " + input::QuoteForReport(rec.Fields[1]) + " is not one of the key's");
             continue;
         }
         sink.Add(*student, *field, rec.Fields[2], rec.DecimalComma, rec.Line);
@@ -502,7 +516,8 @@ std::string_view VerdictWords(Verdict verdict, Lang lang) {
     return {};
 }
 
-void AppendCountsRow(std::string& out, std::string_view who, const GradeCounts& c, std::string_view mistakes) {
+void AppendCountsRow(std::string& out, std::string_view who, const GradeCounts& c,
+                     std::string_view mistakes) {
     const std::size_t percent = c.Graded == 0 ? 0 : (c.Right * 100 + c.Graded / 2) / c.Graded;
     out += "<tr><td>";
     out += who;
@@ -530,8 +545,9 @@ std::string ReportHtml(const std::vector<GradedField>& graded, const StudentName
     out += "</h1>\n<table>\n<thead><tr>";
     for (const std::string_view head : std::initializer_list<std::string_view>{
              Tr(lang, "Student", "Φοιτητής/τρια"), Tr(lang, "Right", "Σωστά"), Tr(lang, "of", "από"), "%",
-          Tr(lang, "Last digit", "Τελευταίο ψηφίο"), Tr(lang, "Sign", "Πρόσημο"), Tr(lang, "Other mistakes", "Άλλα λάθη"),
-          Tr(lang, "Missing", "Λείπουν"), Tr(lang, "Not right", "Όχι σωστά")}) {
+             Tr(lang, "Last digit", "Τελευταίο ψηφίο"), Tr(lang, "Sign", "Πρόσημο"),
+             Tr(lang, "Other mistakes", "Άλλα λάθη"), Tr(lang, "Missing", "Λείπουν"),
+             Tr(lang, "Not right", "Όχι σωστά")}) {
         out += "<th>";
         out += head;
         out += "</th>";

@@ -64,51 +64,55 @@ std::string StudentText(int student, Lang lang) {
 
 std::string GridLine(const SheetInfo& info, int student, std::size_t count) {
     std::string out = "<p class=\"note\">";
-    Cat(out, {Tr(info.Language, "Correction grid ", "Κάναβος διορθώσεων "), "<code>", EscapeHtml(info.GridName),
-              "</code> · ", Tr(info.Language, "seed ", "σπόρος "), std::to_string(info.Seed)});
+    Cat(out,
+        {Tr(info.Language, "Correction grid ", "Κάναβος διορθώσεων "), "<code>", EscapeHtml(info.GridName),
+         "</code> · ", Tr(info.Language, "seed ", "σπόρος "), std::to_string(info.Seed)});
     if (student > 0) {
         Cat(out, {" · ", Tr(info.Language, "sheet ", "φύλλο "), std::to_string(student),
                   Tr(info.Language, " of ", " από "), std::to_string(count)});
     }
     if (info.DemoGrid) {
-        Cat(out, {"<br/><span class=\"warn\">",
-                  Tr(info.Language,
-                     "SYNTHETIC demo grid: its corrections are made up for teaching, not official values.",
-                     "ΣΥΝΘΕΤΙΚΟΣ κάναβος επίδειξης: οι διορθώσεις του είναι επινοημένες, όχι επίσημες τιμές."),
-                  "</span>"});
+        Cat(out,
+            {"<br/><span class=\"warn\">",
+             Tr(info.Language,
+                "SYNTHETIC demo grid: its corrections are made up for teaching, not official values.",
+                "ΣΥΝΘΕΤΙΚΟΣ κάναβος επίδειξης: οι διορθώσεις του είναι επινοημένες, όχι επίσημες τιμές."),
+             "</span>"});
     }
     out += "</p>\n";
     return out;
 }
 
 void AppendGiven(std::string& out, const Exercise& e, Lang lang) {
-    Cat(out, {"<h2>", Tr(lang, "Given: ", "Δίνεται: "), FormCaption(e.From), "</h2>\n<table class=\"given\">\n"});
+    Cat(out,
+        {"<h2>", Tr(lang, "Given: ", "Δίνεται: "), FormCaption(e.From), "</h2>\n<table class=\"given\">\n"});
     const std::size_t first = FirstGivenField(e.From);
     for (std::size_t k = 0; k < 3; ++k) {
         const AnswerField& f = AnswerFields[first + k];
         Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
-                  "</code></td><td class=\"num\">", EscapeHtml(e.Given[k]), "</td><td class=\"unit\">", f.Unit,
-                  "</td></tr>\n"});
+                  "</code></td><td class=\"num\">", EscapeHtml(e.Given[k]), "</td><td class=\"unit\">",
+                  f.Unit, "</td></tr>\n"});
     }
     out += "</table>\n";
 }
 
 void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info, std::size_t count) {
     const Lang lang = info.Language;
-    Cat(out, {"<section class=\"page\">\n<div class=\"top\"><h1>", Title(lang), "</h1><div class=\"student\">",
-              StudentText(e.Student, lang), "</div></div>\n<p class=\"who\">",
-              Tr(lang, "Name: ______________________________ &#160; Registration no.: ______________",
-                 "Ονοματεπώνυμο: ______________________________ &#160; Αρ. μητρώου: ______________"),
-              "</p>\n<p>",
-              Tr(lang,
-                 "Convert the given point, with the correction grid named below, into every other form, as the "
-                 "program's window does, and fill in the table: each value in its unit, rounded to the "
-                 "decimals asked for. The Field column names the column of the answer file.",
-                 "Μετατρέψτε το σημείο που δίνεται, με τον κάναβο διορθώσεων που αναφέρεται παρακάτω, σε όλες "
-                 "τις άλλες μορφές, όπως το παράθυρο του προγράμματος, και συμπληρώστε τον πίνακα: κάθε τιμή "
-                 "στη μονάδα της, στρογγυλεμένη στα δεκαδικά που ζητούνται. Η στήλη «Πεδίο» είναι το όνομα της "
-                 "στήλης στο αρχείο απαντήσεων."),
-              "</p>\n"});
+    Cat(out,
+        {"<section class=\"page\">\n<div class=\"top\"><h1>", Title(lang), "</h1><div class=\"student\">",
+         StudentText(e.Student, lang), "</div></div>\n<p class=\"who\">",
+         Tr(lang, "Name: ______________________________ &#160; Registration no.: ______________",
+            "Ονοματεπώνυμο: ______________________________ &#160; Αρ. μητρώου: ______________"),
+         "</p>\n<p>",
+         Tr(lang,
+            "Convert the given point, with the correction grid named below, into every other form, as the "
+            "program's window does, and fill in the table: each value in its unit, rounded to the "
+            "decimals asked for. The Field column names the column of the answer file.",
+            "Μετατρέψτε το σημείο που δίνεται, με τον κάναβο διορθώσεων που αναφέρεται παρακάτω, σε όλες "
+            "τις άλλες μορφές, όπως το παράθυρο του προγράμματος, και συμπληρώστε τον πίνακα: κάθε τιμή "
+            "στη μονάδα της, στρογγυλεμένη στα δεκαδικά που ζητούνται. Η στήλη «Πεδίο» είναι το όνομα της "
+            "στήλης στο αρχείο απαντήσεων."),
+         "</p>\n"});
     AppendGiven(out, e, lang);
     Cat(out, {"<h2>", Tr(lang, "Compute", "Υπολογίστε"), "</h2>\n<table class=\"answers\">\n<thead><tr><th>",
               Tr(lang, "Quantity", "Μέγεθος"), "</th><th>", Tr(lang, "Field", "Πεδίο"), "</th><th>",
@@ -127,8 +131,8 @@ void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info,
             first = false;
         }
         Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
-                  "</code></td><td class=\"blank\"></td><td class=\"unit\">", f.Unit, "</td><td class=\"dec\">",
-                  DecimalsText(f.Decimals, lang), "</td></tr>\n"});
+                  "</code></td><td class=\"blank\"></td><td class=\"unit\">", f.Unit,
+                  "</td><td class=\"dec\">", DecimalsText(f.Decimals, lang), "</td></tr>\n"});
     }
     out += "</tbody>\n</table>\n";
     out += GridLine(info, e.Student, count);
@@ -144,8 +148,9 @@ void AppendKeyRows(std::string& out, const Exercise& e, Lang lang, std::initiali
             if (f.Group != group) {
                 continue;
             }
-            Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
-                      "</code></td><td class=\"num\">", EscapeHtml(e.Key[k]), f.Unit.empty() ? "" : " ", f.Unit});
+            Cat(out,
+                {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
+                 "</code></td><td class=\"num\">", EscapeHtml(e.Key[k]), f.Unit.empty() ? "" : " ", f.Unit});
             if (IsGivenField(e.From, k)) {
                 Cat(out, {" <span class=\"given-mark\">", Tr(lang, "(given)", "(δίνεται)"), "</span>"});
             }
@@ -158,8 +163,9 @@ void AppendKeyPage(std::string& out, const Exercise& e, std::string_view steps, 
     const Lang lang = info.Language;
     Cat(out, {"<section class=\"page\">\n<div class=\"top\"><h1>", Tr(lang, "Key", "Λύση"),
               "</h1><div class=\"student\">", StudentText(e.Student, lang), "</div></div>\n<p>",
-              Tr(lang, "Given ", "Δίνεται "), FormCaption(e.From), ": <code>", EscapeHtml(e.Given[0]), "</code>, <code>",
-              EscapeHtml(e.Given[1]), "</code>, <code>", EscapeHtml(e.Given[2]), "</code> m</p>\n"});
+              Tr(lang, "Given ", "Δίνεται "), FormCaption(e.From), ": <code>", EscapeHtml(e.Given[0]),
+              "</code>, <code>", EscapeHtml(e.Given[1]), "</code>, <code>", EscapeHtml(e.Given[2]),
+              "</code> m</p>\n"});
     out += "<div class=\"pair\">\n<table class=\"key\">\n";
     AppendKeyRows(out, e, lang, {SheetGroup::Xyz07, SheetGroup::Tm07, SheetGroup::Tm87, SheetGroup::Xyz87});
     out += "</table>\n<table class=\"key\">\n";
@@ -219,8 +225,9 @@ std::string WorkedSteps(const explain::GridSource& grid, const Exercise& exercis
     const std::size_t title = page.find("</h1>\n", body);
     const std::size_t heading = page.find("<h2>", body);
     const std::size_t end = page.rfind("</body>");
-    if (body == std::string_view::npos || title == std::string_view::npos || heading == std::string_view::npos ||
-        end == std::string_view::npos || title > heading || heading > end) {
+    if (body == std::string_view::npos || title == std::string_view::npos ||
+        heading == std::string_view::npos || end == std::string_view::npos || title > heading ||
+        heading > end) {
         error = "the worked steps of student " + std::to_string(exercise.Student) + " have no body to take";
         return {};
     }
@@ -232,21 +239,25 @@ std::string KeyHtml(const std::vector<Exercise>& exercises, const std::vector<st
                     std::string_view preamble, const SheetInfo& info) {
     const Lang lang = info.Language;
     std::string out = PageStart(std::string(Tr(lang, "Key: ", "Λύσεις: ")) + std::string(Title(lang)), lang);
-    Cat(out, {"<section class=\"page\">\n<div class=\"top\"><h1>", Tr(lang, "Key", "Λύσεις"), "</h1><div class=\"student\">",
-              std::to_string(exercises.size()), Tr(lang, " students", " φοιτητές/τριες"), "</div></div>\n"});
+    Cat(out, {"<section class=\"page\">\n<div class=\"top\"><h1>", Tr(lang, "Key", "Λύσεις"),
+              "</h1><div class=\"student\">", std::to_string(exercises.size()),
+              Tr(lang, " students", " φοιτητές/τριες"), "</div></div>\n"});
     out += GridLine(info, 0, exercises.size());
-    Cat(out, {"<h2>", Tr(lang, "The students' points", "Τα σημεία των φοιτητών"), "</h2>\n<table>\n<thead><tr><th>",
-              Tr(lang, "Student", "Φοιτητής/τρια"), "</th><th>", Tr(lang, "Given", "Δίνεται"), "</th><th>A</th><th>B</th><th>C</th></tr></thead>\n<tbody>\n"});
+    Cat(out, {"<h2>", Tr(lang, "The students' points", "Τα σημεία των φοιτητών"),
+              "</h2>\n<table>\n<thead><tr><th>", Tr(lang, "Student", "Φοιτητής/τρια"), "</th><th>",
+              Tr(lang, "Given", "Δίνεται"), "</th><th>A</th><th>B</th><th>C</th></tr></thead>\n<tbody>\n"});
     for (const Exercise& e : exercises) {
-        Cat(out, {"<tr><td>", std::to_string(e.Student), "</td><td>", FormCaption(e.From), "</td><td class=\"num\">",
-                  EscapeHtml(e.Given[0]), "</td><td class=\"num\">", EscapeHtml(e.Given[1]), "</td><td class=\"num\">",
-                  EscapeHtml(e.Given[2]), "</td></tr>\n"});
+        Cat(out, {"<tr><td>", std::to_string(e.Student), "</td><td>", FormCaption(e.From),
+                  "</td><td class=\"num\">", EscapeHtml(e.Given[0]), "</td><td class=\"num\">",
+                  EscapeHtml(e.Given[1]), "</td><td class=\"num\">", EscapeHtml(e.Given[2]), "</td></tr>\n"});
     }
-    Cat(out, {"</tbody>\n</table>\n<h2>", Tr(lang, "Reading the worked steps", "Πώς διαβάζονται τα βήματα"), "</h2>\n<div class=\"steps\">\n"});
+    Cat(out, {"</tbody>\n</table>\n<h2>", Tr(lang, "Reading the worked steps", "Πώς διαβάζονται τα βήματα"),
+              "</h2>\n<div class=\"steps\">\n"});
     out += preamble;
     out += "</div>\n</section>\n";
     for (std::size_t k = 0; k < exercises.size(); ++k) {
-        AppendKeyPage(out, exercises[k], k < steps.size() ? std::string_view(steps[k]) : std::string_view(), info);
+        AppendKeyPage(out, exercises[k], k < steps.size() ? std::string_view(steps[k]) : std::string_view(),
+                      info);
     }
     out += PageEnd;
     return out;

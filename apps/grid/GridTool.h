@@ -11,7 +11,8 @@ namespace hte::tools {
 // Runs the grid tool on its arguments (without the program name); in is the standard input for check.
 // Returns the exit status: 0 success, 1 some points not covered (check), 2 usage error or a file that is
 // not a valid grid.
-int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err);
 
 extern const char* const GridToolHelp;
 

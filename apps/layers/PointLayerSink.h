@@ -25,8 +25,8 @@ public:
 };
 
 // The writer of the format's point layer at target, from the module beside the program
-// (<program's folder>/../LIBDIR/htrs-egsa/htrs-egsa-point-layer.so); nullptr, with the reason in problem, when
-// the module or GDAL's library cannot be loaded.
+// (<program's folder>/../LIBDIR/htrs-egsa/htrs-egsa-point-layer.so); nullptr, with the reason in problem,
+// when the module or GDAL's library cannot be loaded.
 std::unique_ptr<PointLayerSink> LoadPointLayerWriter(const LayerFormat& format, InputForm to,
                                                      const std::string& target, std::string& problem);
 

@@ -1,16 +1,16 @@
 // The batch converter: the window's values, statuses, exit codes, nothing lost, threads, round trip and
 // geodetic columns, on small grids written by the tests.
-#include "batch/Batch.h"
 #include "apps/convert/ConvertCommand.h"
+#include "batch/Batch.h"
 
 #include "core/Application.h"
 #include "core/Messages.h"
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
+#include "survey/Csv.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolRun.h"
-#include "survey/Csv.h"
 
 #include <gtest/gtest.h>
 

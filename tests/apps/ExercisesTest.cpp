@@ -91,7 +91,8 @@ std::string UnbalancedTag(const std::string& html) {
         }
         const bool closing = !tag.empty() && tag.front() == '/';
         std::string name = tag.substr(closing ? 1 : 0, tag.find_first_of(" \t\n") - (closing ? 1 : 0));
-        if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) {
+        if (name.empty() ||
+            name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) {
             return "a bad tag <" + tag + ">";
         }
         if (name == "meta" || name == "br") {
@@ -100,7 +101,8 @@ std::string UnbalancedTag(const std::string& html) {
         if (!closing) {
             open.push_back(name);
         } else if (open.empty() || open.back() != name) {
-            return "</" + name + "> closes " + (open.empty() ? std::string("nothing") : "<" + open.back() + ">");
+            return "</" + name + "> closes " +
+                   (open.empty() ? std::string("nothing") : "<" + open.back() + ">");
         } else {
             open.pop_back();
         }
@@ -113,8 +115,8 @@ protected:
     // make into dir (created, with a folder above it that does not exist yet).
     ToolResult Make(const std::string& dir, const std::string& seed, const std::string& from = "mixed",
                     const std::string& count = "6", const std::string& lang = "el") {
-        return RunExercises({"make", "--grid", grid_, "--count", count, "--seed", seed, "--from", from, "--lang",
-                             lang, "--out", dir});
+        return RunExercises({"make", "--grid", grid_, "--count", count, "--seed", seed, "--from", from,
+                             "--lang", lang, "--out", dir});
     }
     test::TempDir out_;
 };
@@ -134,7 +136,8 @@ TEST_F(ExercisesTest, KeyNumbersAreTheConvertersForTheSheetsPoints) {
         for (std::size_t k = 0; k < 3; ++k) {
             line += fields.at(std::string(ex::AnswerFields[first + k].Name)) + (k < 2 ? "," : "\n");
         }
-        const ToolResult converted = test::RunTool(ConvertMain, {"--grid", grid_, "--from", from, "-q"}, line);
+        const ToolResult converted =
+            test::RunTool(ConvertMain, {"--grid", grid_, "--from", from, "-q"}, line);
         ASSERT_EQ(converted.Status, 0) << converted.Err;
         const std::vector<std::string> csv = test::Lines(converted.Out);
         ASSERT_EQ(csv.size(), 2U);
@@ -168,27 +171,28 @@ TEST_F(ExercisesTest, KeyNumbersAreTheConvertersForTheSheetsPoints) {
     EXPECT_EQ(forms, (std::set<std::string>{"tm07", "tm87", "xyz07"}));
 }
 
-// On a grid of 3 rows and 4 columns of nodes every point lies in one of its 2 x 3 cells, never on the last row
-// or column of nodes, whatever the form it is given in, and the node corrections are that cell's codes.
+// On a grid of 3 rows and 4 columns of nodes every point lies in one of its 2 x 3 cells, never on the last
+// row or column of nodes, whatever the form it is given in, and the node corrections are that cell's codes.
 TEST(ExercisesSmallGrid, EveryPointLiesInACellWhoseFourNodesExist) {
     test::TempDir dir;
     const std::string grid = dir.File("small.dne");
     test::WriteGrid(grid, test::SmallGridHeader(), test::SmallGridCodes);
     for (const char* from : {"tm07", "tm87", "xyz07"}) {
         const std::string out = dir.File(from);
-        const ToolResult r =
-            RunExercises({"make", "--grid", grid, "--count", "40", "--seed", "3", "--from", from, "--out", out});
+        const ToolResult r = RunExercises(
+            {"make", "--grid", grid, "--count", "40", "--seed", "3", "--from", from, "--out", out});
         ASSERT_EQ(r.Status, 0) << r.Err;
         std::set<std::pair<int, int>> cells;
         for (const auto& [student, fields] : ReadKeyRows(out + "/key.csv")) {
             const int i = std::atoi(fields.at("i").c_str());
             const int j = std::atoi(fields.at("j").c_str());
-            ASSERT_TRUE(i >= 1 && i <= 2 && j >= 1 && j <= 3) << from << " student " << student << ": " << i
-                                                               << ", " << j;
+            ASSERT_TRUE(i >= 1 && i <= 2 && j >= 1 && j <= 3)
+                << from << " student " << student << ": " << i << ", " << j;
             cells.insert({i, j});
-            EXPECT_NEAR(std::atof(fields.at("dE_NE").c_str()), test::SmallGridCodes(i + 1, j + 1).DeCode / 1e4,
+            EXPECT_NEAR(std::atof(fields.at("dE_NE").c_str()),
+                        test::SmallGridCodes(i + 1, j + 1).DeCode / 1e4, 1e-9);
+            EXPECT_NEAR(std::atof(fields.at("dN_SE").c_str()), test::SmallGridCodes(i, j + 1).DnCode / 1e4,
                         1e-9);
-            EXPECT_NEAR(std::atof(fields.at("dN_SE").c_str()), test::SmallGridCodes(i, j + 1).DnCode / 1e4, 1e-9);
         }
         EXPECT_EQ(cells.size(), 6U) << from; // 40 points reach all six cells
     }
@@ -238,17 +242,27 @@ TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {
     };
     using V = ex::Verdict;
     const Case cases[] = {
-        {"476543.210", "476543.210", false, V::Right},  {"476543.210", "476543.21", false, V::Right},
-        {"476543.210", "476543.2104", false, V::Right}, {"476543.210", "476543,21", true, V::Right},
+        {"476543.210", "476543.210", false, V::Right},
+        {"476543.210", "476543.21", false, V::Right},
+        {"476543.210", "476543.2104", false, V::Right},
+        {"476543.210", "476543,21", true, V::Right},
         {"476543.210", "476543.2105", false, V::LastDigit}, // rounds half away to .211
-        {"476543.210", "476543.219", false, V::LastDigit}, {"476543.210", "476543.209", false, V::LastDigit},
-        {"476543.210", "-476543.210", false, V::Sign},      {"476543.210", "476543.310", false, V::Wrong},
-        {"476543.210", "476543.2", false, V::Wrong},        {"476543.210", "476543,21", false, V::NotANumber},
-        {"476543.210", "4765x", false, V::NotANumber},      {"476543.210", "", false, V::Missing},
-        {".0374", "0.0374", false, V::Right},               {"-.1750", "-0.175", false, V::Right},
-        {"-.1750", "0.1750", false, V::Sign},               {".0374", "0.0375", false, V::LastDigit},
-        {"0.000", "-0.0004", false, V::Right},              {"214", "214", false, V::Right},
-        {"214", "213", false, V::LastDigit},                {"214", "241", false, V::Wrong},
+        {"476543.210", "476543.219", false, V::LastDigit},
+        {"476543.210", "476543.209", false, V::LastDigit},
+        {"476543.210", "-476543.210", false, V::Sign},
+        {"476543.210", "476543.310", false, V::Wrong},
+        {"476543.210", "476543.2", false, V::Wrong},
+        {"476543.210", "476543,21", false, V::NotANumber},
+        {"476543.210", "4765x", false, V::NotANumber},
+        {"476543.210", "", false, V::Missing},
+        {".0374", "0.0374", false, V::Right},
+        {"-.1750", "-0.175", false, V::Right},
+        {"-.1750", "0.1750", false, V::Sign},
+        {".0374", "0.0375", false, V::LastDigit},
+        {"0.000", "-0.0004", false, V::Right},
+        {"214", "214", false, V::Right},
+        {"214", "213", false, V::LastDigit},
+        {"214", "241", false, V::Wrong},
         {"2.5e3", "2500", false, V::Right},
     };
     for (const Case& c : cases) {
@@ -264,7 +278,8 @@ TEST_F(ExercisesTest, GradingPerfectAnswersOneWrongDigitAndAMissingRow) {
     const std::string perfect = PerfectAnswers(key);
     const std::size_t graded = 3 * (ex::AnswerFields.size() - 3);
 
-    const ToolResult full = RunExercises({"grade", "--key", keyPath, "--html", dir + "/report.html"}, perfect);
+    const ToolResult full =
+        RunExercises({"grade", "--key", keyPath, "--html", dir + "/report.html"}, perfect);
     EXPECT_EQ(full.Status, 0) << full.Err;
     EXPECT_EQ(test::Lines(full.Out).size(), graded + 1);
     EXPECT_EQ(full.Out.find(",wrong\n"), std::string::npos);
@@ -294,8 +309,10 @@ TEST_F(ExercisesTest, GradingPerfectAnswersOneWrongDigitAndAMissingRow) {
                                line.substr(line.rfind(',') + 1));
         }
     }
-    EXPECT_EQ(notRight, (std::vector<std::string>{"student,field result", "2,E87 last-digit", "3,dN missing"}));
-    EXPECT_NE(wrong.Err.find("1 last digit, 0 sign, 0 other mistakes, 1 missing"), std::string::npos) << wrong.Err;
+    EXPECT_EQ(notRight,
+              (std::vector<std::string>{"student,field result", "2,E87 last-digit", "3,dN missing"}));
+    EXPECT_NE(wrong.Err.find("1 last digit, 0 sign, 0 other mistakes, 1 missing"), std::string::npos)
+        << wrong.Err;
 }
 
 TEST_F(ExercisesTest, WideAnswersFromAGreekSpreadsheet) {
@@ -351,7 +368,8 @@ TEST_F(ExercisesTest, RowsTheKeyDoesNotHaveAreReportedNotGraded) {
     const std::string answers = "7,E87,1\n1,E88,1\n1,E87,1,5\n1,E87," + key.at(1).at("E87") + "\n1,E87,2\n";
     const ToolResult r = RunExercises({"grade", "--key", dir + "/key.csv"}, answers);
     EXPECT_EQ(r.Status, 1);
-    EXPECT_NE(r.Err.find("standard input line 1: the student '7' is not in the key"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("standard input line 1: the student '7' is not in the key"), std::string::npos)
+        << r.Err;
     EXPECT_NE(r.Err.find("line 2: the field 'E88' is not one of the key's"), std::string::npos);
     EXPECT_NE(r.Err.find("line 3: 4 fields; a row holds student, field, value (a decimal comma needs ';'"),
               std::string::npos);

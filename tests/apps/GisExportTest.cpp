@@ -1,7 +1,7 @@
 // The grid tool's GIS outputs: the .prj file beside an ASCII raster, and the two-band GeoTIFF file where the
 // build has GDAL (or the refusal where it has not; the file read back is in tests/gis).
-#include "render/GeoTiff.h"
 #include "apps/grid/GridTool.h"
+#include "render/GeoTiff.h"
 #include "render/Tm07Wkt.h"
 
 #include "tests/support/GridFixture.h"

@@ -1,11 +1,11 @@
 // The grid tool on grids written by the tests: info, export, check, render and the demo grid.
 #include "apps/grid/GridTool.h"
 
+#include "apps/convert/ConvertCommand.h"
+#include "grid/DemoGrid.h"
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
-#include "apps/convert/ConvertCommand.h"
-#include "grid/DemoGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +133,9 @@ std::vector<std::string> Cells(const std::string& row) {
     return cells;
 }
 
-// Each row of the check must be what the full conversion of the same line shows in those columns (ok written as covered), with the same reports: for every input form, over points
-// inside the grid, on its last node row and column, just outside, far outside, and lines that stop early.
+// Each row of the check must be what the full conversion of the same line shows in those columns (ok written
+// as covered), with the same reports: for every input form, over points inside the grid, on its last node row
+// and column, just outside, far outside, and lines that stop early.
 TEST_F(GridToolTest, CheckRowsAreTheConversionsCellColumnsForEveryForm) {
     const std::string tm07 = "id,E,N,H\n"
                              "in,403500,2102500,10\n"

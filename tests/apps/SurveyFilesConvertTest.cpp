@@ -3,14 +3,14 @@
 // Z or TM87 E, N, H they turn into; the output for Greek spreadsheets reads back through our own reader; the
 // record on standard error names the demo grid.
 #include "apps/convert/ConvertCommand.h"
-#include "grid/DemoGrid.h"
 #include "apps/grid/GridTool.h"
-#include "survey/FieldSplitter.h"
 #include "batch/GridNotice.h"
+#include "grid/DemoGrid.h"
+#include "survey/FieldSplitter.h"
 
+#include "tests/support/DemoGridSuite.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
-#include "tests/support/DemoGridSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -448,7 +448,8 @@ const EdgeCase EdgeCases[] = {
      {"line 3:", "line 5:"}},
     {"a stray quote that a later line seems to close",
      {"--from", "tm87"},
-     "P1,\"stray,476543.210,4205432.100,150\nP2,476543.210,4205432.100,150\nP3,\"x\"y,476543.210,4205432.100,150\n"
+     "P1,\"stray,476543.210,4205432.100,150\nP2,476543.210,4205432.100,150\nP3,\"x\"y,476543.210,4205432.100,"
+     "150\n"
      "P4,476543.210,4205432.100,150\n",
      1,
      {"|bad-input", "P2|ok", "|bad-input", "P4|ok"},

@@ -2,9 +2,9 @@
 // invalid UTF-8, NUL bytes, CRLF line ends, comments and points outside the grid gives exactly one CSV row
 // per input point, in input order, each with its status, and a "line N:" report for each point that is not
 // ok. The same input through four workers gives the same bytes.
-#include "tests/support/GridFixture.h"
-#include "batch/Batch.h"
 #include "apps/convert/ConvertCommand.h"
+#include "batch/Batch.h"
+#include "tests/support/GridFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "batch/ProgressLine.h"
 #include "batch/RunSummary.h"
 
-#include "grid/GridFile.h"
-#include "tests/support/GridFixture.h"
 #include "apps/grid/GridTool.h"
 #include "grid/DemoGrid.h"
+#include "grid/GridFile.h"
+#include "tests/support/GridFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The tools' output files: an output that is one of the run's own files is refused, a run that cannot start
 // or fails leaves an existing output as it was, and a completed run replaces it.
+#include "cli/OutputFile.h"
 #include "apps/convert/ConvertCommand.h"
 #include "apps/grid/GridTool.h"
 #include "batch/Batch.h"
-#include "cli/OutputFile.h"
 
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
@@ -335,7 +335,7 @@ TEST_F(OutputFileTest, AnOutputThatIsAnOpenStreamOrASocketIsWrittenInPlace) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 1), 0);
     const Result socketed = Convert(args(socketPath)); // connected, written and closed before the accept
-    ASSERT_EQ(socketed.Status, 1) << socketed.Err; // else nothing connected, and accept would wait
+    ASSERT_EQ(socketed.Status, 1) << socketed.Err;     // else nothing connected, and accept would wait
     const int connection = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(connection, 0);
     EXPECT_EQ(ReadAll(connection), dash.Out);

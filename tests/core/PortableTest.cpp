@@ -158,8 +158,8 @@ void ExpectSameShortest(double value) {
         const auto s = general ? std::to_chars(byStd.data(), byStd.data() + byStd.size(), value)
                                : std::to_chars(byStd.data(), byStd.data() + byStd.size(), value,
                                                std::chars_format::fixed);
-        const auto f = portable::fallback::ToCharsShortest(byFallback.data(), byFallback.data() + byFallback.size(),
-                                                           value, general);
+        const auto f = portable::fallback::ToCharsShortest(
+            byFallback.data(), byFallback.data() + byFallback.size(), value, general);
         ASSERT_EQ(f.ec, s.ec) << value;
         EXPECT_EQ(std::string(byFallback.data(), f.ptr), std::string(byStd.data(), s.ptr))
             << (general ? "general" : "fixed") << " bits " << std::hex << Bits(value);
@@ -167,10 +167,32 @@ void ExpectSameShortest(double value) {
 }
 
 TEST(PortableTest, ShortestWritingAgreesWithTheStandardCall) {
-    for (const double v : {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 2000.0, 400000.0, 476543.21, 4205432.1, 1e15, 1e16,
-                           123456789012345678.0, 1e-5, 1e-6, 1.5e-7, 5e-324, 1.7976931348623157e308, 1e22,
-                           1e23, 9007199254740993.0, 0.30000000000000004, 100.0, 1e21,
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    for (const double v : {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           0.1,
+                           0.5,
+                           2000.0,
+                           400000.0,
+                           476543.21,
+                           4205432.1,
+                           1e15,
+                           1e16,
+                           123456789012345678.0,
+                           1e-5,
+                           1e-6,
+                           1.5e-7,
+                           5e-324,
+                           1.7976931348623157e308,
+                           1e22,
+                           1e23,
+                           9007199254740993.0,
+                           0.30000000000000004,
+                           100.0,
+                           1e21,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()}) {
         ExpectSameShortest(v);
     }

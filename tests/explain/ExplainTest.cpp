@@ -512,7 +512,8 @@ TEST_F(ExplainTest, HtmlIsWellFormedAndLinksIntoTheFormulas) {
             int links = 0;
             for (auto it = std::sregex_iterator(r.Text.begin(), r.Text.end(), link);
                  it != std::sregex_iterator(); ++it, ++links) {
-                // The formulas as the page installed beside formulas.md, which a browser opens at the section.
+                // The formulas as the page installed beside formulas.md, which a browser opens at the
+                // section.
                 EXPECT_EQ((*it)[1].str(), lang == Lang::El ? "/usr/share/doc/htrs-egsa/el/formulas.html"
                                                            : "/usr/share/doc/htrs-egsa/formulas.html");
                 const std::string anchor = "<a id=\"" + (*it)[2].str() + "\"></a>";

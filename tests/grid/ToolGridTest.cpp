@@ -2,12 +2,12 @@
 // and with one set of rules and English reasons for every command that reads a grid.
 #include "grid/ToolGrid.h"
 
+#include "apps/convert/ConvertCommand.h"
+#include "apps/grid/GridTool.h"
+#include "batch/Batch.h"
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
-#include "batch/Batch.h"
-#include "apps/convert/ConvertCommand.h"
-#include "apps/grid/GridTool.h"
 
 #include <gtest/gtest.h>
 

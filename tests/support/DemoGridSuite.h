@@ -1,9 +1,9 @@
 // A test suite over the synthetic demo grid, written once for the whole suite into a folder of its own.
 #pragma once
 
-#include "tests/support/GridFixture.h"
 #include "apps/grid/GridTool.h"
 #include "grid/DemoGrid.h"
+#include "tests/support/GridFixture.h"
 
 #include <gtest/gtest.h>
 

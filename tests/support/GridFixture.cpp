@@ -47,15 +47,19 @@ void WriteGrid(const std::string& path, const GridHeader& header,
     if (extraBytes >= 0) {
         bytes.append(static_cast<std::size_t>(extraBytes), '\0');
     } else {
-        bytes.resize(bytes.size() - std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(-extraBytes)));
+        bytes.resize(bytes.size() -
+                     std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(-extraBytes)));
     }
     WriteBytes(path, bytes);
 }
 
-GridHeader SmallGridHeader() { return GridHeader{3, 4, 2000.0, 2100000.0, 400000.0}; }
+GridHeader SmallGridHeader() {
+    return GridHeader{3, 4, 2000.0, 2100000.0, 400000.0};
+}
 
 NodeCodes SmallGridCodes(int row, int col) {
-    return NodeCodes{static_cast<std::int16_t>(-(10 * row + col)), static_cast<std::int16_t>(100 * row + col)};
+    return NodeCodes{static_cast<std::int16_t>(-(10 * row + col)),
+                     static_cast<std::int16_t>(100 * row + col)};
 }
 
 } // namespace hte::test

@@ -3,8 +3,8 @@
 #include "survey/FieldSplitter.h"
 
 #include "core/NumberText.h"
-#include "survey/LineReader.h"
 #include "survey/ColumnList.h"
+#include "survey/LineReader.h"
 
 #include <gtest/gtest.h>
 

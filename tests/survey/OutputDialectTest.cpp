@@ -2,9 +2,9 @@
 // written for a Greek spreadsheet and read back by our own input splitter.
 #include "survey/OutputDialect.h"
 
-#include "tests/support/GridFixture.h"
 #include "batch/Batch.h"
 #include "survey/FieldSplitter.h"
+#include "tests/support/GridFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 
 #include "core/Application.h"
 #include "core/MemoryWindow.h"
-#include "tests/support/GridFixture.h"
-#include "tests/support/DemoGridSuite.h"
-#include "survey/LineReader.h"
 #include "grid/DemoGrid.h"
+#include "survey/LineReader.h"
+#include "tests/support/DemoGridSuite.h"
+#include "tests/support/GridFixture.h"
 
 #include <gtest/gtest.h>
 

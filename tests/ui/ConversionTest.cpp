@@ -7,8 +7,8 @@
 #include "tests/support/RecordingWindow.h"
 #include "tests/ui/ModalDriver.h"
 #include "ui/CellSketchWidget.h"
-#include "window/HelpText.h"
 #include "ui/MainWindow.h"
+#include "window/HelpText.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 #include "tests/support/GridFixture.h"
 #include "tests/ui/ModalDriver.h"
 #include "ui/Documentation.h"
-#include "window/HelpText.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
+#include "window/HelpText.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // state at start, the fit of the chosen font, Enter in a field, and the file dialog's filter.
 #include "tests/ui/ModalDriver.h"
 #include "ui/CellSketchWidget.h"
-#include "window/HelpText.h"
 #include "ui/MainWindow.h"
+#include "window/HelpText.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 // width for the title bar and its plain OK button.
 #include "tests/support/GridFixture.h"
 #include "tests/ui/ModalDriver.h"
-#include "window/HelpText.h"
 #include "ui/MainWindow.h"
+#include "window/HelpText.h"
 
 #include <QApplication>
 #include <QLabel>
