@@ -1,5 +1,6 @@
 #include "apps/layers/LayerFormats.h"
 
+#include "core/Forms.h"
 #include "render/Tm07Wkt.h"
 
 #include <cpl_error.h>
@@ -22,23 +23,23 @@ std::string Lower(std::string_view text) {
 
 // The name of a layer form as --from gives it, and what its coordinates are, for messages.
 struct FormText {
-    const char* Name;
+    std::string_view Name;
     const char* Words;
 };
 FormText TextOf(InputForm form) {
     switch (form) {
     case InputForm::Tm07:
-        return {"tm07", "projected TM07 E, N"};
+        return {FormOf(form).Name, "projected TM07 E, N"};
     case InputForm::Tm87:
-        return {"tm87", "projected TM87 E, N"};
+        return {FormOf(form).Name, "projected TM87 E, N"};
     case InputForm::Geo07:
-        return {"geo07", "HTRS07 latitude and longitude"};
+        return {FormOf(form).Name, "HTRS07 latitude and longitude"};
     case InputForm::Geo87:
-        return {"geo87", "EGSA-87 latitude and longitude"};
+        return {FormOf(form).Name, "EGSA-87 latitude and longitude"};
     case InputForm::Xyz07:
         break;
     }
-    return {"xyz07", "HTRS07 X, Y, Z"};
+    return {FormOf(InputForm::Xyz07).Name, "HTRS07 X, Y, Z"};
 }
 
 // Which of the two frames a datum name belongs to: 87 for EGSA-87 (GGRS87), 7 for HTRS07 and the frames
@@ -99,7 +100,7 @@ std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm fo
     const char* name = srs.GetName();
     const std::string described = name != nullptr && *name != '\0' ? std::string(" (") + name + ")" : "";
     const std::string takes =
-        std::string(", but --from ") + TextOf(form).Name + " takes " + TextOf(form).Words;
+        std::string(", but --from ") + std::string(TextOf(form).Name) + " takes " + TextOf(form).Words;
     const bool wantProjected = !IsGeographic(form);
     if (srs.IsGeocentric() || srs.IsVertical() || srs.IsLocal()) {
         return "its spatial reference" + described + " is not a projected or geographic system" + takes;

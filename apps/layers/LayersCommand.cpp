@@ -6,6 +6,7 @@
 #include "cli/Cores.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
+#include "core/ShortestText.h"
 #include "survey/Csv.h"
 
 #include <gdal_priv.h>
@@ -237,12 +238,6 @@ int LabelField(OGRFeatureDefn& definition) {
     return -1;
 }
 
-std::string Shortest(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
-}
-
 struct LayerCounts {
     std::uint64_t Read = 0;
     std::uint64_t Written = 0;
@@ -364,8 +359,8 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
             std::string(Program) + ": layer " + layerName + ", feature " + std::to_string(feature.GetFID());
         if (transformation.FailedVertex() != 0) {
             outcome.Report += ", vertex " + std::to_string(transformation.FailedVertex()) + " (" +
-                              Shortest(transformation.FailedX()) + ", " + Shortest(transformation.FailedY()) +
-                              "): " + transformation.Reason();
+                              ShortestText(transformation.FailedX()) + ", " +
+                              ShortestText(transformation.FailedY()) + "): " + transformation.Reason();
         } else {
             outcome.Report += ": " + messages_.Failure("GDAL could not carry the geometry through");
         }

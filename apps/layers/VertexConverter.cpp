@@ -1,6 +1,7 @@
 #include "apps/layers/VertexConverter.h"
 
 #include "batch/Batch.h"
+#include "core/ShortestText.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +18,7 @@ namespace {
 // Shortest text that reads back as the same double: the engine reads exactly the number of the layer.
 void AppendExact(std::string& out, double value) {
     std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    out += ShortestTextTo(value, buffer);
 }
 
 } // namespace
