@@ -38,11 +38,11 @@ struct Block {
     std::string Out;
     std::string Err;
     bool AllOk = true;
-    input::RunCounts Counts;
+    survey::RunCounts Counts;
     UnsafeByte NotUtf8;          // the first line of the block with a byte that is not UTF-8, or a NUL
     std::uint64_t BytesRead = 0; // input bytes up to the end of the block
     bool StartsGroup = false;    // the first block of a group (below)
-    input::FileDelimiter Delimiter = input::FileDelimiter::PerRecord; // the file's, once chosen
+    survey::FileDelimiter Delimiter = survey::FileDelimiter::PerRecord; // the file's, once chosen
 };
 
 // Records are read in groups of 4096 records, or fewer when their text reaches 1 MiB (a record that spans
@@ -67,9 +67,10 @@ struct InputState {
     bool EncodingChecked = false;
     bool SeenContent = false;
     bool DelimiterChosen = false;
-    input::WideForm Wide = input::WideForm::None; // the input is UTF-16 or UTF-32 text: nothing is converted
-    input::RecordAssembler Records;               // records whose quoted fields span lines
-    std::deque<PendingLine> Pending;              // lines to read again, before the next of the input
+    survey::WideForm Wide =
+        survey::WideForm::None;      // the input is UTF-16 or UTF-32 text: nothing is converted
+    survey::RecordAssembler Records; // records whose quoted fields span lines
+    std::deque<PendingLine> Pending; // lines to read again, before the next of the input
     std::uint64_t HeaderLine = 0;
     UnsafeByte HeaderNotUtf8; // where the header holds a byte that is not UTF-8, or a NUL (UnsafeByteIn)
     std::uint64_t BlankLines = 0;
@@ -78,11 +79,11 @@ struct InputState {
     std::size_t GroupBytes = 0;
 };
 
-bool HoldsValue(const BatchOptions& options, const input::RecordFields& fields) {
-    const input::InputKind kind = InputKindOf(options.From);
+bool HoldsValue(const BatchOptions& options, const survey::RecordFields& fields) {
+    const survey::InputKind kind = InputKindOf(options.From);
     const bool comma = fields.DecimalComma();
-    return !input::IsHeaderRecord(fields,
-                                  [&](std::string_view f) { return input::IsValueOf(kind, f, comma); });
+    return !survey::IsHeaderRecord(fields,
+                                   [&](std::string_view f) { return survey::IsValueOf(kind, f, comma); });
 }
 
 // What the first data record of a file says: whether it is a header (no field a value), and the delimiter
@@ -90,24 +91,24 @@ bool HoldsValue(const BatchOptions& options, const input::RecordFields& fields) 
 // field "FENCE;GATE" in a ',' file) is data, and the file's delimiter is ','.
 struct FirstRecord {
     bool Header = false;
-    input::FileDelimiter Delimiter = input::FileDelimiter::PerRecord;
+    survey::FileDelimiter Delimiter = survey::FileDelimiter::PerRecord;
 };
 FirstRecord ReadFirstRecord(const BatchOptions& options, std::string_view text) {
-    input::RecordFields fields;
-    input::SplitRecord(text, input::SplitRules{input::FileDelimiter::PerRecord, options.InputDecimalComma},
-                       fields);
+    survey::RecordFields fields;
+    survey::SplitRecord(text, survey::SplitRules{survey::FileDelimiter::PerRecord, options.InputDecimalComma},
+                        fields);
     if (HoldsValue(options, fields)) {
-        return {false, input::FileDelimiterOf(fields)};
+        return {false, survey::FileDelimiterOf(fields)};
     }
-    if (fields.Sep == input::Separator::Semicolon && !options.InputDecimalComma &&
+    if (fields.Sep == survey::Separator::Semicolon && !options.InputDecimalComma &&
         text.find(',') != std::string_view::npos) {
-        input::RecordFields commas;
-        input::SplitRecord(text, input::SplitRules{input::FileDelimiter::Comma, false}, commas);
+        survey::RecordFields commas;
+        survey::SplitRecord(text, survey::SplitRules{survey::FileDelimiter::Comma, false}, commas);
         if (HoldsValue(options, commas)) {
-            return {false, input::FileDelimiter::Comma};
+            return {false, survey::FileDelimiter::Comma};
         }
     }
-    return {true, input::FileDelimiterOf(fields)};
+    return {true, survey::FileDelimiterOf(fields)};
 }
 
 void AddEntry(Block& block, std::uint64_t number, std::string_view text, bool tooLong) {
@@ -143,9 +144,9 @@ void TakeRecord(const BatchOptions& options, InputState& state, Block& block, st
 
 // Takes a record that the assembler completed or refused into the block; nothing while it waits for more.
 void TakeAssembled(const BatchOptions& options, InputState& state, Block& block, std::ostream& err,
-                   input::RecordAssembler::State result) {
-    using State = input::RecordAssembler::State;
-    const input::RecordAssembler& records = state.Records;
+                   survey::RecordAssembler::State result) {
+    using State = survey::RecordAssembler::State;
+    const survey::RecordAssembler& records = state.Records;
     if (result == State::Refused) {
         state.SeenContent = true;
         block.Lines.push_back({records.FirstLine(), block.Text.size(), 0, false, true});
@@ -187,7 +188,7 @@ bool NextLine(LineReader& reader, InputState& state, LineReader::Line& line, std
 // first line is refused and the lines after it are read again on their own.
 bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& state, Block& block,
                std::ostream& err) {
-    using State = input::RecordAssembler::State;
+    using State = survey::RecordAssembler::State;
     block.Text.clear();
     block.Lines.clear();
     block.Refusals.clear();
@@ -210,13 +211,13 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
         }
         if (!state.EncodingChecked && !line.Text.empty()) {
             state.EncodingChecked = true;
-            state.Wide = input::DetectWideForm(line.Text);
-            if (state.Wide != input::WideForm::None) {
+            state.Wide = survey::DetectWideForm(line.Text);
+            if (state.Wide != survey::WideForm::None) {
                 return false;
             }
         }
         if (line.Number == 1) {
-            input::StripUtf8Bom(line.Text);
+            survey::StripUtf8Bom(line.Text);
         }
         if (state.Records.Open()) {
             if (line.TooLong) {
@@ -231,7 +232,7 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
             continue;
         }
         if (!line.TooLong && IsSkippedLine(line.Text)) {
-            const std::string_view t = input::TrimBlanks(line.Text);
+            const std::string_view t = survey::TrimBlanks(line.Text);
             state.BlankLines += t.empty() ? 1 : 0;
             continue;
         }
@@ -255,7 +256,7 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
     return !block.Lines.empty();
 }
 
-void Count(input::RunCounts& counts, PointStatus status, bool twoD) {
+void Count(survey::RunCounts& counts, PointStatus status, bool twoD) {
     ++counts.Read;
     switch (status) {
     case PointStatus::Ok:
@@ -298,7 +299,7 @@ void ConvertBlock(PointEngine& engine, Block& block) {
     block.AllOk = block.AllOk && block.NotUtf8.Line == 0;
 }
 
-void Add(input::RunCounts& total, const input::RunCounts& block) {
+void Add(survey::RunCounts& total, const survey::RunCounts& block) {
     total.Read += block.Read;
     total.Ok += block.Ok;
     total.OutOfGrid += block.OutOfGrid;
@@ -365,8 +366,8 @@ std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& opti
                                                         std::ostream& err) {
     const int threads = options.Threads < 1 ? 1 : options.Threads;
     if (!options.Quiet) {
-        err << input::GridStartLine(options.Program, MessageText(options.GridPath), grid.Header,
-                                    IsDemoGrid(*grid.Reader));
+        err << survey::GridStartLine(options.Program, MessageText(options.GridPath), grid.Header,
+                                     IsDemoGrid(*grid.Reader));
     }
     std::vector<std::unique_ptr<PointEngine>> engines;
     for (int k = 0; k < threads; ++k) {
@@ -394,10 +395,10 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     LineReader reader(in);
     InputState state;
     bool allOk = true;
-    input::RunCounts counts;
+    survey::RunCounts counts;
     bool notedUtf8 = false;
-    input::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
-                                 input::ProgressLine::Clock::now());
+    survey::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
+                                  survey::ProgressLine::Clock::now());
     HeldReports held;
     const auto write = [&](Block& block) {
         Write(out, block.Out);
@@ -419,7 +420,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
         allOk = block.AllOk && allOk;
         Add(counts, block.Counts);
         const std::string drawn =
-            progress.Update(counts.Read, block.BytesRead, input::ProgressLine::Clock::now());
+            progress.Update(counts.Read, block.BytesRead, survey::ProgressLine::Clock::now());
         err.write(drawn.data(), static_cast<std::streamsize>(drawn.size()));
         if (!drawn.empty()) {
             err.flush();
@@ -431,11 +432,11 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     // The first block is read before anything is written, so that an input in another encoding leaves the
     // output empty.
     const auto wide = [&] {
-        err << options.Program << ": " << input::WideFormProblem(state.Wide) << "\n";
+        err << options.Program << ": " << survey::WideFormProblem(state.Wide) << "\n";
         return 2;
     };
     bool more = ReadBlock(options, reader, state, pool.Fill(), err);
-    if (state.Wide != input::WideForm::None) {
+    if (state.Wide != survey::WideForm::None) {
         return wide();
     }
     if (state.HeaderNotUtf8.Line != 0) {
@@ -463,14 +464,14 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
         err << options.Program << ": cannot read the input\n";
         return 2;
     }
-    if (state.Wide != input::WideForm::None) {
+    if (state.Wide != survey::WideForm::None) {
         return wide(); // found after blank lines that filled the first block
     }
     if (!options.Quiet) {
         counts.HeaderLine = state.HeaderLine;
         counts.BlankLines = state.BlankLines;
-        err << input::SummaryLine(options.Program, counts,
-                                  options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
+        err << survey::SummaryLine(options.Program, counts,
+                                   options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
     }
     return allOk ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include <array>
 #include <charconv>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::string GridStartLine(std::string_view program, std::string_view path, const
     return line;
 }
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

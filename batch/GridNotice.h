@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 // "PROGRAM: grid PATH: 401 rows x 491 columns, 2000 m apart; TM07 E 40000 to 1020000 m, N 1840000 to
 // 2640000 m" and, for the demo grid, "; SYNTHETIC demo grid: not for survey work", with a line end. The
@@ -14,4 +14,4 @@ namespace hte::tools::input {
 std::string GridStartLine(std::string_view program, std::string_view path, const GridHeader& header,
                           bool demo);
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

@@ -39,9 +39,9 @@ void DialectWriter::AppendCells(std::string& out) const {
             // putting every later row beside the wrong point.
             out += "\"\"";
         } else if (text_[column]) {
-            input::AppendTextField(out, cell, dialect_);
+            survey::AppendTextField(out, cell, dialect_);
         } else {
-            input::AppendNumberField(out, cell, dialect_);
+            survey::AppendNumberField(out, cell, dialect_);
         }
     }
     out += dialect_.LineEnd();

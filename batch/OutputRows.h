@@ -29,7 +29,7 @@ public:
 private:
     void AppendCells(std::string& out) const;
 
-    input::OutputDialect dialect_;
+    survey::OutputDialect dialect_;
     std::vector<std::string> names_;
     std::vector<bool> text_;         // by column: written as text (quoted where needed) or as a number
     std::vector<std::size_t> order_; // the columns written, in order

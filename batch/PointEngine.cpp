@@ -85,9 +85,9 @@ void AppendEmptyColumns(std::string& out, std::size_t count) {
 
 } // namespace
 
-std::optional<std::size_t> UnsafeByteIn(std::string_view text, input::Encoding encoding) {
-    if (encoding == input::Encoding::Utf8) {
-        return input::FirstUnsafeByte(text);
+std::optional<std::size_t> UnsafeByteIn(std::string_view text, survey::Encoding encoding) {
+    if (encoding == survey::Encoding::Utf8) {
+        return survey::FirstUnsafeByte(text);
     }
     // A code page's NUL is the byte 0, in the same column; every other byte is decoded or refused.
     const std::size_t nul = text.find('\0');
@@ -123,13 +123,13 @@ std::string InputOptionsProblem(const BatchOptions& options) {
     return {};
 }
 
-input::InputKind InputKindOf(InputForm id) {
+survey::InputKind InputKindOf(InputForm id) {
     const Form& form = FormOf(id);
     const bool cartesian = form.Command == InputForm::Xyz07;
     if (form.Geodetic) {
-        return cartesian ? input::InputKind::Geodetic07 : input::InputKind::Geodetic87;
+        return cartesian ? survey::InputKind::Geodetic07 : survey::InputKind::Geodetic87;
     }
-    return cartesian ? input::InputKind::Cartesian : input::InputKind::Projected;
+    return cartesian ? survey::InputKind::Cartesian : survey::InputKind::Projected;
 }
 
 std::vector<std::string> OutputColumnNames(const BatchOptions& options) {
@@ -158,7 +158,7 @@ std::vector<std::string> OutputColumnNames(const BatchOptions& options) {
 
 std::string CsvHeader(const BatchOptions& options) {
     const std::vector<std::string> names = OutputColumnNames(options);
-    std::string header(options.Dialect.Bom ? input::Utf8Bom : std::string_view{});
+    std::string header(options.Dialect.Bom ? survey::Utf8Bom : std::string_view{});
     if (options.OtherDialect()) {
         DialectWriter(options).AppendHeader(header);
         return header;
@@ -185,8 +185,8 @@ PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
     : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
       backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
-      rules_{input::FileDelimiter::PerRecord, options.InputDecimalComma},
-      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == input::Encoding::Utf8 &&
+      rules_{survey::FileDelimiter::PerRecord, options.InputDecimalComma},
+      fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == survey::Encoding::Utf8 &&
                 !options.InputDecimalComma) {
     // Only the columns of a row are written as text, straight into it.
     window_.KeepNumbers(true);
@@ -219,8 +219,8 @@ bool PointEngine::Load(std::string& error) {
         }
         return false;
     };
-    if (options_.Encoding != input::Encoding::Utf8) {
-        decoder_ = input::Decoder::Create(options_.Encoding, error);
+    if (options_.Encoding != survey::Encoding::Utf8) {
+        decoder_ = survey::Decoder::Create(options_.Encoding, error);
         if (!decoder_) {
             return false;
         }
@@ -260,7 +260,7 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     // id, a coordinate or a code column.
     const std::optional<std::size_t> bad = tooLong ? std::nullopt : UnsafeByteIn(text, options_.Encoding);
     lineUnsafe_ = bad.has_value();
-    lineNotUtf8_ = bad && !decoder_ && input::FirstInvalidUtf8(text).has_value();
+    lineNotUtf8_ = bad && !decoder_ && survey::FirstInvalidUtf8(text).has_value();
     if (bad && notUtf8_.Line == 0) {
         notUtf8_ = UnsafeByte{number, *bad, text[*bad] == '\0'};
     }
@@ -274,7 +274,7 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
         lastTwoD_ = false;
         input_.NonFinite = false;
         point_.Error =
-            "the line is not " + std::string(input::EncodingName(options_.Encoding)) + " text: " + why;
+            "the line is not " + std::string(survey::EncodingName(options_.Encoding)) + " text: " + why;
     } else {
         ReadPoint(decoder_ ? std::string_view(decoded_) : text);
     }
@@ -306,7 +306,7 @@ bool PointEngine::ReadPoint(std::string_view text) {
     // The window's forms in plain comma or blank lines, the shape of nearly every file: read without the
     // dialect reader, which gives the same point for them (a test compares the two on random lines).
     // In a ';' file a ',' is a decimal comma even in a line without ';', which the plain reader would split.
-    if (fastPath_ && rules_.Delimiter != input::FileDelimiter::Semicolon) {
+    if (fastPath_ && rules_.Delimiter != survey::FileDelimiter::Semicolon) {
         ParsePointLine(text, point_);
         if (point_.Ok) {
             return true;
@@ -316,9 +316,9 @@ bool PointEngine::ReadPoint(std::string_view text) {
 }
 
 bool PointEngine::ReadDialectPoint(std::string_view text) {
-    input::SplitRecord(text, rules_, record_);
-    input::ReadInputPoint(text, record_, options_.Columns ? &*options_.Columns : nullptr,
-                          InputKindOf(options_.From), input_);
+    survey::SplitRecord(text, rules_, record_);
+    survey::ReadInputPoint(text, record_, options_.Columns ? &*options_.Columns : nullptr,
+                           InputKindOf(options_.From), input_);
     point_.Id = std::move(input_.Id);
     point_.Ok = false;
     if (!input_.Ok) {
@@ -352,15 +352,15 @@ bool PointEngine::ReadDialectPoint(std::string_view text) {
 }
 
 bool PointEngine::ReadsWithInputDecimalComma(std::string_view text) {
-    if (options_.InputDecimalComma || record_.Sep != input::Separator::Comma ||
+    if (options_.InputDecimalComma || record_.Sep != survey::Separator::Comma ||
         text.find_first_of(" \t") == std::string_view::npos) {
         return false;
     }
-    input::RecordFields fields;
-    input::SplitRecord(text, input::SplitRules{input::FileDelimiter::PerRecord, true}, fields);
-    input::InputPoint point;
-    input::ReadInputPoint(text, fields, options_.Columns ? &*options_.Columns : nullptr,
-                          InputKindOf(options_.From), point);
+    survey::RecordFields fields;
+    survey::SplitRecord(text, survey::SplitRules{survey::FileDelimiter::PerRecord, true}, fields);
+    survey::InputPoint point;
+    survey::ReadInputPoint(text, fields, options_.Columns ? &*options_.Columns : nullptr,
+                           InputKindOf(options_.From), point);
     return point.Ok;
 }
 
@@ -369,7 +369,7 @@ bool PointEngine::LooksNumbered() const {
     const std::string_view first = point_.Values[0];
     const bool smallWhole = !first.empty() && first.size() <= 6 &&
                             first.find_first_not_of("0123456789") == std::string_view::npos;
-    return !options_.Columns && InputKindOf(options_.From) == input::InputKind::Projected &&
+    return !options_.Columns && InputKindOf(options_.From) == survey::InputKind::Projected &&
            point_.Id.empty() && !lastTwoD_ && smallWhole && std::fabs(point_.Numbers[2]) > 10000.0;
 }
 
@@ -438,7 +438,7 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     } else if (status != PointStatus::Ok) {
         lastNumbered_ = LooksNumbered();
         AppendLineReport(err, number,
-                         lastNumbered_ ? ReportOf(outcome) + "; " + std::string(input::NumberedHint)
+                         lastNumbered_ ? ReportOf(outcome) + "; " + std::string(survey::NumberedHint)
                                        : ReportOf(outcome));
     }
     return status;

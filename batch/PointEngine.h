@@ -47,12 +47,12 @@ struct BatchOptions {
     std::string Program = "htrs-egsa-convert"; // names the program in messages
 
     // Reading: the --columns list (nothing for the default rule) and the encoding of the input.
-    std::optional<input::ColumnList> Columns;
-    input::Encoding Encoding = input::Encoding::Utf8;
+    std::optional<survey::ColumnList> Columns;
+    survey::Encoding Encoding = survey::Encoding::Utf8;
     bool InputDecimalComma = false; // --input-decimal-comma: ',' is the decimal mark, never a separator
     // Writing: the delimiter and decimal mark, and the --select choice of columns (positions in
     // OutputColumnNames; empty for all of them in their order).
-    input::OutputDialect Dialect;
+    survey::OutputDialect Dialect;
     std::vector<std::size_t> Select;
     // The record on standard error: the grid line at the start and the summary at the end unless Quiet;
     // the progress line only when Progress (standard error is a terminal and not Quiet). InputBytes is the
@@ -72,7 +72,7 @@ struct BatchOptions {
 std::string InputOptionsProblem(const BatchOptions& options);
 
 // How the reader takes the coordinates of an input form (the forms themselves are core/Forms.h's).
-input::InputKind InputKindOf(InputForm form);
+survey::InputKind InputKindOf(InputForm form);
 
 // The names of the CSV columns of the options, in the default order.
 std::vector<std::string> OutputColumnNames(const BatchOptions& options);
@@ -95,7 +95,7 @@ struct UnsafeByte {
 
 // Where a line in the encoding holds the first byte that the rows write as U+FFFD: one that is not UTF-8
 // under the default encoding, or a NUL under any.
-std::optional<std::size_t> UnsafeByteIn(std::string_view text, input::Encoding encoding);
+std::optional<std::size_t> UnsafeByteIn(std::string_view text, survey::Encoding encoding);
 
 // One worker's engine: an Application over a MemoryWindow with the grid loaded (and a second one for the
 // way back when the round trip is asked for).
@@ -114,7 +114,7 @@ public:
                              std::string& err);
 
     // The delimiter of the file the lines come from, once it is chosen (PerRecord until then).
-    void SetFileDelimiter(input::FileDelimiter delimiter) { rules_.Delimiter = delimiter; }
+    void SetFileDelimiter(survey::FileDelimiter delimiter) { rules_.Delimiter = delimiter; }
 
     // Whether the last line converted was a 2D point (given H = 0).
     bool LastWasTwoD() const { return lastTwoD_; }
@@ -156,13 +156,13 @@ private:
     MemoryWindow backWindow_;
     Application backApp_;
     PointLine point_;
-    input::RecordFields record_;
-    input::InputPoint input_;
-    std::unique_ptr<input::Decoder> decoder_; // for the Greek code pages; null for UTF-8
+    survey::RecordFields record_;
+    survey::InputPoint input_;
+    std::unique_ptr<survey::Decoder> decoder_; // for the Greek code pages; null for UTF-8
     std::string decoded_;
     std::optional<DialectWriter> dialect_;
     std::string row_; // a row in the default form, before it is written in another dialect
-    input::SplitRules rules_;
+    survey::SplitRules rules_;
     bool fastPath_ = true;
     bool lastTwoD_ = false;
     bool lastNumbered_ = false;

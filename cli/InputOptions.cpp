@@ -25,11 +25,11 @@ std::string ApplyInputOption(int key, const std::string& value, BatchOptions& op
     }
     case ColumnsKey: {
         std::string error;
-        options.Columns = input::ParseColumnList(value, error);
+        options.Columns = survey::ParseColumnList(value, error);
         return options.Columns ? std::string() : "--columns: " + error;
     }
     case EncodingKey: {
-        const std::optional<input::Encoding> encoding = input::ParseEncoding(value);
+        const std::optional<survey::Encoding> encoding = survey::ParseEncoding(value);
         if (!encoding) {
             return "--encoding needs utf-8, cp1253 or iso-8859-7, not '" + SafeText(value) + "'";
         }

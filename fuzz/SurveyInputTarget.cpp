@@ -23,7 +23,7 @@ namespace hte::fuzz {
 namespace {
 
 using tools::BatchOptions;
-namespace input = tools::input;
+namespace survey = tools::survey;
 
 constexpr std::array<const char*, 6> ColumnLists{"",    "id,e,n",    "id,-,e,n,h", "h,n,e,id,...",
                                                  "e,n", "x,y,z,-,id"};
@@ -35,13 +35,13 @@ void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
     std::istringstream in(bytes);
     tools::LineReader reader(in);
     tools::LineReader::Line line;
-    input::RecordFields fields;
-    input::InputPoint point;
+    survey::RecordFields fields;
+    survey::InputPoint point;
     while (reader.Next(line)) {
-        input::SplitRecord(
-            line.Text, input::SplitRules{input::FileDelimiter::PerRecord, batch.InputDecimalComma}, fields);
-        input::ReadInputPoint(line.Text, fields, batch.Columns ? &*batch.Columns : nullptr,
-                              tools::InputKindOf(batch.From), point);
+        survey::SplitRecord(
+            line.Text, survey::SplitRules{survey::FileDelimiter::PerRecord, batch.InputDecimalComma}, fields);
+        survey::ReadInputPoint(line.Text, fields, batch.Columns ? &*batch.Columns : nullptr,
+                               tools::InputKindOf(batch.From), point);
         if (!point.Ok) {
             Check(!point.Error.empty(), "a refused record says why", line.Text);
             continue;
@@ -86,7 +86,7 @@ BatchOptions ChosenOptions(std::uint8_t reading, std::uint8_t writing) {
     if ((writing & 0x08) != 0) {
         std::string error;
         const std::vector<std::string> names = tools::OutputColumnNames(batch);
-        const auto chosen = input::ParseSelect("status,id,E07,N07", names, error);
+        const auto chosen = survey::ParseSelect("status,id,E07,N07", names, error);
         Check(chosen.has_value(), "the selection is known", error);
         batch.Select = chosen.value_or(std::vector<std::size_t>{});
     }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <system_error>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 namespace {
 
@@ -257,4 +257,4 @@ AngleResult ParseAngle(std::string_view text, Axis axis, bool decimalComma) {
     return r;
 }
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

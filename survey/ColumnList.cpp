@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 namespace {
 
@@ -268,4 +268,4 @@ bool ReadPointNumbers(PointFields& out, bool decimalComma, std::array<double, 3>
     return true;
 }
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

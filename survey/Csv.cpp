@@ -31,7 +31,7 @@ void AppendDigits(std::string& out, std::uint64_t value, int minDigits) {
 
 bool IsSafeText(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = input::Utf8SequenceLength(text, pos);
+        const std::size_t len = survey::Utf8SequenceLength(text, pos);
         if (len == 0 || text[pos] == '\0') {
             return false;
         }
@@ -44,7 +44,7 @@ std::string SafeText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = input::Utf8SequenceLength(text, pos);
+        const std::size_t len = survey::Utf8SequenceLength(text, pos);
         if (len == 0 || text[pos] == '\0') {
             out += Replacement;
             ++pos;
@@ -62,7 +62,7 @@ std::string MessageText(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const auto byte = static_cast<unsigned char>(text[pos]);
-        const std::size_t len = input::Utf8SequenceLength(text, pos);
+        const std::size_t len = survey::Utf8SequenceLength(text, pos);
         if (byte < 0x20 || byte == 0x7F) {
             out += "\\x";
             out += Hex[byte >> 4];
@@ -86,7 +86,7 @@ std::string MessageText(std::string_view text) {
 }
 
 void AppendCsvField(std::string& out, std::string_view text) {
-    input::AppendTextField(out, text, input::OutputDialect{});
+    survey::AppendTextField(out, text, survey::OutputDialect{});
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {

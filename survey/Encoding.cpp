@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iconv.h>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 namespace {
 
@@ -252,4 +252,4 @@ bool Decoder::Decode(std::string_view text, std::string& out, std::string& error
     return ok;
 }
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 enum class Encoding : std::uint8_t { Utf8, Cp1253, Iso8859_7 };
 
@@ -67,4 +67,4 @@ private:
     void* handle_; // the iconv_t, or null for UTF-8
 };
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

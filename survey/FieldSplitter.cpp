@@ -3,7 +3,7 @@
 #include "core/NumberText.h"
 #include "survey/Quoting.h"
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 namespace {
 
@@ -326,4 +326,4 @@ RecordAssembler::State RecordAssembler::FinishInput() {
     return Refuse("the input ends inside a quoted field that begins on line " + std::to_string(first_));
 }
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 // What separates the fields of a record.
 //   Semicolon  a ';' outside quotes: ';' alone separates, and a ',' inside a field is a decimal comma (the
@@ -152,4 +152,4 @@ private:
     std::vector<std::string> following_;
 };
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

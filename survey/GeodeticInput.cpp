@@ -11,7 +11,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 bool ReadGeodeticPoint(PointFields& fields, bool decimalComma, GeodeticPoint& point) {
     const AngleResult lat = ParseAngle(fields.Values[0], Axis::Latitude, decimalComma);
@@ -73,4 +73,4 @@ CommandTexts Geo87ToTm87(double latDegrees, double lonDegrees, double height) {
     return out;
 }
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

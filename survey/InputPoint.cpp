@@ -2,7 +2,7 @@
 
 #include "survey/GeodeticInput.h"
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 bool IsValueOf(InputKind kind, std::string_view field, bool decimalComma) {
     if (kind == InputKind::Geodetic07 || kind == InputKind::Geodetic87) {
@@ -69,4 +69,4 @@ void ReadInputPoint(std::string_view /*record*/, const RecordFields& fields, con
     out.Ok = true;
 }
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 struct InputPoint {
     bool Ok = false;
@@ -29,4 +29,4 @@ bool IsValueOf(InputKind kind, std::string_view field, bool decimalComma);
 void ReadInputPoint(std::string_view record, const RecordFields& fields, const ColumnList* columns,
                     InputKind kind, InputPoint& out);
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

@@ -112,12 +112,12 @@ bool LineReader::Next(Line& line) {
 }
 
 bool IsSkippedLine(std::string_view line) {
-    const std::string_view t = input::TrimBlanks(line);
+    const std::string_view t = survey::TrimBlanks(line);
     return t.empty() || t.front() == '#';
 }
 
 bool IsSeparatorsOnly(std::string_view line) {
-    const std::string_view t = input::TrimBlanks(line);
+    const std::string_view t = survey::TrimBlanks(line);
     return !t.empty() && (t.front() == ';' || t.front() == ',') &&
            t.find_first_not_of(" \t\r,;\"") == std::string_view::npos;
 }
@@ -194,7 +194,7 @@ bool SplitPlain(std::string_view line, Separation separation, PlainFields& out) 
                 }
                 ++pos;
             }
-            out.Add(input::TrimBlanks(line.substr(start, pos - start)));
+            out.Add(survey::TrimBlanks(line.substr(start, pos - start)));
             if (pos >= line.size()) {
                 return true;
             }
@@ -204,10 +204,10 @@ bool SplitPlain(std::string_view line, Separation separation, PlainFields& out) 
     const bool tabsOnly = separation == Separation::Tabs;
     const auto add = [&out](std::string_view field) { out.Add(field); };
     if (tabsOnly) {
-        input::ForEachRun(
+        survey::ForEachRun(
             line, [](char c) { return c == '\t'; }, add);
     } else {
-        input::ForEachRun(
+        survey::ForEachRun(
             line, [](char c) { return c == ' ' || c == '\t'; }, add);
     }
     return true;
@@ -242,7 +242,7 @@ void FinishPointLine(const PlainFields& f, PointLine& out) {
         const std::string_view text = f[n - 3 + k];
         const std::optional<double>& number = numbers[k];
         if (!number || !std::isfinite(*number)) {
-            out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + input::QuoteForReport(text) +
+            out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + survey::QuoteForReport(text) +
                         (number ? " is too large to be read" : " is not a number");
             return;
         }

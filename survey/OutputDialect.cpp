@@ -2,7 +2,7 @@
 
 #include "survey/Quoting.h"
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 std::optional<char> ParseDelimiter(std::string_view text) {
     if (text == ",") {
@@ -98,4 +98,4 @@ void AppendNumberField(std::string& out, std::string_view number, const OutputDi
     }
 }
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 
 struct OutputDialect {
     char Delimiter = ',';      // ',', ';' or a tab
@@ -42,4 +42,4 @@ void AppendTextField(std::string& out, std::string_view text, const OutputDialec
 // window's texts hold no delimiter, so they need no quoting.
 void AppendNumberField(std::string& out, std::string_view number, const OutputDialect& dialect);
 
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

@@ -111,14 +111,14 @@ std::string ReadOptions(tools::BatchOptions& options, const char* from, const ch
         return "--from needs " + FormNames(", ", " or ");
     }
     options.From = form->Id;
-    const std::optional<tools::input::Encoding> code = tools::input::ParseEncoding(encoding);
+    const std::optional<tools::survey::Encoding> code = tools::survey::ParseEncoding(encoding);
     if (!code) {
         return "--encoding needs utf-8, cp1253 or iso-8859-7";
     }
     options.Encoding = *code;
     if (*columns != '\0') {
         std::string error;
-        options.Columns = tools::input::ParseColumnList(columns, error);
+        options.Columns = tools::survey::ParseColumnList(columns, error);
         if (!options.Columns) {
             return "--columns: " + error;
         }

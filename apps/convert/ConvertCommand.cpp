@@ -215,7 +215,7 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     case InputDecimalCommaKey:
         return ApplyInputOption(key, value, line.Options, haveFrom);
     case DelimiterKey: {
-        const std::optional<char> delimiter = input::ParseDelimiter(value);
+        const std::optional<char> delimiter = survey::ParseDelimiter(value);
         if (!delimiter) {
             return "--delimiter needs ',', ';' or tab";
         }
@@ -232,7 +232,7 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
         line.Options.Dialect.Bom = true;
         return {};
     case SpreadsheetKey:
-        input::SetSpreadsheet(line.Options.Dialect);
+        survey::SetSpreadsheet(line.Options.Dialect);
         return {};
     case FormatKey:
         line.Format = FindLayerFormat(value);
@@ -346,7 +346,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (std::string problem = InputOptionsProblem(line.Options); !problem.empty()) {
         return problem;
     }
-    if (std::string problem = input::DialectProblem(line.Options.Dialect); !problem.empty()) {
+    if (std::string problem = survey::DialectProblem(line.Options.Dialect); !problem.empty()) {
         return problem;
     }
     if (std::string problem = LayerOptionsProblem(line); !problem.empty()) {
@@ -355,7 +355,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (select) {
         std::string error;
         std::optional<std::vector<std::size_t>> chosen =
-            input::ParseSelect(*select, OutputColumnNames(line.Options), error);
+            survey::ParseSelect(*select, OutputColumnNames(line.Options), error);
         if (!chosen) {
             return error;
         }
@@ -491,7 +491,7 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
         }
     }
     // The progress line goes to a terminal only, never into a pipe or a log.
-    line.Options.Progress = !line.Options.Quiet && &err == &std::cerr && input::IsTerminal(2);
+    line.Options.Progress = !line.Options.Quiet && &err == &std::cerr && survey::IsTerminal(2);
     std::vector<std::unique_ptr<PointEngine>> engines = CreateEngines(line.Options, err);
     if (engines.empty()) {
         return 2;

@@ -32,7 +32,7 @@ std::optional<std::size_t> FindAnswerField(std::string_view name) {
         if (AnswerFields[k].Name == name) {
             return k;
         }
-        if (input::SameIgnoringAsciiCase(AnswerFields[k].Name, name)) {
+        if (survey::SameIgnoringAsciiCase(AnswerFields[k].Name, name)) {
             folded = k;
             ++matches;
         }

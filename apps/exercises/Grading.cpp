@@ -19,7 +19,7 @@ namespace hte::tools::exercises {
 namespace {
 
 std::string LineNote(const std::string& name, std::uint64_t line, std::string_view reason) {
-    return input::Concat(name, " line ", std::to_string(line), ": ", reason);
+    return survey::Concat(name, " line ", std::to_string(line), ": ", reason);
 }
 
 // A whole number of at most 9 digits, the whole text.
@@ -33,7 +33,7 @@ std::optional<int> ReadStudent(std::string_view text) {
     return value;
 }
 
-void TakeRecord(const input::RecordFields& fields, std::uint64_t line, const std::string& name,
+void TakeRecord(const survey::RecordFields& fields, std::uint64_t line, const std::string& name,
                 std::vector<TableRecord>& out, std::vector<std::string>& notes) {
     if (!fields.Error.empty()) {
         notes.push_back(LineNote(name, line, fields.Error));
@@ -47,23 +47,23 @@ void TakeRecord(const input::RecordFields& fields, std::uint64_t line, const std
 bool ReadRecords(std::istream& in, const std::string& name, std::vector<TableRecord>& out,
                  std::vector<std::string>& notes, std::string& error) {
     LineReader reader(in);
-    input::RecordAssembler assembler;
+    survey::RecordAssembler assembler;
     LineReader::Line line;
     bool first = true;
     while (reader.Next(line)) {
         std::string_view text = line.Text;
         if (first) {
             first = false;
-            if (const std::string problem = input::WideFormProblem(input::DetectWideForm(text));
+            if (const std::string problem = survey::WideFormProblem(survey::DetectWideForm(text));
                 !problem.empty()) {
                 error = name + ": " + problem;
                 return false;
             }
-            input::StripUtf8Bom(text);
+            survey::StripUtf8Bom(text);
         }
         if (line.TooLong) {
             if (assembler.Abandon(line.Number, "is longer than 65536 bytes") ==
-                input::RecordAssembler::State::Refused) {
+                survey::RecordAssembler::State::Refused) {
                 notes.push_back(LineNote(name, assembler.FirstLine(), assembler.Error()));
             }
             notes.push_back(LineNote(name, line.Number, "the line is longer than 65536 bytes; not read"));
@@ -73,13 +73,13 @@ bool ReadRecords(std::istream& in, const std::string& name, std::vector<TableRec
             continue;
         }
         switch (assembler.Add(text, line.Number)) {
-        case input::RecordAssembler::State::Complete:
+        case survey::RecordAssembler::State::Complete:
             TakeRecord(assembler.Fields(), assembler.FirstLine(), name, out, notes);
             break;
-        case input::RecordAssembler::State::Refused:
+        case survey::RecordAssembler::State::Refused:
             notes.push_back(LineNote(name, assembler.FirstLine(), assembler.Error()));
             break;
-        case input::RecordAssembler::State::NeedMore:
+        case survey::RecordAssembler::State::NeedMore:
             break;
         }
     }
@@ -87,7 +87,7 @@ bool ReadRecords(std::istream& in, const std::string& name, std::vector<TableRec
         error = "cannot read " + name;
         return false;
     }
-    if (assembler.FinishInput() == input::RecordAssembler::State::Refused) {
+    if (assembler.FinishInput() == survey::RecordAssembler::State::Refused) {
         notes.push_back(LineNote(name, assembler.FirstLine(), assembler.Error()));
     }
     return true;
@@ -116,14 +116,14 @@ std::string ReadKey(std::istream& in, const std::string& name, KeyTable& key) {
         const std::optional<int> student = ReadStudent(rec.Fields[0]);
         if (!student) {
             return LineNote(name, rec.Line,
-                            "the student " + input::QuoteForReport(rec.Fields[0]) + " is not a number");
+                            "the student " + survey::QuoteForReport(rec.Fields[0]) + " is not a number");
         }
         KeyEntry& entry = key[*student];
         if (rec.Fields[1] == "from") {
             const Form* form = FindForm(rec.Fields[2]);
             if (form == nullptr || form->Geodetic) {
                 return LineNote(name, rec.Line,
-                                "the form " + input::QuoteForReport(rec.Fields[2]) +
+                                "the form " + survey::QuoteForReport(rec.Fields[2]) +
                                     " is not xyz07, tm07 or tm87");
             }
             entry.From = form->Id;
@@ -132,12 +132,13 @@ std::string ReadKey(std::istream& in, const std::string& name, KeyTable& key) {
         const std::optional<std::size_t> field = FindAnswerField(rec.Fields[1]);
         if (!field || AnswerFields[*field].Name != rec.Fields[1]) {
             return LineNote(name, rec.Line,
-                            "the field " + input::QuoteForReport(rec.Fields[1]) + " is not one of the key's");
+                            "the field " + survey::QuoteForReport(rec.Fields[1]) +
+                                " is not one of the key's");
         }
         if (!ScaledNumber(rec.Fields[2], DecimalsOf(rec.Fields[2])) ||
-            !input::ReadFieldNumber(rec.Fields[2], false)) {
+            !survey::ReadFieldNumber(rec.Fields[2], false)) {
             return LineNote(name, rec.Line,
-                            "the value " + input::QuoteForReport(rec.Fields[2]) + " is not a number");
+                            "the value " + survey::QuoteForReport(rec.Fields[2]) + " is not a number");
         }
         if (!seen.insert({*student, *field}).second) {
             return LineNote(name, rec.Line, "a second value for the same student and field");
@@ -170,7 +171,7 @@ public:
         const std::optional<int> student = ReadStudent(text);
         if (!student || !key_.contains(*student)) {
             notes_.push_back(LineNote(name_, line,
-                                      "the student " + input::QuoteForReport(text) +
+                                      "the student " + survey::QuoteForReport(text) +
                                           " is not in the key; the row is not graded"));
             return std::nullopt;
         }
@@ -184,8 +185,8 @@ public:
                  .second) {
             notes_.push_back(
                 LineNote(name_, line,
-                         input::Concat("a second answer of student ", std::to_string(student), " for ",
-                                       AnswerFields[field].Name, "; the first one is graded")));
+                         survey::Concat("a second answer of student ", std::to_string(student), " for ",
+                                        AnswerFields[field].Name, "; the first one is graded")));
         }
     }
     void Name(int student, std::string_view text) {
@@ -206,7 +207,7 @@ private:
 };
 
 bool IsNameColumn(std::string_view text) {
-    return input::AsciiLowered(text) == "name";
+    return survey::AsciiLowered(text) == "name";
 }
 
 void ReadLongRows(const std::vector<TableRecord>& records, std::size_t from, AnswerSink& sink) {
@@ -232,7 +233,7 @@ void ReadLongRows(const std::vector<TableRecord>& records, std::size_t from, Ans
         const std::optional<std::size_t> field = FindAnswerField(rec.Fields[1]);
         if (!field) {
             sink.Note(rec.Line,
-                      "the field " + input::QuoteForReport(rec.Fields[1]) + " is not one of the key's");
+                      "the field " + survey::QuoteForReport(rec.Fields[1]) + " is not one of the key's");
             continue;
         }
         sink.Add(*student, *field, rec.Fields[2], rec.DecimalComma, rec.Line);
@@ -251,7 +252,7 @@ void ReadWideRows(const std::vector<TableRecord>& records, std::size_t studentCo
         } else if (c != studentColumn && header.Fields[c] != "from") {
             field = FindAnswerField(header.Fields[c]);
             if (!field || !named.insert(*field).second) {
-                sink.Note(header.Line, "the column " + input::QuoteForReport(header.Fields[c]) +
+                sink.Note(header.Line, "the column " + survey::QuoteForReport(header.Fields[c]) +
                                            (field ? " names a field twice" : " is not a field of the key") +
                                            "; it is not graded");
                 field.reset();
@@ -299,7 +300,7 @@ bool ReadAnswers(std::istream& in, const std::string& name, const KeyTable& key,
     const std::vector<std::string>& head = records.front().Fields;
     std::vector<std::string> lowered;
     for (const std::string& f : head) {
-        lowered.push_back(input::AsciiLowered(f));
+        lowered.push_back(survey::AsciiLowered(f));
     }
     if (lowered == std::vector<std::string>{"student", "field", "value"}) {
         ReadLongRows(records, 1, sink);
@@ -411,12 +412,12 @@ Verdict Compare(std::string_view keyValue, const AnswerText& answer) {
     if (answer.Text.empty()) {
         return Verdict::Missing;
     }
-    if (!input::ReadFieldNumber(answer.Text, answer.DecimalComma)) {
+    if (!survey::ReadFieldNumber(answer.Text, answer.DecimalComma)) {
         return Verdict::NotANumber;
     }
     const int decimals = DecimalsOf(keyValue);
     const std::optional<std::int64_t> key = ScaledNumber(keyValue, decimals);
-    const std::optional<std::int64_t> given = ScaledNumber(input::WithDecimalPoint(answer.Text), decimals);
+    const std::optional<std::int64_t> given = ScaledNumber(survey::WithDecimalPoint(answer.Text), decimals);
     if (!key || !given) {
         return Verdict::Wrong;
     }
@@ -559,8 +560,8 @@ std::string ReportHtml(const std::vector<GradedField>& graded, const StudentName
         while (end < graded.size() && graded[end].Student == graded[begin].Student) {
             if (graded[end].Result != Verdict::Right) {
                 mistakes += mistakes.empty() ? "" : ", ";
-                mistakes += input::Concat("<code>", AnswerFields[graded[end].Field].Name, "</code> (",
-                                          VerdictWords(graded[end].Result, lang), ")");
+                mistakes += survey::Concat("<code>", AnswerFields[graded[end].Field].Name, "</code> (",
+                                           VerdictWords(graded[end].Result, lang), ")");
             }
             ++end;
         }

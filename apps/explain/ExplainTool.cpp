@@ -109,7 +109,7 @@ std::string Shown(const std::string& arg) {
 } // namespace
 
 GeodeticReading ReadGeodeticTexts(std::string_view form, const std::array<std::string, 3>& texts) {
-    namespace in = tools::input;
+    namespace in = tools::survey;
     GeodeticReading out;
     in::PointFields fields;
     fields.Ok = true;

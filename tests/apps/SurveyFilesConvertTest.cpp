@@ -122,10 +122,10 @@ TEST_F(SurveyFilesConvertTest, EachDialectGivesTheRowOfThePlainForm) {
         EXPECT_EQ(r.Out, plain.Out);
         const std::vector<std::string> lines = Lines(r.Out);
         ASSERT_EQ(lines.size(), 2U + (std::string(c.Id).find('\n') != std::string::npos ? 1U : 0U)) << r.Out;
-        input::RecordFields row;
+        survey::RecordFields row;
         std::string record = r.Out.substr(r.Out.find('\n') + 1);
         record.pop_back();
-        input::SplitRecord(record, row);
+        survey::SplitRecord(record, row);
         ASSERT_FALSE(row.Fields.empty());
         EXPECT_EQ(row.Fields[0], c.Id);
         EXPECT_EQ(row.Fields.back(), "ok");
@@ -153,8 +153,8 @@ TEST_F(SurveyFilesConvertTest, LatitudeAndLongitudeRunTheWindowsCommandOnTheirCo
             }
             EXPECT_EQ(row, first);
         }
-        input::RecordFields cells;
-        input::SplitRecord(first, cells);
+        survey::RecordFields cells;
+        survey::SplitRecord(first, cells);
         ASSERT_EQ(cells.Fields.size(), 8U) << first;
         const bool geo07 = std::string(form) == "geo07";
         const std::string plain =
@@ -218,19 +218,19 @@ TEST_F(SurveyFilesConvertTest, SpreadsheetOutputReadsBackThroughOurReader) {
     ASSERT_EQ(plainRows.size(), greekRows.size());
     for (std::size_t k = 0; k < plainRows.size(); ++k) {
         SCOPED_TRACE(greekRows[k]);
-        input::RecordFields p;
-        input::RecordFields g;
-        input::SplitRecord(plainRows[k], p);
-        input::SplitRecord(greekRows[k], g);
-        ASSERT_EQ(g.Sep, input::Separator::Semicolon);
+        survey::RecordFields p;
+        survey::RecordFields g;
+        survey::SplitRecord(plainRows[k], p);
+        survey::SplitRecord(greekRows[k], g);
+        ASSERT_EQ(g.Sep, survey::Separator::Semicolon);
         ASSERT_EQ(g.Fields.size(), p.Fields.size());
         for (std::size_t c = 0; c < p.Fields.size(); ++c) {
-            const std::optional<double> number = input::ReadFieldNumber(p.Fields[c], false);
+            const std::optional<double> number = survey::ReadFieldNumber(p.Fields[c], false);
             if (k > 0 && c > 0 && number) {
-                EXPECT_EQ(input::ReadFieldNumber(g.Fields[c], true), number) << "column " << c;
+                EXPECT_EQ(survey::ReadFieldNumber(g.Fields[c], true), number) << "column " << c;
                 EXPECT_EQ(g.Fields[c].find('.'), std::string::npos) << "column " << c;
             } else if (c > 0 && p.Fields[c].find('.') != std::string::npos) {
-                EXPECT_EQ(input::WithDecimalPoint(g.Fields[c]), p.Fields[c]); // degrees, minutes, seconds
+                EXPECT_EQ(survey::WithDecimalPoint(g.Fields[c]), p.Fields[c]); // degrees, minutes, seconds
             } else {
                 EXPECT_EQ(g.Fields[c], p.Fields[c]) << "column " << c;
             }
@@ -524,8 +524,8 @@ std::vector<std::string> IdsAndStatuses(const std::string& csv) {
     std::vector<std::string> rows;
     std::vector<std::string> lines = Lines(csv);
     for (std::size_t k = 1; k < lines.size(); ++k) {
-        input::RecordFields fields;
-        input::SplitRecord(lines[k], fields);
+        survey::RecordFields fields;
+        survey::SplitRecord(lines[k], fields);
         rows.push_back(fields.Fields.front() + "|" + fields.Fields.at(19));
     }
     return rows;

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 namespace {
 
 bool DemoByBytes(const std::string& path) {
@@ -107,4 +107,4 @@ TEST(ProgressLineTest, NeverDrawnOffATerminalAndWithoutPercentForAStream) {
 }
 
 } // namespace
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

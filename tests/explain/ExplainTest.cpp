@@ -267,13 +267,13 @@ TEST_F(ExplainTest, LatitudeAndLongitudeGoThroughTheConvertersTexts) {
                   viaSteps);
 
         // The texts are those of the converter's record reader for the same fields.
-        tools::input::RecordFields fields;
-        tools::input::SplitRecord(c.Typed[0] + " " + c.Typed[1] + " " + c.Typed[2], fields);
-        tools::input::InputPoint point;
-        tools::input::ReadInputPoint("", fields, nullptr,
-                                     std::string(c.Form) == "geo07" ? tools::input::InputKind::Geodetic07
-                                                                    : tools::input::InputKind::Geodetic87,
-                                     point);
+        tools::survey::RecordFields fields;
+        tools::survey::SplitRecord(c.Typed[0] + " " + c.Typed[1] + " " + c.Typed[2], fields);
+        tools::survey::InputPoint point;
+        tools::survey::ReadInputPoint("", fields, nullptr,
+                                      std::string(c.Form) == "geo07" ? tools::survey::InputKind::Geodetic07
+                                                                     : tools::survey::InputKind::Geodetic87,
+                                      point);
         ASSERT_TRUE(point.Ok) << point.Error;
         EXPECT_EQ(ReadGeodeticTexts(c.Form, c.Typed).CommandTexts, point.Texts);
     }

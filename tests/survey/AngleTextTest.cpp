@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 namespace {
 
 // 37°58'31.5" = 37 + 58/60 + 31.5/3600 degrees.
@@ -122,4 +122,4 @@ TEST(AngleTextTest, ReasonsNameTheTextAndTheRule) {
 }
 
 } // namespace
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

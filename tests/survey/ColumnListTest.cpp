@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 namespace {
 
 TEST(ColumnListTest, ParsesTheWordsOfAList) {
@@ -284,4 +284,4 @@ TEST(ColumnListTest, AHeaderIsARecordWithoutAnyValue) {
 }
 
 } // namespace
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

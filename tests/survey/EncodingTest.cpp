@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 namespace {
 
 using namespace std::string_literals;
@@ -162,4 +162,4 @@ TEST(EncodingTest, OptionNames) {
 }
 
 } // namespace
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

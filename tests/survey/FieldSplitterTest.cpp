@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -343,4 +343,4 @@ TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfReco
 }
 
 } // namespace
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

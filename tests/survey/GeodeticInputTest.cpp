@@ -16,7 +16,7 @@
 #include <array>
 #include <limits>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 namespace {
 
 constexpr double DegreesPerRadian = 180.0 / Pi;
@@ -194,4 +194,4 @@ TEST(GeodeticInputTest, ReadsTheFieldsOfAPointAndNamesTheBadOne) {
 }
 
 } // namespace
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

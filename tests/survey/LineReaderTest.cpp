@@ -85,10 +85,10 @@ TEST(PointLineTest, ErrorNamesTheFieldThatIsNotANumber) {
 
 TEST(PointLineTest, HeaderIsALineWithoutAnyNumber) {
     const auto isHeader = [](std::string_view line) {
-        input::RecordFields fields;
-        input::SplitRecord(line, fields);
-        return input::IsHeaderRecord(
-            fields, [](std::string_view f) { return input::ReadFieldNumber(f, false).has_value(); });
+        survey::RecordFields fields;
+        survey::SplitRecord(line, fields);
+        return survey::IsHeaderRecord(
+            fields, [](std::string_view f) { return survey::ReadFieldNumber(f, false).has_value(); });
     };
     EXPECT_TRUE(isHeader("id,E,N,H"));
     EXPECT_TRUE(isHeader("name\teast\tnorth\theight"));

@@ -10,7 +10,7 @@
 
 #include <sstream>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 namespace {
 
 const std::vector<std::string> Names{"id", "E07", "N07", "E87", "N87", "H87", "status"};
@@ -131,4 +131,4 @@ TEST(OutputDialectTest, SpreadsheetRowsReadBackThroughOurReader) {
 }
 
 } // namespace
-} // namespace hte::tools::input
+} // namespace hte::tools::survey

@@ -17,7 +17,7 @@
 
 #include <sstream>
 
-namespace hte::tools::input {
+namespace hte::tools::survey {
 namespace {
 
 struct ReadResult {
@@ -234,4 +234,4 @@ TEST_F(SurveyFilesTest, BadRecordsAreReportedByLineAndNoneIsLost) {
 }
 
 } // namespace
-} // namespace hte::tools::input
+} // namespace hte::tools::survey
