@@ -8,6 +8,7 @@
 #include "cli/InputOptions.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
+#include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
 #include "survey/Csv.h"
 
@@ -162,13 +163,11 @@ namespace {
 constexpr const char* Program = "htrs-egsa-convert";
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << MessageText(problem) << "\nTry 'htrs-egsa-convert --help'.\n";
-    return 2;
+    return tools::UsageError(err, Program, problem);
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << MessageText(problem) << "\n";
-    return 2;
+    return tools::Fail(err, Program, problem);
 }
 
 // The options with the default thread count: one per core this process may run on.
@@ -456,13 +455,9 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
     if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
         return UsageError(err, problem);
     }
-    if (line.Help) {
-        standardOutput << ConvertHelp;
-        return 0;
-    }
-    if (line.Version) {
-        standardOutput << Program << " " << HTE_VERSION << "\n";
-        return 0;
+    if (const auto answered =
+            AnswerHelpOrVersion(line.Help, line.Version, ConvertHelp, Program, standardOutput)) {
+        return *answered;
     }
     const ClosedStandardStreams closed = StandardStreamsAtStart();
     if (line.InputPath == "-" && closed.Input) {

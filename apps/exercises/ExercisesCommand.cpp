@@ -5,6 +5,7 @@
 #include "apps/exercises/SheetPages.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
+#include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
 #include "grid/DemoGrid.h"
 #include "grid/ToolGrid.h"
@@ -109,13 +110,11 @@ constexpr const char* Program = "htrs-egsa-exercises";
 constexpr int MaxCount = 1000;
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << problem << "\nTry 'htrs-egsa-exercises --help'.\n";
-    return 2;
+    return tools::UsageError(err, Program, problem);
 }
 
 int Fail(std::ostream& err, const std::string& problem, int status = 2) {
-    err << Program << ": " << problem << "\n";
-    return status;
+    return tools::Fail(err, Program, problem, status);
 }
 
 enum LongOnly : int {
@@ -481,13 +480,9 @@ int ExercisesMain(const std::vector<std::string>& args, std::istream& standardIn
     if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
         return UsageError(err, problem);
     }
-    if (line.Help) {
-        standardOutput << ExercisesHelp;
-        return 0;
-    }
-    if (line.Version) {
-        standardOutput << Program << " " << HTE_VERSION << "\n";
-        return 0;
+    if (const auto answered =
+            AnswerHelpOrVersion(line.Help, line.Version, ExercisesHelp, Program, standardOutput)) {
+        return *answered;
     }
     if (line.Command == "make") {
         return RunMake(line, err);

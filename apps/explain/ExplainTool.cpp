@@ -2,6 +2,7 @@
 
 #include "apps/explain/GridRefusal.h"
 #include "cli/Options.h"
+#include "cli/ProgramMessages.h"
 #include "core/Forms.h"
 #include "explain/Explain.h"
 #include "grid/ToolGrid.h"
@@ -66,8 +67,7 @@ The formulas are in formulas.md of the program's documentation (docs/ in the sou
 namespace {
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    err << "htrs-egsa-explain: " << problem << "\nTry 'htrs-egsa-explain --help'.\n";
-    return 2;
+    return tools::UsageError(err, "htrs-egsa-explain", problem);
 }
 
 // An argument that starts with "-" and then a digit or "." is a number, not an option.

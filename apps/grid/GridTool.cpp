@@ -7,6 +7,7 @@
 #include "cli/InputOptions.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
+#include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
 #include "core/ShortestText.h"
 #include "geodesy/Constants.h"
@@ -128,13 +129,11 @@ std::string WritePngFile(const std::string& path, const Image& image) {
 constexpr double DegreesPerRadian = 180.0 / Pi;
 
 int Usage(std::ostream& err, const std::string& problem) {
-    err << "htrs-egsa-grid: " << MessageText(problem) << "\nTry 'htrs-egsa-grid --help'.\n";
-    return 2;
+    return tools::UsageError(err, "htrs-egsa-grid", problem);
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    err << "htrs-egsa-grid: " << MessageText(problem) << "\n";
-    return 2;
+    return tools::Fail(err, "htrs-egsa-grid", problem);
 }
 
 std::string Shortest(double value) {

@@ -6,6 +6,7 @@
 #include "cli/Cores.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
+#include "cli/ProgramMessages.h"
 #include "core/ShortestText.h"
 #include "survey/Csv.h"
 
@@ -94,13 +95,11 @@ namespace {
 constexpr const char* Program = "htrs-egsa-layers";
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << problem << "\nTry 'htrs-egsa-layers --help'.\n";
-    return 2;
+    return tools::UsageError(err, Program, problem);
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    err << Program << ": " << problem << "\n";
-    return 2;
+    return tools::Fail(err, Program, problem);
 }
 
 struct CommandLine {
@@ -621,13 +620,9 @@ int LayersMain(const std::vector<std::string>& args, std::istream&, std::ostream
     if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
         return UsageError(err, problem);
     }
-    if (line.Help) {
-        standardOutput << LayersHelp;
-        return 0;
-    }
-    if (line.Version) {
-        standardOutput << Program << " " << HTE_VERSION << "\n";
-        return 0;
+    if (const auto answered =
+            AnswerHelpOrVersion(line.Help, line.Version, LayersHelp, Program, standardOutput)) {
+        return *answered;
     }
     if (std::string problem = OutputPathProblem(line.OutputPath, line.Overwrite,
                                                 {{"input", line.InputPath}, {"grid", line.GridPath}});
