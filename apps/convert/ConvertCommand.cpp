@@ -154,8 +154,8 @@ file-size limit (ulimit -f) ends the run with "File too large".
 The README's section "Files from spreadsheets, GNSS receivers and other tools" shows examples.
 
 Exit status: 0 every point ok, 1 some points not ok or bytes that are not UTF-8 (every row is still
-written), 2 usage error, a grid
-that cannot be loaded, or input or output that cannot be read or written (the reason is shown).
+written), 2 usage error, a grid that cannot be loaded, or input or output that cannot be read or written
+(the reason is shown).
 )";
 
 namespace {
