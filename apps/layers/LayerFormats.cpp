@@ -2,24 +2,17 @@
 
 #include "core/Forms.h"
 #include "render/Tm07Wkt.h"
+#include "survey/AsciiCase.h"
 
 #include <cpl_error.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 
 namespace hte::tools {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 // The name of a layer form as --from gives it, and what its coordinates are, for messages.
 struct FormText {
@@ -48,7 +41,7 @@ int FrameOfDatum(const char* name) {
     if (name == nullptr) {
         return 0;
     }
-    const std::string lower = Lower(name);
+    const std::string lower = survey::AsciiLowered(name);
     if (lower.find("1987") != std::string::npos || lower.find("ggrs") != std::string::npos ||
         lower.find("egsa") != std::string::npos) {
         return 87;
@@ -120,7 +113,7 @@ std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm fo
     const int wanted = form == InputForm::Tm87 || form == InputForm::Geo87 ? 87 : 7;
     if (wantProjected) {
         const char* method = srs.GetAttrValue("PROJECTION");
-        if (method == nullptr || Lower(method) != "transverse_mercator") {
+        if (method == nullptr || !survey::SameIgnoringAsciiCase(method, "transverse_mercator")) {
             return "its spatial reference" + described + " is not a Transverse Mercator projection" + takes;
         }
         const double falseNorthing = form == InputForm::Tm07 ? -2000000.0 : 0.0;

@@ -1,8 +1,8 @@
 #include "apps/layers/LayerForms.h"
 
-#include <algorithm>
+#include "survey/AsciiCase.h"
+
 #include <array>
-#include <cctype>
 
 namespace hte::tools {
 
@@ -21,15 +21,9 @@ constexpr std::array<LayerFormat, 8> Formats{{
 }};
 // clang-format on
 
-std::string LowerText(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() > end.size() && LowerText(text.substr(text.size() - end.size())) == end;
+    return text.size() > end.size() &&
+           survey::SameIgnoringAsciiCase(std::string_view(text).substr(text.size() - end.size()), end);
 }
 
 } // namespace

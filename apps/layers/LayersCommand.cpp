@@ -8,6 +8,7 @@
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "core/ShortestText.h"
+#include "survey/AsciiCase.h"
 #include "survey/Csv.h"
 
 #include <gdal_priv.h>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -217,19 +217,12 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     return CheckCommandLine(parser.Operands(), line);
 }
 
-std::string Lower(const char* text) {
-    std::string lower = text != nullptr ? text : "";
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 // The field that names a point, for its DXF label and its KML placemark: the first one called id, name,
 // label or text; -1 for none.
 int LabelField(OGRFeatureDefn& definition) {
     for (const char* wanted : {"id", "name", "label", "text"}) {
         for (int k = 0; k < definition.GetFieldCount(); ++k) {
-            if (Lower(definition.GetFieldDefn(k)->GetNameRef()) == wanted) {
+            if (survey::SameIgnoringAsciiCase(definition.GetFieldDefn(k)->GetNameRef(), wanted)) {
                 return k;
             }
         }

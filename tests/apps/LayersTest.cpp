@@ -111,16 +111,16 @@ void MakeDataset(const std::string& path, const char* driverName, const std::vec
         ASSERT_EQ(srs.importFromWkt(wkt.c_str()), OGRERR_NONE);
         srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     }
-    for (const TestLayer& spec : layers) {
+    for (const TestLayer& given : layers) {
         CPLStringList options;
         options.SetNameValue("ENCODING", "UTF-8"); // for a Shapefile's Greek text; other drivers ignore it
         OGRLayer* layer =
-            dataset->CreateLayer(spec.Name.c_str(), wkt.empty() ? nullptr : &srs, spec.Type,
+            dataset->CreateLayer(given.Name.c_str(), wkt.empty() ? nullptr : &srs, given.Type,
                                  std::string(driverName) == "ESRI Shapefile" ? options.List() : nullptr);
         ASSERT_NE(layer, nullptr) << CPLGetLastErrorMsg();
         const bool dxf = std::string(driverName) == "DXF";
-        if (!dxf && !spec.Features.empty()) {
-            const TestFeature& first = spec.Features.front();
+        if (!dxf && !given.Features.empty()) {
+            const TestFeature& first = given.Features.front();
             for (const auto& [name, value] : first.Texts) {
                 OGRFieldDefn field(name, OFTString);
                 ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
@@ -134,21 +134,21 @@ void MakeDataset(const std::string& path, const char* driverName, const std::vec
                 ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
             }
         }
-        for (const TestFeature& spec : spec.Features) {
+        for (const TestFeature& wanted : given.Features) {
             OGRFeature feature(layer->GetLayerDefn());
-            for (const auto& [name, value] : spec.Texts) {
+            for (const auto& [name, value] : wanted.Texts) {
                 feature.SetField(name, value.c_str());
             }
-            for (const auto& [name, value] : spec.Integers) {
+            for (const auto& [name, value] : wanted.Integers) {
                 feature.SetField(name, value);
             }
-            for (const auto& [name, value] : spec.Reals) {
+            for (const auto& [name, value] : wanted.Reals) {
                 feature.SetField(name, value);
             }
-            if (spec.Style != nullptr) {
-                feature.SetStyleString(spec.Style);
+            if (wanted.Style != nullptr) {
+                feature.SetStyleString(wanted.Style);
             }
-            feature.SetGeometryDirectly(FromWkt(spec.Wkt).release());
+            feature.SetGeometryDirectly(FromWkt(wanted.Wkt).release());
             ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE) << CPLGetLastErrorMsg();
         }
     }

@@ -6,7 +6,6 @@ grade page with Python's HTML parser and fails on a tag that is not closed, or c
 
 Usage: readme_exercises_examples.py --source DIR --build DIR --workdir DIR
 """
-import argparse
 import html.parser
 import os
 import re
@@ -14,6 +13,8 @@ import shlex
 import shutil
 import subprocess
 import sys
+
+import readme_support
 
 SECTION = "## Exercise sheets for teachers"
 VOID = {"meta", "br", "img", "link", "hr", "input"}
@@ -52,13 +53,8 @@ def check_html(path):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--workdir", required=True)
-    args = parser.parse_args()
-    with open(os.path.join(args.source, "README.md"), encoding="utf-8") as f:
-        text = f.read()
+    args = readme_support.arguments()
+    text = readme_support.readme(args.source)
     start = text.index(SECTION)
     end = text.find("\n## ", start + len(SECTION))
     section = text[start:end]
@@ -72,8 +68,7 @@ def main():
     outputs = []
     for command in commands:
         words = command.split(" | ")[0]
-        argv = [w.replace("build/release/", args.build + "/", 1) if w.startswith("build/release/") else
-                (os.path.join(args.source, w) if w.startswith("docs/") else w) for w in shlex.split(words)]
+        argv = [readme_support.local_word(w, args.source, args.build) for w in shlex.split(words)]
         run = subprocess.run(argv, cwd=args.workdir, capture_output=True, text=True)
         outputs.append(run)
     if outputs[0].returncode != 0:

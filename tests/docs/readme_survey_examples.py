@@ -9,12 +9,13 @@ else the standard output. A ```text block right after a line "Standard error:" i
 
 Usage: readme_survey_examples.py --source DIR --build DIR --workdir DIR
 """
-import argparse
 import os
 import re
 import shlex
 import subprocess
 import sys
+
+import readme_support
 
 SECTION = "## Files from spreadsheets, GNSS receivers and other tools"
 
@@ -49,21 +50,14 @@ def shown_file(source, paragraph):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--workdir", required=True)
-    args = parser.parse_args()
-    source = os.path.abspath(args.source)
-    build = os.path.abspath(args.build)
+    args = readme_support.arguments()
+    source = args.source
+    build = args.build
     os.makedirs(args.workdir, exist_ok=True)
-    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
-        readme = f.read()
+    readme = readme_support.readme(source)
 
     def local(word):
-        word = word.replace("build/release/", build + "/", 1) if word.startswith("build/release/") else word
-        return word.replace("docs/survey-files/", source + "/docs/survey-files/", 1) \
-            if word.startswith("docs/survey-files/") else word
+        return readme_support.local_word(word, source, build)
 
     failures = []
     commands = 0

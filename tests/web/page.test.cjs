@@ -426,9 +426,6 @@ function SmallGrid(spacing) {
 }
 
 async function ChooseFile(page, file) {
-    // The command before (a message box just dismissed) counts itself finished only after its box has
-    // closed: wait for it, so that its count is not taken for the file's.
-    await page.waitForFunction(() => document.body.dataset.busy !== "1");
     const before = await S.Finished(page);
     const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.locator("#Command1").click()]);
     await chooser.setFiles(file);

@@ -94,7 +94,10 @@ async function WithPage(browser, options, body) {
 }
 
 // The number of commands the page has finished; a test waits for it to pass a count instead of on a timer.
+// A command counts itself finished only after its message box has closed, so the count is read once no
+// command is running: a count taken a moment too early would be taken for the next command's.
 async function Finished(page) {
+    await page.waitForFunction(() => document.body.dataset.busy !== "1");
     return Number(await page.evaluate(() => document.body.dataset.finished));
 }
 
