@@ -7,6 +7,7 @@
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
+#include "geodesy/Trigonometry.h"
 #include "grid/GridFile.h"
 #include "survey/Csv.h"
 
@@ -532,7 +533,7 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
             return;
         }
         const WorkingSet& back = backApp_.Ws();
-        AppendFixed(out, std::hypot(back.CurX - input[0], back.CurY - input[1]) * 1000.0, 3);
+        AppendFixed(out, hte::Hypot(back.CurX - input[0], back.CurY - input[1]) * 1000.0, 3);
         return;
     }
     // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
@@ -563,10 +564,10 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     const double dY = back.CurY - in.Y;
     const double dZ = back.CurZ - in.Z;
     // The horizontal part of the difference: its east and north components at the input point.
-    const double east = -std::sin(lon) * dX + std::cos(lon) * dY;
+    const double east = -hte::Sin(lon) * dX + hte::Cos(lon) * dY;
     const double north =
-        -std::sin(lat) * std::cos(lon) * dX - std::sin(lat) * std::sin(lon) * dY + std::cos(lat) * dZ;
-    AppendFixed(out, std::hypot(east, north) * 1000.0, 3);
+        -hte::Sin(lat) * hte::Cos(lon) * dX - hte::Sin(lat) * hte::Sin(lon) * dY + hte::Cos(lat) * dZ;
+    AppendFixed(out, hte::Hypot(east, north) * 1000.0, 3);
 }
 
 void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input) {

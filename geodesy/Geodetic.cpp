@@ -14,6 +14,7 @@
 
 #include "geodesy/Constants.h"
 #include "geodesy/Powers.h"
+#include "geodesy/Trigonometry.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ double LongitudeOf(double X, double Y) {
     if (Y == 0.0 && X < 0.0) {
         return Pi;
     }
-    double lam = std::atan(Y / X);
+    double lam = Atan(Y / X);
     if (Y > 0.0 && X < 0.0) {
         lam = lam + Pi;
     } else if (Y < 0.0 && X < 0.0) {
@@ -57,13 +58,14 @@ HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z) {
 
     Geodetic g;
     const double p = std::sqrt(Square(X) + Square(Y));
-    const double theta = std::atan((Z * a) / (p * b));
-    const double phi =
-        std::atan((Z + ep2 * b * Cube(std::sin(theta))) / (p - e2 * a * Cube(std::cos(theta))));
+    const double theta = Atan((Z * a) / (p * b));
+    const SinCos thetaTrig = SinCosOf(theta); // sin and cos of theta from one reduction
+    const double phi = Atan((Z + ep2 * b * Cube(thetaTrig.Sin)) / (p - e2 * a * Cube(thetaTrig.Cos)));
     g.Lat = phi;
     g.Lon = LongitudeOf(X, Y);
-    const double N = a / std::sqrt(1.0 - e2 * Square(std::sin(phi)));
-    g.Height = p / std::cos(phi) - N;
+    const SinCos phiTrig = SinCosOf(phi);
+    const double N = a / std::sqrt(1.0 - e2 * Square(phiTrig.Sin));
+    g.Height = p / phiTrig.Cos - N;
     return g;
 }
 
@@ -75,11 +77,13 @@ Cartesian ToCartesian(double lat, double lon, double height) {
     const double phi = lat;
     const double lam = lon;
     const double h = height;
-    const double N = a / std::sqrt(1.0 - e2 * Square(std::sin(phi)));
+    const SinCos phiTrig = SinCosOf(phi); // sin and cos of each from one reduction
+    const SinCos lamTrig = SinCosOf(lam);
+    const double N = a / std::sqrt(1.0 - e2 * Square(phiTrig.Sin));
     Cartesian c;
-    c.X = (N + h) * std::cos(phi) * std::cos(lam);
-    c.Y = (N + h) * std::cos(phi) * std::sin(lam);
-    c.Z = (N * (1.0 - e2) + h) * std::sin(phi);
+    c.X = (N + h) * phiTrig.Cos * lamTrig.Cos;
+    c.Y = (N + h) * phiTrig.Cos * lamTrig.Sin;
+    c.Z = (N * (1.0 - e2) + h) * phiTrig.Sin;
     return c;
 }
 

@@ -15,6 +15,7 @@
 
 #include "geodesy/Constants.h"
 #include "geodesy/Powers.h"
+#include "geodesy/Trigonometry.h"
 
 #include <cmath>
 
@@ -30,9 +31,9 @@ double MeridianArc(double phi) {
     const double e4 = Square(e2);
     const double e6 = Cube(e2);
     return a * ((1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0) * phi -
-                (3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0) * std::sin(2.0 * phi) +
-                (15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0) * std::sin(4.0 * phi) -
-                (35.0 * e6 / 3072.0) * std::sin(6.0 * phi));
+                (3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0) * Sin(2.0 * phi) +
+                (15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0) * Sin(4.0 * phi) -
+                (35.0 * e6 / 3072.0) * Sin(6.0 * phi));
 }
 
 HTE_POWERS_CLONES Projected ToTm(double lat, double lon) {
@@ -44,10 +45,11 @@ HTE_POWERS_CLONES Projected ToTm(double lat, double lon) {
 
     const double phi = lat;
     const double lam = lon;
-    const double nu = a / std::sqrt(1.0 - e2 * Square(std::sin(phi)));
-    const double T = Square(std::tan(phi));
-    const double C = ep2 * Square(std::cos(phi));
-    const double A = std::cos(phi) * (lam - lam0);
+    const SinCosTan phiTrig = SinCosTanOf(phi); // sin, cos and tan of phi from one reduction
+    const double nu = a / std::sqrt(1.0 - e2 * Square(phiTrig.Sin));
+    const double T = Square(phiTrig.Tan);
+    const double C = ep2 * Square(phiTrig.Cos);
+    const double A = phiTrig.Cos * (lam - lam0);
     const double M = MeridianArc(phi);
 
     Projected p;
@@ -55,7 +57,7 @@ HTE_POWERS_CLONES Projected ToTm(double lat, double lon) {
               (A + (1.0 - T + C) * Cube(A) / 6.0 +
                (5.0 - 18.0 * T + Square(T) + 72.0 * C - 58.0 * ep2) * Pow5(A) / 120.0) +
           tm::FalseEasting;
-    p.N = k0 * (M + nu * std::tan(phi) *
+    p.N = k0 * (M + nu * phiTrig.Tan *
                         (Square(A) / 2.0 + (5.0 - T + 9.0 * C + 4.0 * Square(C)) * Pow4(A) / 24.0 +
                          (61.0 - 58.0 * T + Square(T) + 600.0 * C - 330.0 * ep2) * Pow6(A) / 720.0));
     return p;
@@ -72,18 +74,19 @@ HTE_POWERS_CLONES LatLon FromTm(double E, double N) {
 
     const double mu = (N / k0) / (a * (1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0));
     const double e1 = (1.0 - std::sqrt(1.0 - e2)) / (1.0 + std::sqrt(1.0 - e2));
-    const double phi1 = mu + (3.0 * e1 / 2.0 - 27.0 * Cube(e1) / 32.0) * std::sin(2.0 * mu) +
-                        (21.0 * Square(e1) / 16.0 - 55.0 * Pow4(e1) / 32.0) * std::sin(4.0 * mu) +
-                        (151.0 * Cube(e1) / 96.0) * std::sin(6.0 * mu);
+    const double phi1 = mu + (3.0 * e1 / 2.0 - 27.0 * Cube(e1) / 32.0) * Sin(2.0 * mu) +
+                        (21.0 * Square(e1) / 16.0 - 55.0 * Pow4(e1) / 32.0) * Sin(4.0 * mu) +
+                        (151.0 * Cube(e1) / 96.0) * Sin(6.0 * mu);
 
-    const double C1 = ep2 * Square(std::cos(phi1));
-    const double T1 = Square(std::tan(phi1));
-    const double nu1 = a / std::sqrt(1.0 - e2 * Square(std::sin(phi1)));
-    const double rho1 = a * (1.0 - e2) / std::sqrt(Cube(1.0 - e2 * Square(std::sin(phi1))));
+    const SinCosTan phi1Trig = SinCosTanOf(phi1); // sin, cos and tan of phi1 from one reduction
+    const double C1 = ep2 * Square(phi1Trig.Cos);
+    const double T1 = Square(phi1Trig.Tan);
+    const double nu1 = a / std::sqrt(1.0 - e2 * Square(phi1Trig.Sin));
+    const double rho1 = a * (1.0 - e2) / std::sqrt(Cube(1.0 - e2 * Square(phi1Trig.Sin)));
     const double D = (E - tm::FalseEasting) / (nu1 * k0);
 
     LatLon g;
-    g.Lat = phi1 - (nu1 * std::tan(phi1) / rho1) *
+    g.Lat = phi1 - (nu1 * phi1Trig.Tan / rho1) *
                        (Square(D) / 2.0 -
                         (5.0 + 3.0 * T1 + 10.0 * C1 - 4.0 * Square(C1) - 9.0 * ep2) * Pow4(D) / 24.0 +
                         (61.0 + 90.0 * T1 + 298.0 * C1 + 45.0 * Square(T1) - 252.0 * ep2 - 3.0 * Square(C1)) *
@@ -91,7 +94,7 @@ HTE_POWERS_CLONES LatLon FromTm(double E, double N) {
     g.Lon = lam0 + (D - (1.0 + 2.0 * T1 + C1) * Cube(D) / 6.0 +
                     (5.0 - 2.0 * C1 + 28.0 * T1 - 3.0 * Square(C1) + 8.0 * ep2 + 24.0 * Square(T1)) *
                         Pow5(D) / 120.0) /
-                       std::cos(phi1);
+                       phi1Trig.Cos;
     return g;
 }
 

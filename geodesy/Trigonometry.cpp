@@ -1,0 +1,493 @@
+// The project's own sine, cosine, tangent and arctangent (see Trigonometry.h for why and how).
+//
+// Numbers written (hi, lo) are unevaluated sums hi + lo of two doubles. The error bounds quoted are relative
+// to the final result; the reduced argument r and the rest t are at most pi/4 and 1/128.
+#include "geodesy/Trigonometry.h"
+
+#include "geodesy/Powers.h"
+#include "geodesy/TrigonometryTables.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace hte {
+
+namespace {
+
+// The helpers are built into each processor's version of the four functions (HTE_POWERS_CLONES), where the
+// fused multiply-add of ExactProduct is one instruction.
+#define Inline [[gnu::always_inline]] inline
+
+using powers::DoubleDouble;
+using powers::ExactProduct;
+using namespace trigonometry;
+
+// a + b exactly (Knuth's two-sum, any order of magnitudes).
+Inline DoubleDouble TwoSum(double a, double b) {
+    const double s = a + b;
+    const double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// a + b exactly where |a| >= |b| or a is zero (Dekker's fast two-sum).
+Inline DoubleDouble FastTwoSum(double a, double b) {
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+
+// Adding and subtracting it rounds a number of magnitude below 2^51 to the nearest integer (ties to even).
+constexpr double Shifter = 0x1.8p52;
+
+// x = n pi/2 + r, r to about 2^-100 absolute; n taken modulo 4.
+struct Reduced {
+    DoubleDouble R;
+    unsigned N = 0;
+};
+
+// Cody and Waite for 0 <= x < 2^20: k below 2^20, so k * P1 and k * P2 are exact, and x - k * P1 is exact
+// (Sterbenz: it is a difference of two numbers within a factor of two of each other, or k is 0).
+Inline Reduced ReduceSmall(double x) {
+    const double k = (x * TwoOverPi + Shifter) - Shifter;
+    const double y1 = x - k * PiOver2Part1;
+    const DoubleDouble y2 = TwoSum(y1, -(k * PiOver2Part2));
+    const DoubleDouble p3 = ExactProduct(k, PiOver2Part3);
+    const DoubleDouble y3 = TwoSum(y2.hi, -p3.hi);
+    Reduced out;
+    out.R = FastTwoSum(y3.hi, (y3.lo + y2.lo) - p3.lo);
+    out.N = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
+    return out;
+}
+
+__extension__ using U128 = unsigned __int128;
+
+// 64 bits of 2/pi from bit position p of TwoOverPiBits.
+std::uint64_t TwoOverPiWord(unsigned p) {
+    const unsigned word = p / 64;
+    const unsigned shift = p % 64;
+    return shift == 0 ? TwoOverPiBits[word]
+                      : (TwoOverPiBits[word] << shift) | (TwoOverPiBits[word + 1] >> (64 - shift));
+}
+
+// Payne and Hanek for 2^20 <= x < infinity. x = m 2^e with m an integer of 53 bits; the bits of 2/pi of
+// weight 2^-i, i <= e - 2, add multiples of 4 to x 2/pi and are skipped, and the next 192 bits from
+// i = e - 1 give its last two integer bits and 188 bits of fraction: m times them is exact in four words,
+// with the binary point at bit 190.
+Reduced ReduceLarge(double x) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const auto p = static_cast<unsigned>(e - 1 + 63);
+    const U128 l2 = static_cast<U128>(m) * TwoOverPiWord(p + 128);
+    const U128 l1 = static_cast<U128>(m) * TwoOverPiWord(p + 64);
+    const U128 l0 = static_cast<U128>(m) * TwoOverPiWord(p);
+    // The four words of the product, lowest first.
+    const auto w0 = static_cast<std::uint64_t>(l2);
+    const U128 mid = (l2 >> 64) + static_cast<std::uint64_t>(l1);
+    const auto w1 = static_cast<std::uint64_t>(mid);
+    const U128 high = (mid >> 64) + (l1 >> 64) + static_cast<std::uint64_t>(l0);
+    const auto w2 = static_cast<std::uint64_t>(high);
+
+    Reduced out;
+    out.N = static_cast<unsigned>(w2 >> 62);
+    // The fraction, times 2^128; above one half it is taken from the next integer.
+    U128 fraction = (static_cast<U128>((w2 << 2) | (w1 >> 62)) << 64) | ((w1 << 2) | (w0 >> 62));
+    bool negative = false;
+    if ((fraction >> 127) != 0) {
+        fraction = -fraction;
+        negative = true;
+        out.N = (out.N + 1) & 3;
+    }
+    if (fraction == 0) {
+        out.R = {0.0, 0.0};
+        return out;
+    }
+    const auto top = static_cast<std::uint64_t>(fraction >> 64);
+    const int zeros =
+        top != 0 ? std::countl_zero(top) : 64 + std::countl_zero(static_cast<std::uint64_t>(fraction));
+    fraction <<= zeros;
+    constexpr std::uint64_t Mask53 = (std::uint64_t{1} << 53) - 1;
+    const double hi =
+        std::ldexp(static_cast<double>(static_cast<std::uint64_t>(fraction >> 75)), -53 - zeros);
+    const double lo =
+        std::ldexp(static_cast<double>(static_cast<std::uint64_t>(fraction >> 22) & Mask53), -106 - zeros);
+    const DoubleDouble product = ExactProduct(hi, PiOver2Hi);
+    out.R = FastTwoSum(product.hi, product.lo + (hi * PiOver2Lo + lo * PiOver2Hi));
+    if (negative) {
+        out.R = {-out.R.hi, -out.R.lo};
+    }
+    return out;
+}
+
+// x >= 0, finite.
+Inline Reduced Reduce(double x) {
+    if (x <= PiOver2Hi / 2.0) {
+        return {{x, 0.0}, 0};
+    }
+    return x < 0x1p20 ? ReduceSmall(x) : ReduceLarge(x);
+}
+
+// r = j/64 + t, |t| <= 1/128: sin(j/64), cos(j/64) from the table and s = sin t, c = cos t - 1 from their
+// Taylor series, the terms t, -t^3/6 and -t^2/2 in (hi, lo). Then
+//   sin r = sin(j/64) + sin(j/64) c + cos(j/64) s,   cos r = cos(j/64) + cos(j/64) c - sin(j/64) s,
+// each (hi, lo) to about 2^-82.
+struct Kernel {
+    DoubleDouble Sa;
+    DoubleDouble Ca;
+    DoubleDouble C;
+    DoubleDouble S;
+};
+
+// x + x c + y s, every term of more than 2^-53 of the result added exactly.
+Inline DoubleDouble Combine(DoubleDouble x, DoubleDouble y, DoubleDouble c, DoubleDouble s) {
+    const DoubleDouble ys = ExactProduct(y.hi, s.hi);
+    const DoubleDouble xc = ExactProduct(x.hi, c.hi);
+    const DoubleDouble first = TwoSum(x.hi, ys.hi);
+    const DoubleDouble second = TwoSum(first.hi, xc.hi);
+    const double rest = first.lo + second.lo +
+                        (x.lo + (ys.lo + xc.lo + (y.hi * s.lo + y.lo * s.hi + x.hi * c.lo + x.lo * c.hi)));
+    // rest can be far above the last place of second.hi (the series' later terms are in it): renormalised for
+    // the tangent's quotient, which takes the high parts alone first.
+    return FastTwoSum(second.hi, rest);
+}
+
+Inline Kernel KernelOf(DoubleDouble r) {
+    const double j = (r.hi * 64.0 + Shifter) - Shifter;
+    // t, with r.hi - j/64 exact (Sterbenz, or j is 0), and renormalised: r.lo may be far above the last place
+    // of the difference, and the series' later terms take t and t^2 from their high parts alone.
+    const DoubleDouble t = TwoSum(r.hi - j / 64.0, r.lo);
+    const double th = t.hi;
+    const double tl = t.lo;
+    DoubleDouble u = ExactProduct(th, th); // t^2
+    u.lo += 2.0 * th * tl;
+    // s = t - t^3/6 + t^5 S2 + ...: t^3 to about 2^-100 of itself, times -1/6 in (hi, lo).
+    DoubleDouble cube = ExactProduct(u.hi, th);
+    cube.lo += u.lo * th + u.hi * tl;
+    DoubleDouble sixth = ExactProduct(cube.hi, MinusSixthHi);
+    sixth.lo += cube.hi * MinusSixthLo + cube.lo * MinusSixthHi;
+    const double sinTail = th * (u.hi * u.hi) * (Sin2 + u.hi * (Sin3 + u.hi * Sin4));
+    const DoubleDouble s0 = TwoSum(th, sixth.hi);
+    const DoubleDouble s{s0.hi, s0.lo + (tl + (sixth.lo + sinTail))};
+    // c = -t^2/2 + t^4 C2 + ...
+    const DoubleDouble c{-0.5 * u.hi, -0.5 * u.lo + (u.hi * u.hi) * (Cos2 + u.hi * (Cos3 + u.hi * Cos4))};
+
+    const bool negative = j < 0.0;
+    const double* row = SinCosTable[static_cast<int>(negative ? -j : j)];
+    const DoubleDouble sa = negative ? DoubleDouble{-row[0], -row[1]} : DoubleDouble{row[0], row[1]};
+    return {sa, {row[2], row[3]}, c, s};
+}
+
+Inline DoubleDouble SinOf(const Kernel& k) {
+    return Combine(k.Sa, k.Ca, k.C, k.S);
+}
+
+Inline DoubleDouble CosOf(const Kernel& k) {
+    return Combine(k.Ca, {-k.Sa.hi, -k.Sa.lo}, k.C, k.S);
+}
+
+// n / d, (hi, lo) to about 2^-100 beyond the errors of n and d.
+Inline double Divided(DoubleDouble n, DoubleDouble d) {
+    const double q = n.hi / d.hi;
+    const DoubleDouble p = ExactProduct(q, d.hi);
+    return q + (((n.hi - p.hi) - p.lo) + n.lo - q * d.lo) / d.hi;
+}
+
+// The one rounding.
+Inline double Total(DoubleDouble x) {
+    return x.hi + x.lo;
+}
+
+// The accurate evaluation of sin, cos and tan of x > 0, finite, each with the sign of its quadrant: where
+// the fast one below cannot tell the rounding, and for arguments beyond its domain.
+double AccurateSin(double x) {
+    const Reduced reduced = Reduce(x);
+    const Kernel k = KernelOf(reduced.R);
+    const double value = Total((reduced.N & 1) == 0 ? SinOf(k) : CosOf(k));
+    return reduced.N >= 2 ? -value : value;
+}
+
+double AccurateCos(double x) {
+    const Reduced reduced = Reduce(x);
+    const Kernel k = KernelOf(reduced.R);
+    const double value = Total((reduced.N & 1) == 0 ? CosOf(k) : SinOf(k));
+    return reduced.N == 1 || reduced.N == 2 ? -value : value;
+}
+
+double AccurateTan(double x) {
+    const Reduced reduced = Reduce(x);
+    const Kernel k = KernelOf(reduced.R);
+    const DoubleDouble sin = SinOf(k);
+    const DoubleDouble cos = CosOf(k);
+    return (reduced.N & 1) == 0 ? Divided(sin, cos) : -Divided(cos, sin);
+}
+
+// The fast evaluation, for 0 < x < 2^10: the same reduction and table with the series in plain doubles, to
+// a relative error below about 2^-64, and the rounding taken only where that error cannot change it (Ziv's
+// test); elsewhere, about one argument in a thousand, the accurate evaluation decides. Its parts:
+// r = n pi/2 + j/64 + th + tl, S = sin th - th and C = cos th - 1; Ok is false where r is within 2^-20 of 0
+// (there the two-part reduction loses its precision).
+struct FastKernel {
+    bool Ok = false;
+    unsigned N = 0;
+    DoubleDouble Sa;
+    DoubleDouble Ca;
+    double Th = 0.0;
+    double Tl = 0.0;
+    double S = 0.0;
+    double C = 0.0;
+};
+
+constexpr double FastLimit = 0x1p10; // k * P2 below 2^-24, so y1 - k * P2 is a fast two-sum
+constexpr double FastBound = 0x1p-62;
+
+Inline FastKernel FastKernelOf(double x) {
+    FastKernel f;
+    double rh = x;
+    double rl = 0.0;
+    if (x > PiOver2Hi / 2.0) {
+        const double k = (x * TwoOverPi + Shifter) - Shifter;
+        const double y1 = x - k * PiOver2Part1;
+        const double w = k * PiOver2Part2;
+        rh = y1 - w;
+        if (std::fabs(rh) < 0x1p-20) {
+            return f;
+        }
+        rl = ((y1 - rh) - w) - k * PiOver2Part3;
+        f.N = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
+    }
+    const double j = (rh * 64.0 + Shifter) - Shifter;
+    f.Th = rh - j / 64.0; // exact (Sterbenz, or j is 0)
+    f.Tl = rl;
+    const double t2 = f.Th * f.Th;
+    f.S = f.Th * t2 * (MinusSixthHi + t2 * (Sin2 + t2 * Sin3));
+    f.C = t2 * (-0.5 + t2 * (Cos2 + t2 * Cos3));
+    const bool negative = j < 0.0;
+    const double* row = SinCosTable[static_cast<int>(negative ? -j : j)];
+    f.Sa = negative ? DoubleDouble{-row[0], -row[1]} : DoubleDouble{row[0], row[1]};
+    f.Ca = {row[2], row[3]};
+    f.Ok = true;
+    return f;
+}
+
+// x (1 + C - th tl) + y (th + S + tl): sin r for (x, y) = (sin(j/64), cos(j/64)), cos r for (cos(j/64),
+// -sin(j/64)); x + y th exactly, the rest in plain doubles.
+Inline DoubleDouble FastCombine(const FastKernel& f, DoubleDouble x, DoubleDouble y) {
+    const DoubleDouble yt = ExactProduct(y.hi, f.Th);
+    const DoubleDouble sum = TwoSum(x.hi, yt.hi);
+    const double rest = x.lo + y.lo * f.Th + x.hi * (f.C - f.Th * f.Tl) + y.hi * (f.S + f.Tl);
+    return {sum.hi, sum.lo + (yt.lo + rest)};
+}
+
+Inline DoubleDouble FastSinOf(const FastKernel& f) {
+    return FastCombine(f, f.Sa, f.Ca);
+}
+
+Inline DoubleDouble FastCosOf(const FastKernel& f) {
+    return FastCombine(f, f.Ca, {-f.Sa.hi, -f.Sa.lo});
+}
+
+// Whether v's rounding is the same at both ends of v +- bound |v.hi|; then value holds it.
+Inline bool SurelyRounded(DoubleDouble v, double bound, double& value) {
+    const double error = bound * std::fabs(v.hi);
+    value = v.hi + v.lo;
+    return v.hi + (v.lo - error) == v.hi + (v.lo + error);
+}
+
+// Below these, the correctly rounded value is x itself (sin, tan, atan) or 1 (cos): the next term is less
+// than half an ulp.
+constexpr double Tiny = 0x1p-27;
+
+// The sine, cosine and tangent of one x > 0, finite, from one reduction, each exactly what the accurate
+// evaluation would give wherever Ziv's test passes, and from it elsewhere.
+template <bool WithTan> Inline SinCosTan ThreeOf(double x) {
+    SinCosTan out;
+    const FastKernel f = x < FastLimit ? FastKernelOf(x) : FastKernel{};
+    if (!f.Ok) {
+        out.Sin = AccurateSin(x);
+        out.Cos = AccurateCos(x);
+        out.Tan = WithTan ? AccurateTan(x) : 0.0;
+        return out;
+    }
+    const DoubleDouble sin = FastSinOf(f);
+    const DoubleDouble cos = FastCosOf(f);
+    const bool odd = (f.N & 1) != 0;
+    double value = 0.0;
+    out.Sin = SurelyRounded(odd ? cos : sin, FastBound, value) ? (f.N >= 2 ? -value : value) : AccurateSin(x);
+    out.Cos = SurelyRounded(odd ? sin : cos, FastBound, value) ? (f.N == 1 || f.N == 2 ? -value : value)
+                                                               : AccurateCos(x);
+    if (WithTan) {
+        // The quotient of the two, each renormalised first: its correction is of the first order only.
+        const DoubleDouble n = odd ? FastTwoSum(cos.hi, cos.lo) : FastTwoSum(sin.hi, sin.lo);
+        const DoubleDouble d = odd ? FastTwoSum(-sin.hi, -sin.lo) : FastTwoSum(cos.hi, cos.lo);
+        const double q = n.hi / d.hi;
+        const DoubleDouble p = ExactProduct(q, d.hi);
+        const DoubleDouble tan{q, (((n.hi - p.hi) - p.lo) + n.lo - q * d.lo) / d.hi};
+        out.Tan = SurelyRounded(tan, 2.0 * FastBound, value) ? value : AccurateTan(x);
+    }
+    return out;
+}
+
+// The three of any x, with the signs of odd and even functions and the values of NaN, infinities and tiny
+// arguments.
+template <bool WithTan> Inline SinCosTan SignedThreeOf(double x) {
+    const double ax = std::fabs(x);
+    if (ax < Tiny) {
+        return {x, 1.0, x};
+    }
+    if (!std::isfinite(x)) {
+        return {x - x, x - x, x - x};
+    }
+    SinCosTan out = ThreeOf<WithTan>(ax);
+    if (x < 0.0) {
+        out.Sin = -out.Sin;
+        out.Tan = -out.Tan;
+    }
+    return out;
+}
+
+#undef Inline
+
+} // namespace
+
+HTE_POWERS_CLONES double Sin(double x) {
+    const double ax = std::fabs(x);
+    if (ax < Tiny) {
+        return x;
+    }
+    if (!std::isfinite(x)) {
+        return x - x;
+    }
+    double value = 0.0;
+    const FastKernel f = ax < FastLimit ? FastKernelOf(ax) : FastKernel{};
+    if (f.Ok && SurelyRounded((f.N & 1) == 0 ? FastSinOf(f) : FastCosOf(f), FastBound, value)) {
+        value = f.N >= 2 ? -value : value;
+    } else {
+        value = AccurateSin(ax);
+    }
+    return x < 0.0 ? -value : value;
+}
+
+HTE_POWERS_CLONES double Cos(double x) {
+    const double ax = std::fabs(x);
+    if (ax < Tiny) {
+        return 1.0;
+    }
+    if (!std::isfinite(x)) {
+        return x - x;
+    }
+    double value = 0.0;
+    const FastKernel f = ax < FastLimit ? FastKernelOf(ax) : FastKernel{};
+    if (f.Ok && SurelyRounded((f.N & 1) == 0 ? FastCosOf(f) : FastSinOf(f), FastBound, value)) {
+        return f.N == 1 || f.N == 2 ? -value : value;
+    }
+    return AccurateCos(ax);
+}
+
+HTE_POWERS_CLONES double Tan(double x) {
+    return SignedThreeOf<true>(x).Tan;
+}
+
+HTE_POWERS_CLONES SinCos SinCosOf(double x) {
+    const SinCosTan three = SignedThreeOf<false>(x);
+    return {three.Sin, three.Cos};
+}
+
+HTE_POWERS_CLONES SinCosTan SinCosTanOf(double x) {
+    return SignedThreeOf<true>(x);
+}
+
+// atan y = atan(j/64) + atan v, v = (y - j/64) / (1 + y j/64), |v| <= 1/128, for 0 <= y <= 1; above 1,
+// atan y = pi/2 - atan(1/y). atan v = v - v^3/3 + v^5 A2 + ..., first in plain doubles but v, to a relative
+// error below about 2^-66, and where Ziv's test cannot tell the rounding with -v^3/3 in (hi, lo) too.
+HTE_POWERS_CLONES double Atan(double x) {
+    const double ax = std::fabs(x);
+    if (ax < Tiny || std::isnan(x)) {
+        return x;
+    }
+    if (ax > 0x1p60) { // pi/2 - 1/x, and the 1/x^3 term far below the last place
+        return std::copysign(PiOver2Hi + (PiOver2Lo - 1.0 / ax), x);
+    }
+    const bool inverted = ax > 1.0;
+    DoubleDouble y{ax, 0.0};
+    if (inverted) {
+        y.hi = 1.0 / ax;
+        const DoubleDouble p = ExactProduct(y.hi, ax);
+        y.lo = ((1.0 - p.hi) - p.lo) * y.hi;
+    }
+    const double j = (y.hi * 64.0 + Shifter) - Shifter;
+    const double b = j / 64.0;
+    const DoubleDouble numerator{y.hi - b, y.lo}; // y.hi - b exact (Sterbenz, or j is 0)
+    const DoubleDouble yb = ExactProduct(y.hi, b);
+    DoubleDouble denominator = FastTwoSum(1.0, yb.hi);
+    denominator.lo += yb.lo + y.lo * b;
+    // v to about 2^-104: its high part from the reciprocal, the residual computed exactly.
+    const double reciprocal = 1.0 / denominator.hi;
+    const double vh = numerator.hi * reciprocal;
+    const DoubleDouble q = ExactProduct(vh, denominator.hi);
+    const double vl = (((numerator.hi - q.hi) - q.lo) + numerator.lo - vh * denominator.lo) * reciprocal;
+    const double* row = AtanTable[static_cast<int>(j)];
+    // atan(j/64) + atan v, and pi/2 less that above 1, from atan v = hi + lo.
+    const auto finish = [&](double hi, double lo) {
+        const DoubleDouble sum = TwoSum(row[0], hi);
+        DoubleDouble value{sum.hi, sum.lo + (row[1] + lo)};
+        if (inverted) {
+            const DoubleDouble difference = TwoSum(PiOver2Hi, -value.hi);
+            value = {difference.hi, difference.lo + (PiOver2Lo - value.lo)};
+        }
+        return value;
+    };
+
+    const double w2 = vh * vh;
+    const double series = vh * w2 * (MinusThirdHi + w2 * (Atan2 + w2 * (Atan3 + w2 * Atan4)));
+    double result = 0.0;
+    if (!SurelyRounded(finish(vh, vl + series), FastBound, result)) {
+        DoubleDouble w = ExactProduct(vh, vh); // v^2
+        w.lo += 2.0 * vh * vl;
+        DoubleDouble cube = ExactProduct(w.hi, vh);
+        cube.lo += w.lo * vh + w.hi * vl;
+        DoubleDouble third = ExactProduct(cube.hi, MinusThirdHi);
+        third.lo += cube.hi * MinusThirdLo + cube.lo * MinusThirdHi;
+        const double tail = vh * (w.hi * w.hi) * (Atan2 + w.hi * (Atan3 + w.hi * (Atan4 + w.hi * Atan5)));
+        const DoubleDouble v0 = TwoSum(vh, third.hi);
+        result = Total(finish(v0.hi, v0.lo + (vl + (third.lo + tail))));
+    }
+    return x < 0.0 ? -result : result;
+}
+
+HTE_POWERS_CLONES double Hypot(double x, double y) {
+    double ax = std::fabs(x);
+    double ay = std::fabs(y);
+    if (std::isinf(ax) || std::isinf(ay)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (std::isnan(ax) || std::isnan(ay)) {
+        return ax + ay;
+    }
+    if (ax < ay) {
+        std::swap(ax, ay);
+    }
+    if (ay == 0.0) {
+        return ax;
+    }
+    // Scaled by a power of two (exact) where a square would overflow or leave the normal range.
+    double scale = 1.0;
+    if (ax > 0x1p500) {
+        scale = 0x1p600;
+    } else if (ay < 0x1p-450) {
+        scale = 0x1p-600;
+    }
+    ax /= scale;
+    ay /= scale;
+    const DoubleDouble xx = ExactProduct(ax, ax);
+    const DoubleDouble yy = ExactProduct(ay, ay);
+    const DoubleDouble sum = TwoSum(xx.hi, yy.hi);
+    const double lo = sum.lo + (xx.lo + yy.lo);
+    const double root = std::sqrt(sum.hi);
+    const DoubleDouble square = ExactProduct(root, root);
+    const double correction = (((sum.hi - square.hi) - square.lo) + lo) / (2.0 * root);
+    return (root + correction) * scale;
+}
+
+} // namespace hte

@@ -1,0 +1,49 @@
+// The sine, cosine, tangent and arctangent of the geodesy formulas (and the length of a horizontal
+// difference), the same bits in every build.
+//
+// The last digit of every converted coordinate is part of the contract, and the desktop and browser
+// editions must print the same digits. The C libraries of the two builds do not give the same bits: each is
+// within about an ulp of the exact value, and they differ by one ulp for a few per cent of arguments, enough
+// to move a printed millimetre in about one row in a million. So these functions are the project's own,
+// evaluated in the same IEEE operations in both builds: the argument reduced to [-pi/4, pi/4] by Cody and
+// Waite's three-part pi/2 (or, beyond 2^20, by the bits of 2/pi as Payne and Hanek do), a table of
+// sin(j/64), cos(j/64) and atan(j/64) kept to twice the precision of a double, and a short Taylor series of
+// the rest, the leading terms carried as a sum hi + lo of two doubles (as in geodesy/Powers.h), rounded once
+// at the end. The result is the correctly rounded value except for arguments whose exact value lies within
+// about 2^-70 (relative) of a rounding boundary: the value that a C library gives wherever that library is
+// correctly rounded.
+//
+// Sources: W. J. Cody and W. Waite, "Software Manual for the Elementary Functions", 1980 (the reduction);
+// M. H. Payne and R. N. Hanek, "Radian reduction for trigonometric functions", SIGNUM Newsletter 18 (1),
+// 1983; S. Gal, "Computing elementary functions: a new approach for achieving high accuracy and good
+// performance", 1986 (the tables).
+#pragma once
+
+namespace hte {
+
+// Each as std::sin, std::cos, std::tan and std::atan: radians; NaN for NaN and for infinite arguments of
+// the first three; the sign of zero kept by the odd functions.
+[[gnu::const]] double Sin(double x);
+[[gnu::const]] double Cos(double x);
+[[gnu::const]] double Tan(double x);
+[[gnu::const]] double Atan(double x);
+
+// The sine and cosine (and tangent) of one argument from one reduction, for the formulas that take them
+// all: each exactly Sin(x), Cos(x) and Tan(x).
+struct SinCos {
+    double Sin;
+    double Cos;
+};
+struct SinCosTan {
+    double Sin;
+    double Cos;
+    double Tan;
+};
+[[gnu::const]] SinCos SinCosOf(double x);
+[[gnu::const]] SinCosTan SinCosTanOf(double x);
+
+// sqrt(x^2 + y^2) as std::hypot, the correctly rounded value but within about 2^-100 of a rounding boundary:
+// the sum of squares and the root's residual carried exactly as hi + lo.
+[[gnu::const]] double Hypot(double x, double y);
+
+} // namespace hte
