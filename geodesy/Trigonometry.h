@@ -5,18 +5,24 @@
 // editions must print the same digits. The C libraries of the two builds do not give the same bits: each is
 // within about an ulp of the exact value, and they differ by one ulp for a few per cent of arguments, enough
 // to move a printed millimetre in about one row in a million. So these functions are the project's own,
-// evaluated in the same IEEE operations in both builds: the argument reduced to [-pi/4, pi/4] by Cody and
-// Waite's three-part pi/2 (or, beyond 2^20, by the bits of 2/pi as Payne and Hanek do), a table of
-// sin(j/64), cos(j/64) and atan(j/64) kept to twice the precision of a double, and a short Taylor series of
-// the rest, the leading terms carried as a sum hi + lo of two doubles (as in geodesy/Powers.h), rounded once
-// at the end. The result is the correctly rounded value except for arguments whose exact value lies within
-// about 2^-70 (relative) of a rounding boundary: the value that a C library gives wherever that library is
-// correctly rounded.
+// evaluated in the same IEEE operations in both builds (the project builds with -ffp-contract=off, and the
+// exact products of geodesy/Powers.h give the same bits with and without a fused multiply-add):
+//   - the argument reduced to [-pi/4, pi/4] by Cody and Waite's pi/2 in parts (or, beyond 2^20, by the bits
+//     of 2/pi as Payne and Hanek do);
+//   - a table of sin(j/64), cos(j/64) and atan(j/64) kept to twice the precision of a double, and a short
+//     Taylor series of the rest;
+//   - first a fast evaluation in plain doubles, to about 2^-65, kept where its error cannot change the
+//     rounding (Ziv's test); elsewhere, about one argument in a thousand, an accurate one, its leading terms
+//     carried as sums hi + lo of two doubles, to about 2^-82, rounded once at the end.
+// So the result is the correctly rounded value but for arguments whose exact value lies within about 2^-82
+// (relative) of a rounding boundary: the value that a C library gives wherever that library is correctly
+// rounded.
 //
 // Sources: W. J. Cody and W. Waite, "Software Manual for the Elementary Functions", 1980 (the reduction);
 // M. H. Payne and R. N. Hanek, "Radian reduction for trigonometric functions", SIGNUM Newsletter 18 (1),
-// 1983; S. Gal, "Computing elementary functions: a new approach for achieving high accuracy and good
-// performance", 1986 (the tables).
+// 1983; A. Ziv, "Fast evaluation of elementary mathematical functions with correctly rounded last bit",
+// ACM TOMS 17 (3), 1991; S. Gal, "Computing elementary functions: a new approach for achieving high accuracy
+// and good performance", 1986 (the tables).
 #pragma once
 
 namespace hte {
