@@ -252,6 +252,11 @@ CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputFor
 
 PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
                                      std::string& out, std::string& err) {
+    ReadLine(number, text, tooLong);
+    return WriteRow(number, out, err);
+}
+
+void PointEngine::ReadLine(std::uint64_t number, std::string_view text, bool tooLong) {
     lastTwoD_ = false;
     input_.NonFinite = false;
     point_.Ok = false;
@@ -281,7 +286,74 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     if (lineUnsafe_ && !IsSafeText(point_.Id)) {
         point_.Id = SafeText(point_.Id);
     }
-    return WriteRow(number, out, err);
+}
+
+PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, InputForm to,
+                                        std::array<std::string, 3>& values, std::string& reason) {
+    std::array<std::string_view, 3> texts;
+    bool finite = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+        texts[k] = ShortestTextTo(numbers[k], numberTexts_[k]);
+        finite = finite && std::isfinite(numbers[k]);
+    }
+    if (finite && fastPath_ && rules_.Delimiter != survey::FileDelimiter::Semicolon) {
+        // What the plain reader finds in the line "a,b,c" of three finite shortest texts: those texts, and
+        // the numbers themselves, which they read back as.
+        lastTwoD_ = false;
+        input_.NonFinite = false;
+        lineUnsafe_ = false;
+        lineNotUtf8_ = false;
+        point_.Id.clear();
+        point_.Values = texts;
+        point_.Numbers = numbers;
+        point_.Ok = true;
+    } else {
+        numberLine_.assign(texts[0]);
+        for (std::size_t k = 1; k < 3; ++k) {
+            numberLine_ += ',';
+            numberLine_ += texts[k];
+        }
+        ReadLine(1, numberLine_, false);
+    }
+    PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
+    CommandOutcome outcome = CommandOutcome::Done;
+    for (std::string& value : values) {
+        value.clear();
+    }
+    if (point_.Ok) {
+        outcome = RunPoint();
+        status = StatusOf(outcome);
+        const Form& form = FormOf(to);
+        if (!form.Geodetic) {
+            // The row's own text of each field.
+            for (std::size_t k = 0; k < 3; ++k) {
+                std::array<char, MemoryWindow::InlineCapacity> text;
+                char* end = text.data();
+                if (window_.CopyShortField(form.Inputs[k], end)) {
+                    values[k].assign(text.data(), end);
+                } else {
+                    values[k].assign(window_.Field(form.Inputs[k]));
+                }
+            }
+        } else {
+            const std::optional<LatLon> position =
+                GeodeticPositions(status, point_.Numbers)[form.Command == InputForm::Xyz07 ? 0 : 1];
+            if (position && std::isfinite(position->Lat) && std::isfinite(position->Lon)) {
+                AppendFixed(values[0], position->Lat * DegreesPerRadian, 9);
+                AppendFixed(values[1], position->Lon * DegreesPerRadian, 9);
+            }
+            // The height of the system's TM row: H07 or H87.
+            values[2].assign(window_.Field(FormOf(form.Command == InputForm::Xyz07 ? InputForm::Tm07
+                                                                                    : InputForm::Tm87)
+                                               .Inputs[2]));
+        }
+    }
+    lastNumbered_ = false;
+    reason.clear();
+    if (!point_.Ok || status != PointStatus::Ok) {
+        reason = MessageText(ReasonOf(outcome));
+    }
+    return status;
 }
 
 PointStatus PointEngine::RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
@@ -392,7 +464,7 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
         AppendUnconvertedRow(row, status);
     } else {
         // The check runs the same command and prints only the TM07 position and the cell that it wrote.
-        outcome = Run(app_, window_, options_.From, {point_.Values, point_.Numbers});
+        outcome = RunPoint();
         status = StatusOf(outcome);
         AppendFieldColumns(row);
         row += ',';
@@ -425,23 +497,27 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
         out += '\n';
     }
     lastNumbered_ = false;
-    if (!point_.Ok) {
-        if (lineNotUtf8_) {
-            point_.Error +=
-                "; the line holds bytes that are not UTF-8 (for a file in the Windows Greek code page "
-                "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7)";
-        }
-        if (!IsSafeText(point_.Error)) {
-            point_.Error = SafeText(point_.Error);
-        }
-        AppendLineReport(err, number, point_.Error);
-    } else if (status != PointStatus::Ok) {
-        lastNumbered_ = LooksNumbered();
-        AppendLineReport(err, number,
-                         lastNumbered_ ? ReportOf(outcome) + "; " + std::string(survey::NumberedHint)
-                                       : ReportOf(outcome));
+    if (!point_.Ok || status != PointStatus::Ok) {
+        AppendLineReport(err, number, ReasonOf(outcome));
     }
     return status;
+}
+
+CommandOutcome PointEngine::RunPoint() {
+    return Run(app_, window_, options_.From, {point_.Values, point_.Numbers});
+}
+
+std::string PointEngine::ReasonOf(CommandOutcome outcome) {
+    if (!point_.Ok) {
+        std::string reason = point_.Error;
+        if (lineNotUtf8_) {
+            reason += "; the line holds bytes that are not UTF-8 (for a file in the Windows Greek code page "
+                      "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7)";
+        }
+        return IsSafeText(reason) ? reason : SafeText(reason);
+    }
+    lastNumbered_ = LooksNumbered();
+    return lastNumbered_ ? ReportOf(outcome) + "; " + std::string(survey::NumberedHint) : ReportOf(outcome);
 }
 
 void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) const {
@@ -569,7 +645,8 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     AppendFixed(out, std::hypot(east, north) * 1000.0, 3);
 }
 
-void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input) {
+std::array<std::optional<LatLon>, 2>
+PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& input) const {
     const WorkingSet& ws = app_.Ws();
     std::optional<LatLon> htrs;
     std::optional<LatLon> egsa;
@@ -604,7 +681,11 @@ void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std
     case InputForm::Geo87:
         break;
     }
-    for (const std::optional<LatLon>& position : {htrs, egsa}) {
+    return {htrs, egsa};
+}
+
+void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input) {
+    for (const std::optional<LatLon>& position : GeodeticPositions(status, input)) {
         const bool finite = position && std::isfinite(position->Lat) && std::isfinite(position->Lon);
         if (!finite) {
             AppendEmptyColumns(out, 4);

@@ -8,6 +8,7 @@
 
 #include <ogr_spatialref.h>
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -34,12 +35,9 @@ private:
 
     std::unique_ptr<PointEngine> engine_;
     bool geographicIn_ = false;
-    std::size_t columnX_ = 0;
-    std::size_t columnY_ = 0;
-    std::size_t columnZ_ = 0;
-    std::string line_;
-    std::string row_;
-    std::string err_;
+    bool geographicOut_ = false;
+    InputForm to_ = InputForm::Tm87;
+    std::array<std::string, 3> values_; // the engine's texts of the target form's columns
 };
 
 // The converter as a coordinate transformation of GDAL's, so that OGRGeometry::transform carries every
