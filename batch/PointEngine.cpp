@@ -290,38 +290,50 @@ void PointEngine::ReadLine(std::uint64_t number, std::string_view text, bool too
 
 PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, InputForm to,
                                         std::array<std::string, 3>& values, std::string& reason) {
-    std::array<std::string_view, 3> texts;
-    bool finite = true;
-    for (std::size_t k = 0; k < 3; ++k) {
-        texts[k] = ShortestTextTo(numbers[k], numberTexts_[k]);
-        finite = finite && std::isfinite(numbers[k]);
-    }
+    const bool finite = std::isfinite(numbers[0]) && std::isfinite(numbers[1]) && std::isfinite(numbers[2]);
+    const auto writeTexts = [&] {
+        for (std::size_t k = 0; k < 3; ++k) {
+            point_.Values[k] = ShortestTextTo(numbers[k], numberTexts_[k]);
+        }
+    };
+    CommandOutcome outcome = CommandOutcome::Done;
     if (finite && fastPath_ && rules_.Delimiter != survey::FileDelimiter::Semicolon) {
-        // What the plain reader finds in the line "a,b,c" of three finite shortest texts: those texts, and
-        // the numbers themselves, which they read back as.
+        // The point that the plain reader finds in the line "a,b,c" of the three shortest texts: those
+        // texts, which read back as the numbers themselves. They are typed as the numbers, the texts
+        // written where something reads them; the report of a point not converted reads the first one.
         lastTwoD_ = false;
         input_.NonFinite = false;
         lineUnsafe_ = false;
         lineNotUtf8_ = false;
         point_.Id.clear();
-        point_.Values = texts;
         point_.Numbers = numbers;
         point_.Ok = true;
+        const Form& form = FormOf(options_.From);
+        window_.Reset();
+        for (std::size_t k = 0; k < 3; ++k) {
+            window_.PutNumber(form.Inputs[k], numbers[k]);
+        }
+        outcome = (app_.*form.Run)();
+        if (outcome != CommandOutcome::Done) {
+            writeTexts();
+        }
     } else {
-        numberLine_.assign(texts[0]);
+        writeTexts();
+        numberLine_.assign(point_.Values[0]);
         for (std::size_t k = 1; k < 3; ++k) {
             numberLine_ += ',';
-            numberLine_ += texts[k];
+            numberLine_ += point_.Values[k];
         }
         ReadLine(1, numberLine_, false);
+        if (point_.Ok) {
+            outcome = RunPoint();
+        }
     }
     PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
-    CommandOutcome outcome = CommandOutcome::Done;
     for (std::string& value : values) {
         value.clear();
     }
     if (point_.Ok) {
-        outcome = RunPoint();
         status = StatusOf(outcome);
         const Form& form = FormOf(to);
         if (!form.Geodetic) {
