@@ -348,16 +348,14 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
                 }
             }
         } else {
-            const std::optional<LatLon> position =
-                GeodeticPositions(status, point_.Numbers)[form.Command == InputForm::Xyz07 ? 0 : 1];
+            // The lat and lon columns of the form's system, and the height of its TM row (H07 or H87).
+            const bool htrs = form.Command == InputForm::Xyz07;
+            const std::optional<LatLon> position = GeodeticPositions(status, point_.Numbers)[htrs ? 0 : 1];
             if (position && std::isfinite(position->Lat) && std::isfinite(position->Lon)) {
                 AppendFixed(values[0], position->Lat * DegreesPerRadian, 9);
                 AppendFixed(values[1], position->Lon * DegreesPerRadian, 9);
             }
-            // The height of the system's TM row: H07 or H87.
-            values[2].assign(window_.Field(FormOf(form.Command == InputForm::Xyz07 ? InputForm::Tm07
-                                                                                    : InputForm::Tm87)
-                                               .Inputs[2]));
+            values[2].assign(window_.Field(FormOf(htrs ? InputForm::Tm07 : InputForm::Tm87).Inputs[2]));
         }
     }
     lastNumbered_ = false;

@@ -5,7 +5,8 @@
 // copies its rows without an allocation. The batch converter also asks the window to keep the numbers the
 // commands show as values (KeepNumbers), written as text only where a row or a caller wants the text, and
 // types its inputs with the numbers it has already read from them, so that nothing is formatted that no
-// column shows and nothing is read twice.
+// column shows and nothing is read twice; a caller that has numbers and no texts types them as numbers,
+// whose texts are written only where something reads them.
 #pragma once
 
 #include "core/NumberLayout.h"

@@ -1,7 +1,7 @@
 // One vertex of a GIS layer through the window's own command for its form, by the batch engine: the
-// coordinates are handed to the engine as the shortest text that reads back as the same numbers, and the
-// result is the engine's own text of the target form's columns read back as numbers, so that a layer and
-// the converter's CSV of the same points agree digit for digit.
+// coordinates are typed into the engine's window as the numbers they are (as the shortest texts that read
+// back as them), and the result is the engine's own text of the target form's columns read back as
+// numbers, so that a layer and the converter's CSV of the same points agree digit for digit.
 #pragma once
 
 #include "apps/layers/LayerForms.h"
