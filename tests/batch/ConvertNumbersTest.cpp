@@ -1,6 +1,7 @@
 // PointEngine::ConvertNumbers, the entry for callers that have numbers (the layer converter): for points of
 // every input form, converted ones and refused ones alike, it gives exactly the status, the report and the
 // values of each form's columns that ConvertLine gives for the line of the numbers' shortest texts.
+#include "apps/layers/LayerForms.h"
 #include "batch/Batch.h"
 #include "core/ShortestText.h"
 #include "tests/support/DemoGridSuite.h"
@@ -13,26 +14,19 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hte::tools {
 namespace {
 
-// The row's columns of each form, in the order ConvertNumbers gives them (latitude before longitude).
-std::array<std::string, 3> ColumnsOf(InputForm form) {
-    switch (form) {
-    case InputForm::Xyz07:
-        return {"X07", "Y07", "Z07"};
-    case InputForm::Tm07:
-        return {"E07", "N07", "H07"};
-    case InputForm::Tm87:
-        return {"E87", "N87", "H87"};
-    case InputForm::Geo07:
-        return {"lat07", "lon07", "H07"};
-    case InputForm::Geo87:
-        return {"lat87", "lon87", "H87"};
+// The row's columns of each form, in the order ConvertNumbers gives them: latitude before longitude.
+std::vector<std::string> ColumnsOf(InputForm form) {
+    std::vector<std::string> names = TargetColumnNames(form);
+    if (FormOf(form).Geodetic) {
+        std::swap(names[0], names[1]);
     }
-    return {};
+    return names;
 }
 
 std::vector<std::string> SplitAtCommas(const std::string& row) {
@@ -125,7 +119,7 @@ TEST_F(ConvertNumbersTest, GivesTheStatusReportAndValuesOfConvertLinesRowForEver
                 std::string reason = "left from before";
                 EXPECT_EQ(numbers[0]->ConvertNumbers(c.Numbers, to, values, reason), status);
                 EXPECT_EQ(reason.empty() ? std::string() : "line 1: " + reason + "\n", report);
-                const std::array<std::string, 3> columns = ColumnsOf(to);
+                const std::vector<std::string> columns = ColumnsOf(to);
                 for (std::size_t k = 0; k < 3; ++k) {
                     const auto at = static_cast<std::size_t>(
                         std::find(names.begin(), names.end(), columns[k]) - names.begin());
