@@ -253,6 +253,11 @@ CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputFor
 
 PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
                                      std::string& out, std::string& err) {
+    ReadLine(number, text, tooLong);
+    return WriteRow(number, out, err);
+}
+
+void PointEngine::ReadLine(std::uint64_t number, std::string_view text, bool tooLong) {
     lastTwoD_ = false;
     input_.NonFinite = false;
     point_.Ok = false;
@@ -282,7 +287,84 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
     if (lineUnsafe_ && !IsSafeText(point_.Id)) {
         point_.Id = SafeText(point_.Id);
     }
-    return WriteRow(number, out, err);
+}
+
+PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, InputForm to,
+                                        std::array<std::string, 3>& values, std::string& reason) {
+    const bool finite = std::isfinite(numbers[0]) && std::isfinite(numbers[1]) && std::isfinite(numbers[2]);
+    const auto writeTexts = [&] {
+        for (std::size_t k = 0; k < 3; ++k) {
+            point_.Values[k] = ShortestTextTo(numbers[k], numberTexts_[k]);
+        }
+    };
+    CommandOutcome outcome = CommandOutcome::Done;
+    if (finite && fastPath_ && rules_.Delimiter != survey::FileDelimiter::Semicolon) {
+        // The point that the plain reader finds in the line "a,b,c" of the three shortest texts: those
+        // texts, which read back as the numbers themselves. They are typed as the numbers, the texts
+        // written where something reads them; the report of a point not converted reads the first one.
+        lastTwoD_ = false;
+        input_.NonFinite = false;
+        lineUnsafe_ = false;
+        lineNotUtf8_ = false;
+        point_.Id.clear();
+        point_.Numbers = numbers;
+        point_.Ok = true;
+        const Form& form = FormOf(options_.From);
+        window_.Reset();
+        for (std::size_t k = 0; k < 3; ++k) {
+            window_.PutNumber(form.Inputs[k], numbers[k]);
+        }
+        outcome = (app_.*form.Run)();
+        if (outcome != CommandOutcome::Done) {
+            writeTexts();
+        }
+    } else {
+        writeTexts();
+        numberLine_.assign(point_.Values[0]);
+        for (std::size_t k = 1; k < 3; ++k) {
+            numberLine_ += ',';
+            numberLine_ += point_.Values[k];
+        }
+        ReadLine(1, numberLine_, false);
+        if (point_.Ok) {
+            outcome = RunPoint();
+        }
+    }
+    PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
+    for (std::string& value : values) {
+        value.clear();
+    }
+    if (point_.Ok) {
+        status = StatusOf(outcome);
+        const Form& form = FormOf(to);
+        if (!form.Geodetic) {
+            // The row's own text of each field.
+            for (std::size_t k = 0; k < 3; ++k) {
+                std::array<char, MemoryWindow::InlineCapacity> text;
+                char* end = text.data();
+                if (window_.CopyShortField(form.Inputs[k], end)) {
+                    values[k].assign(text.data(), end);
+                } else {
+                    values[k].assign(window_.Field(form.Inputs[k]));
+                }
+            }
+        } else {
+            // The lat and lon columns of the form's system, and the height of its TM row (H07 or H87).
+            const bool htrs = form.Command == InputForm::Xyz07;
+            const std::optional<LatLon> position = GeodeticPositions(status, point_.Numbers)[htrs ? 0 : 1];
+            if (position && std::isfinite(position->Lat) && std::isfinite(position->Lon)) {
+                AppendFixed(values[0], position->Lat * DegreesPerRadian, 9);
+                AppendFixed(values[1], position->Lon * DegreesPerRadian, 9);
+            }
+            values[2].assign(window_.Field(FormOf(htrs ? InputForm::Tm07 : InputForm::Tm87).Inputs[2]));
+        }
+    }
+    lastNumbered_ = false;
+    reason.clear();
+    if (!point_.Ok || status != PointStatus::Ok) {
+        reason = MessageText(ReasonOf(outcome));
+    }
+    return status;
 }
 
 PointStatus PointEngine::RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
@@ -393,7 +475,7 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
         AppendUnconvertedRow(row, status);
     } else {
         // The check runs the same command and prints only the TM07 position and the cell that it wrote.
-        outcome = Run(app_, window_, options_.From, {point_.Values, point_.Numbers});
+        outcome = RunPoint();
         status = StatusOf(outcome);
         AppendFieldColumns(row);
         row += ',';
@@ -426,23 +508,27 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
         out += '\n';
     }
     lastNumbered_ = false;
-    if (!point_.Ok) {
-        if (lineNotUtf8_) {
-            point_.Error +=
-                "; the line holds bytes that are not UTF-8 (for a file in the Windows Greek code page "
-                "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7)";
-        }
-        if (!IsSafeText(point_.Error)) {
-            point_.Error = SafeText(point_.Error);
-        }
-        AppendLineReport(err, number, point_.Error);
-    } else if (status != PointStatus::Ok) {
-        lastNumbered_ = LooksNumbered();
-        AppendLineReport(err, number,
-                         lastNumbered_ ? ReportOf(outcome) + "; " + std::string(survey::NumberedHint)
-                                       : ReportOf(outcome));
+    if (!point_.Ok || status != PointStatus::Ok) {
+        AppendLineReport(err, number, ReasonOf(outcome));
     }
     return status;
+}
+
+CommandOutcome PointEngine::RunPoint() {
+    return Run(app_, window_, options_.From, {point_.Values, point_.Numbers});
+}
+
+std::string PointEngine::ReasonOf(CommandOutcome outcome) {
+    if (!point_.Ok) {
+        std::string reason = point_.Error;
+        if (lineNotUtf8_) {
+            reason += "; the line holds bytes that are not UTF-8 (for a file in the Windows Greek code page "
+                      "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7)";
+        }
+        return IsSafeText(reason) ? reason : SafeText(reason);
+    }
+    lastNumbered_ = LooksNumbered();
+    return lastNumbered_ ? ReportOf(outcome) + "; " + std::string(survey::NumberedHint) : ReportOf(outcome);
 }
 
 void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) const {
@@ -570,7 +656,8 @@ void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>&
     AppendFixed(out, hte::Hypot(east, north) * 1000.0, 3);
 }
 
-void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input) {
+std::array<std::optional<LatLon>, 2>
+PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& input) const {
     const WorkingSet& ws = app_.Ws();
     std::optional<LatLon> htrs;
     std::optional<LatLon> egsa;
@@ -605,7 +692,11 @@ void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std
     case InputForm::Geo87:
         break;
     }
-    for (const std::optional<LatLon>& position : {htrs, egsa}) {
+    return {htrs, egsa};
+}
+
+void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input) {
+    for (const std::optional<LatLon>& position : GeodeticPositions(status, input)) {
         const bool finite = position && std::isfinite(position->Lat) && std::isfinite(position->Lon);
         if (!finite) {
             AppendEmptyColumns(out, 4);

@@ -6,6 +6,7 @@
 #include "core/Application.h"
 #include "core/Forms.h"
 #include "core/MemoryWindow.h"
+#include "geodesy/TransverseMercator.h"
 #include "grid/ToolGrid.h"
 #include "survey/ColumnList.h"
 #include "survey/Encoding.h"
@@ -109,6 +110,14 @@ public:
     // converted in full. Returns the row's status.
     PointStatus ConvertLine(std::uint64_t number, std::string_view text, bool tooLong, std::string& out,
                             std::string& err);
+    // One point given as numbers (E, N, H; X, Y, Z; or latitude, longitude, H in degrees and metres, as the
+    // options' form takes them), converted exactly as ConvertLine converts the line of their shortest texts,
+    // for a caller that has numbers and wants one form's values only: nothing else of the row is written.
+    // Returns the row's status; values are the texts of the columns of the form to in that row (E, N, H;
+    // X, Y, Z; or latitude, longitude, H: the geodetic ones as the row's lat and lon columns give them),
+    // empty where the row's are; reason is what ConvertLine reports after "line N: ", empty for ok.
+    PointStatus ConvertNumbers(const std::array<double, 3>& numbers, InputForm to,
+                               std::array<std::string, 3>& values, std::string& reason);
     // A record that could not be assembled (a quoted field never closed): its bad-input row and report.
     PointStatus RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
                              std::string& err);
@@ -127,6 +136,8 @@ public:
 private:
     PointEngine(const BatchOptions& options, const ToolGrid& grid);
     bool Load(std::string& error);
+    // Reads the point of an input line into point_, with the checks of its bytes and its decoding.
+    void ReadLine(std::uint64_t number, std::string_view text, bool tooLong);
     // Reads the point of a line into point_: the plain comma and blank lines of the window's forms straight,
     // everything else through the dialect reader. False when the line is bad input (point_.Error says why).
     bool ReadPoint(std::string_view text);
@@ -138,6 +149,11 @@ private:
     bool LooksNumbered() const;
     // The row of point_ (its id, the columns of status, and the input angles as given) into out.
     PointStatus WriteRow(std::uint64_t number, std::string& out, std::string& err);
+    // The command of the point read, on the window emptied for it.
+    CommandOutcome RunPoint();
+    // Why the point read was not converted in full, as the report gives it after "line N: " (the
+    // command's outcome, when the point was read); notes whether it looks like a point number, E and N.
+    std::string ReasonOf(CommandOutcome outcome);
     void AppendId(std::string& out);
     // The inputs typed into the fields of form's window row on an emptied window, then that row's command.
     CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form, const CommandInputs& inputs);
@@ -149,6 +165,10 @@ private:
     std::string ReportOf(CommandOutcome outcome) const;
     void AppendRoundTrip(std::string& out, const std::array<double, 3>& input);
     void AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input);
+    // The HTRS07 and the EGSA-87 latitude and longitude of the lat07/lon07 and lat87/lon87 columns, where
+    // the row gives them.
+    std::array<std::optional<LatLon>, 2> GeodeticPositions(PointStatus status,
+                                                           const std::array<double, 3>& input) const;
 
     BatchOptions options_;
     MemoryWindow window_;
@@ -169,6 +189,8 @@ private:
     bool lineUnsafe_ = false;           // the line being converted holds a byte that is not UTF-8, or a NUL
     bool lineNotUtf8_ = false;          // ... a byte that is not UTF-8
     std::array<std::string, 2> angles_; // the latitude and longitude as given, for the geodetic forms
+    std::array<std::array<char, 32>, 3> numberTexts_{}; // the shortest texts of ConvertNumbers' numbers
+    std::string numberLine_;                            // ... joined into a line for the full reading
     UnsafeByte notUtf8_;
 };
 

@@ -1,14 +1,19 @@
 // Each whole conversion command, as the window and the batch converter run it: inputs typed into the fields
-// of a window without a display, the command run, every output written as text.
+// of a window without a display, the command run, every output written as text. Then one point through the
+// batch engine both ways: a CSV line to its row, as the converter does, and numbers to the target form's
+// three values, as the layer converter does.
+#include "batch/Batch.h"
 #include "bench/BenchSupport.h"
 #include "core/Application.h"
 #include "core/Forms.h"
+#include "core/NumberText.h"
 #include "grid/GridFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 namespace hte::bench {
 namespace {
@@ -51,6 +56,59 @@ BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz / InMemory, Xyz07, OpenInMemoryReade
 BENCHMARK_CAPTURE(BM_Convert, FromTm07 / InMemory, Tm07, OpenInMemoryReader);
 BENCHMARK_CAPTURE(BM_Convert, FromTm87 / InMemory, Tm87, OpenInMemoryReader);
 BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz / Pread, Xyz07, OpenPreadReader);
+
+// The batch engine of a TM07 input, as the converter and the layer converter create it.
+std::unique_ptr<tools::PointEngine> Tm07Engine() {
+    tools::BatchOptions options;
+    options.GridPath = DemoGridPath();
+    options.From = InputForm::Tm07;
+    options.Quiet = true;
+    std::ostringstream err;
+    std::vector<std::unique_ptr<tools::PointEngine>> engines = tools::CreateEngines(options, err);
+    if (engines.size() != 1) {
+        std::fprintf(stderr, "the engine did not load: %s\n", err.str().c_str());
+        std::exit(2);
+    }
+    return std::move(engines.front());
+}
+
+void BM_EngineLine(benchmark::State& state) {
+    const auto& points = Points(DemoGridPath());
+    std::vector<std::string> lines;
+    for (const BenchPoint& point : points) {
+        lines.push_back(point.Tm07Text[0] + "," + point.Tm07Text[1] + "," + point.Tm07Text[2]);
+    }
+    std::unique_ptr<tools::PointEngine> engine = Tm07Engine();
+    std::string row;
+    std::string err;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        row.clear();
+        err.clear();
+        benchmark::DoNotOptimize(engine->ConvertLine(1, lines[i++ % lines.size()], false, row, err));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EngineLine);
+
+void BM_EngineNumbers(benchmark::State& state) {
+    const auto& points = Points(DemoGridPath());
+    std::vector<std::array<double, 3>> numbers;
+    for (const BenchPoint& point : points) {
+        numbers.push_back(
+            {ParseNumber(point.Tm07Text[0]), ParseNumber(point.Tm07Text[1]), ParseNumber(point.Tm07Text[2])});
+    }
+    std::unique_ptr<tools::PointEngine> engine = Tm07Engine();
+    std::array<std::string, 3> values;
+    std::string reason;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            engine->ConvertNumbers(numbers[i++ % numbers.size()], InputForm::Tm87, values, reason));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EngineNumbers);
 
 } // namespace
 } // namespace hte::bench

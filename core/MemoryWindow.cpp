@@ -48,7 +48,8 @@ void MemoryWindow::SetFieldText(FieldId id, std::string_view text) {
 double MemoryWindow::FieldNumber(FieldId id, std::string_view decimalSeparator) const {
     if (Valid(id)) {
         const auto slot = static_cast<std::size_t>(FieldSlot(id));
-        if (kinds_[slot] == Kind::TypedNumber && decimalSeparator == ".") {
+        if ((kinds_[slot] == Kind::TypedNumber || kinds_[slot] == Kind::UnwrittenTyped) &&
+            decimalSeparator == ".") {
             return values_[slot];
         }
     }
@@ -76,6 +77,12 @@ void MemoryWindow::WriteKeptNumber(std::size_t slot) const {
     }
     long_[slot] = FormatNumber(values_[slot], *formats_[slot]);
     sizes_[slot] = long_[slot].size();
+}
+
+void MemoryWindow::WriteTypedNumber(std::size_t slot) const {
+    static_assert(InlineCapacity == 32); // the buffer of ShortestTextTo, which every double fits
+    sizes_[slot] = ShortestTextTo(values_[slot], inline_[slot]).size();
+    kinds_[slot] = Kind::TypedNumber;
 }
 
 void MemoryWindow::Store(FieldId id, std::string_view text) {

@@ -5,11 +5,13 @@
 // copies its rows without an allocation. The batch converter also asks the window to keep the numbers the
 // commands show as values (KeepNumbers), written as text only where a row or a caller wants the text, and
 // types its inputs with the numbers it has already read from them, so that nothing is formatted that no
-// column shows and nothing is read twice.
+// column shows and nothing is read twice; a caller that has numbers and no texts types them as numbers,
+// whose texts are written only where something reads them.
 #pragma once
 
 #include "core/NumberLayout.h"
 #include "core/NumberText.h"
+#include "core/ShortestText.h"
 #include "core/WindowInterface.h"
 
 #include <array>
@@ -62,6 +64,16 @@ public:
             values_[slot] = number;
         }
     }
+    // The same for a number given as a value: it reads as its shortest text (ShortestText), which is
+    // written only when the field's text is read, so that a caller with numbers pays for no text that
+    // nothing reads. The number must be finite.
+    void PutNumber(FieldId id, double number) {
+        if (Valid(id)) {
+            const auto slot = static_cast<std::size_t>(FieldSlot(id));
+            kinds_[slot] = Kind::UnwrittenTyped;
+            values_[slot] = number;
+        }
+    }
     // The texts of every field, by slot.
     std::array<std::string, TotalFieldCount> Snapshot() const {
         std::array<std::string, TotalFieldCount> texts;
@@ -90,6 +102,8 @@ public:
         const auto slot = static_cast<std::size_t>(FieldSlot(id));
         if (kinds_[slot] == Kind::KeptNumber) {
             WriteKeptNumber(slot);
+        } else if (kinds_[slot] == Kind::UnwrittenTyped) {
+            WriteTypedNumber(slot);
         }
         const std::size_t size = sizes_[slot];
         return size <= InlineCapacity ? std::string_view(inline_[slot].data(), size)
@@ -113,6 +127,9 @@ public:
             dest += size;
             return true;
         }
+        if (kinds_[slot] == Kind::UnwrittenTyped) {
+            WriteTypedNumber(slot);
+        }
         if (sizes_[slot] > InlineCapacity) {
             return false;
         }
@@ -133,12 +150,14 @@ protected:
 
 private:
     // What a field holds: its text only, or also the number typed with it, or a number kept as a value
-    // whose text is not written yet.
-    enum class Kind : std::uint8_t { Text, TypedNumber, KeptNumber };
+    // whose text is not written yet, or a number typed whose shortest text is not written yet.
+    enum class Kind : std::uint8_t { Text, TypedNumber, KeptNumber, UnwrittenTyped };
 
     void Store(FieldId id, std::string_view text);
     // Writes the text of the kept number in a slot, which then holds that text.
     void WriteKeptNumber(std::size_t slot) const;
+    // Writes the shortest text of the number typed in a slot, which then holds it with its text.
+    void WriteTypedNumber(std::size_t slot) const;
 
     std::string gridPath_;
     bool keepNumbers_ = false;

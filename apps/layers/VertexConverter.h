@@ -1,13 +1,14 @@
 // One vertex of a GIS layer through the window's own command for its form, by the batch engine: the
-// coordinates are handed to the engine as the shortest text that reads back as the same numbers, and the
-// result is the engine's own text of the target form's columns read back as numbers, so that a layer and
-// the converter's CSV of the same points agree digit for digit.
+// coordinates are typed into the engine's window as the numbers they are (as the shortest texts that read
+// back as them), and the result is the engine's own text of the target form's columns read back as
+// numbers, so that a layer and the converter's CSV of the same points agree digit for digit.
 #pragma once
 
 #include "apps/layers/LayerForms.h"
 
 #include <ogr_spatialref.h>
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -34,12 +35,9 @@ private:
 
     std::unique_ptr<PointEngine> engine_;
     bool geographicIn_ = false;
-    std::size_t columnX_ = 0;
-    std::size_t columnY_ = 0;
-    std::size_t columnZ_ = 0;
-    std::string line_;
-    std::string row_;
-    std::string err_;
+    bool geographicOut_ = false;
+    InputForm to_ = InputForm::Tm87;
+    std::array<std::string, 3> values_; // the engine's texts of the target form's columns
 };
 
 // The converter as a coordinate transformation of GDAL's, so that OGRGeometry::transform carries every
