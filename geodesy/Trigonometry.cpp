@@ -4,7 +4,6 @@
 // to the final result; the reduced argument r and the rest t are at most pi/4 and 1/128.
 #include "geodesy/Trigonometry.h"
 
-#include "core/Portable.h"
 #include "geodesy/Powers.h"
 #include "geodesy/TrigonometryTables.h"
 
@@ -77,9 +76,10 @@ std::uint64_t TwoOverPiWord(unsigned p) {
 // i = e - 1 give its last two integer bits and 188 bits of fraction: m times them is exact in four words,
 // with the binary point at bit 190.
 Reduced ReduceLarge(double x) {
-    const std::uint64_t bits = portable::BitCast<std::uint64_t>(x);
-    const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
-    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    int exponent = 0;
+    const double mantissa = std::frexp(x, &exponent); // in [1/2, 1)
+    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+    const int e = exponent - 53;
     const auto p = static_cast<unsigned>(e - 1 + 63);
     const U128 l2 = static_cast<U128>(m) * TwoOverPiWord(p + 128);
     const U128 l1 = static_cast<U128>(m) * TwoOverPiWord(p + 64);
