@@ -1,5 +1,6 @@
 #include "grid/DemoGrid.h"
 
+#include "geodesy/Trigonometry.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
 
@@ -52,10 +53,10 @@ DemoCorrection DemoField(double easting, double northing) {
     const double x = (easting - 500000.0) / 1000.0;
     const double y = (northing - 2240000.0) / 1000.0;
     DemoCorrection c;
-    c.De = 0.20 * std::sin(Wave(420.0) * x) * std::cos(Wave(310.0) * y) +
-           0.12 * std::cos(Wave(260.0) * (x + 0.6 * y) + 0.7) + 0.05 * std::sin(Wave(530.0) * y);
-    c.Dn = 0.18 * std::cos(Wave(360.0) * x) * std::sin(Wave(450.0) * y) +
-           0.10 * std::sin(Wave(300.0) * (x - y) + 1.1) + 0.06 * std::cos(Wave(610.0) * x);
+    c.De = 0.20 * Sin(Wave(420.0) * x) * Cos(Wave(310.0) * y) +
+           0.12 * Cos(Wave(260.0) * (x + 0.6 * y) + 0.7) + 0.05 * Sin(Wave(530.0) * y);
+    c.Dn = 0.18 * Cos(Wave(360.0) * x) * Sin(Wave(450.0) * y) + 0.10 * Sin(Wave(300.0) * (x - y) + 1.1) +
+           0.06 * Cos(Wave(610.0) * x);
     return c;
 }
 
