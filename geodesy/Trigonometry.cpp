@@ -41,6 +41,23 @@ Inline DoubleDouble FastTwoSum(double a, double b) {
 // Adding and subtracting it rounds a number of magnitude below 2^51 to the nearest integer (ties to even).
 constexpr double Shifter = 0x1.8p52;
 
+// x^2 and c x^3 for x = hi + lo and c = cHi + cLo, each to about 2^-100 of itself: the leading terms after
+// x of the sine's and the arctangent's series.
+struct SquareAndCubeTerm {
+    DoubleDouble Square;
+    DoubleDouble Term;
+};
+
+Inline SquareAndCubeTerm SquareAndCubeTimes(double hi, double lo, double cHi, double cLo) {
+    DoubleDouble square = ExactProduct(hi, hi);
+    square.lo += 2.0 * hi * lo;
+    DoubleDouble cube = ExactProduct(square.hi, hi);
+    cube.lo += square.lo * hi + square.hi * lo;
+    DoubleDouble term = ExactProduct(cube.hi, cHi);
+    term.lo += cube.hi * cLo + cube.lo * cHi;
+    return {square, term};
+}
+
 // x = n pi/2 + r, r to about 2^-100 absolute; n taken modulo 4.
 struct Reduced {
     DoubleDouble R;
@@ -161,13 +178,10 @@ Inline Kernel KernelOf(DoubleDouble r) {
     const DoubleDouble t = TwoSum(r.hi - j / 64.0, r.lo);
     const double th = t.hi;
     const double tl = t.lo;
-    DoubleDouble u = ExactProduct(th, th); // t^2
-    u.lo += 2.0 * th * tl;
-    // s = t - t^3/6 + t^5 S2 + ...: t^3 to about 2^-100 of itself, times -1/6 in (hi, lo).
-    DoubleDouble cube = ExactProduct(u.hi, th);
-    cube.lo += u.lo * th + u.hi * tl;
-    DoubleDouble sixth = ExactProduct(cube.hi, MinusSixthHi);
-    sixth.lo += cube.hi * MinusSixthLo + cube.lo * MinusSixthHi;
+    // s = t - t^3/6 + t^5 S2 + ...
+    const SquareAndCubeTerm leading = SquareAndCubeTimes(th, tl, MinusSixthHi, MinusSixthLo);
+    const DoubleDouble u = leading.Square; // t^2
+    const DoubleDouble sixth = leading.Term;
     const double sinTail = th * (u.hi * u.hi) * (Sin2 + u.hi * (Sin3 + u.hi * Sin4));
     const DoubleDouble s0 = TwoSum(th, sixth.hi);
     const DoubleDouble s{s0.hi, s0.lo + (tl + (sixth.lo + sinTail))};
@@ -444,12 +458,9 @@ HTE_POWERS_CLONES double Atan(double x) {
     const double series = vh * w2 * (MinusThirdHi + w2 * (Atan2 + w2 * (Atan3 + w2 * Atan4)));
     double result = 0.0;
     if (!SurelyRounded(finish(vh, vl + series), FastBound, result)) {
-        DoubleDouble w = ExactProduct(vh, vh); // v^2
-        w.lo += 2.0 * vh * vl;
-        DoubleDouble cube = ExactProduct(w.hi, vh);
-        cube.lo += w.lo * vh + w.hi * vl;
-        DoubleDouble third = ExactProduct(cube.hi, MinusThirdHi);
-        third.lo += cube.hi * MinusThirdLo + cube.lo * MinusThirdHi;
+        const SquareAndCubeTerm leading = SquareAndCubeTimes(vh, vl, MinusThirdHi, MinusThirdLo);
+        const DoubleDouble w = leading.Square; // v^2
+        const DoubleDouble third = leading.Term;
         const double tail = vh * (w.hi * w.hi) * (Atan2 + w.hi * (Atan3 + w.hi * (Atan4 + w.hi * Atan5)));
         const DoubleDouble v0 = TwoSum(vh, third.hi);
         result = Total(finish(v0.hi, v0.lo + (vl + (third.lo + tail))));
