@@ -362,7 +362,8 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
     lastNumbered_ = false;
     reason.clear();
     if (!point_.Ok || status != PointStatus::Ok) {
-        reason = MessageText(ReasonOf(outcome));
+        // Without the hint for a point number: a caller with numbers has no columns to choose.
+        reason = MessageText(point_.Ok ? ReportOf(outcome) : ReasonOf(outcome));
     }
     return status;
 }

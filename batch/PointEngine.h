@@ -115,7 +115,8 @@ public:
     // for a caller that has numbers and wants one form's values only: nothing else of the row is written.
     // Returns the row's status; values are the texts of the columns of the form to in that row (E, N, H;
     // X, Y, Z; or latitude, longitude, H: the geodetic ones as the row's lat and lon columns give them),
-    // empty where the row's are; reason is what ConvertLine reports after "line N: ", empty for ok.
+    // empty where the row's are; reason is what ConvertLine reports after "line N: " (but for its hint to
+    // a point number, E and N: a caller with numbers has no columns to choose), empty for ok.
     PointStatus ConvertNumbers(const std::array<double, 3>& numbers, InputForm to,
                                std::array<std::string, 3>& values, std::string& reason);
     // A record that could not be assembled (a quoted field never closed): its bad-input row and report.

@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -93,6 +94,12 @@ written (the reason is shown).
 namespace {
 
 constexpr const char* Program = "htrs-egsa-layers";
+
+// A coordinate in a message as the user would write it, 400000 rather than 4e+05; with an exponent only
+// where the fixed text would run to more than fifteen digits before the point.
+std::string CoordinateText(double value) {
+    return std::fabs(value) < 1e15 ? ShortestFixedText(value) : ShortestText(value);
+}
 
 int UsageError(std::ostream& err, const std::string& problem) {
     return tools::UsageError(err, Program, problem);
@@ -351,8 +358,8 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
             std::string(Program) + ": layer " + layerName + ", feature " + std::to_string(feature.GetFID());
         if (transformation.FailedVertex() != 0) {
             outcome.Report += ", vertex " + std::to_string(transformation.FailedVertex()) + " (" +
-                              ShortestText(transformation.FailedX()) + ", " +
-                              ShortestText(transformation.FailedY()) + "): " + transformation.Reason();
+                              CoordinateText(transformation.FailedX()) + ", " +
+                              CoordinateText(transformation.FailedY()) + "): " + transformation.Reason();
         } else {
             outcome.Report += ": " + messages_.Failure("GDAL could not carry the geometry through");
         }

@@ -463,14 +463,14 @@ TEST_F(LayersTest, AFeatureWithAVertexOutsideTheGridIsRefusedAndNamed) {
                 {{"roads",
                   wkbLineString,
                   {{"LINESTRING (470000 2200000,471000 2201000)", {{"name", "a"}}, {}, {}},
-                   {"LINESTRING (470000 2200000,10 10,471000 2201000)", {{"name", "b"}}, {}, {}},
+                   {"LINESTRING (470000 2200000,400000 10,471000 2201000)", {{"name", "b"}}, {}, {}},
                    {"LINESTRING (472000 2202000,0 2202000)", {{"name", "c"}}, {}, {}},
                    {"LINESTRING (473000 2203000,474000 2204000)", {{"name", "d"}}, {}, {}}}}},
                 "");
     const ToolResult r = Layers({"--from", "tm07", "--to", "tm87", in, out});
     EXPECT_EQ(r.Status, 1);
     ExpectHas(r.Err, "note: the layer roads says WGS 84, but its coordinates are not degrees");
-    ExpectHas(r.Err, "layer roads, feature 1, vertex 2 (10, 10): the point lies outside the grid");
+    ExpectHas(r.Err, "layer roads, feature 1, vertex 2 (400000, 10): the point lies outside the grid");
     EXPECT_NE(
         r.Err.find("layer roads, feature 2, vertex 2 (0, 2202000): the first or second coordinate is 0"),
         std::string::npos)

@@ -3,6 +3,7 @@
 // values of each form's columns that ConvertLine gives for the line of the numbers' shortest texts.
 #include "apps/layers/LayerForms.h"
 #include "batch/Batch.h"
+#include "batch/RunSummary.h"
 #include "core/ShortestText.h"
 #include "tests/support/DemoGridSuite.h"
 
@@ -47,6 +48,13 @@ struct Case {
 };
 
 using ConvertNumbersTest = test::DemoGridSuite;
+
+// A line's report without the hint to a point number, E and N, which ConvertNumbers leaves out.
+std::string WithoutHint(std::string report) {
+    const std::string hint = "; " + std::string(survey::NumberedHint);
+    const std::size_t at = report.find(hint);
+    return at == std::string::npos ? report : report.erase(at, hint.size());
+}
 
 TEST_F(ConvertNumbersTest, GivesTheStatusReportAndValuesOfConvertLinesRowForEveryForm) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -118,7 +126,7 @@ TEST_F(ConvertNumbersTest, GivesTheStatusReportAndValuesOfConvertLinesRowForEver
                 std::array<std::string, 3> values;
                 std::string reason = "left from before";
                 EXPECT_EQ(numbers[0]->ConvertNumbers(c.Numbers, to, values, reason), status);
-                EXPECT_EQ(reason.empty() ? std::string() : "line 1: " + reason + "\n", report);
+                EXPECT_EQ(reason.empty() ? std::string() : "line 1: " + reason + "\n", WithoutHint(report));
                 const std::vector<std::string> columns = ColumnsOf(to);
                 for (std::size_t k = 0; k < 3; ++k) {
                     const auto at = static_cast<std::size_t>(
