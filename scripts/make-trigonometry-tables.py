@@ -2,7 +2,9 @@
 """Writes geodesy/TrigonometryTables.h: the constants of geodesy/Trigonometry.cpp, each the double (or the
 pair of doubles hi + lo) nearest the exact value, computed with mpmath at 1600 bits.
 
-    scripts/make-trigonometry-tables.py > geodesy/TrigonometryTables.h
+    scripts/make-trigonometry-tables.py > geodesy/TrigonometryTables.h && clang-format -i geodesy/TrigonometryTables.h
+
+It needs mpmath (Debian's python3-mpmath).
 """
 import mpmath
 

@@ -3,7 +3,9 @@
 arctangent of each (mpmath at 2400 bits, enough for the reduction of the largest double), and pairs with
 their correctly rounded hypotenuse.
 
-    tests/geodesy/make-trigonometry-cases.py > tests/geodesy/TrigonometryCases.h
+    tests/geodesy/make-trigonometry-cases.py > tests/geodesy/TrigonometryCases.h && clang-format -i tests/geodesy/TrigonometryCases.h
+
+It needs mpmath (Debian's python3-mpmath).
 """
 import math
 import random
