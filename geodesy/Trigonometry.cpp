@@ -483,13 +483,12 @@ HTE_POWERS_CLONES double Hypot(double x, double y) {
     if (ay == 0.0) {
         return ax;
     }
-    // Scaled by a power of two (exact) where a square would overflow or leave the normal range.
-    double scale = 1.0;
-    if (ax > 0x1p500) {
-        scale = 0x1p600;
-    } else if (ay < 0x1p-450) {
-        scale = 0x1p-600;
+    if (ax > 0x1p60 * ay) {
+        return ax; // sqrt(1 + (y/x)^2) is 1 + less than 2^-121
     }
+    // Scaled by a power of two, which changes no bit of the arithmetic, so that no square can overflow or
+    // leave the normal range; the result may round a second time only where it is subnormal itself.
+    const double scale = std::ldexp(1.0, std::ilogb(ax));
     ax /= scale;
     ay /= scale;
     const DoubleDouble xx = ExactProduct(ax, ax);

@@ -60,7 +60,8 @@ for x in args:
           f"{lit(cr(mpmath.atan, x))}}},")
 print("};")
 print("")
-pairs = [(3e-3, 4e-3), (1e-200, 1e-201), (1e200, 3e199), (0.0, -2.5), (5e-324, 5e-324), (1.7e308, 1.7e308)]
+pairs = [(3e-3, 4e-3), (1e-200, 1e-201), (1e200, 3e199), (0.0, -2.5), (5e-324, 5e-324), (1.7e308, 1.7e308),
+         (h("-0x1.4c140f401a98bp+426"), h("0x1.cbc9f3afc2ce9p-691")), (1e-300, 3e-310), (1e300, 1e299)]
 pairs += [(random.uniform(-0.01, 0.01), random.uniform(-0.01, 0.01)) for _ in range(60)]
 print("struct HypotCase {")
 print("    double X, Y, Hypot;")
