@@ -202,11 +202,12 @@ Inline DoubleDouble CosOf(const Kernel& k) {
     return Combine(k.Ca, {-k.Sa.hi, -k.Sa.lo}, k.C, k.S);
 }
 
-// n / d, (hi, lo) to about 2^-100 beyond the errors of n and d.
-Inline double Divided(DoubleDouble n, DoubleDouble d) {
+// n / d, (hi, lo) to about 2^-100 beyond the errors of n and d, which must be renormalised pairs: the
+// correction is of the first order only.
+Inline DoubleDouble Divided(DoubleDouble n, DoubleDouble d) {
     const double q = n.hi / d.hi;
     const DoubleDouble p = ExactProduct(q, d.hi);
-    return q + (((n.hi - p.hi) - p.lo) + n.lo - q * d.lo) / d.hi;
+    return {q, (((n.hi - p.hi) - p.lo) + n.lo - q * d.lo) / d.hi};
 }
 
 // The one rounding.
@@ -214,20 +215,24 @@ Inline double Total(DoubleDouble x) {
     return x.hi + x.lo;
 }
 
-// The accurate evaluation of sin, cos and tan of x > 0, finite, each with the sign of its quadrant: where
-// the fast one below cannot tell the rounding, and for arguments beyond its domain.
-double AccurateSin(double x) {
-    const Reduced reduced = Reduce(x);
-    const Kernel k = KernelOf(reduced.R);
-    const double value = Total((reduced.N & 1) == 0 ? SinOf(k) : CosOf(k));
-    return reduced.N >= 2 ? -value : value;
+// sin(n pi/2 + r) and cos(n pi/2 + r) from sin r and cos r: which of the two, and whether negated.
+struct QuadrantRule {
+    bool FromCos;
+    bool Negated;
+};
+
+Inline QuadrantRule RuleOf(bool cosine, unsigned n) {
+    return {((n & 1) != 0) != cosine, cosine ? n == 1 || n == 2 : n >= 2};
 }
 
-double AccurateCos(double x) {
+// The accurate evaluation of sin x or cos x (cosine) and of tan x, for x > 0, finite: where the fast one
+// below cannot tell the rounding, and for arguments beyond its domain.
+double Accurate(double x, bool cosine) {
     const Reduced reduced = Reduce(x);
     const Kernel k = KernelOf(reduced.R);
-    const double value = Total((reduced.N & 1) == 0 ? CosOf(k) : SinOf(k));
-    return reduced.N == 1 || reduced.N == 2 ? -value : value;
+    const QuadrantRule rule = RuleOf(cosine, reduced.N);
+    const double value = Total(rule.FromCos ? CosOf(k) : SinOf(k));
+    return rule.Negated ? -value : value;
 }
 
 double AccurateTan(double x) {
@@ -235,7 +240,7 @@ double AccurateTan(double x) {
     const Kernel k = KernelOf(reduced.R);
     const DoubleDouble sin = SinOf(k);
     const DoubleDouble cos = CosOf(k);
-    return (reduced.N & 1) == 0 ? Divided(sin, cos) : -Divided(cos, sin);
+    return (reduced.N & 1) == 0 ? Total(Divided(sin, cos)) : -Total(Divided(cos, sin));
 }
 
 // The fast evaluation, for 0 < x < 2^10: the same reduction and table with the series in plain doubles, to
@@ -310,6 +315,16 @@ Inline bool SurelyRounded(DoubleDouble v, double bound, double& value) {
     return v.hi + (v.lo - error) == v.hi + (v.lo + error);
 }
 
+// sin x or cos x (cosine) from v, the fast evaluation of the one of sin r and cos r that rule names, where
+// Ziv's test passes; else from the accurate evaluation.
+Inline double Chosen(double x, bool cosine, QuadrantRule rule, DoubleDouble v) {
+    double value = 0.0;
+    if (!SurelyRounded(v, FastBound, value)) {
+        return Accurate(x, cosine);
+    }
+    return rule.Negated ? -value : value;
+}
+
 // Below these, the correctly rounded value is x itself (sin, tan, atan) or 1 (cos): the next term is less
 // than half an ulp.
 constexpr double Tiny = 0x1p-27;
@@ -320,26 +335,23 @@ template <bool WithTan> Inline SinCosTan ThreeOf(double x) {
     SinCosTan out;
     const FastKernel f = x < FastLimit ? FastKernelOf(x) : FastKernel{};
     if (!f.Ok) {
-        out.Sin = AccurateSin(x);
-        out.Cos = AccurateCos(x);
+        out.Sin = Accurate(x, false);
+        out.Cos = Accurate(x, true);
         out.Tan = WithTan ? AccurateTan(x) : 0.0;
         return out;
     }
     const DoubleDouble sin = FastSinOf(f);
     const DoubleDouble cos = FastCosOf(f);
-    const bool odd = (f.N & 1) != 0;
-    double value = 0.0;
-    out.Sin = SurelyRounded(odd ? cos : sin, FastBound, value) ? (f.N >= 2 ? -value : value) : AccurateSin(x);
-    out.Cos = SurelyRounded(odd ? sin : cos, FastBound, value) ? (f.N == 1 || f.N == 2 ? -value : value)
-                                                               : AccurateCos(x);
+    const QuadrantRule sinRule = RuleOf(false, f.N);
+    const QuadrantRule cosRule = RuleOf(true, f.N);
+    out.Sin = Chosen(x, false, sinRule, sinRule.FromCos ? cos : sin);
+    out.Cos = Chosen(x, true, cosRule, cosRule.FromCos ? cos : sin);
     if (WithTan) {
-        // The quotient of the two, each renormalised first: its correction is of the first order only.
+        const bool odd = (f.N & 1) != 0;
         const DoubleDouble n = odd ? FastTwoSum(cos.hi, cos.lo) : FastTwoSum(sin.hi, sin.lo);
         const DoubleDouble d = odd ? FastTwoSum(-sin.hi, -sin.lo) : FastTwoSum(cos.hi, cos.lo);
-        const double q = n.hi / d.hi;
-        const DoubleDouble p = ExactProduct(q, d.hi);
-        const DoubleDouble tan{q, (((n.hi - p.hi) - p.lo) + n.lo - q * d.lo) / d.hi};
-        out.Tan = SurelyRounded(tan, 2.0 * FastBound, value) ? value : AccurateTan(x);
+        double value = 0.0;
+        out.Tan = SurelyRounded(Divided(n, d), 2.0 * FastBound, value) ? value : AccurateTan(x);
     }
     return out;
 }
@@ -362,42 +374,32 @@ template <bool WithTan> Inline SinCosTan SignedThreeOf(double x) {
     return out;
 }
 
+// sin x or cos x (Cosine) of any x.
+template <bool Cosine> Inline double SignedOneOf(double x) {
+    const double ax = std::fabs(x);
+    if (ax < Tiny) {
+        return Cosine ? 1.0 : x;
+    }
+    if (!std::isfinite(x)) {
+        return x - x;
+    }
+    const FastKernel f = ax < FastLimit ? FastKernelOf(ax) : FastKernel{};
+    const QuadrantRule rule = RuleOf(Cosine, f.N);
+    const double value =
+        f.Ok ? Chosen(ax, Cosine, rule, rule.FromCos ? FastCosOf(f) : FastSinOf(f)) : Accurate(ax, Cosine);
+    return !Cosine && x < 0.0 ? -value : value;
+}
+
 #undef Inline
 
 } // namespace
 
 HTE_POWERS_CLONES double Sin(double x) {
-    const double ax = std::fabs(x);
-    if (ax < Tiny) {
-        return x;
-    }
-    if (!std::isfinite(x)) {
-        return x - x;
-    }
-    double value = 0.0;
-    const FastKernel f = ax < FastLimit ? FastKernelOf(ax) : FastKernel{};
-    if (f.Ok && SurelyRounded((f.N & 1) == 0 ? FastSinOf(f) : FastCosOf(f), FastBound, value)) {
-        value = f.N >= 2 ? -value : value;
-    } else {
-        value = AccurateSin(ax);
-    }
-    return x < 0.0 ? -value : value;
+    return SignedOneOf<false>(x);
 }
 
 HTE_POWERS_CLONES double Cos(double x) {
-    const double ax = std::fabs(x);
-    if (ax < Tiny) {
-        return 1.0;
-    }
-    if (!std::isfinite(x)) {
-        return x - x;
-    }
-    double value = 0.0;
-    const FastKernel f = ax < FastLimit ? FastKernelOf(ax) : FastKernel{};
-    if (f.Ok && SurelyRounded((f.N & 1) == 0 ? FastCosOf(f) : FastSinOf(f), FastBound, value)) {
-        return f.N == 1 || f.N == 2 ? -value : value;
-    }
-    return AccurateCos(ax);
+    return SignedOneOf<true>(x);
 }
 
 HTE_POWERS_CLONES double Tan(double x) {
