@@ -75,9 +75,7 @@ async function Page(browser, input, { download = null, sample = false } = {}) {
     const { page } = opened;
     try {
         await S.LoadDemoGrid(page);
-        await page.setInputFiles("#pointsFile", input);
-        await page.selectOption("#pointsFrom", "tm07");
-        const runsBefore = Number(await page.evaluate(() => document.body.dataset.pointsRuns));
+        await S.SetPointsControls(page, input, { from: "tm07" });
         const peak = { all: 0, renderers: 0 };
         const timer = sample ? setInterval(() => {
             const now = ChromiumMemory(process.pid);
@@ -85,18 +83,11 @@ async function Page(browser, input, { download = null, sample = false } = {}) {
             peak.renderers = Math.max(peak.renderers, now.renderers);
         }, 100) : null;
         const started = process.hrtime.bigint();
-        await page.click("#convertPoints");
-        await page.waitForFunction((n) => Number(document.body.dataset.pointsRuns) > n, runsBefore,
-            { timeout: 0, polling: 20 });
+        const ended = await S.PointsEnded(page, await S.ClickConvertPoints(page));
         const seconds = Number(process.hrtime.bigint() - started) / 1e9;
         if (timer) clearInterval(timer);
-        const state = await page.evaluate(() => document.body.dataset.points);
-        if (state !== "done") throw new Error(`the page's run ended ${state}`);
-        if (download) {
-            const arrived = page.waitForEvent("download");
-            await page.click("#pointsDownload");
-            await (await arrived).saveAs(download);
-        }
+        if (ended.state !== "done") throw new Error(`the page's run ended ${ended.state}`);
+        if (download) await S.SaveDownload(page, download);
         if (opened.requests.length) throw new Error(`the page made requests: ${opened.requests}`);
         return { seconds, peak };
     } finally {

@@ -20,19 +20,10 @@ async function InPage(browser, form, input, output) {
     const { page } = opened;
     try {
         await S.LoadDemoGrid(page);
-        await page.setInputFiles("#pointsFile", input);
-        await page.selectOption("#pointsFrom", form);
-        await page.check("#pointsRoundTrip");
-        await page.check("#pointsGeodetic");
-        const runsBefore = Number(await page.evaluate(() => document.body.dataset.pointsRuns));
-        await page.click("#convertPoints");
-        await page.waitForFunction((n) => Number(document.body.dataset.pointsRuns) > n, runsBefore,
-            { timeout: 0, polling: 50 });
-        const state = await page.evaluate(() => document.body.dataset.points);
-        if (state !== "done") throw new Error(`${input}: the page's run ended ${state}`);
-        const arrived = page.waitForEvent("download");
-        await page.click("#pointsDownload");
-        await (await arrived).saveAs(output);
+        await S.SetPointsControls(page, input, { from: form, roundTrip: true, geodetic: true });
+        const ended = await S.PointsEnded(page, await S.ClickConvertPoints(page));
+        if (ended.state !== "done") throw new Error(`${input}: the page's run ended ${ended.state}`);
+        await S.SaveDownload(page, output);
         if (opened.requests.length) throw new Error(`the page made requests: ${opened.requests}`);
     } finally {
         await opened.context.close();

@@ -73,44 +73,23 @@ async function DropFile(page, file) {
 }
 
 // Sets the panel's controls and converts file (chosen in the file input, dropped onto the panel with
-// o.drop, or left as already chosen with o.chosen); returns the count of runs ended before this one, for PointsEnded.
+// o.drop, or left as already chosen with o.chosen); returns the count of runs ended before this one, for
+// S.PointsEnded.
 async function StartPoints(page, file, o) {
     if (o.drop) await DropFile(page, file);
-    else if (!o.chosen) await page.setInputFiles("#pointsFile", file);
-    await page.selectOption("#pointsFrom", o.from);
-    await page.selectOption("#pointsEncoding", o.encoding || "utf-8");
-    await page.fill("#pointsColumns", o.columns || "");
-    await page.selectOption("#pointsOutput", o.output || "csv");
-    await page.setChecked("#pointsRoundTrip", Boolean(o.roundTrip));
-    await page.setChecked("#pointsGeodetic", Boolean(o.geodetic));
-    const runs = Number(await page.evaluate(() => document.body.dataset.pointsRuns));
-    await page.click("#convertPoints");
-    return runs;
-}
-
-async function PointsEnded(page, runs) {
-    await page.waitForFunction((n) => Number(document.body.dataset.pointsRuns) > n, runs, { timeout: 0 });
-    return page.evaluate(() => ({
-        state: document.body.dataset.points,
-        status: document.body.dataset.pointsStatus,
-        summary: document.getElementById("pointsSummary").textContent,
-        offered: !document.getElementById("pointsDownload").hidden,
-        name: document.getElementById("pointsDownload").download,
-    }));
+    await S.SetPointsControls(page, file, { ...o, chosen: o.chosen || o.drop });
+    return S.ClickConvertPoints(page);
 }
 
 async function ConvertPoints(page, file, o) {
-    return PointsEnded(page, await StartPoints(page, file, o));
+    return S.PointsEnded(page, await StartPoints(page, file, o));
 }
 
 // The offered file, as a user's click on the link downloads it: its suggested name and its bytes.
 async function Download(page) {
-    const arrived = page.waitForEvent("download");
-    await page.click("#pointsDownload");
-    const download = await arrived;
     const saved = path.join(scratch, `download-${Date.now()}.csv`);
-    await download.saveAs(saved);
-    return { name: download.suggestedFilename(), bytes: fs.readFileSync(saved) };
+    const name = await S.SaveDownload(page, saved);
+    return { name, bytes: fs.readFileSync(saved) };
 }
 
 // Writes a fixture file into the scratch folder.
@@ -225,7 +204,7 @@ test("while a million points convert, the window converts a typed point; cancel 
                 "the run ended before the window's command: it proves nothing");
 
             await page.click("#cancelPoints");
-            const ended = await PointsEnded(page, runs);
+            const ended = await S.PointsEnded(page, runs);
             assert.equal(ended.state, "cancelled");
             assert.equal(ended.offered, false);
             assert.equal(ended.summary, "");

@@ -190,6 +190,47 @@ function WriteTm07Points(file, count) {
     }
 }
 
+// The points file panel: sets its controls for file (o.from, o.encoding, o.columns, o.output, o.roundTrip,
+// o.geodetic; the file chosen in the file input unless o.chosen says it is already there).
+async function SetPointsControls(page, file, o) {
+    if (!o.chosen) await page.setInputFiles("#pointsFile", file);
+    await page.selectOption("#pointsFrom", o.from);
+    await page.selectOption("#pointsEncoding", o.encoding || "utf-8");
+    await page.fill("#pointsColumns", o.columns || "");
+    await page.selectOption("#pointsOutput", o.output || "csv");
+    await page.setChecked("#pointsRoundTrip", Boolean(o.roundTrip));
+    await page.setChecked("#pointsGeodetic", Boolean(o.geodetic));
+}
+
+// Presses "convert file"; returns the count of runs ended before this one, for PointsEnded.
+async function ClickConvertPoints(page) {
+    const runs = Number(await page.evaluate(() => document.body.dataset.pointsRuns));
+    await page.click("#convertPoints");
+    return runs;
+}
+
+// Waits for the run after runs to end (no timeout: a run of millions of points takes its time) and gives
+// what the panel shows of it.
+async function PointsEnded(page, runs) {
+    await page.waitForFunction((n) => Number(document.body.dataset.pointsRuns) > n, runs, { timeout: 0 });
+    return page.evaluate(() => ({
+        state: document.body.dataset.points,
+        status: document.body.dataset.pointsStatus,
+        summary: document.getElementById("pointsSummary").textContent,
+        offered: !document.getElementById("pointsDownload").hidden,
+        name: document.getElementById("pointsDownload").download,
+    }));
+}
+
+// The offered file, as a user's click on the link downloads it, saved to file; gives its suggested name.
+async function SaveDownload(page, file) {
+    const arrived = page.waitForEvent("download");
+    await page.click("#pointsDownload");
+    const download = await arrived;
+    await download.saveAs(file);
+    return download.suggestedFilename();
+}
+
 // The engine by itself, under node.
 async function LoadEngine() {
     const HteEngine = require(EnginePath);
@@ -199,5 +240,5 @@ async function LoadEngine() {
 module.exports = {
     Root, Build, PagePath, EnginePath, ConvertPath, DemoGridPath, BuildDocDir, Launch, OpenPage, WithPage, Finished,
     WaitFinished, Press, PressOk, LoadDemoGrid, Type, FieldTexts, Convert, Explain, Columns, Inputs, Buttons,
-    LoadEngine, WriteTm07Points,
+    LoadEngine, WriteTm07Points, SetPointsControls, ClickConvertPoints, PointsEnded, SaveDownload,
 };
