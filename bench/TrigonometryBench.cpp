@@ -24,8 +24,29 @@ const std::vector<double>& Angles() {
     return angles;
 }
 
-template <double (*F)(double)> void Run(benchmark::State& state) {
-    const std::vector<double>& angles = Angles();
+// Arguments for the reductions: from 2^10 to 2^20, where pi/2 in parts reduces them (and the exact
+// reduction the few within 2^-16 of a multiple of pi/2), and from 10^20 to 10^300, where the bits of 2/pi do.
+std::vector<double> Spread(double low, double high) {
+    std::mt19937_64 random(2101);
+    std::uniform_real_distribution<double> exponent(std::log2(low), std::log2(high));
+    std::vector<double> out;
+    for (int k = 0; k < 4096; ++k) {
+        out.push_back(std::exp2(exponent(random)));
+    }
+    return out;
+}
+const std::vector<double>& MidAngles() {
+    static const std::vector<double> angles = Spread(0x1p10, 0x1p20);
+    return angles;
+}
+const std::vector<double>& FarAngles() {
+    static const std::vector<double> angles = Spread(1e20, 1e300);
+    return angles;
+}
+
+template <double (*F)(double), const std::vector<double>& (*Arguments)() = Angles>
+void Run(benchmark::State& state) {
+    const std::vector<double>& angles = Arguments();
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(F(angles[i++ % angles.size()]));
@@ -62,6 +83,12 @@ BENCHMARK(Run<Atan>)->Name("BM_Atan");
 BENCHMARK(Run<StdAtan>)->Name("BM_Atan_CLibrary");
 BENCHMARK(Run<SinCosTanSum>)->Name("BM_SinCosTanOf");
 BENCHMARK(Run<StdSinCosTanSum>)->Name("BM_SinCosTan_CLibrary");
+BENCHMARK(Run<Sin, MidAngles>)->Name("BM_Sin_2p10To2p20");
+BENCHMARK(Run<StdSin, MidAngles>)->Name("BM_Sin_2p10To2p20_CLibrary");
+BENCHMARK(Run<Cos, MidAngles>)->Name("BM_Cos_2p10To2p20");
+BENCHMARK(Run<Sin, FarAngles>)->Name("BM_Sin_1e20To1e300");
+BENCHMARK(Run<StdSin, FarAngles>)->Name("BM_Sin_1e20To1e300_CLibrary");
+BENCHMARK(Run<Cos, FarAngles>)->Name("BM_Cos_1e20To1e300");
 
 } // namespace
 } // namespace hte::bench

@@ -58,14 +58,17 @@ Inline SquareAndCubeTerm SquareAndCubeTimes(double hi, double lo, double cHi, do
     return {square, term};
 }
 
-// x = n pi/2 + r, r to about 2^-100 absolute; n taken modulo 4.
+// x = n pi/2 + r, r to within 2^-87 of itself (see the two reductions); n taken modulo 4.
 struct Reduced {
     DoubleDouble R;
     unsigned N = 0;
 };
 
 // Cody and Waite for 0 <= x < 2^20: k below 2^20, so k * P1 and k * P2 are exact, and x - k * P1 is exact
-// (Sterbenz: it is a difference of two numbers within a factor of two of each other, or k is 0).
+// (Sterbenz: it is a difference of two numbers within a factor of two of each other, or k is 0). P1 + P2 + P3
+// is pi/2 to within 2^-122.9, so r is off by less than k 2^-122.9 < 2^-103.5 (and the rounding of the low
+// parts, far less): a relative error below 2^-87 where |r| >= 2^-16, and larger nearer a multiple of pi/2,
+// where Reduce takes the exact reduction instead.
 Inline Reduced ReduceSmall(double x) {
     const double k = (x * TwoOverPi + Shifter) - Shifter;
     const double y1 = x - k * PiOver2Part1;
@@ -78,6 +81,9 @@ Inline Reduced ReduceSmall(double x) {
     return out;
 }
 
+// Below it, the reduction of Cody and Waite is not precise enough (above).
+constexpr double SmallReductionFloor = 0x1p-16;
+
 __extension__ using U128 = unsigned __int128;
 
 // 64 bits of 2/pi from bit position p of TwoOverPiBits.
@@ -88,49 +94,70 @@ std::uint64_t TwoOverPiWord(unsigned p) {
                       : (TwoOverPiBits[word] << shift) | (TwoOverPiBits[word + 1] >> (64 - shift));
 }
 
-// Payne and Hanek for 2^20 <= x < infinity. x = m 2^e with m an integer of 53 bits; the bits of 2/pi of
-// weight 2^-i, i <= e - 2, add multiples of 4 to x 2/pi and are skipped, and the next 192 bits from
-// i = e - 1 give its last two integer bits and 188 bits of fraction: m times them is exact in four words,
-// with the binary point at bit 190.
+// 64 bits from bit s of a number of four words, highest first (zeros beyond its end).
+std::uint64_t WordAt(const std::uint64_t (&f)[4], unsigned s) {
+    const unsigned word = s / 64;
+    const unsigned shift = s % 64;
+    const std::uint64_t first = word < 4 ? f[word] : 0;
+    const std::uint64_t second = word + 1 < 4 ? f[word + 1] : 0;
+    return shift == 0 ? first : (first << shift) | (second >> (64 - shift));
+}
+
+// Payne and Hanek for 2^-9 <= x < infinity, taken for x >= 2^20 and nearer multiples of pi/2 below.
+// x = m 2^e with m an integer of 53 bits; the bits of 2/pi of weight 2^-i, i <= e - 2, add multiples of 4 to
+// x 2/pi and are skipped, and the next 256 bits from i = e - 1 give its last two integer bits and 254 bits of
+// fraction: m times them is exact in five words, of which the lower four are kept, with the binary point at
+// bit 254. The bits of 2/pi left out add less than 2^-201 to the fraction, and no double comes nearer a
+// multiple of pi/2 than 2^-60.9 (6381956970095103 2^797), so the fraction's leading 106 bits, which give r,
+// are within 2^-139 of it (relative).
 Reduced ReduceLarge(double x) {
     int exponent = 0;
     const double mantissa = std::frexp(x, &exponent); // in [1/2, 1)
     const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
     const int e = exponent - 53;
     const auto p = static_cast<unsigned>(e - 1 + 63);
+    const U128 l3 = static_cast<U128>(m) * TwoOverPiWord(p + 192);
     const U128 l2 = static_cast<U128>(m) * TwoOverPiWord(p + 128);
     const U128 l1 = static_cast<U128>(m) * TwoOverPiWord(p + 64);
     const U128 l0 = static_cast<U128>(m) * TwoOverPiWord(p);
     // The four words of the product, lowest first.
-    const auto w0 = static_cast<std::uint64_t>(l2);
-    const U128 mid = (l2 >> 64) + static_cast<std::uint64_t>(l1);
-    const auto w1 = static_cast<std::uint64_t>(mid);
-    const U128 high = (mid >> 64) + (l1 >> 64) + static_cast<std::uint64_t>(l0);
-    const auto w2 = static_cast<std::uint64_t>(high);
+    const auto w0 = static_cast<std::uint64_t>(l3);
+    const U128 s1 = (l3 >> 64) + static_cast<std::uint64_t>(l2);
+    const auto w1 = static_cast<std::uint64_t>(s1);
+    const U128 s2 = (s1 >> 64) + (l2 >> 64) + static_cast<std::uint64_t>(l1);
+    const auto w2 = static_cast<std::uint64_t>(s2);
+    const U128 s3 = (s2 >> 64) + (l1 >> 64) + static_cast<std::uint64_t>(l0);
+    const auto w3 = static_cast<std::uint64_t>(s3);
 
     Reduced out;
-    out.N = static_cast<unsigned>(w2 >> 62);
-    // The fraction, times 2^128; above one half it is taken from the next integer.
-    U128 fraction = (static_cast<U128>((w2 << 2) | (w1 >> 62)) << 64) | ((w1 << 2) | (w0 >> 62));
+    out.N = static_cast<unsigned>(w3 >> 62);
+    // The fraction, times 2^256, highest word first; above one half it is taken from the next integer.
+    std::uint64_t f[4] = {(w3 << 2) | (w2 >> 62), (w2 << 2) | (w1 >> 62), (w1 << 2) | (w0 >> 62), w0 << 2};
     bool negative = false;
-    if ((fraction >> 127) != 0) {
-        fraction = -fraction;
+    if ((f[0] >> 63) != 0) {
         negative = true;
         out.N = (out.N + 1) & 3;
+        unsigned carry = 1;
+        for (int i = 3; i >= 0; --i) {
+            f[i] = ~f[i] + carry;
+            carry = carry != 0 && f[i] == 0 ? 1 : 0;
+        }
     }
-    if (fraction == 0) {
+    unsigned zeros = 0;
+    while (zeros < 256 && f[zeros / 64] == 0) {
+        zeros += 64;
+    }
+    if (zeros == 256) {
         out.R = {0.0, 0.0};
         return out;
     }
-    const auto top = static_cast<std::uint64_t>(fraction >> 64);
-    const int zeros =
-        top != 0 ? std::countl_zero(top) : 64 + std::countl_zero(static_cast<std::uint64_t>(fraction));
-    fraction <<= zeros;
+    zeros += static_cast<unsigned>(std::countl_zero(f[zeros / 64]));
+    const std::uint64_t top = WordAt(f, zeros);
+    const std::uint64_t next = WordAt(f, zeros + 64);
     constexpr std::uint64_t Mask53 = (std::uint64_t{1} << 53) - 1;
-    const double hi =
-        std::ldexp(static_cast<double>(static_cast<std::uint64_t>(fraction >> 75)), -53 - zeros);
-    const double lo =
-        std::ldexp(static_cast<double>(static_cast<std::uint64_t>(fraction >> 22) & Mask53), -106 - zeros);
+    const int scale = static_cast<int>(zeros);
+    const double hi = std::ldexp(static_cast<double>(top >> 11), -53 - scale);
+    const double lo = std::ldexp(static_cast<double>(((top << 42) | (next >> 22)) & Mask53), -106 - scale);
     const DoubleDouble product = ExactProduct(hi, PiOver2Hi);
     out.R = FastTwoSum(product.hi, product.lo + (hi * PiOver2Lo + lo * PiOver2Hi));
     if (negative) {
@@ -144,7 +171,13 @@ Inline Reduced Reduce(double x) {
     if (x <= PiOver2Hi / 2.0) {
         return {{x, 0.0}, 0};
     }
-    return x < 0x1p20 ? ReduceSmall(x) : ReduceLarge(x);
+    if (x < 0x1p20) {
+        const Reduced small = ReduceSmall(x);
+        if (std::fabs(small.R.hi) >= SmallReductionFloor) {
+            return small;
+        }
+    }
+    return ReduceLarge(x);
 }
 
 // r = j/64 + t, |t| <= 1/128: sin(j/64), cos(j/64) from the table and s = sin t, c = cos t - 1 from their

@@ -7,16 +7,17 @@
 // to move a printed millimetre in about one row in a million. So these functions are the project's own,
 // evaluated in the same IEEE operations in both builds (the project builds with -ffp-contract=off, and the
 // exact products of geodesy/Powers.h give the same bits with and without a fused multiply-add):
-//   - the argument reduced to [-pi/4, pi/4] by Cody and Waite's pi/2 in parts (or, beyond 2^20, by the bits
-//     of 2/pi as Payne and Hanek do);
+//   - the argument reduced to [-pi/4, pi/4] by Cody and Waite's pi/2 in parts, or by 256 bits of 2/pi as
+//     Payne and Hanek do: beyond 2^20, and below it within 2^-16 of a multiple k pi/2, where pi/2 in parts
+//     is not precise enough (its k pi/2 is off by up to k 2^-123, 3 ulp of the result near k = 2 10^5);
 //   - a table of sin(j/64), cos(j/64) and atan(j/64) kept to twice the precision of a double, and a short
 //     Taylor series of the rest;
 //   - first a fast evaluation in plain doubles, to about 2^-65, kept where its error cannot change the
 //     rounding (Ziv's test); elsewhere, about one argument in a thousand, an accurate one, its leading terms
 //     carried as sums hi + lo of two doubles, to about 2^-82, rounded once at the end.
-// So the result is the correctly rounded value but for arguments whose exact value lies within about 2^-82
-// (relative) of a rounding boundary: the value that a C library gives wherever that library is correctly
-// rounded.
+// So the result is the correctly rounded value, for every double argument, but for those whose exact value
+// lies within about 2^-82 (relative) of a rounding boundary: the value that a C library gives wherever that
+// library is correctly rounded.
 //
 // Sources: W. J. Cody and W. Waite, "Software Manual for the Elementary Functions", 1980 (the reduction);
 // M. H. Payne and R. N. Hanek, "Radian reduction for trigonometric functions", SIGNUM Newsletter 18 (1),

@@ -30,6 +30,16 @@ args = [
     # arctangent's inversion and far arguments
     1.0000000000000002, 0.9999999999999999, 63.99, 1e8, 2.0**60, 2.0**61, 1e300,
 ]
+# within 2^-50 of a multiple k pi/2, k from 3e4 to 7e5, where pi/2 in three parts for Cody and Waite is off by
+# up to k 2^-123 (3.35 ulp for the first); and the nearest doubles to a multiple of pi/2 in their binades,
+# from the continued fractions of 2^e 2/pi, to 2^-60.9 of it
+args += [h(x) for x in ["0x1.39c6fd67805a7p+18", "0x1.39c6fd67805a7p+19", "0x1.a9adcc7f96cf0p+19",
+                        "0x1.93c05c9ed3cbcp+18", "0x1.bf9b3c6059d24p+19", "0x1.6c6cbc45dc8dep+5",
+                        "0x1.6c6cbc45dc8dep+6", "0x1.b951f1572eba5p+23", "0x1.504cac51f1eafp+131",
+                        "0x1.e7e44a78ac18cp+197", "0x1.c45cd11154dfdp+295", "0x1.4c96c11134d36p+577",
+                        "0x1.db41f3cb71d7bp+680", "0x1.e009c53148be1p+991"]]
+# either side of 2^-16 from a multiple of pi/2, where the reduction of Cody and Waite gives way to the exact one
+args += [float(k * mpmath.pi / 2 + d) for k in (3, 204551, 667000) for d in (2.0**-16 * 1.0001, 2.0**-16 * 0.9999)]
 # arguments where a C library gives one ulp off the correctly rounded sine, cosine, tangent or arctangent
 args += [h(x) for x in ["-0x1.22bbc13ff1c08p-1", "0x1.10932ba293b14p+1", "0x1.a1d03dbbc411cp+2", "0x1.b704604a411bcp+2", "-0x1.84c82f12f5edfp+2", "0x1.54aa1044cb44p+0", "0x1.4b04b1ddb2fc8p+2", "0x1.43e425fcbc87ep+2", "-0x1.4ec735c9785e9p+2", "0x1.1ef4c2df17caap+2", "0x1.a3d1fb5b2fccp+0", "0x1.4dc84a75f90d8p+0", "-0x1.98404a6ae159p+2", "0x1.9d8ac6c883348p+2", "0x1.3af75017fbb5ap+2", "-0x1.0e1ecb5ba7234p+2", "0x1.d791f149ee78p+0", "0x1.898f0bd2b6bb4p+2", "-0x1.353f3b7bb730cp+2", "0x1.dcfd04f438c98p+1"]]
 args += [random.uniform(-7.0, 7.0) for _ in range(60)]
