@@ -8,7 +8,6 @@ std::vector<option> InputOptionTable() {
     return {{"from", required_argument, nullptr, FromKey},
             {"columns", required_argument, nullptr, ColumnsKey},
             {"encoding", required_argument, nullptr, EncodingKey},
-            {"quiet", no_argument, nullptr, QuietKey},
             {"input-decimal-comma", no_argument, nullptr, InputDecimalCommaKey}};
 }
 
@@ -36,9 +35,6 @@ std::string ApplyInputOption(int key, const std::string& value, BatchOptions& op
         options.Encoding = *encoding;
         return {};
     }
-    case QuietKey:
-        options.Quiet = true;
-        return {};
     case InputDecimalCommaKey:
         options.InputDecimalComma = true;
         return {};

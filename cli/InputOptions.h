@@ -1,5 +1,6 @@
 // The options that say how the tools read a file of points, shared by the converter and the grid tool's
-// check: --from, --columns, --encoding, --input-decimal-comma, and --quiet for the record on standard error.
+// check: --from, --columns, --encoding and --input-decimal-comma (and -q, --quiet, one of the common
+// options).
 #pragma once
 
 #include "batch/PointEngine.h"
@@ -13,7 +14,7 @@
 namespace hte::tools {
 
 // Keys of the long options, above every short option's letter.
-enum InputOptionKey : int { FromKey = 300, ColumnsKey, EncodingKey, QuietKey, InputDecimalCommaKey };
+enum InputOptionKey : int { FromKey = 300, ColumnsKey, EncodingKey, InputDecimalCommaKey };
 
 // The entries for OptionParser.
 std::vector<option> InputOptionTable();

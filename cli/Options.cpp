@@ -6,10 +6,26 @@
 
 namespace hte::tools {
 
+namespace {
+
+// The key of --version, above every other.
+constexpr int VersionKey = 0x10000;
+
+} // namespace
+
 OptionParser::OptionParser(const std::vector<std::string>& args, std::string shortOptions,
-                           std::vector<option> longOptions)
+                           std::vector<option> longOptions, unsigned common)
     : shortOptions_(1, ':'), longOptions_(std::move(longOptions)) {
     shortOptions_.append(shortOptions); // ':' first: a missing value is told apart from an unknown option
+    if ((common & Quiet) != 0) {
+        shortOptions_ += 'q';
+        longOptions_.push_back(option{"quiet", no_argument, nullptr, 'q'});
+    }
+    if ((common & HelpAndVersion) != 0) {
+        shortOptions_ += 'h';
+        longOptions_.push_back(option{"help", no_argument, nullptr, 'h'});
+        longOptions_.push_back(option{"version", no_argument, nullptr, VersionKey});
+    }
     storage_.reserve(args.size() + 1);
     storage_.emplace_back("program");
     storage_.insert(storage_.end(), args.begin(), args.end());
@@ -44,6 +60,21 @@ std::string OptionParser::Describe(int key, const std::string& typed) const {
 }
 
 int OptionParser::Next() {
+    for (;;) {
+        const int key = NextOfAny();
+        if (key == 'h') {
+            common_.Help = true;
+        } else if (key == VersionKey) {
+            common_.Version = true;
+        } else if (key == 'q') {
+            common_.Quiet = true;
+        } else {
+            return key;
+        }
+    }
+}
+
+int OptionParser::NextOfAny() {
     value_.clear();
     problem_.clear();
     const int argc = static_cast<int>(argv_.size()) - 1;

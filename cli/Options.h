@@ -10,15 +10,29 @@
 
 namespace hte::tools {
 
+// The options that the programs read alike, each program taking those it has: -h and --help, --version
+// (HelpAndVersion), and -q and --quiet (Quiet), for a program that keeps a record on standard error.
+enum CommonOptions : unsigned { NoCommonOptions = 0, HelpAndVersion = 1, Quiet = 2 };
+
+// Which of them the command line gave.
+struct CommonFlags {
+    bool Help = false;
+    bool Version = false;
+    bool Quiet = false;
+};
+
 class OptionParser {
 public:
-    // shortOptions as for getopt ("ho:"); longOptions without the terminating entry.
+    // shortOptions as for getopt ("o:"); longOptions without the terminating entry, and without the common
+    // options, which the parser adds and takes itself. Neither may use the keys 'h' and 'q'.
     OptionParser(const std::vector<std::string>& args, std::string shortOptions,
-                 std::vector<option> longOptions);
+                 std::vector<option> longOptions, unsigned common = NoCommonOptions);
 
     // The key of the next option (its short letter, or the value a long one gives), -1 after the last one,
-    // or '?' for an unknown option or a missing value, with Problem() saying which.
+    // or '?' for an unknown option or a missing value, with Problem() saying which. A common option is
+    // never returned: it is noted in Common().
     int Next();
+    const CommonFlags& Common() const { return common_; }
     // The value of the option just returned.
     const std::string& Value() const { return value_; }
     const std::string& Problem() const { return problem_; }
@@ -27,6 +41,7 @@ public:
 
 private:
     std::string Describe(int key, const std::string& typed) const;
+    int NextOfAny();
 
     std::vector<std::string> storage_;
     std::vector<char*> argv_;
@@ -34,6 +49,7 @@ private:
     std::vector<option> longOptions_;
     std::string value_;
     std::string problem_;
+    CommonFlags common_;
 };
 
 } // namespace hte::tools

@@ -14,13 +14,13 @@ int Fail(std::ostream& err, std::string_view program, const std::string& problem
     return status;
 }
 
-std::optional<int> AnswerHelpOrVersion(bool help, bool version, std::string_view helpText,
+std::optional<int> AnswerHelpOrVersion(const CommonFlags& given, std::string_view helpText,
                                        std::string_view program, std::ostream& out) {
-    if (help) {
+    if (given.Help) {
         out << helpText;
         return 0;
     }
-    if (version) {
+    if (given.Version) {
         out << program << " " << HTE_VERSION << "\n";
         return 0;
     }

@@ -3,6 +3,8 @@
 // points to --help, and the answer to --help and --version.
 #pragma once
 
+#include "cli/Options.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,9 +18,9 @@ int UsageError(std::ostream& err, std::string_view program, const std::string& p
 // "PROGRAM: problem"; returns status.
 int Fail(std::ostream& err, std::string_view program, const std::string& problem, int status = 2);
 
-// With --help the help text, with --version "PROGRAM VERSION": the status 0 of a run that ends there;
+// With --help the help text, else with --version "PROGRAM VERSION": the status 0 of a run that ends there;
 // nothing when neither was asked for.
-std::optional<int> AnswerHelpOrVersion(bool help, bool version, std::string_view helpText,
+std::optional<int> AnswerHelpOrVersion(const CommonFlags& given, std::string_view helpText,
                                        std::string_view program, std::ostream& out);
 
 } // namespace hte::tools

@@ -183,8 +183,7 @@ struct CommandLine {
     std::string OutputPath = "-";
     const LayerFormat* Format = nullptr; // a point layer instead of CSV
     std::optional<InputForm> To;
-    bool Help = false;
-    bool Version = false;
+    CommonFlags Given;
 };
 
 enum LongOnly : int {
@@ -192,7 +191,6 @@ enum LongOnly : int {
     ThreadsKey,
     RoundTripKey,
     GeodeticKey,
-    VersionKey,
     DelimiterKey,
     DecimalCommaKey,
     SelectKey,
@@ -210,7 +208,6 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     case FromKey:
     case ColumnsKey:
     case EncodingKey:
-    case QuietKey:
     case InputDecimalCommaKey:
         return ApplyInputOption(key, value, line.Options, haveFrom);
     case DelimiterKey: {
@@ -247,12 +244,6 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
         line.To = named->Id;
         return {};
     }
-    case 'h':
-        line.Help = true;
-        return {};
-    case VersionKey:
-        line.Version = true;
-        return {};
     case GridKey:
         line.Options.GridPath = value;
         return {};
@@ -304,8 +295,6 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                               {"delimiter", required_argument, nullptr, DelimiterKey},
                               {"decimal-comma", no_argument, nullptr, DecimalCommaKey},
                               {"select", required_argument, nullptr, SelectKey},
-                              {"help", no_argument, nullptr, 'h'},
-                              {"version", no_argument, nullptr, VersionKey},
                               {"bom", no_argument, nullptr, BomKey},
                               {"spreadsheet", no_argument, nullptr, SpreadsheetKey},
                               {"format", required_argument, nullptr, FormatKey},
@@ -313,19 +302,20 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     for (const option& o : InputOptionTable()) {
         table.push_back(o);
     }
-    OptionParser parser(args, "ho:q", table);
+    OptionParser parser(args, "o:", table, HelpAndVersion | Quiet);
     bool haveFrom = false;
     std::optional<std::string> select;
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
         if (key == '?') {
             return parser.Problem();
         }
-        if (std::string problem =
-                ApplyOption(key == 'q' ? QuietKey : key, parser.Value(), line, haveFrom, select);
+        if (std::string problem = ApplyOption(key, parser.Value(), line, haveFrom, select);
             !problem.empty()) {
             return problem;
         }
     }
+    line.Given = parser.Common();
+    line.Options.Quiet = line.Given.Quiet;
     const std::vector<std::string> operands = parser.Operands();
     if (operands.size() > 1) {
         return "more than one input file";
@@ -333,7 +323,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (!operands.empty()) {
         line.InputPath = operands[0];
     }
-    if (line.Help || line.Version) {
+    if (line.Given.Help || line.Given.Version) {
         return {};
     }
     if (line.Options.GridPath.empty()) {
@@ -455,8 +445,7 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
     if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
         return UsageError(err, problem);
     }
-    if (const auto answered =
-            AnswerHelpOrVersion(line.Help, line.Version, ConvertHelp, Program, standardOutput)) {
+    if (const auto answered = AnswerHelpOrVersion(line.Given, ConvertHelp, Program, standardOutput)) {
         return *answered;
     }
     const ClosedStandardStreams closed = StandardStreamsAtStart();

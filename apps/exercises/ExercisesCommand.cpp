@@ -117,17 +117,7 @@ int Fail(std::ostream& err, const std::string& problem, int status = 2) {
     return tools::Fail(err, Program, problem, status);
 }
 
-enum LongOnly : int {
-    GridKey = 256,
-    CountKey,
-    SeedKey,
-    FromKey,
-    LangKey,
-    OutKey,
-    KeyKey,
-    HtmlKey,
-    VersionKey
-};
+enum LongOnly : int { GridKey = 256, CountKey, SeedKey, FromKey, LangKey, OutKey, KeyKey, HtmlKey };
 
 struct CommandLine {
     std::string Command;
@@ -140,9 +130,7 @@ struct CommandLine {
     std::string KeyPath;
     std::string OutputPath = "-";
     std::string HtmlPath;
-    bool Quiet = false;
-    bool Help = false;
-    bool Version = false;
+    CommonFlags Common;
     std::vector<int> Given; // the options given, to refuse those of the other command
 };
 
@@ -202,15 +190,6 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
         }
         line.Language = value == "el" ? exercises::Lang::El : exercises::Lang::En;
         return {};
-    case 'q':
-        line.Quiet = true;
-        return {};
-    case 'h':
-        line.Help = true;
-        return {};
-    case VersionKey:
-        line.Version = true;
-        return {};
     default:
         return "unknown option";
     }
@@ -267,7 +246,7 @@ std::string CheckCommand(const CommandLine& line) {
 }
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
-    OptionParser parser(args, "ho:q",
+    OptionParser parser(args, "o:",
                         {{"grid", required_argument, nullptr, GridKey},
                          {"count", required_argument, nullptr, CountKey},
                          {"seed", required_argument, nullptr, SeedKey},
@@ -276,10 +255,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                          {"out", required_argument, nullptr, OutKey},
                          {"key", required_argument, nullptr, KeyKey},
                          {"output", required_argument, nullptr, 'o'},
-                         {"html", required_argument, nullptr, HtmlKey},
-                         {"quiet", no_argument, nullptr, 'q'},
-                         {"help", no_argument, nullptr, 'h'},
-                         {"version", no_argument, nullptr, VersionKey}});
+                         {"html", required_argument, nullptr, HtmlKey}},
+                        HelpAndVersion | Quiet);
     line.Sheet.From = hte::InputForm::Tm07;
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
         if (key == '?') {
@@ -290,7 +267,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         }
     }
     line.Operands = parser.Operands();
-    if (line.Help || line.Version) {
+    line.Common = parser.Common();
+    if (line.Common.Help || line.Common.Version) {
         return {};
     }
     if (line.Operands.empty()) {
@@ -464,7 +442,7 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
         standardOutput << csv;
     }
     const GradeCounts c = CountVerdicts(graded);
-    if (!line.Quiet) {
+    if (!line.Common.Quiet) {
         err << Program << ": " << key.size() << " students, " << c.Graded << " answers graded: " << c.Right
             << " right, " << c.LastDigit << " last digit, " << c.Sign << " sign, " << c.Wrong
             << " other mistakes, " << c.Missing << " missing\n";
@@ -480,8 +458,7 @@ int ExercisesMain(const std::vector<std::string>& args, std::istream& standardIn
     if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
         return UsageError(err, problem);
     }
-    if (const auto answered =
-            AnswerHelpOrVersion(line.Help, line.Version, ExercisesHelp, Program, standardOutput)) {
+    if (const auto answered = AnswerHelpOrVersion(line.Common, ExercisesHelp, Program, standardOutput)) {
         return *answered;
     }
     if (line.Command == "make") {

@@ -66,8 +66,10 @@ The formulas are in formulas.md of the program's documentation (docs/ in the sou
 
 namespace {
 
+constexpr const char* Program = "htrs-egsa-explain";
+
 int UsageError(std::ostream& err, const std::string& problem) {
-    return tools::UsageError(err, "htrs-egsa-explain", problem);
+    return tools::UsageError(err, Program, problem);
 }
 
 // An argument that starts with "-" and then a digit or "." is a number, not an option.
@@ -175,23 +177,16 @@ struct Request {
 // version or wrong usage).
 int ReadCommandLine(const std::vector<std::string>& args, Request& request, std::ostream& out,
                     std::ostream& err) {
-    enum Key : int { Grid = 256, From, Language, Output, Version };
-    tools::OptionParser parser(Marked(args), "h",
+    enum Key : int { Grid = 256, From, Language, Output };
+    tools::OptionParser parser(Marked(args), "",
                                {{"grid", required_argument, nullptr, Grid},
                                 {"from", required_argument, nullptr, From},
                                 {"lang", required_argument, nullptr, Language},
-                                {"format", required_argument, nullptr, Output},
-                                {"help", no_argument, nullptr, 'h'},
-                                {"version", no_argument, nullptr, Version}});
+                                {"format", required_argument, nullptr, Output}},
+                               tools::HelpAndVersion);
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
         const std::string value = Unmarked(parser.Value());
         switch (key) {
-        case 'h':
-            out << ExplainHelp;
-            return 0;
-        case Version:
-            out << "htrs-egsa-explain " << HTE_VERSION << "\n";
-            return 0;
         case Grid:
             request.GridPath = value;
             break;
@@ -216,6 +211,9 @@ int ReadCommandLine(const std::vector<std::string>& args, Request& request, std:
         default:
             return UsageError(err, parser.Problem());
         }
+    }
+    if (const auto answered = tools::AnswerHelpOrVersion(parser.Common(), ExplainHelp, Program, out)) {
+        return *answered;
     }
     for (const std::string& operand : parser.Operands()) {
         request.Values.push_back(Unmarked(operand));

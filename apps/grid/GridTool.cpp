@@ -478,17 +478,17 @@ int Check(const std::vector<std::string>& args, std::istream& in, std::ostream& 
     // Each point goes through a whole conversion, so the check runs as many workers as the converter does.
     options.Threads = UsableCores(MaxThreads);
     bool haveFrom = false;
-    OptionParser parser(args, "q", InputOptionTable());
+    OptionParser parser(args, "", InputOptionTable(), Quiet);
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
         if (key == '?') {
             return Usage(err, parser.Problem());
         }
-        if (const std::string problem =
-                ApplyInputOption(key == 'q' ? QuietKey : key, parser.Value(), options, haveFrom);
+        if (const std::string problem = ApplyInputOption(key, parser.Value(), options, haveFrom);
             !problem.empty()) {
             return Usage(err, problem);
         }
     }
+    options.Quiet = parser.Common().Quiet;
     const std::vector<std::string> operands = parser.Operands();
     if (operands.empty() || operands.size() > 2 || !haveFrom || operands[0].empty()) {
         return Usage(err, shape);
@@ -543,14 +543,12 @@ int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::os
     if (args.empty()) {
         return Usage(err, "missing command");
     }
+    // The help and version options come before a command, in place of one.
     const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << GridToolHelp;
-        return 0;
-    }
-    if (command == "--version") {
-        out << "htrs-egsa-grid " << HTE_VERSION << "\n";
-        return 0;
+    const CommonFlags given{command == "--help" || command == "-h" || command == "help",
+                            command == "--version"};
+    if (const auto answered = AnswerHelpOrVersion(given, GridToolHelp, "htrs-egsa-grid", out)) {
+        return *answered;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "info") {

@@ -115,15 +115,13 @@ struct CommandLine {
     std::optional<InputForm> To;
     const LayerFormat* Format = nullptr;
     bool Overwrite = false;
-    bool Quiet = false;
     int Threads = 1;
-    bool Help = false;
-    bool Version = false;
+    CommonFlags Common; // -q, -h, --version
     std::string InputPath;
     std::string OutputPath;
 };
 
-enum Key : int { GridKey = 256, FromKey, ToKey, FormatKey, OverwriteKey, VersionKey, ThreadsKey };
+enum Key : int { GridKey = 256, FromKey, ToKey, FormatKey, OverwriteKey, ThreadsKey };
 
 std::string ParseForm(const std::string& option, const std::string& value, std::optional<InputForm>& form) {
     const Form* named = FindForm(value);
@@ -152,15 +150,6 @@ std::string ApplyOption(int key, const OptionParser& parser, CommandLine& line) 
         return {};
     case ThreadsKey:
         return ParseThreads(parser.Value(), line.Threads);
-    case 'q':
-        line.Quiet = true;
-        return {};
-    case 'h':
-        line.Help = true;
-        return {};
-    case VersionKey:
-        line.Version = true;
-        return {};
     default:
         return parser.Problem();
     }
@@ -203,22 +192,21 @@ std::string CheckCommandLine(const std::vector<std::string>& operands, CommandLi
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
     line.Threads = UsableCores(MaxThreads);
-    OptionParser parser(args, "hq",
+    OptionParser parser(args, "",
                         {{"grid", required_argument, nullptr, GridKey},
                          {"from", required_argument, nullptr, FromKey},
                          {"to", required_argument, nullptr, ToKey},
                          {"format", required_argument, nullptr, FormatKey},
                          {"overwrite", no_argument, nullptr, OverwriteKey},
-                         {"threads", required_argument, nullptr, ThreadsKey},
-                         {"quiet", no_argument, nullptr, 'q'},
-                         {"help", no_argument, nullptr, 'h'},
-                         {"version", no_argument, nullptr, VersionKey}});
+                         {"threads", required_argument, nullptr, ThreadsKey}},
+                        HelpAndVersion | Quiet);
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
         if (std::string problem = ApplyOption(key, parser, line); !problem.empty()) {
             return problem;
         }
     }
-    if (line.Help || line.Version) {
+    line.Common = parser.Common();
+    if (line.Common.Help || line.Common.Version) {
         return {};
     }
     return CheckCommandLine(parser.Operands(), line);
@@ -327,7 +315,7 @@ std::string LayerRun::CopyLayers(LayerCounts& total) {
             return problem;
         }
         Warnings();
-        if (!line_.Quiet) {
+        if (!line_.Common.Quiet) {
             err_ << Program << ": layer " << SafeText(layer->GetName()) << ": " << CountsText(counts) << "\n";
         }
         total.Add(counts);
@@ -588,8 +576,8 @@ int Run(const CommandLine& line, std::ostream& err) {
     if (!FormSpatialReference(*line.To, format.Geo07Only)) {
         return Fail(err, messages.Failure("cannot make the spatial reference of the output"));
     }
-    std::vector<std::unique_ptr<VertexConverter>> converters =
-        VertexConverter::Create(line.GridPath, *line.From, *line.To, line.Threads, Program, line.Quiet, err);
+    std::vector<std::unique_ptr<VertexConverter>> converters = VertexConverter::Create(
+        line.GridPath, *line.From, *line.To, line.Threads, Program, line.Common.Quiet, err);
     if (converters.empty()) {
         return 2;
     }
@@ -605,7 +593,7 @@ int Run(const CommandLine& line, std::ostream& err) {
     if (std::string problem = output.Commit(messages); !problem.empty()) {
         return Fail(err, problem);
     }
-    if (!line.Quiet) {
+    if (!line.Common.Quiet) {
         err << Program << ": " << layers.size() << (layers.size() == 1 ? " layer, " : " layers, ")
             << CountsText(total) << "; written to " << SafeText(line.OutputPath) << "\n";
     }
@@ -620,8 +608,7 @@ int LayersMain(const std::vector<std::string>& args, std::istream&, std::ostream
     if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
         return UsageError(err, problem);
     }
-    if (const auto answered =
-            AnswerHelpOrVersion(line.Help, line.Version, LayersHelp, Program, standardOutput)) {
+    if (const auto answered = AnswerHelpOrVersion(line.Common, LayersHelp, Program, standardOutput)) {
         return *answered;
     }
     if (std::string problem = OutputPathProblem(line.OutputPath, line.Overwrite,

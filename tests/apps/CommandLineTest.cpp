@@ -1,7 +1,10 @@
 // The tools' command lines: the spellings getopt_long accepts give the same run, --version and --help in
 // the form manual-page generators read, and usage errors that name the option.
 #include "apps/convert/ConvertCommand.h"
+#include "apps/exercises/ExercisesCommand.h"
+#include "apps/explain/ExplainTool.h"
 #include "apps/grid/GridTool.h"
+#include "apps/layers/LayersCommand.h"
 #include "cli/ToolMain.h"
 #include "grid/DemoGrid.h"
 
@@ -96,6 +99,55 @@ TEST(ToolVersionAndHelp, BothToolsPrintTheirVersionAndAManualPageShapedHelp) {
         EXPECT_TRUE(lines[2].starts_with(std::string("Usage: ") + c.Program + " ")) << lines[2];
         EXPECT_NE(help.Out.find("\n  -h, --help"), std::string::npos);
         EXPECT_NE(help.Out.find("--version"), std::string::npos);
+    }
+}
+
+int ExplainWithInput(const std::vector<std::string>& args, std::istream&, std::ostream& out,
+                     std::ostream& err) {
+    return explain::ExplainMain(args, out, err);
+}
+
+// -h, --help, --version and -q are read by one rule in every program that takes options: a usage error in the
+// line wins, then --help over --version, and either needs none of the required options.
+TEST(CommonOptions, EveryProgramReadsThemByOneRule) {
+    struct Case {
+        const char* Program;
+        int (*Main)(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&);
+        bool TakesQuiet;
+    };
+    for (const Case& c :
+         {Case{"htrs-egsa-convert", ConvertMain, true}, Case{"htrs-egsa-exercises", ExercisesMain, true},
+          Case{"htrs-egsa-layers", LayersMain, true}, Case{"htrs-egsa-explain", ExplainWithInput, false}}) {
+        SCOPED_TRACE(c.Program);
+        const std::string version = std::string(c.Program) + " " + HTE_VERSION + "\n";
+        const test::ToolResult help = test::RunTool(c.Main, {"--help"});
+        ASSERT_EQ(help.Status, 0);
+        EXPECT_TRUE(help.Out.starts_with(std::string(c.Program) + " - ")) << help.Out;
+        EXPECT_EQ(help.Err, "");
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"-h"}, {"--he"}, {"--version", "-h"}, {"-h", "--version"}}) {
+            const test::ToolResult r = test::RunTool(c.Main, args);
+            EXPECT_EQ(r.Status, 0) << args[0];
+            EXPECT_EQ(r.Out, help.Out) << args[0];
+        }
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"--version"}, {"--vers"}, {"--version", "--version"}}) {
+            const test::ToolResult r = test::RunTool(c.Main, args);
+            EXPECT_EQ(r.Status, 0);
+            EXPECT_EQ(r.Out, version);
+        }
+        const test::ToolResult operand = test::RunTool(c.Main, {"--", "-h"}); // an operand after "--"
+        EXPECT_EQ(operand.Status, 2);
+        EXPECT_EQ(operand.Out, "");
+        const test::ToolResult bad = test::RunTool(c.Main, {"-h", "--bogus"});
+        EXPECT_EQ(bad.Status, 2);
+        EXPECT_EQ(bad.Out, "");
+        EXPECT_NE(bad.Err.find("unknown or ambiguous option '--bogus'"), std::string::npos) << bad.Err;
+        EXPECT_EQ(test::RunTool(c.Main, {"--help=yes"}).Status, 2);
+        const test::ToolResult quiet = test::RunTool(c.Main, {"-qh"});
+        EXPECT_EQ(quiet.Status, c.TakesQuiet ? 0 : 2);
+        EXPECT_EQ(quiet.Out, c.TakesQuiet ? help.Out : "");
+        EXPECT_EQ(test::RunTool(c.Main, {"--quiet", "--version"}).Out, c.TakesQuiet ? version : "");
     }
 }
 
