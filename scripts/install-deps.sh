@@ -6,7 +6,7 @@
 # manager test: Xvfb, openbox, xprop), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds
 # Xvfb), web (adds the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser
 # tests, and node with npm where no node is installed; a node that is already there, Debian's or not, is kept),
-# gis (kept for older scripts: GDAL is part of build now).
+# format (clang-format, for make format-check), gis (kept for older scripts: GDAL is part of build now).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
@@ -29,6 +29,7 @@ for purpose in "$@"; do
             want+=(npm)
         fi
         ;;
+    format) want+=(clang-format) ;;
     gis) ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac
