@@ -13,7 +13,7 @@ constexpr int VersionKey = 0x10000;
 
 } // namespace
 
-OptionParser::OptionParser(const std::vector<std::string>& args, std::string shortOptions,
+OptionParser::OptionParser(const std::vector<std::string>& args, const std::string& shortOptions,
                            std::vector<option> longOptions, unsigned common)
     : shortOptions_(1, ':'), longOptions_(std::move(longOptions)) {
     shortOptions_.append(shortOptions); // ':' first: a missing value is told apart from an unknown option

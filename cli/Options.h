@@ -25,7 +25,7 @@ class OptionParser {
 public:
     // shortOptions as for getopt ("o:"); longOptions without the terminating entry, and without the common
     // options, which the parser adds and takes itself. Neither may use the keys 'h' and 'q'.
-    OptionParser(const std::vector<std::string>& args, std::string shortOptions,
+    OptionParser(const std::vector<std::string>& args, const std::string& shortOptions,
                  std::vector<option> longOptions, unsigned common = NoCommonOptions);
 
     // The key of the next option (its short letter, or the value a long one gives), -1 after the last one,
