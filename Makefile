@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Every target installs what it needs first.
-.PHONY: all deps build run test sanitize bench fuzz package clean web run-web web-test-deps
+.PHONY: all deps build run test sanitize bench fuzz package clean web run-web web-test-deps python qgis-plugin
 
 all: build
 
@@ -17,6 +17,17 @@ run: build
 test: build web web-test-deps
 	cmake --preset release -DHTE_WEB_TESTS=ON -DHTE_WEB_BUILD_DIR=$(abspath $(WEB_BUILD))
 	ctest --preset release
+
+# The Python module htrs_egsa, into build/release/python/ (PYTHONPATH=build/release/python python3).
+python: deps
+	cmake --preset release
+	cmake --build --preset release --target python
+
+# The QGIS plugin with a copy of the module, as build/release/htrs_egsa_qgis.zip for "Install from ZIP".
+qgis-plugin: deps
+	cmake --preset release
+	cmake --build --preset release --target qgis_plugin_zip
+	@echo "The plugin: build/release/htrs_egsa_qgis.zip"
 
 sanitize: deps
 	cmake --preset sanitize
