@@ -19,7 +19,7 @@ from qgis.PyQt.QtCore import QVariant
 
 import htrs_egsa
 
-from .labels import tr
+from .labels import CONVERT_LAYER_HELP, CONVERT_POINTS_HELP, GRID_COVERAGE_HELP, tr
 
 LAYER_FORMS = ["tm07", "tm87", "geo07", "geo87"]
 HEIGHTS = ["ellipsoidal", "keep"]
@@ -112,14 +112,7 @@ class ConvertLayer(_Algorithm):
     LABEL = "Convert a layer"
 
     def shortHelpString(self):
-        return tr("Converts every vertex of every feature of a vector layer between HTRS07 and EGSA-87 with the "
-                  "same commands, grid and numbers as htrs-egsa-layers: E, N and H to the millimetre, latitude "
-                  "and longitude to 1e-9 degree. Every attribute is kept. A feature with a vertex that cannot be "
-                  "converted (outside the grid, a coordinate of 0) is not written; the log names its layer, "
-                  "feature and vertex with the reason. FROM and TO: tm07 (TM07 E, N, HTRS07 H), tm87 (TM87 E, N, "
-                  "EGSA-87 H), geo07 and geo87 (longitude, latitude in degrees). HEIGHT: ellipsoidal (the "
-                  "model's heights) or keep (every Z unchanged, for orthometric heights and flat drawings). A 2D "
-                  "geometry stays 2D and is converted with H = 0.")
+        return tr(CONVERT_LAYER_HELP)
 
     def initAlgorithm(self, config=None):
         self.addParameter(QgsProcessingParameterFeatureSource("INPUT", tr("Input layer"),
@@ -213,11 +206,7 @@ class ConvertPoints(_Algorithm):
     LABEL = "Convert a table of points"
 
     def shortHelpString(self):
-        return tr("Adds to a table with coordinate fields the columns of htrs-egsa-convert's CSV (X07 … dN, "
-                  "status, and with the option the latitude and longitude columns), holding the numbers of the "
-                  "converter's texts for each row, with the reason of a row that is not ok. FROM: xyz07, tm07, "
-                  "tm87, geo07 or geo87 (latitude, longitude in degrees); without a height field a point is "
-                  "converted with H = 0.")
+        return tr(CONVERT_POINTS_HELP)
 
     def initAlgorithm(self, config=None):
         self.addParameter(QgsProcessingParameterFeatureSource("INPUT", tr("Input table"),
@@ -302,9 +291,7 @@ class GridCoverage(_Algorithm):
     LABEL = "Grid coverage"
 
     def shortHelpString(self):
-        return tr("The correction grid's cover as a polygon in TM07 (the extent of its nodes), and its nodes as "
-                  "TM07 points with their row i and column j (from 1, node (1, 1) at the south-west) and their "
-                  "easting and northing corrections dE and dN in metres, for styling.")
+        return tr(GRID_COVERAGE_HELP)
 
     def initAlgorithm(self, config=None):
         self.add_grid()

@@ -210,6 +210,12 @@ def test_gridcoverage_gives_the_cover_and_every_node(processing, tmp_path):
     assert (node["dE"], node["dN"]) == (grid_nodes["dE"][k], grid_nodes["dN"][k])
 
 
+def test_a_layer_in_another_system_is_refused(processing, tm87_package, tmp_path):
+    with pytest.raises(qgis_core.QgsProcessingException, match=r"coordinate system \(EPSG:2100\) is not that of geo07"):
+        processing.run("htrs_egsa:convertlayer", {"INPUT": f"{tm87_package}|layername=points", "GRID": str(DEMO_GRID),
+                                                  "FROM": "geo07", "TO": "tm87", "OUTPUT": str(tmp_path / "x.gpkg")})
+
+
 def test_a_refused_grid_and_greek_labels(processing, tmp_path):
     short = tmp_path / "short.dne"
     short.write_bytes(DEMO_GRID.read_bytes()[:40])
