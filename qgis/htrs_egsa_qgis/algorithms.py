@@ -79,6 +79,10 @@ class _Vertices(QgsAbstractGeometryTransformer):
 class _Algorithm(QgsProcessingAlgorithm):
     NAME = ""
     LABEL = ""
+    HELP = ""
+
+    def shortHelpString(self):
+        return tr(self.HELP)
 
     def name(self):
         return self.NAME
@@ -106,13 +110,19 @@ class _Algorithm(QgsProcessingAlgorithm):
     def enum(self, parameters, name, context):
         return self.parameterAsEnumString(parameters, name, context)
 
+    def inputs(self, parameters, context):
+        """The input's features, the grid, and the forms FROM and HEIGHT."""
+        source = self.parameterAsSource(parameters, "INPUT", context)
+        if source is None:
+            raise QgsProcessingException(self.invalidSourceError(parameters, "INPUT"))
+        grid = load_grid(self.parameterAsFile(parameters, "GRID", context))
+        return source, grid, self.enum(parameters, "FROM", context), self.enum(parameters, "HEIGHT", context)
+
 
 class ConvertLayer(_Algorithm):
     NAME = "convertlayer"
     LABEL = "Convert a layer"
-
-    def shortHelpString(self):
-        return tr(CONVERT_LAYER_HELP)
+    HELP = CONVERT_LAYER_HELP
 
     def initAlgorithm(self, config=None):
         self.addParameter(QgsProcessingParameterFeatureSource("INPUT", tr("Input layer"),
@@ -125,13 +135,8 @@ class ConvertLayer(_Algorithm):
         self.addOutput(QgsProcessingOutputNumber("REFUSED", tr("Refused features")))
 
     def processAlgorithm(self, parameters, context, feedback):
-        source = self.parameterAsSource(parameters, "INPUT", context)
-        if source is None:
-            raise QgsProcessingException(self.invalidSourceError(parameters, "INPUT"))
-        grid = load_grid(self.parameterAsFile(parameters, "GRID", context))
-        form = self.enum(parameters, "FROM", context)
+        source, grid, form, height = self.inputs(parameters, context)
         to = self.enum(parameters, "TO", context)
-        height = self.enum(parameters, "HEIGHT", context)
         crs = source.sourceCrs()
         if crs.isValid() and crs.isGeographic() != form.startswith("geo"):
             raise QgsProcessingException(tr("the layer's coordinate system ({}) is not that of {}",
@@ -204,9 +209,7 @@ class ConvertLayer(_Algorithm):
 class ConvertPoints(_Algorithm):
     NAME = "convertpoints"
     LABEL = "Convert a table of points"
-
-    def shortHelpString(self):
-        return tr(CONVERT_POINTS_HELP)
+    HELP = CONVERT_POINTS_HELP
 
     def initAlgorithm(self, config=None):
         self.addParameter(QgsProcessingParameterFeatureSource("INPUT", tr("Input table"),
@@ -227,12 +230,7 @@ class ConvertPoints(_Algorithm):
         self.addOutput(QgsProcessingOutputNumber("NOT_OK", tr("Points not ok")))
 
     def processAlgorithm(self, parameters, context, feedback):
-        source = self.parameterAsSource(parameters, "INPUT", context)
-        if source is None:
-            raise QgsProcessingException(self.invalidSourceError(parameters, "INPUT"))
-        grid = load_grid(self.parameterAsFile(parameters, "GRID", context))
-        form = self.enum(parameters, "FROM", context)
-        height = self.enum(parameters, "HEIGHT", context)
+        source, grid, form, height = self.inputs(parameters, context)
         geodetic = self.parameterAsBool(parameters, "GEODETIC", context)
         fields_in = [self.parameterAsString(parameters, name, context) for name in ("FIELD_A", "FIELD_B", "FIELD_C")]
         if form == "xyz07" and not fields_in[2]:
@@ -289,9 +287,7 @@ class ConvertPoints(_Algorithm):
 class GridCoverage(_Algorithm):
     NAME = "gridcoverage"
     LABEL = "Grid coverage"
-
-    def shortHelpString(self):
-        return tr(GRID_COVERAGE_HELP)
+    HELP = GRID_COVERAGE_HELP
 
     def initAlgorithm(self, config=None):
         self.add_grid()
