@@ -104,6 +104,32 @@ def test_many_points_on_every_thread_count_and_as_a_data_frame(grid):
             assert f"{frame['E87'][k]:.3f}" == texts["E87"]
 
 
+def test_other_python_threads_run_while_many_points_convert(grid):
+    import threading
+    import time
+    stamps, stop = [], threading.Event()
+
+    def tick():
+        while not stop.is_set():
+            stamps.append(time.perf_counter())
+            time.sleep(0.001)
+
+    points = numpy.tile([476543.21, 2205432.1, 150.0], (1000000, 1))
+    thread = threading.Thread(target=tick)
+    thread.start()
+    try:
+        start = time.perf_counter()
+        grid.convert_many("tm07", points, threads=1)
+        end = time.perf_counter()
+    finally:
+        stop.set()
+        thread.join()
+    # Away from the call's ends (a few switch intervals), the other thread ran only if the GIL was released.
+    margin = 4 * __import__("sys").getswitchinterval()
+    assert end - start > 4 * margin
+    assert sum(start + margin < t < end - margin for t in stamps) >= 3
+
+
 @pytest.mark.parametrize("form,to", [("tm87", "tm07"), ("tm07", "tm87"), ("tm07", "geo07"), ("geo07", "geo87"),
                                      ("geo87", "tm07"), ("xyz07", "tm87")])
 def test_coordinates_are_the_texts_of_the_target_columns_read_back(grid, form, to):
