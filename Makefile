@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets (CMakePresets.json): each target installs what it needs first, then
 # configures, builds, tests or packages through its preset.
-.PHONY: all deps build run test sanitize bench fuzz package clean web run-web web-test-deps format format-check
+.PHONY: all deps build run test sanitize bench fuzz package clean web run-web web-test-deps format format-check python qgis-plugin
 
 # The build folders of the presets.
 WEB_BUILD := build/web
@@ -23,6 +23,17 @@ run: build
 test: build web web-test-deps
 	cmake --preset test
 	ctest --preset release
+
+# The Python module htrs_egsa, into build/release/python/ (PYTHONPATH=build/release/python python3).
+python: deps
+	cmake --preset release
+	cmake --build --preset release --target python
+
+# The QGIS plugin with a copy of the module, as build/release/htrs_egsa_qgis.zip for "Install from ZIP".
+qgis-plugin: deps
+	cmake --preset release
+	cmake --build --preset release --target qgis_plugin_zip
+	@echo "The plugin: build/release/htrs_egsa_qgis.zip"
 
 sanitize: deps
 	cmake --preset sanitize

@@ -15,6 +15,9 @@
 #   share/icons/hicolor/scalable/apps/        the icon
 #   share/htrs-egsa/htrs-egsa.html           the browser edition, one self-contained page (HTE_WEB_PAGE,
 #                                             which `make package` builds first with `make web`)
+#   lib/python3/dist-packages/htrs_egsa.*.so  the Python module, where Debian's python3 finds it (python/)
+#   share/qgis/python/plugins/htrs_egsa_qgis/ the QGIS plugin over it, where QGIS finds the plugins of
+#                                             packages (qgis/)
 # Included from the top-level CMakeLists.txt after every target and test has been declared.
 
 set(HTE_PACKAGE_NAME htrs-egsa)
@@ -98,6 +101,13 @@ if(HTE_WEB_PAGE)
 endif()
 # The picture of the Greek GIS and CAD page (el/gis.md links to it as ../screenshots/).
 install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshots/layers-gpkg.png DESTINATION ${HTE_DOC_DIR}/screenshots)
+# The Python module and the QGIS plugin, with the project's icon as the plugin's.
+if(TARGET htrs_egsa)
+    install(TARGETS htrs_egsa LIBRARY DESTINATION lib/python3/dist-packages)
+    install(FILES ${HTE_QGIS_PLUGIN_SOURCES} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/qgis/python/plugins/htrs_egsa_qgis)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/qgis/python/plugins/htrs_egsa_qgis RENAME icon.svg)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/htrs-egsa.svg
@@ -148,6 +158,19 @@ endif()
 if(HTE_BUILD_UI)
     # The window's platform plugin for an X11 or Wayland desktop.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
+endif()
+if(TARGET htrs_egsa)
+    # The Python module is built for Debian's python3 of this release and takes NumPy; the QGIS plugin runs
+    # in Debian's QGIS. Neither is needed by the programs.
+    execute_process(COMMAND ${Python_EXECUTABLE} -c
+                    "import sys; print('%d.%d;%d.%d' % (sys.version_info[0], sys.version_info[1], sys.version_info[0], sys.version_info[1] + 1))"
+                    OUTPUT_VARIABLE hte_python_versions OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(GET hte_python_versions 0 hte_python_this)
+    list(GET hte_python_versions 1 hte_python_next)
+    list(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3 (>= ${hte_python_this}~)" "python3 (<< ${hte_python_next})"
+         "python3-numpy")
+    list(JOIN CPACK_DEBIAN_PACKAGE_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-pandas, python3-qgis")
 endif()
 
 include(CPack)

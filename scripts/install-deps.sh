@@ -3,23 +3,27 @@
 # fonts, FreeType and fontconfig for the grid picture's text, GDAL for the GIS and CAD files and the GeoTIFF
 # output with gdal-bin's ogrinfo and gdalinfo for their tests, lrelease and help2man for the translation and
 # the manual pages, what the package tests run: dpkg-deb, lintian, desktop-file-validate, and the window
-# manager test: Xvfb, openbox, xprop), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds
-# Xvfb), web (adds the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser
-# tests, and node with npm where no node is installed; a node that is already there, Debian's or not, is kept),
-# format (clang-format, for make format-check), gis (kept for older scripts: GDAL is part of build now).
+# manager test: Xvfb, openbox, xprop; the Python module's build and tests: pybind11, NumPy, pytest, pandas,
+# matplotlib, GDAL's Python bindings, and QGIS's Python libraries and providers for the plugin's test),
+# bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb, and QGIS's window
+# for the plugin's dialog), web (adds the WebAssembly toolchain, the acorn module its optimiser needs,
+# chromium for the browser tests, and node with npm where no node is installed; a node that is already there,
+# Debian's or not, is kept), format (clang-format, for make format-check), gis (kept for older scripts: GDAL is part of build now).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
 want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
       libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation help2man perl gzip dpkg-dev lintian
-      desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin)
+      desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin
+      python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas python3-matplotlib python3-gdal
+      python3-qgis qgis-providers)
 for purpose in "$@"; do
     case "$purpose" in
     build) ;;
     bench) want+=(proj-bin time) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     package) want+=(dpkg-dev file) ;;
-    shots) want+=(xvfb xauth x11-utils xdotool imagemagick) ;;
+    shots) want+=(xvfb xauth x11-utils xdotool imagemagick qgis) ;;
     web)
         want+=(emscripten node-acorn chromium)
         if ! command -v node >/dev/null 2>&1; then

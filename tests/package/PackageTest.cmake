@@ -8,7 +8,9 @@
 # 4. unpacks it with dpkg-deb -x into WORK_DIR/root (and validates the desktop entry where
 #    desktop-file-validate is installed);
 # 5. converts one point with the unpacked htrs-egsa-convert on the unpacked demo grid: exit status 0 and a
-#    row with status ok.
+#    row with status ok;
+# 6. with -DPYTHON=... (a build with the Python module): the unpacked module converts the same point under
+#    that python3, and the QGIS plugin is where QGIS looks for the plugins of packages.
 
 function(fail)
     string(JOIN "" text ${ARGN})
@@ -193,3 +195,21 @@ if(NOT row MATCHES "^P1,.*,ok$")
     fail("the converted point is not ok: ${row}")
 endif()
 message(STATUS "Converted with the unpacked package: ${row}")
+
+# 6. The Python module and the QGIS plugin.
+if(PYTHON)
+    set(plugin "${root}/usr/share/qgis/python/plugins/htrs_egsa_qgis")
+    foreach(file __init__.py provider.py algorithms.py labels.py metadata.txt icon.svg)
+        if(NOT EXISTS "${plugin}/${file}")
+            fail("the package lacks the QGIS plugin's ${file}")
+        endif()
+    endforeach()
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env "PYTHONPATH=${root}/usr/lib/python3/dist-packages" "${PYTHON}" -c
+            "import htrs_egsa; g = htrs_egsa.Grid('${root}/usr/share/htrs-egsa/synthetic-demo-grid.dne'); print(htrs_egsa.__file__, g.convert('tm07', 480000, 2250000, 100)['status'])"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0 OR NOT out MATCHES "^${root}/usr/lib/python3/dist-packages/htrs_egsa.* ok")
+        fail("the unpacked Python module did not convert the point (${status}):\n${out}\n${err}")
+    endif()
+    message(STATUS "Converted with the unpacked Python module: ${out}")
+endif()

@@ -1,0 +1,431 @@
+#include "python/EngineAdapter.h"
+
+#include "batch/GridNotice.h"
+#include "batch/PointEngine.h"
+#include "core/Application.h"
+#include "core/MemoryWindow.h"
+#include "core/NumberText.h"
+#include "core/ShortestText.h"
+#include "grid/DemoGrid.h"
+#include "grid/GridFile.h"
+#include "survey/AngleText.h"
+#include "survey/GeodeticInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace hte::python {
+
+namespace {
+
+constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
+
+// The fields of the converter's numeric columns, in their order (batch/PointEngine.cpp writes its rows
+// from the same fields).
+// clang-format off
+constexpr std::array<FieldId, ValueCount> ValueFields{
+    Text2(0), Text2(1), Text2(4), Text2(5), Text2(6), Text2(7),
+    Text4(2), Text4(3), Text4(4), Text4(5), Text4(6), Text4(7),
+    Text3(0), Text3(1), Text2(2), Text2(3), Text4(0), Text4(1),
+};
+constexpr std::array<std::string_view, ValueCount> Names{
+    "X07", "Y07", "Z07", "E07", "N07", "H07", "E87", "N87", "H87",
+    "X87", "Y87", "Z87", "i", "j", "u", "v", "dE", "dN",
+};
+// clang-format on
+constexpr std::size_t H07Column = 5;
+// The reason of a point given with a NaN or an infinity, which the converter's input cannot hold (the layer
+// converter's words).
+constexpr const char* NotFinite = "a coordinate is not a finite number";
+constexpr auto BadInput = static_cast<Status>(tools::PointStatus::BadInput);
+constexpr std::size_t H87Column = 8;
+
+bool AllFinite(const Points& points, std::size_t row) {
+    for (std::size_t k = 0; k < points.Dims; ++k) {
+        if (!std::isfinite(points.At(row, k))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The window in memory that also holds, for each field, the number last shown in it: the value of which
+// the field's text is the rounding.
+class ValueWindow final : public MemoryWindow {
+public:
+    using MemoryWindow::MemoryWindow;
+
+    void SetFieldText(FieldId id, std::string_view text) override {
+        if (Valid(id)) {
+            const auto slot = static_cast<std::size_t>(FieldSlot(id));
+            held_[slot] = !text.empty();
+            values_[slot] = ParseNumber(text);
+        }
+        MemoryWindow::SetFieldText(id, text);
+    }
+    void SetFieldNumber(FieldId id, double value, const NumberFormat& format) override {
+        if (Valid(id)) {
+            const auto slot = static_cast<std::size_t>(FieldSlot(id));
+            held_[slot] = true;
+            values_[slot] = value;
+        }
+        MemoryWindow::SetFieldNumber(id, value, format);
+    }
+    // An empty window for the next point.
+    void Empty() {
+        Reset();
+        held_.fill(false);
+    }
+    // Types a number into an input field, with the text it was given as (or its shortest text).
+    void Type(FieldId id, double number, std::string_view text = {}) {
+        if (text.empty()) {
+            PutNumber(id, number);
+        } else {
+            Put(id, text, number);
+        }
+        const auto slot = static_cast<std::size_t>(FieldSlot(id));
+        held_[slot] = true;
+        values_[slot] = number;
+    }
+    double Value(FieldId id) const {
+        const auto slot = static_cast<std::size_t>(FieldSlot(id));
+        return held_[slot] ? values_[slot] : Missing;
+    }
+
+private:
+    std::array<bool, TotalFieldCount> held_{};
+    std::array<double, TotalFieldCount> values_{};
+};
+
+// The window's commands over the loaded grid, on a ValueWindow: one per worker.
+class ValueEngine {
+public:
+    ValueEngine(const std::string& path, const ToolGrid& grid)
+        : window_(path), app_(window_, AppOptions{".", [reader = grid.Reader](const std::string&) {
+                                                      return OpenResult{ShareReader(reader)};
+                                                  }}) {
+        window_.KeepNumbers(true);
+        app_.StartUp();
+        app_.LoadGrid();
+        if (!app_.GridLoaded()) {
+            // The grid was accepted when it was loaded and is in memory; a second refusal cannot happen.
+            std::abort();
+        }
+    }
+
+    // The point's status and its values; false when the converter's reader refuses the point (an angle out
+    // of range, a position without finite coordinates): then only the converter's own way says why.
+    bool Convert(InputForm id, const std::array<double, 3>& numbers, bool twoD, Status& status,
+                 std::array<double, ValueCount>& values) {
+        const Form& form = FormOf(id);
+        window_.Empty();
+        if (!form.Geodetic) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                window_.Type(form.Inputs[k], numbers[k]);
+            }
+        } else {
+            // As the converter reads a latitude, longitude and height: once through the model's formulas to
+            // the command's inputs, rounded to the millimetre (geo87: its height as given).
+            // The angles as the converter's reader takes the shortest texts of the numbers (a latitude
+            // beyond 90 degrees, a longitude beyond 180 are refused there).
+            for (const auto& [value, axis] : {std::pair{numbers[0], tools::survey::Axis::Latitude},
+                                              std::pair{numbers[1], tools::survey::Axis::Longitude}}) {
+                std::array<char, 32> buffer{};
+                if (!tools::survey::ParseAngle(ShortestTextTo(value, buffer), axis).Ok()) {
+                    return false;
+                }
+            }
+            const bool htrs = form.Command == InputForm::Xyz07;
+            tools::survey::CommandTexts texts =
+                htrs ? tools::survey::Geo07ToXyz07(numbers[0], numbers[1], numbers[2])
+                     : tools::survey::Geo87ToTm87(numbers[0], numbers[1], numbers[2]);
+            if (!texts.Ok()) {
+                return false;
+            }
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (!htrs && k == 2) {
+                    window_.Type(form.Inputs[k], numbers[k],
+                                 twoD ? std::string_view("0") : std::string_view());
+                } else {
+                    window_.Type(form.Inputs[k], ParseNumber(texts.Texts[k]), texts.Texts[k]);
+                }
+            }
+        }
+        status = static_cast<Status>(tools::StatusOf((app_.*form.Run)()));
+        for (std::size_t c = 0; c < ValueCount; ++c) {
+            values[c] = window_.Value(ValueFields[c]);
+        }
+        return true;
+    }
+
+private:
+    ValueWindow window_;
+    Application app_;
+};
+
+// The converter's engine for a form, over the loaded grid.
+std::unique_ptr<tools::PointEngine> MakePointEngine(const std::string& path, const ToolGrid& grid,
+                                                    InputForm form, bool geodetic, bool roundTrip) {
+    tools::BatchOptions options;
+    options.GridPath = path;
+    options.From = form;
+    options.Geodetic = geodetic;
+    options.RoundTrip = roundTrip;
+    std::string error;
+    std::unique_ptr<tools::PointEngine> engine = tools::PointEngine::Create(options, grid, error);
+    if (!engine) {
+        // The grid was accepted when it was loaded and is in memory; a second refusal cannot happen.
+        std::abort();
+    }
+    return engine;
+}
+
+// Runs work(begin, end, reasons) over threads slices of count rows, the reasons of each slice kept in row
+// order.
+template <class Work> void InSlices(std::size_t count, int threads, Outcomes& outcomes, Work work) {
+    // A slice is worth a thread only from a few thousand points on.
+    constexpr std::size_t MinSlice = 4096;
+    std::size_t slices = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(threads, 1)));
+    slices = std::min(slices, std::max<std::size_t>(1, count / MinSlice));
+    std::vector<std::vector<std::pair<std::size_t, std::string>>> reasons(slices);
+    const auto bounds = [&](std::size_t s) { return count * s / slices; };
+    if (slices == 1) {
+        work(0, count, reasons[0]);
+    } else {
+        std::vector<std::thread> workers;
+        for (std::size_t s = 1; s < slices; ++s) {
+            workers.emplace_back([&, s] { work(bounds(s), bounds(s + 1), reasons[s]); });
+        }
+        work(0, bounds(1), reasons[0]);
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+    }
+    for (auto& slice : reasons) {
+        for (auto& reason : slice) {
+            outcomes.Reasons.push_back(std::move(reason));
+        }
+    }
+}
+
+// The point through the converter's own line: the numbers written as a surveyor writes them (400000, not
+// 4e+05), the shortest decimal texts that read back as the numbers themselves. The row goes to text (without
+// its line end), and what the converter reports after "line N: " to reason (empty for ok).
+tools::PointStatus ConvertAsLine(tools::PointEngine& engine, const double* numbers, std::size_t count,
+                                 std::string& text, std::string& reason) {
+    std::string line;
+    for (std::size_t k = 0; k < count; ++k) {
+        line += k == 0 ? "" : ",";
+        line += ShortestFixedText(numbers[k]);
+    }
+    text.clear();
+    reason.clear();
+    const tools::PointStatus status = engine.ConvertLine(1, line, false, text, reason);
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    constexpr std::string_view Prefix = "line 1: ";
+    if (reason.starts_with(Prefix)) {
+        reason.erase(0, Prefix.size());
+    }
+    if (!reason.empty() && reason.back() == '\n') {
+        reason.pop_back();
+    }
+    return status;
+}
+
+std::array<double, 3> RowNumbers(const Points& points, std::size_t row) {
+    return {points.At(row, 0), points.At(row, 1), points.At(row, 2)};
+}
+
+} // namespace
+
+std::string_view StatusWord(Status status) {
+    return tools::StatusName(static_cast<tools::PointStatus>(status));
+}
+
+const std::array<std::string_view, ValueCount>& ValueNames() {
+    return Names;
+}
+
+std::array<std::string_view, 3> FormColumnNames(InputForm form) {
+    switch (form) {
+    case InputForm::Xyz07:
+        return {"X07", "Y07", "Z07"};
+    case InputForm::Tm07:
+        return {"E07", "N07", "H07"};
+    case InputForm::Tm87:
+        return {"E87", "N87", "H87"};
+    case InputForm::Geo07:
+        return {"lat07", "lon07", "H07"};
+    case InputForm::Geo87:
+        return {"lat87", "lon87", "H87"};
+    }
+    return {};
+}
+
+std::unique_ptr<Engine> Engine::Load(const std::string& path, std::string& error) {
+    std::unique_ptr<Engine> engine(new Engine());
+    error = LoadToolGrid(path, engine->grid_);
+    if (!error.empty()) {
+        return nullptr;
+    }
+    engine->path_ = path;
+    engine->synthetic_ = IsDemoGrid(*engine->grid_.Reader);
+    return engine;
+}
+
+Engine::~Engine() = default;
+
+std::string Engine::Summary() const {
+    constexpr std::string_view Program = "htrs_egsa";
+    std::string line = tools::survey::GridStartLine(Program, path_, grid_.Header, synthetic_);
+    line.erase(0, Program.size() + 2);
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    return line;
+}
+
+std::optional<NodeRecord> Engine::Node(std::int32_t row, std::int32_t col) const {
+    return ReadNode(*grid_.Reader, grid_.Header, row, col);
+}
+
+tools::PointEngine& Engine::RowEngine(InputForm form, bool geodetic, bool roundTrip) {
+    const std::uint32_t key =
+        static_cast<std::uint32_t>(form) << 2U | (geodetic ? 2U : 0U) | (roundTrip ? 1U : 0U);
+    for (auto& [k, engine] : rowEngines_) {
+        if (k == key) {
+            return *engine;
+        }
+    }
+    rowEngines_.emplace_back(key, MakePointEngine(path_, grid_, form, geodetic, roundTrip));
+    return *rowEngines_.back().second;
+}
+
+Engine::Row Engine::ConvertRow(InputForm form, const std::vector<double>& numbers, Height height,
+                               bool geodetic, bool roundTrip) {
+    tools::BatchOptions options;
+    options.From = form;
+    options.Geodetic = geodetic;
+    options.RoundTrip = roundTrip;
+    const std::vector<std::string> names = tools::OutputColumnNames(options);
+    Row row;
+    if (!std::all_of(numbers.begin(), numbers.end(), [](double x) { return std::isfinite(x); })) {
+        // No line of the converter holds such a number: the row of a bad line.
+        for (const std::string& name : names) {
+            if (name != "id") {
+                row.Cells.emplace_back(name, name == "status" ? StatusWord(BadInput) : std::string_view());
+            }
+        }
+        row.Reason = NotFinite;
+        return row;
+    }
+    std::string text;
+    ConvertAsLine(RowEngine(form, geodetic, roundTrip), numbers.data(), numbers.size(), text, row.Reason);
+    // The default row holds numbers, words and angles, none of them quoted: its cells are its commas' parts.
+    std::size_t start = 0;
+    for (const std::string& name : names) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        if (name != "id") {
+            row.Cells.emplace_back(name, text.substr(start, comma - start));
+        }
+        start = comma + 1;
+    }
+    const double h = numbers.size() > 2 ? numbers[2] : 0.0;
+    if (height == Height::Keep) {
+        for (auto& [name, cell] : row.Cells) {
+            if ((name == "H07" || name == "H87") && !cell.empty()) {
+                cell = ShortestFixedText(h);
+            }
+        }
+    }
+    return row;
+}
+
+void Engine::ConvertValues(InputForm form, const Points& points, Height height, int threads,
+                           const std::array<double*, ValueCount>& columns, Outcomes& outcomes) const {
+    InSlices(
+        points.Count, threads, outcomes,
+        [&](std::size_t begin, std::size_t end, std::vector<std::pair<std::size_t, std::string>>& reasons) {
+            ValueEngine values(path_, grid_);
+            std::unique_ptr<tools::PointEngine> converter; // for the reasons, when a point is not ok
+            std::array<double, ValueCount> row{};
+            std::string text;
+            for (std::size_t r = begin; r < end; ++r) {
+                const std::array<double, 3> numbers = RowNumbers(points, r);
+                Status status = 0;
+                if (!AllFinite(points, r)) {
+                    row.fill(Missing);
+                    status = static_cast<Status>(tools::PointStatus::BadInput);
+                    reasons.emplace_back(r, NotFinite);
+                } else if (!values.Convert(form, numbers, points.Dims == 2, status, row)) {
+                    row.fill(Missing);
+                    status = static_cast<Status>(tools::PointStatus::NonFinite); // the reader says which
+                }
+                if (status != static_cast<Status>(tools::PointStatus::Ok) &&
+                    status != static_cast<Status>(tools::PointStatus::BadInput)) {
+                    if (!converter) {
+                        converter = MakePointEngine(path_, grid_, form, false, false);
+                    }
+                    std::string reason;
+                    status = static_cast<Status>(
+                        ConvertAsLine(*converter, numbers.data(), points.Dims, text, reason));
+                    reasons.emplace_back(r, std::move(reason));
+                }
+                if (height == Height::Keep) {
+                    for (const std::size_t c : {H07Column, H87Column}) {
+                        if (!std::isnan(row[c])) {
+                            row[c] = numbers[2];
+                        }
+                    }
+                }
+                for (std::size_t c = 0; c < ValueCount; ++c) {
+                    columns[c][r] = row[c];
+                }
+                outcomes.Statuses[r] = status;
+            }
+        });
+}
+
+void Engine::ConvertCoordinates(InputForm from, InputForm to, const Points& points, Height height,
+                                int threads, const std::array<double*, 3>& columns,
+                                Outcomes& outcomes) const {
+    InSlices(
+        points.Count, threads, outcomes,
+        [&](std::size_t begin, std::size_t end, std::vector<std::pair<std::size_t, std::string>>& reasons) {
+            std::unique_ptr<tools::PointEngine> converter = MakePointEngine(path_, grid_, from, false, false);
+            std::array<std::string, 3> texts;
+            std::string reason;
+            for (std::size_t r = begin; r < end; ++r) {
+                const std::array<double, 3> numbers = RowNumbers(points, r);
+                // As the layer converter takes a vertex: the engine's texts of the target form's
+                // columns, each read back as the double nearest its decimal text.
+                auto status = tools::PointStatus::BadInput;
+                if (AllFinite(points, r)) {
+                    status = converter->ConvertNumbers(numbers, to, texts, reason);
+                } else {
+                    reason = NotFinite;
+                }
+                std::array<double, 3> out{Missing, Missing, Missing};
+                if (status == tools::PointStatus::Ok) {
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        out[k] = ParseNumberStrict(texts[k]).value_or(Missing);
+                    }
+                    if (height == Height::Keep) {
+                        out[2] = numbers[2];
+                    }
+                } else {
+                    reasons.emplace_back(r, reason);
+                }
+                for (std::size_t k = 0; k < 3; ++k) {
+                    columns[k][r] = out[k];
+                }
+                outcomes.Statuses[r] = static_cast<Status>(status);
+            }
+        });
+}
+
+} // namespace hte::python
