@@ -341,9 +341,11 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
          "midpoints of its edges (height 0 m) and " +
          std::to_string(options.RandomPerCell) +
          " random points in it (random heights from 0 to 3000 m), and compared\n"
-         "with the model's own numbers at full precision. Each figure is the largest difference found, in\n"
-         "millimetres rounded up to the micrometre, with the point where it occurs. The ways back start at\n"
-         "the model's TM87 position of each point.\n";
+         "with the model's own numbers at full precision. Figures are in millimetres, rounded up to the\n"
+         "micrometre. For E and N of the routes through a triangulation the first figure holds anywhere in\n"
+         "the grid: the larger of the triangulation's bound (plus a micrometre for the rounding of its\n"
+         "targets) and the largest difference sampled, which follows with the point where it occurs. The ways\n"
+         "back start at the model's TM87 position of each point.\n";
     t += "The triangulations are built so that no point differs from the model's correction by more than " +
          MillimetresUp(options.Tolerance) +
          " mm\n"
@@ -358,9 +360,20 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
         t += route.Needs;
         t += "\n";
         static constexpr const char* Names[] = {"E", "N", "H"};
+        // A route through a triangulation is never further from the model in E or N than the
+        // triangulation's bound, plus a micrometre for the rounding of its targets and PROJ's arithmetic; the
+        // figure is the larger of that and the largest sampled.
+        const Tinshift* tin = k == GridshiftRoute ? nullptr : route.Backward ? &backward : &forward;
         for (std::size_t c = 0; c < 3; ++c) {
-            t += "  " + std::string(Names[c]) + " " + MillimetresUp(f.Components[c].Value) + " mm " +
-                 Where(route, f.Components[c].At) + "\n";
+            const double sampled = f.Components[c].Value;
+            if (tin != nullptr && c < 2) {
+                t += "  " + std::string(Names[c]) + " " + MillimetresUp(std::max(sampled, tin->Bound + 1e-6)) +
+                     " mm anywhere; largest sampled " + MillimetresUp(sampled) + " mm " +
+                     Where(route, f.Components[c].At) + "\n";
+            } else {
+                t += "  " + std::string(Names[c]) + " " + MillimetresUp(sampled) + " mm, largest sampled, " +
+                     Where(route, f.Components[c].At) + "\n";
+            }
         }
         t += "  points: " + std::to_string(f.Points) +
              ", not converted by PROJ: " + std::to_string(f.Refused) + "\n";
