@@ -344,7 +344,8 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
          "with the model's own numbers at full precision. Figures are in millimetres, rounded up to the\n"
          "micrometre. For E and N of the routes through a triangulation the first figure holds anywhere in\n"
          "the grid: the larger of the triangulation's bound (plus a micrometre for the rounding of its\n"
-         "targets) and the largest difference sampled, which follows with the point where it occurs. The ways\n"
+         "targets) and the largest difference sampled, which follows with the point where it occurs. The "
+         "ways\n"
          "back start at the model's TM87 position of each point.\n";
     t += "The triangulations are built so that no point differs from the model's correction by more than " +
          MillimetresUp(options.Tolerance) +
@@ -367,9 +368,9 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
         for (std::size_t c = 0; c < 3; ++c) {
             const double sampled = f.Components[c].Value;
             if (tin != nullptr && c < 2) {
-                t += "  " + std::string(Names[c]) + " " + MillimetresUp(std::max(sampled, tin->Bound + 1e-6)) +
-                     " mm anywhere; largest sampled " + MillimetresUp(sampled) + " mm " +
-                     Where(route, f.Components[c].At) + "\n";
+                t += "  " + std::string(Names[c]) + " " +
+                     MillimetresUp(std::max(sampled, tin->Bound + 1e-6)) + " mm anywhere; largest sampled " +
+                     MillimetresUp(sampled) + " mm " + Where(route, f.Components[c].At) + "\n";
             } else {
                 t += "  " + std::string(Names[c]) + " " + MillimetresUp(sampled) + " mm, largest sampled, " +
                      Where(route, f.Components[c].At) + "\n";
@@ -677,13 +678,12 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
     for (const ExportedFile& file : files) {
         s += "  " + file.Name + " (" + std::to_string(file.Bytes.size()) + " bytes)\n";
     }
-    s += "largest deviation from the model, E or N: " +
-         MillimetresUp(std::max(m.Figures[ForwardRoute].Components[0].Value,
-                                m.Figures[ForwardRoute].Components[1].Value)) +
-         " mm TM07 -> TM87, " +
-         MillimetresUp(std::max(m.Figures[BackwardRoute].Components[0].Value,
-                                m.Figures[BackwardRoute].Components[1].Value)) +
-         " mm TM87 -> TM07 (deviation.txt)\n";
+    auto figure = [&](Route route, const Tinshift& tin) {
+        const RouteFigures& f = m.Figures[route];
+        return MillimetresUp(std::max({f.Components[0].Value, f.Components[1].Value, tin.Bound + 1e-6}));
+    };
+    s += "largest deviation from the model, E or N: " + figure(ForwardRoute, *forward) +
+         " mm TM07 -> TM87, " + figure(BackwardRoute, *backward) + " mm TM87 -> TM07 (deviation.txt)\n";
     return {};
 }
 

@@ -5,6 +5,7 @@
 // the central meridian, where PROJ's tmerc and the model's series differ by about a millimetre.
 #include "apps/grid/GridTool.h"
 #include "projexport/Model.h"
+#include "tests/support/DemoGridSuite.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/ToolRun.h"
@@ -582,6 +583,47 @@ TEST_F(ProjExportTest, RefusesWhatItCannotUse) {
         EXPECT_EQ(r.Status, c.Status) << c.Message << "\n" << r.Err;
         EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
     }
+}
+
+// The demo grid, the size of the real one: both triangulations well under PROJ 9.1.1's 10 MB limit on a
+// tinshift file, read by cct, and the whole export within 1 mm of the model.
+using DemoExportTest = test::DemoGridSuite;
+
+TEST_F(DemoExportTest, TheTriangulationsOfAGridOfGreeceFitPROJsLimit) {
+    REQUIRE_PROGRAMS("cct");
+    const std::string out = dir_->File("proj");
+    const test::ToolResult r = test::RunTool(tools::GridToolMain, {"export-proj", grid_, out});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    for (const char* name : {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json"}) {
+        const std::size_t size = test::ReadFile(out + "/" + name).size();
+        EXPECT_GT(size, 100000u) << name;
+        EXPECT_LT(size, 5u * 1000 * 1000) << name;
+    }
+    const std::regex summary(
+        "largest deviation from the model, E or N: ([0-9.]+) mm TM07 -> TM87, ([0-9.]+) mm");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.Out, m, summary)) << r.Out;
+    EXPECT_LE(std::stod(m[1]), 1.0);
+    EXPECT_LE(std::stod(m[2]), 1.0);
+    const char* own = proj_info().searchpath;
+    std::vector<std::string> args{"cct", "-d", "4"};
+    std::istringstream words(test::ReadFile(out + "/tm07-to-tm87.pipeline"));
+    for (std::string w; words >> w;) {
+        args.push_back(w);
+    }
+    test::WriteBytes(dir_->File("one.txt"), "476543.210 2205432.100 150\n");
+    args.push_back(dir_->File("one.txt"));
+    const auto [status, text] = RunProgram(
+        args, dir_->Path().string(), {"PROJ_DATA=" + out + ":" + (own != nullptr ? own : "/usr/share/proj")});
+    ASSERT_EQ(status, 0);
+    const auto rows = NumberRows(text);
+    ASSERT_EQ(rows.size(), 1u);
+    ToolGrid grid;
+    ASSERT_EQ(LoadToolGrid(grid_, grid), "");
+    const std::optional<Triple> model = Model(grid).Tm07ToTm87({476543.210, 2205432.100, 150.0});
+    ASSERT_TRUE(model);
+    EXPECT_NEAR(rows[0].at(0), (*model)[0], 0.001);
+    EXPECT_NEAR(rows[0].at(1), (*model)[1], 0.001);
 }
 
 } // namespace
