@@ -1,10 +1,10 @@
 #include "projexport/AuxDatabase.h"
 
+#include "projexport/Text.h"
+
 #include <proj.h>
 #include <sqlite3.h>
 
-#include <array>
-#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -90,12 +90,7 @@ std::string WriteAuxDatabase(const std::string& path, const std::string& forward
     // The grid's own area as the area of use (PROJ leaves an operation out for points beyond its area),
     // scope not known (EPSG:1024).
     const std::string usage = "'HTRSEGSA','GRID_AREA','EPSG','1024')";
-    auto degrees = [](double value) {
-        std::array<char, 32> buffer{};
-        const auto written =
-            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 6);
-        return std::string(buffer.data(), written.ptr);
-    };
+    auto degrees = [](double value) { return Fixed(value, 6); };
     const std::vector<std::string> rows = {
         "INSERT INTO extent VALUES('HTRSEGSA','GRID_AREA','The correction grid''s area',"
         "'The area of the grid file that the model was exported from.'," +

@@ -5,6 +5,7 @@
 #include "projexport/Model.h"
 #include "projexport/Pipelines.h"
 #include "projexport/Proj.h"
+#include "projexport/Text.h"
 
 #include <proj.h>
 
@@ -22,13 +23,6 @@
 namespace hte::projexport {
 
 namespace {
-
-std::string Fixed(double value, int decimals) {
-    std::array<char, 64> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::fixed, decimals);
-    return std::string(buffer.data(), written.ptr);
-}
 
 std::string Number(double value) {
     std::array<char, 32> buffer{};

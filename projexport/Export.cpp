@@ -7,6 +7,7 @@
 #include "projexport/Model.h"
 #include "projexport/Pipelines.h"
 #include "projexport/Proj.h"
+#include "projexport/Text.h"
 #include "projexport/Tinshift.h"
 #include "render/GeoTiff.h"
 
@@ -31,13 +32,6 @@
 namespace hte::projexport {
 
 namespace {
-
-std::string Fixed(double value, int decimals) {
-    std::array<char, 64> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::fixed, decimals);
-    return std::string(buffer.data(), written.ptr);
-}
 
 // A value in millimetres, rounded up to the micrometre, so that a figure is never below what it stands for.
 std::string MillimetresUp(double metres) {
@@ -410,11 +404,16 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
     return t;
 }
 
-std::string ReadmeText(const std::string& gridName, const Measurement& m) {
-    auto figure = [&](Route r) {
-        const RouteFigures& f = m.Figures[r];
-        return MillimetresUp(std::max(f.Components[0].Value, f.Components[1].Value));
-    };
+// The larger of a route's E and N figures that hold anywhere: its triangulation's bound plus a micrometre,
+// or the largest sampled where that is larger.
+std::string RouteFigure(const Measurement& m, Route route, const Tinshift& tin) {
+    const RouteFigures& f = m.Figures[route];
+    return MillimetresUp(std::max({f.Components[0].Value, f.Components[1].Value, tin.Bound + 1e-6}));
+}
+
+std::string ReadmeText(const std::string& gridName, const Measurement& m, const Tinshift& forward,
+                       const Tinshift& backward) {
+    auto figure = [&](Route r) { return RouteFigure(m, r, Routes[r].Backward ? backward : forward); };
     std::string t;
     t += "The model of the grid file " + gridName + " for PROJ, GDAL, QGIS and PostGIS\n\n";
     t += "Made by htrs-egsa-grid export-proj from the grid file above, not from any official grid. Each\n"
@@ -450,8 +449,9 @@ std::string ReadmeText(const std::string& gridName, const Measurement& m) {
          "  echo 411850 4235712 0 | cs2cs -d 4 EPSG:2100 HTRSEGSA:TM07\n"
          "  projinfo -s HTRSEGSA:TM07 -t EPSG:2100     lists the operations PROJ finds\n\n";
     t += "ogr2ogr (GDAL), a layer in TM07 to EPSG:2100:\n"
-         "  ogr2ogr -s_srs \"$(projinfo -o WKT2_2019 -q HTRSEGSA:TM07)\" -t_srs EPSG:2100 \\\n"
-         "          -ct \"$(cat tm07-to-tm87.pipeline)\" out87.gpkg in07.gpkg\n"
+         "  ogr2ogr -s_srs \"+proj=tmerc +lat_0=0 +lon_0=24 +k=0.9996 +x_0=500000 +y_0=-2000000 "
+         "+ellps=GRS80\" \\\n"
+         "          -t_srs EPSG:2100 -ct \"$(cat tm07-to-tm87.pipeline)\" out87.gpkg in07.gpkg\n"
          "  or, with PROJ_AUX_DB set as above:\n"
          "  ogr2ogr -s_srs HTRSEGSA:TM07 -t_srs EPSG:2100 out87.gpkg in07.gpkg\n\n";
     t += "QGIS:\n"
@@ -672,18 +672,15 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
     }
     files.push_back({"deviation.txt", DeviationText(gridName, h, options, m, *forward, *backward, orderEffect,
                                                     orderAt, fold, foldAt)});
-    files.push_back({"README.txt", ReadmeText(gridName, m)});
+    files.push_back({"README.txt", ReadmeText(gridName, m, *forward, *backward)});
 
     std::string& s = result.Summary;
     for (const ExportedFile& file : files) {
         s += "  " + file.Name + " (" + std::to_string(file.Bytes.size()) + " bytes)\n";
     }
-    auto figure = [&](Route route, const Tinshift& tin) {
-        const RouteFigures& f = m.Figures[route];
-        return MillimetresUp(std::max({f.Components[0].Value, f.Components[1].Value, tin.Bound + 1e-6}));
-    };
-    s += "largest deviation from the model, E or N: " + figure(ForwardRoute, *forward) +
-         " mm TM07 -> TM87, " + figure(BackwardRoute, *backward) + " mm TM87 -> TM07 (deviation.txt)\n";
+    s += "largest deviation from the model, E or N: " + RouteFigure(m, ForwardRoute, *forward) +
+         " mm TM07 -> TM87, " + RouteFigure(m, BackwardRoute, *backward) +
+         " mm TM87 -> TM07 (deviation.txt)\n";
     return {};
 }
 
