@@ -16,15 +16,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include <unistd.h>

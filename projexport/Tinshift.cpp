@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
