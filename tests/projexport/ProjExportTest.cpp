@@ -4,6 +4,8 @@
 // a set of points. The test grid has a smooth field and sharp node values, and reaches 4.3 degrees west of
 // the central meridian, where PROJ's tmerc and the model's series differ by about a millimetre.
 #include "apps/grid/GridTool.h"
+#include "geodesy/Constants.h"
+#include "geodesy/TransverseMercator.h"
 #include "projexport/Model.h"
 #include "tests/support/DemoGridSuite.h"
 #include "tests/support/GridFixture.h"
@@ -545,6 +547,33 @@ TEST_F(ProjExportTest, CompareRoutesNamesTheRouteThatMadeThePoints) {
     const test::ToolResult r = compare(model);
     EXPECT_EQ(r.Status, 0) << r.Out << r.Err;
     EXPECT_NE(r.Out.find("fits: model (RMS 0.0000 m over 20 points)"), std::string::npos) << r.Out;
+    // The same points given as HTRS07 latitude and longitude.
+    std::string geographic = "id;lat07;lon07;E87;N87\n";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const LatLon g = FromTm(points[i][0], FromTm07Northing(points[i][1]));
+        std::ostringstream line;
+        line.precision(15);
+        line << "p" << i << ";" << g.Lat * 180.0 / Pi << ";" << g.Lon * 180.0 / Pi << ";" << model[i][0]
+             << ";" << model[i][1] << "\n";
+        geographic += line.str();
+    }
+    const test::ToolResult geo =
+        test::RunTool(tools::GridToolMain, {"compare-routes", grid_, "--from", "geo07", "-"}, geographic);
+    EXPECT_EQ(geo.Status, 0) << geo.Out << geo.Err;
+    EXPECT_NE(geo.Out.find("fits: model (RMS 0.0"), std::string::npos) << geo.Out;
+    // A route of the user's own joins the candidates: the identity 60 cm further east.
+    std::string text;
+    for (const Triple& p : points) {
+        std::ostringstream line;
+        line.precision(12);
+        line << p[0] << " " << p[1] << " " << p[0] + 0.6 << " " << p[1] + 2000000.0 << "\n";
+        text += line.str();
+    }
+    const test::ToolResult own =
+        test::RunTool(tools::GridToolMain,
+                      {"compare-routes", grid_, "--route=mine=+proj=affine +xoff=0.6 +yoff=2000000"}, text);
+    EXPECT_EQ(own.Status, 0) << own.Out << own.Err;
+    EXPECT_NE(own.Out.find("fits: mine (RMS 0.0000 m over 20 points)"), std::string::npos) << own.Out;
     // Points made by none of them: no route fits, and the nearest is named.
     std::vector<Triple> off = model;
     for (Triple& p : off) {
