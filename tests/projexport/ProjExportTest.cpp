@@ -41,22 +41,9 @@ namespace {
 
 using Triple = std::array<double, 3>;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    for (std::size_t at = 0; at <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', at), folders.size());
-        if (::access((folders.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) {
-            return true;
-        }
-        at = end + 1;
-    }
-    return false;
-}
-
 #define REQUIRE_PROGRAMS(...)                                                                                \
     for (const char* program : {__VA_ARGS__}) {                                                              \
-        if (!OnPath(program)) {                                                                              \
+        if (!test::OnPath(program)) {                                                                        \
             GTEST_SKIP() << program << " is not installed";                                                  \
         }                                                                                                    \
     }
