@@ -40,6 +40,8 @@ struct GdalLibrary {
     decltype(&CPLGetLastErrorMsg) GetLastErrorMsg = nullptr;
     decltype(&VSIGetMemFileBuffer) GetMemFileBuffer = nullptr;
     decltype(&VSIUnlink) Unlink = nullptr;
+    decltype(&GDALSetMetadataItem) SetMetadataItem = nullptr;
+    decltype(&GDALSetRasterUnitType) SetRasterUnitType = nullptr;
 };
 
 // The library, loaded and set up once per process; nullptr and the reason when it cannot be loaded.
@@ -81,6 +83,8 @@ const GdalLibrary* LoadGdal(std::string& problem) {
         find(library.GetLastErrorMsg, "CPLGetLastErrorMsg");
         find(library.GetMemFileBuffer, "VSIGetMemFileBuffer");
         find(library.Unlink, "VSIUnlink");
+        find(library.SetMetadataItem, "GDALSetMetadataItem");
+        find(library.SetRasterUnitType, "GDALSetRasterUnitType");
         if (!complete) {
             return; // the handle stays open: nothing of it is called
         }
@@ -144,7 +148,14 @@ std::string GeoTiffUnsupported() {
     return problem;
 }
 
-std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
+namespace {
+
+// A two-band 32-bit float GeoTIFF in TM07 of cols x rows pixels whose centres are nodes spacing apart, the
+// north-west one at (west, north): set up by prepare (metadata, band descriptions), filled by fill, then
+// its bytes. Empty on success, else the reason.
+template <typename Prepare, typename Fill>
+std::string EncodeTm07Raster(int cols, int rows, double west, double north, double spacing, Prepare prepare,
+                             Fill fill, std::string& bytes) {
     std::string problem;
     const GdalLibrary* loaded = LoadGdal(problem);
     if (loaded == nullptr) {
@@ -155,31 +166,27 @@ std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
     if (driver == nullptr) {
         return "GDAL has no GeoTIFF driver";
     }
-    const GridHeader& h = grid.Header;
     const std::string path = MemoryPath();
     // Deflate with the floating-point predictor: smooth fields shrink well, and every reader of GeoTIFF
     // knows both.
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
-    GDALDatasetH dataset = gdal.Create(driver, path.c_str(), h.ColCount, h.RowCount, 2, GDT_Float32,
-                                       const_cast<char**>(options));
+    GDALDatasetH dataset =
+        gdal.Create(driver, path.c_str(), cols, rows, 2, GDT_Float32, const_cast<char**>(options));
     if (dataset == nullptr) {
         return LastGdalError(gdal, "cannot create the GeoTIFF file");
     }
-    // Node-centred like the ASCII raster: each node is the centre of its pixel, so the raster's corner lies
-    // half a spacing outside the north-west node.
-    const double northEdge = h.OriginNorth + (h.RowCount - 1) * h.Spacing;
-    double transform[6] = {h.OriginEast - h.Spacing / 2, h.Spacing, 0.0,
-                           northEdge + h.Spacing / 2,    0.0,       -h.Spacing};
+    GDALRasterBandH first = gdal.GetRasterBand(dataset, 1);
+    GDALRasterBandH second = gdal.GetRasterBand(dataset, 2);
+    prepare(gdal, dataset, first, second);
+    // Node-centred: each node is the centre of its pixel, so the raster's corner lies half a spacing outside
+    // the north-west node.
+    double transform[6] = {west - spacing / 2, spacing, 0.0, north + spacing / 2, 0.0, -spacing};
     if (gdal.SetGeoTransform(dataset, transform) != CE_None ||
         gdal.SetProjection(dataset, Tm07Wkt().c_str()) != CE_None) {
         problem = LastGdalError(gdal, "cannot set the coordinate system of the GeoTIFF file");
     }
-    GDALRasterBandH de = gdal.GetRasterBand(dataset, 1);
-    GDALRasterBandH dn = gdal.GetRasterBand(dataset, 2);
-    gdal.SetDescription(de, "de (m)");
-    gdal.SetDescription(dn, "dn (m)");
     if (problem.empty()) {
-        problem = WriteBands(gdal, grid, de, dn);
+        problem = fill(gdal, first, second);
     }
     // Closing writes what GDAL still holds; its failure shows only as the last error.
     gdal.ErrorReset();
@@ -198,6 +205,52 @@ std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
     }
     gdal.Unlink(path.c_str());
     return problem;
+}
+
+} // namespace
+
+std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes) {
+    const GridHeader& h = grid.Header;
+    const double northEdge = h.OriginNorth + (h.RowCount - 1) * h.Spacing;
+    return EncodeTm07Raster(
+        h.ColCount, h.RowCount, h.OriginEast, northEdge, h.Spacing,
+        [](const GdalLibrary& gdal, GDALDatasetH, GDALRasterBandH de, GDALRasterBandH dn) {
+            gdal.SetDescription(de, "de (m)");
+            gdal.SetDescription(dn, "dn (m)");
+        },
+        [&grid](const GdalLibrary& gdal, GDALRasterBandH de, GDALRasterBandH dn) {
+            return WriteBands(gdal, grid, de, dn);
+        },
+        bytes);
+}
+
+std::string EncodeOffsetGeoTiff(const OffsetRaster& raster, std::string& bytes) {
+    const auto cells = static_cast<std::size_t>(raster.Cols) * static_cast<std::size_t>(raster.Rows);
+    if (raster.Cols < 1 || raster.Rows < 1 || raster.East.size() != cells || raster.North.size() != cells) {
+        return "the offsets do not fill the raster";
+    }
+    return EncodeTm07Raster(
+        raster.Cols, raster.Rows, raster.West, raster.North0, raster.Spacing,
+        [](const GdalLibrary& gdal, GDALDatasetH dataset, GDALRasterBandH east, GDALRasterBandH north) {
+            gdal.SetMetadataItem(dataset, "AREA_OR_POINT", "Point", nullptr);
+            gdal.SetMetadataItem(dataset, "TYPE", "HORIZONTAL_OFFSET", nullptr);
+            gdal.SetDescription(east, "easting_offset");
+            gdal.SetDescription(north, "northing_offset");
+            gdal.SetRasterUnitType(east, "metre");
+            gdal.SetRasterUnitType(north, "metre");
+        },
+        [&raster](const GdalLibrary& gdal, GDALRasterBandH east, GDALRasterBandH north) -> std::string {
+            if (gdal.RasterIO(east, GF_Write, 0, 0, raster.Cols, raster.Rows,
+                              const_cast<float*>(raster.East.data()), raster.Cols, raster.Rows, GDT_Float32,
+                              0, 0) != CE_None ||
+                gdal.RasterIO(north, GF_Write, 0, 0, raster.Cols, raster.Rows,
+                              const_cast<float*>(raster.North.data()), raster.Cols, raster.Rows, GDT_Float32,
+                              0, 0) != CE_None) {
+                return LastGdalError(gdal, "cannot write the GeoTIFF file");
+            }
+            return {};
+        },
+        bytes);
 }
 
 } // namespace hte::tools

@@ -15,6 +15,8 @@
 #include "grid/DemoGrid.h"
 #include "grid/GridFile.h"
 #include "grid/ToolGrid.h"
+#include "projexport/CompareRoutes.h"
+#include "projexport/Export.h"
 #include "render/GeoTiff.h"
 #include "render/GridRender.h"
 #include "render/Png.h"
@@ -90,6 +92,28 @@ Commands:
       or non-finite. Exit status 1 when some point is not covered. Standard error names the grid at
       the start and sums up the points at the end, unless -q (--quiet).
 
+  export-proj FILE DIR
+      The model of the grid file in the forms PROJ reads, and so GDAL (ogr2ogr), QGIS and PostGIS,
+      written into the folder DIR (made when missing): htrs-egsa-tinshift.json and
+      htrs-egsa-tinshift-87.json (the correction as triangulations in PROJ's tinshift format, one for
+      each direction, within 1 mm of the model), tm07-to-tm87.pipeline and tm87-to-tm07.pipeline (one
+      line each), the same with the heights kept (*-keep-heights.pipeline), htrs-egsa-gridshift.tif
+      with tm07-to-tm87-gridshift.pipeline (for PROJ 9.4 and later), htrs-egsa.db (an auxiliary PROJ
+      database, PROJ_AUX_DB, with HTRSEGSA:HTRS07, HTRSEGSA:TM07 and the transformations to and from
+      EPSG:2100), deviation.txt (how far each route is from the model, measured through PROJ at every
+      cell's nodes, centre, edge midpoints and random points) and README.txt (how to use each file in
+      cct, cs2cs, ogr2ogr, QGIS and PostGIS). Files of these names in DIR are replaced.
+
+  compare-routes FILE [--from tm07|geo07] [--route NAME=PIPELINE]... [--fit METRES] [POINTS|-]
+      Which transformation gave a set of points their TM87 coordinates. Each line of POINTS
+      (standard input when missing or '-') holds [id,] E07, N07, E87, N87: the TM07 position (with
+      --from geo07, the HTRS07 latitude and longitude in degrees) and the TM87 E, N that some program
+      gave it, separated by commas, semicolons, tabs or blanks; '#' lines and a header are skipped.
+      For each route (the model of FILE; EPSG:1272's towgs84 and EPSG:12204's seven parameters, where
+      PROJ's database has them; that towgs84 with its signs flipped; the identity; and each --route,
+      a PROJ pipeline from TM07 to TM87) it lists every point's residual and the route's RMS, then
+      names the route that fits within --fit (default 0.05 m). Exit status 1 when none fits.
+
   make-demo OUT
       Writes the SYNTHETIC demonstration grid to OUT. It is NOT the official correction grid: its
       corrections are a made-up smooth field for teaching and testing, and must not be used for survey
@@ -112,7 +136,7 @@ make-demo, OUT may be '-' for the standard output (for render, make-demo and the
 is not a terminal). An OUT that is not a file (/dev/stdout, /dev/fd/N, a terminal, a pipe) is written in
 place, as '-' is; no file is ever created under /dev.
 
-Exit status: 0 success, 1 (check) some points not covered, 2 usage error, a file that is not a valid
+Exit status: 0 success, 1 (check) some points not covered, (compare-routes) no route fits, 2 usage error, a file that is not a valid
 grid, or a file that cannot be read or written.
 )";
 
@@ -536,6 +560,117 @@ int MakeDemo(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
 }
 
+int ExportProj(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> operands;
+    if (const int status = PlainOperands(args, 2, "export-proj takes FILE DIR", err, operands); status != 0) {
+        return status;
+    }
+    const std::string& file = operands[0];
+    const std::string& folder = operands[1];
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(file, grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT || ::mkdir(folder.c_str(), 0777) != 0) {
+            return Fail(err, "cannot make the folder " + MessageText(folder) + ": " + std::strerror(errno));
+        }
+    } else if (!S_ISDIR(info.st_mode)) {
+        return Fail(err, MessageText(folder) + " is not a folder");
+    }
+    projexport::ExportOptions options;
+    options.Threads = UsableCores(4);
+    projexport::ProjExport result;
+    if (const std::string problem = projexport::BuildProjExport(grid, file, options, result);
+        !problem.empty()) {
+        return Fail(err, problem);
+    }
+    for (const projexport::ExportedFile& exported : result.Files) {
+        const std::string target = folder + "/" + exported.Name;
+        if (const std::string problem = SameFileProblem(target, {{"grid", file}}); !problem.empty()) {
+            return Fail(err, problem);
+        }
+    }
+    for (const projexport::ExportedFile& exported : result.Files) {
+        if (const std::string problem = WriteWholeFile(folder + "/" + exported.Name, exported.Bytes);
+            !problem.empty()) {
+            return Fail(err, problem);
+        }
+    }
+    out << "wrote the model of " << MessageText(file) << " for PROJ into " << MessageText(folder) << ":\n"
+        << result.Summary;
+    return 0;
+}
+
+int CompareRoutesCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                         std::ostream& err) {
+    constexpr const char* Shape =
+        "compare-routes takes FILE [--from tm07|geo07] [--route NAME=PIPELINE]... [--fit METRES] [POINTS|-]";
+    OptionParser parser(args, "",
+                        {{"from", required_argument, nullptr, 'f'},
+                         {"route", required_argument, nullptr, 'r'},
+                         {"fit", required_argument, nullptr, 'F'}});
+    bool geographic = false;
+    double fit = 0.05;
+    std::vector<projexport::CandidateRoute> extra;
+    for (int key = parser.Next(); key != -1; key = parser.Next()) {
+        const std::string value = parser.Value();
+        if (key == 'f') {
+            if (value != "tm07" && value != "geo07") {
+                return Usage(err, "--from needs tm07 or geo07");
+            }
+            geographic = value == "geo07";
+        } else if (key == 'r') {
+            const std::size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
+                return Usage(err, "--route needs NAME=PIPELINE");
+            }
+            extra.push_back({value.substr(0, eq), value.substr(eq + 1), ""});
+        } else if (key == 'F') {
+            const char* end = value.data() + value.size();
+            const auto [ptr, ec] = std::from_chars(value.data(), end, fit);
+            if (ec != std::errc() || ptr != end || !(fit > 0.0) || !std::isfinite(fit)) {
+                return Usage(err, "--fit needs a positive number of metres");
+            }
+        } else {
+            return Usage(err, parser.Problem());
+        }
+    }
+    const std::vector<std::string> operands = parser.Operands();
+    if (operands.empty() || operands.size() > 2 || operands[0].empty()) {
+        return Usage(err, Shape);
+    }
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(operands[0], grid); !problem.empty()) {
+        return Fail(err, problem);
+    }
+    const std::string input = operands.size() == 2 ? operands[1] : "-";
+    std::vector<projexport::KnownPoint> points;
+    std::string problem;
+    if (input == "-") {
+        if (StandardStreamsAtStart().Input) {
+            return Fail(err, "the standard input is closed; name a POINTS file");
+        }
+        problem = projexport::ReadKnownPoints(in, "the standard input", geographic, points);
+    } else {
+        std::ifstream file;
+        if (problem = OpenInputFile(input, file); problem.empty()) {
+            problem = projexport::ReadKnownPoints(file, MessageText(input), geographic, points);
+        }
+    }
+    if (!problem.empty()) {
+        return Fail(err, problem);
+    }
+    std::string error;
+    const int status =
+        projexport::CompareRoutes(grid, points, projexport::CandidateRoutes(extra), fit, out, error);
+    if (status == 2) {
+        return Fail(err, error);
+    }
+    return status;
+}
+
 } // namespace
 
 int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -562,6 +697,12 @@ int GridToolMain(const std::vector<std::string>& args, std::istream& in, std::os
     }
     if (command == "check") {
         return Check(rest, in, out, err);
+    }
+    if (command == "export-proj") {
+        return ExportProj(rest, out, err);
+    }
+    if (command == "compare-routes") {
+        return CompareRoutesCommand(rest, in, out, err);
     }
     if (command == "make-demo") {
         return MakeDemo(rest, out, err);

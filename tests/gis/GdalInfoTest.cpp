@@ -5,6 +5,7 @@
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
 #include "tests/support/GridFixture.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,6 @@
 
 namespace hte::tools {
 namespace {
-
-bool HaveGdalInfo() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    for (std::size_t at = 0; at <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', at), folders.size());
-        if (::access((folders.substr(at, end - at) + "/gdalinfo").c_str(), X_OK) == 0) {
-            return true;
-        }
-        at = end + 1;
-    }
-    return false;
-}
 
 // Runs gdalinfo FILE with its standard output into a file of folder; the exit status and that output.
 std::pair<int, std::string> GdalInfo(const std::string& file, const std::string& folder) {
@@ -62,7 +50,7 @@ double Degrees(const std::string& d, const std::string& m, const std::string& s)
 class GdalInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveGdalInfo()) {
+        if (!test::OnPath("gdalinfo")) {
             GTEST_SKIP() << "gdalinfo (package gdal-bin) is not installed";
         }
         test::WriteGrid(grid_, test::SmallGridHeader(), test::SmallGridCodes);

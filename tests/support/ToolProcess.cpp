@@ -2,8 +2,10 @@
 
 #include "tests/support/ToolRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -20,6 +22,19 @@ namespace hte::test {
 std::string ToolPath(const std::string& name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / name)
         .string();
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', at), folders.size());
+        if (::access((folders.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
 }
 
 namespace {

@@ -11,6 +11,9 @@ namespace hte::test {
 // The path of a tool of this build (<build>/bin/NAME; the test programs live in <build>/tests).
 std::string ToolPath(const std::string& name);
 
+// Whether a program of the system (gdalinfo, cct) is on PATH, for the tests that run it.
+bool OnPath(const std::string& program);
+
 struct ProcessEnd {
     int Status = -1; // exit status, or -1 when a signal ended the process
     int Signal = 0;  // the signal that ended it, or 0

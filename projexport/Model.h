@@ -1,0 +1,35 @@
+// The model's own numbers for the export: one TM07 or TM87 position through the project's conversion
+// commands, every value at full precision. This is the one place where the export reaches the engine, so
+// that it follows whatever the converter computes.
+#pragma once
+
+#include "grid/ToolGrid.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace hte::projexport {
+
+// E, N, H in metres: TM07 with its false northing of -2,000,000 m, or TM87.
+using Triple = std::array<double, 3>;
+
+class Model {
+public:
+    explicit Model(const ToolGrid& grid);
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // TM87 E, N and the EGSA-87 height of a TM07 position (the window's ConvertFromTm07); nothing when the
+    // point is outside the grid or is not converted in full.
+    std::optional<Triple> Tm07ToTm87(const Triple& tm07);
+    // TM07 E, N and the HTRS07 height of a TM87 position (ConvertFromTm87).
+    std::optional<Triple> Tm87ToTm07(const Triple& tm87);
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
+};
+
+} // namespace hte::projexport

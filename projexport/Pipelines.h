@@ -1,0 +1,36 @@
+// The PROJ strings of the export: the model as PROJ pipelines between TM07 and TM87, and the routes that GIS
+// programs commonly take instead, for compare-routes.
+#pragma once
+
+#include <string>
+
+namespace hte::projexport {
+
+// The file names of the export, as the pipelines and the database name them.
+inline constexpr const char* TinshiftFile = "htrs-egsa-tinshift.json";
+inline constexpr const char* Tinshift87File = "htrs-egsa-tinshift-87.json";
+inline constexpr const char* GridshiftFile = "htrs-egsa-gridshift.tif";
+
+// TM07 and TM87 as PROJ's tmerc: GRS80, central meridian 24 E, k0 0.9996, false easting 500000 m, false
+// northing -2,000,000 m (TM07) or 0 (TM87).
+std::string Tm07Step();
+std::string Tm87Step();
+
+// TM07 -> TM87 after the correction: inverse TM07, to Cartesian, the model's seven parameters (coordinate
+// frame, scale -0.294 ppm), back to geodetic, TM87. With keepHeights the third coordinate passes through.
+std::string ForwardChain(bool keepHeights);
+// TM87 -> uncorrected TM07: inverse TM87, to Cartesian, the model's inverse parameters (every sign reversed,
+// as the model's first-order inverse has them), back to geodetic, TM07.
+std::string BackwardChain(bool keepHeights);
+
+// The one-line pipelines of the export: the tinshift (named by its file name, found where PROJ finds its
+// grids) in TM07 before the forward chain, or after the backward chain; the gridshift of PROJ >= 9.4
+// before the forward chain.
+std::string ForwardPipeline(bool keepHeights);
+std::string BackwardPipeline(bool keepHeights);
+std::string GridshiftPipeline();
+
+// A pipeline of steps: "+proj=pipeline +step A +step B ...".
+std::string Pipeline(const std::string& steps);
+
+} // namespace hte::projexport
