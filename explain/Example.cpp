@@ -101,6 +101,9 @@ void Explainer::StopNote() {
         note.push_back(Markup(w));
     }
     note.push_back(Markup(WindowShowsMessages(lang_, messages)));
+    if (const std::string gloss = MessageGloss(lang_, window_.Messages()); !gloss.empty()) {
+        note.push_back(Markup(gloss));
+    }
     doc_.Note(std::move(note));
 }
 

@@ -125,7 +125,7 @@ void Explainer::InverseRows(double E, double N, double commandE, double commandN
           "μ = (N / k0) / [a · (1 − e²/4 − 3e⁴/64 − 5e⁶/256)], ορθωτικό πλάτος [4.5]"),
         Angle(s.Mu), Angle(c.Mu));
     Row("e1 = (1 − √(1 − e²)) / (1 + √(1 − e²))", Ratio(s.E1), Ratio(c.E1));
-    Row(S("φ1, footpoint latitude (to sin 6μ)", "φ1, πλάτος του ίχνους (έως sin 6μ)"), Angle(s.Phi1),
+    Row(S("φ1, footpoint latitude (to sin 6μ)", "φ1, πλάτος του ποδός (έως sin 6μ)"), Angle(s.Phi1),
         Angle(c.Phi1));
     Row("ν1 = a / √(1 − e² · sin²φ1)", Metres(s.Nu1), Metres(c.Nu1));
     Row("ρ1 = a · (1 − e²) / √((1 − e² · sin²φ1)³)", Metres(s.Rho1), Metres(c.Rho1));

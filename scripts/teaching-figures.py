@@ -340,14 +340,34 @@ EXPECTED = {
     "roundtrip E, N, H mm": ((-0.37, 0.27, -0.04), 0.006),
     "share of the Helmert, E N mm": ((-0.37, 0.09), 0.006),
     "share of the footpoint, N mm": (0.21, 0.006),
+    "share of the cell, E N mm": ((0.0, 0.001), 0.0006),
     "helmert round trip, first-order mm": (0.38, 0.006),
-    "helmert round trip, exact mm": (0.0006, 0.00006),
+    "helmert round trip, exact mm": (0.000001, 0.0000006),
     "bowring at h = 10 km, mm": (0.0012, 0.00006),
-    "series fwd, inv at 3.5 deg, mm": ((None, 0.94), 0.006),
-    "series fwd, inv at 3.6 deg, mm": ((None, 1.14), 0.006),
+    "arc at 34, 42 deg, mm": ((0.06, 0.18), 0.006),
+    "sin 8mu term, mm of N": (0.11, 0.006),
+    "series fwd, inv at 3.5 deg, mm": ((None, 0.92), 0.006),
+    "series fwd, inv at 3.6 deg, mm": ((None, 1.12), 0.006),
+    "series fwd, inv at 4.5 deg, mm": ((None, 5.4), 0.06),
+    "series fwd, inv at 4.6 deg, mm": ((0.94, None), 0.006),
+    "series fwd, inv at 4.7 deg, mm": ((1.09, None), 0.006),
+    "series fwd, inv at 5.0 deg, mm": ((None, 11.2), 0.06),
+    "series fwd, inv at 5.5 deg, mm": ((3.2, 22), (0.06, 0.6)),
+    "series fwd, inv at 5.6 deg, mm": ((3.7, 25), (0.06, 0.6)),
+    "whole chain at 2.0 deg, mm": (0.5, 0.06),
+    "whole chain at 2.5 deg, mm": (0.7, 0.06),
+    "whole chain at 3.0 deg, mm": (1.1, 0.06),
+    "whole chain at 3.5 deg, mm": (2.5, 0.06),
+    "whole chain at 4.0 deg, mm": (5.7, 0.06),
+    "whole chain at 4.5 deg, mm": (12.5, 0.06),
+    "whole chain at 5.0 deg, mm": (26, 0.6),
+    "whole chain at 5.5 deg, mm": (50, 0.6),
     "whole chain at 5.6 deg, mm": (56, 0.6),
-    "per 1000 m of h: dE, dN, total cm": ((2.3, 4.5, 5.0), 0.06),
+    "per 1000 m of h: dE, dN, total cm": ((2.3, 4.5, 5.1), 0.06),
+    "per 1000 m over Greece, cm (min, max)": ((5.06, 5.13), 0.006),
     "example 1 h, h' m": ((180.0002, 151.7399), 0.00006),
+    "example 1 TM07 k, gamma deg, R, combined": ((0.99960668, -(9 * 60 + 47.47) / 3600, 6372905, 0.99957845),
+                                                 (0.000000006, 0.006 / 3600, 0.6, 0.000000006)),
 }
 
 
@@ -365,8 +385,9 @@ def main():
     for key, (want, tol) in EXPECTED.items():
         got = out[key] if isinstance(out[key], tuple) else (out[key],)
         want = want if isinstance(want, tuple) else (want,)
-        for g, w in zip(got, want):
-            if w is not None and abs(g - w) > tol:
+        tols = tol if isinstance(tol, tuple) else (tol,) * len(want)
+        for g, w, t in zip(got, want, tols):
+            if w is not None and abs(g - w) > t:
                 print("%s: %g, the documents say %g" % (key, g, w), file=sys.stderr)
                 bad += 1
     return 1 if bad else 0

@@ -90,7 +90,8 @@ Options take their value as --grid FILE or --grid=FILE; "--" ends the options.
 
 Input: one point per line. Without --columns: three values, optionally preceded by a point id, or two
 values after an id (or alone) for a 2D point, which is converted with H = 0 (E, N forms and
-latitude, longitude only; the summary counts them). The id is the first field alone: a line of four
+latitude, longitude only; the summary counts them). The horizontal result depends on the height:
+about 2.3 cm in E and 4.5 cm in N per 1000 m, so a 2D point at 1000 m is about 5 cm off. The id is the first field alone: a line of four
 fields is an id and three values, and a field in a value's place that is not a number is reported as
 such; a line of another shape is bad input (name its columns with --columns). Fields are separated by:
   ;       a ',' inside a field is then a decimal comma (476543,210), as spreadsheets set to Greek

@@ -595,7 +595,7 @@ TEST(FormulasDocuments, BothLanguagesHaveTheSameSections) {
         return found;
     };
     const std::vector<std::string> en = sections(test::ReadFile(HTE_SOURCE_DIR "/docs/formulas.md"));
-    EXPECT_EQ(en.size(), 21U);
+    EXPECT_EQ(en.size(), 23U);
     EXPECT_EQ(sections(test::ReadFile(HTE_SOURCE_DIR "/docs/el/formulas.md")), en);
 }
 
