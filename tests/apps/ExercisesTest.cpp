@@ -3,10 +3,10 @@
 #include "apps/exercises/ExercisesCommand.h"
 
 #include "apps/convert/ConvertCommand.h"
-#include "apps/exercises/ExerciseFields.h"
-#include "apps/exercises/Exercises.h"
-#include "apps/exercises/Grading.h"
 #include "grid/DemoGrid.h"
+#include "teaching/ExerciseFields.h"
+#include "teaching/Exercises.h"
+#include "teaching/Grading.h"
 #include "tests/support/DemoGridSuite.h"
 #include "tests/support/ToolRun.h"
 

@@ -3,9 +3,9 @@
 // corrections that the converter does not print, the one the window shows).
 #pragma once
 
-#include "apps/exercises/ExerciseFields.h"
 #include "core/Forms.h"
 #include "grid/ToolGrid.h"
+#include "teaching/ExerciseFields.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "apps/exercises/Exercises.h"
+#include "teaching/Exercises.h"
 
 #include "batch/Batch.h"
 #include "core/Application.h"
