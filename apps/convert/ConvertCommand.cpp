@@ -72,7 +72,9 @@ and the same number formats as the window: every value is the text the window sh
   --bom              begin the output with a UTF-8 byte-order mark, which a spreadsheet needs to read
                      Greek ids from a CSV file opened with a double click
   --spreadsheet      short for --delimiter ';' --decimal-comma --bom, with CRLF line ends: the file a
-                     spreadsheet set to Greek opens as numbers and Greek text
+                     spreadsheet set to Greek opens as numbers and Greek text; a text field that begins
+                     with = + - @, a tab or a CR, and is not a number, is written with a leading
+                     apostrophe, so that the spreadsheet never runs it as a formula
   --format NAME      write the points as a point layer instead of CSV, to the file of -o: gpkg
                      (GeoPackage), shp (Shapefile), geojson, dxf, kml, gpx or fgb (FlatGeobuf); needs
                      --to. Every column is an attribute (dxf: the id as a text label), the geometry is

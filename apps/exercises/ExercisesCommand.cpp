@@ -1,14 +1,14 @@
 #include "apps/exercises/ExercisesCommand.h"
 
-#include "apps/exercises/Exercises.h"
-#include "apps/exercises/Grading.h"
-#include "apps/exercises/SheetPages.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
 #include "grid/DemoGrid.h"
 #include "grid/ToolGrid.h"
+#include "teaching/Exercises.h"
+#include "teaching/Grading.h"
+#include "teaching/SheetPages.h"
 
 #include <array>
 #include <cerrno>

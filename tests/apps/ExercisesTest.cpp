@@ -3,10 +3,10 @@
 #include "apps/exercises/ExercisesCommand.h"
 
 #include "apps/convert/ConvertCommand.h"
-#include "apps/exercises/ExerciseFields.h"
-#include "apps/exercises/Exercises.h"
-#include "apps/exercises/Grading.h"
 #include "grid/DemoGrid.h"
+#include "teaching/ExerciseFields.h"
+#include "teaching/Exercises.h"
+#include "teaching/Grading.h"
 #include "tests/support/DemoGridSuite.h"
 #include "tests/support/ToolRun.h"
 
@@ -230,7 +230,7 @@ TEST_F(ExercisesTest, TheDrawIsFixedByTheSeed) {
     ASSERT_EQ(Make(out_.File("d"), "42", "tm07", "1").Status, 0);
     const KeyRows key = ReadKeyRows(out_.File("d/key.csv"));
     EXPECT_EQ(key.at(1).at("E07") + " " + key.at(1).at("N07") + " " + key.at(1).at("H07"),
-              "723922.911 2266873.194 963.250");
+              "332862.137 2254745.988 1054.956");
 }
 
 TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {

@@ -1,4 +1,4 @@
-#include "apps/exercises/ExerciseFields.h"
+#include "teaching/ExerciseFields.h"
 
 #include "survey/AsciiCase.h"
 

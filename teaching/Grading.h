@@ -5,7 +5,7 @@
 // from other mistakes, and answers that are not there are counted as missing.
 #pragma once
 
-#include "apps/exercises/ExerciseFields.h"
+#include "teaching/ExerciseFields.h"
 
 #include <array>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // corrections that the converter does not print, the one the window shows).
 #pragma once
 
-#include "apps/exercises/ExerciseFields.h"
 #include "core/Forms.h"
 #include "grid/ToolGrid.h"
+#include "teaching/ExerciseFields.h"
 
 #include <array>
 #include <cstdint>
@@ -56,9 +56,10 @@ inline constexpr int MaxDraws = 1000;
 std::string MillimetresText(std::int64_t millimetres);
 
 // Draws the students' points: for each one a cell whose four nodes lie in the grid, a position inside it
-// to the millimetre and a height, as TM07; in another form, the window's conversion of that position at its
-// 3 decimals. A point whose conversion from the given texts does not end with every value, or that an
-// earlier student has, is drawn again. Empty on success, else the reason.
+// to the millimetre on the land outline of Greece (OnLand) and a height, as TM07; in another form, the
+// window's conversion of that position at its 3 decimals. A point whose conversion from the given texts does
+// not end with every value, or that an earlier student has, is drawn again. Empty on success, else the
+// reason.
 std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std::vector<Exercise>& out);
 
 // Fills the key of every exercise: the converter's CSV row of its given point (RunBatch, as

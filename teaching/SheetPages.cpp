@@ -1,4 +1,4 @@
-#include "apps/exercises/SheetPages.h"
+#include "teaching/SheetPages.h"
 
 #include <algorithm>
 #include <initializer_list>

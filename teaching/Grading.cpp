@@ -1,12 +1,12 @@
-#include "apps/exercises/Grading.h"
+#include "teaching/Grading.h"
 
-#include "apps/exercises/SheetPages.h"
 #include "survey/AsciiCase.h"
 #include "survey/Csv.h"
 #include "survey/Encoding.h"
 #include "survey/FieldSplitter.h"
 #include "survey/LineReader.h"
 #include "survey/Quoting.h"
+#include "teaching/SheetPages.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,9 +3,9 @@
 // and key.csv (student,field,value).
 #pragma once
 
-#include "apps/exercises/Exercises.h"
 #include "explain/Document.h"
 #include "explain/Explain.h"
+#include "teaching/Exercises.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,10 @@
-#include "apps/exercises/Exercises.h"
+#include "teaching/Exercises.h"
 
 #include "batch/Batch.h"
 #include "core/Application.h"
 #include "core/MemoryWindow.h"
 #include "grid/GridFile.h"
+#include "teaching/LandOutline.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -112,8 +113,13 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
             const auto u = 1 + static_cast<std::int64_t>(random.Below(SpacingMm - 1));
             const auto v = 1 + static_cast<std::int64_t>(random.Below(SpacingMm - 1));
             const auto height = LowestHeightMm + static_cast<std::int64_t>(random.Below(HeightRangeMm));
-            const std::array<std::string, 3> tm07{MillimetresText(originEastMm + col * SpacingMm + u),
-                                                  MillimetresText(originNorthMm + row * SpacingMm + v),
+            const std::int64_t eastMm = originEastMm + col * SpacingMm + u;
+            const std::int64_t northMm = originNorthMm + row * SpacingMm + v;
+            // A point in the sea or across a border is drawn again: students see where theirs lies.
+            if (!OnLand(eastMm, northMm)) {
+                continue;
+            }
+            const std::array<std::string, 3> tm07{MillimetresText(eastMm), MillimetresText(northMm),
                                                   MillimetresText(height)};
             if (window.Run(FormOf(hte::InputForm::Tm07), tm07) != CommandOutcome::Done) {
                 continue;
@@ -135,8 +141,8 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
             drawn = true;
         }
         if (!drawn) {
-            return "no point inside the grid could be drawn for student " + std::to_string(student) + " in " +
-                   std::to_string(MaxDraws) + " tries";
+            return "no point on land inside the grid could be drawn for student " + std::to_string(student) +
+                   " in " + std::to_string(MaxDraws) + " tries";
         }
         out.push_back(std::move(exercise));
     }
