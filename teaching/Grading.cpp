@@ -429,8 +429,9 @@ Verdict Compare(std::string_view keyValue, const AnswerText& answer) {
     if (k != 0 && a == -k) {
         return Verdict::Sign;
     }
-    const bool sameSign = (k >= 0) == (a >= 0) || k == 0 || a == 0;
-    if (sameSign && (std::llabs(a) / 10 == std::llabs(k) / 10 || std::llabs(a - k) == 1)) {
+    // A slip is exactly one unit of the last digit the key shows, either way; two or more units are a wrong
+    // answer, whichever digit they fall in.
+    if (std::llabs(a - k) == 1) {
         return Verdict::LastDigit;
     }
     return Verdict::Wrong;

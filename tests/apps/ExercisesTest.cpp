@@ -247,8 +247,13 @@ TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {
         {"476543.210", "476543.2104", false, V::Right},
         {"476543.210", "476543,21", true, V::Right},
         {"476543.210", "476543.2105", false, V::LastDigit}, // rounds half away to .211
-        {"476543.210", "476543.219", false, V::LastDigit},
+        {"476543.210", "476543.211", false, V::LastDigit}, // one unit of the last digit
         {"476543.210", "476543.209", false, V::LastDigit},
+        {"476543.210", "476543.217", false, V::Wrong}, // seven units: 7 mm is not a slip
+        {"476543.210", "476543.219", false, V::Wrong},
+        {"4118695.466", "4118695.476", false, V::Wrong}, // 10 mm
+        {"476543.210", "476543.2115", false, V::Wrong}, // rounds half away to .212
+        {"0.001", "-0.000", false, V::LastDigit},
         {"476543.210", "-476543.210", false, V::Sign},
         {"476543.210", "476543.310", false, V::Wrong},
         {"476543.210", "476543.2", false, V::Wrong},
@@ -296,7 +301,8 @@ TEST_F(ExercisesTest, GradingPerfectAnswersOneWrongDigitAndAMissingRow) {
         }
         std::string changed = line;
         if (line.rfind("2,E87,", 0) == 0) {
-            changed.back() = changed.back() == '9' ? '0' : static_cast<char>(changed.back() + 1);
+            // One unit of the last digit, down from a 9 so that no digit before it changes.
+            changed.back() = changed.back() == '9' ? '8' : static_cast<char>(changed.back() + 1);
         }
         answers += changed + "\n";
     }
