@@ -247,12 +247,12 @@ TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {
         {"476543.210", "476543.2104", false, V::Right},
         {"476543.210", "476543,21", true, V::Right},
         {"476543.210", "476543.2105", false, V::LastDigit}, // rounds half away to .211
-        {"476543.210", "476543.211", false, V::LastDigit}, // one unit of the last digit
+        {"476543.210", "476543.211", false, V::LastDigit},  // one unit of the last digit
         {"476543.210", "476543.209", false, V::LastDigit},
         {"476543.210", "476543.217", false, V::Wrong}, // seven units: 7 mm is not a slip
         {"476543.210", "476543.219", false, V::Wrong},
         {"4118695.466", "4118695.476", false, V::Wrong}, // 10 mm
-        {"476543.210", "476543.2115", false, V::Wrong}, // rounds half away to .212
+        {"476543.210", "476543.2115", false, V::Wrong},  // rounds half away to .212
         {"0.001", "-0.000", false, V::LastDigit},
         {"476543.210", "-476543.210", false, V::Sign},
         {"476543.210", "476543.310", false, V::Wrong},
