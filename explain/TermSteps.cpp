@@ -84,8 +84,7 @@ void Explainer::BowringRows(const Cartesian& steps, const Cartesian& command) {
 void Explainer::ShiftRows(const HelmertParameters& p, const Cartesian& steps, const Cartesian& command) {
     const ShiftTerms s = ShiftTermsOf(p, steps.X, steps.Y, steps.Z);
     const ShiftTerms c = ShiftTermsOf(p, command.X, command.Y, command.Z);
-    Row(S("ds = s − 1, the scale change", "ds = s − 1, η μεταβολή κλίμακας"), Fixed(s.Ds, 12),
-        Fixed(c.Ds, 12));
+    Row(S("ds = s − 1, the scale change", "ds = s − 1, η μεταβολή κλίμακας"), Fixed(s.Ds, 9), Fixed(c.Ds, 9));
     static constexpr const char* Formulas[3] = {"ΔX = tX + ds · X + rZ · Y − rY · Z",
                                                 "ΔY = tY + ds · Y − rZ · X + rX · Z",
                                                 "ΔZ = tZ + ds · Z + rY · X − rX · Y"};
