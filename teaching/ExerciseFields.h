@@ -23,7 +23,7 @@ constexpr std::string_view Tr(Lang lang, std::string_view en, std::string_view e
 }
 
 // The groups of the sheet's table, in its order.
-enum class SheetGroup : unsigned char { Xyz07, Tm07, Tm87, Xyz87, Cell, Nodes, Corrections };
+enum class SheetGroup : unsigned char { Xyz07, Tm07, Tm87, Xyz87, Cell, Nodes, Corrections, Geodetic };
 
 struct AnswerField {
     std::string_view Name; // the converter's CSV column (X07, E87, i, dE, ...) or dE_SW ... dN_NE
@@ -32,38 +32,48 @@ struct AnswerField {
     std::string_view Unit; // "m", or empty for the cell's row and column
     std::string_view LabelEn;
     std::string_view LabelEl;
+    // The marks a right answer earns: a node lookup or a cell index 1, an interpolated correction or a
+    // coordinate that a short formula gives 2, one that takes a whole projection or Bowring's formula 3.
+    int Weight;
 };
 
 // clang-format off
-inline constexpr std::array<AnswerField, 26> AnswerFields{{
-    {"X07", SheetGroup::Xyz07, 3, "m", "HTRS07 X", "HTRS07 X"},
-    {"Y07", SheetGroup::Xyz07, 3, "m", "HTRS07 Y", "HTRS07 Y"},
-    {"Z07", SheetGroup::Xyz07, 3, "m", "HTRS07 Z", "HTRS07 Z"},
-    {"E07", SheetGroup::Tm07, 3, "m", "TM07 E", "TM07 E"},
-    {"N07", SheetGroup::Tm07, 3, "m", "TM07 N", "TM07 N"},
-    {"H07", SheetGroup::Tm07, 3, "m", "H (HTRS07 ellipsoidal height)", "H (ελλειψοειδές ύψος HTRS07)"},
-    {"E87", SheetGroup::Tm87, 3, "m", "TM87 E", "TM87 E"},
-    {"N87", SheetGroup::Tm87, 3, "m", "TM87 N", "TM87 N"},
-    {"H87", SheetGroup::Tm87, 3, "m", "H (ΕΓΣΑ-87 ellipsoidal height)", "H (ελλειψοειδές ύψος ΕΓΣΑ-87)"},
-    {"X87", SheetGroup::Xyz87, 3, "m", "ΕΓΣΑ-87 X", "ΕΓΣΑ-87 X"},
-    {"Y87", SheetGroup::Xyz87, 3, "m", "ΕΓΣΑ-87 Y", "ΕΓΣΑ-87 Y"},
-    {"Z87", SheetGroup::Xyz87, 3, "m", "ΕΓΣΑ-87 Z", "ΕΓΣΑ-87 Z"},
-    {"i", SheetGroup::Cell, 0, "", "cell row i", "γραμμή κελιού (i)"},
-    {"j", SheetGroup::Cell, 0, "", "cell column j", "στήλη κελιού (j)"},
-    {"u", SheetGroup::Cell, 3, "m", "u, east of node (i, j)", "u, ανατολικά του κόμβου (i, j)"},
-    {"v", SheetGroup::Cell, 3, "m", "v, north of node (i, j)", "v, βόρεια του κόμβου (i, j)"},
-    {"dE_SW", SheetGroup::Nodes, 4, "m", "Δe at node (i, j)", "Δe στον κόμβο (i, j)"},
-    {"dE_SE", SheetGroup::Nodes, 4, "m", "Δe at node (i, j+1)", "Δe στον κόμβο (i, j+1)"},
-    {"dE_NW", SheetGroup::Nodes, 4, "m", "Δe at node (i+1, j)", "Δe στον κόμβο (i+1, j)"},
-    {"dE_NE", SheetGroup::Nodes, 4, "m", "Δe at node (i+1, j+1)", "Δe στον κόμβο (i+1, j+1)"},
-    {"dN_SW", SheetGroup::Nodes, 4, "m", "Δn at node (i, j)", "Δn στον κόμβο (i, j)"},
-    {"dN_SE", SheetGroup::Nodes, 4, "m", "Δn at node (i, j+1)", "Δn στον κόμβο (i, j+1)"},
-    {"dN_NW", SheetGroup::Nodes, 4, "m", "Δn at node (i+1, j)", "Δn στον κόμβο (i+1, j)"},
-    {"dN_NE", SheetGroup::Nodes, 4, "m", "Δn at node (i+1, j+1)", "Δn στον κόμβο (i+1, j+1)"},
-    {"dE", SheetGroup::Corrections, 3, "m", "interpolated Δe", "Δe από την παρεμβολή"},
-    {"dN", SheetGroup::Corrections, 3, "m", "interpolated Δn", "Δn από την παρεμβολή"},
+inline constexpr std::array<AnswerField, 30> AnswerFields{{
+    {"X07", SheetGroup::Xyz07, 3, "m", "HTRS07 X", "HTRS07 X", 2},
+    {"Y07", SheetGroup::Xyz07, 3, "m", "HTRS07 Y", "HTRS07 Y", 2},
+    {"Z07", SheetGroup::Xyz07, 3, "m", "HTRS07 Z", "HTRS07 Z", 2},
+    {"E07", SheetGroup::Tm07, 3, "m", "TM07 E", "TM07 E", 3},
+    {"N07", SheetGroup::Tm07, 3, "m", "TM07 N", "TM07 N", 3},
+    {"H07", SheetGroup::Tm07, 3, "m", "H (HTRS07 ellipsoidal height)", "H (ελλειψοειδές ύψος HTRS07)", 2},
+    {"E87", SheetGroup::Tm87, 3, "m", "TM87 E", "TM87 E", 3},
+    {"N87", SheetGroup::Tm87, 3, "m", "TM87 N", "TM87 N", 3},
+    {"H87", SheetGroup::Tm87, 3, "m", "H (ΕΓΣΑ-87 ellipsoidal height)", "H (ελλειψοειδές ύψος ΕΓΣΑ-87)", 2},
+    {"X87", SheetGroup::Xyz87, 3, "m", "ΕΓΣΑ-87 X", "ΕΓΣΑ-87 X", 2},
+    {"Y87", SheetGroup::Xyz87, 3, "m", "ΕΓΣΑ-87 Y", "ΕΓΣΑ-87 Y", 2},
+    {"Z87", SheetGroup::Xyz87, 3, "m", "ΕΓΣΑ-87 Z", "ΕΓΣΑ-87 Z", 2},
+    {"i", SheetGroup::Cell, 0, "", "cell row i", "γραμμή κελιού (i)", 1},
+    {"j", SheetGroup::Cell, 0, "", "cell column j", "στήλη κελιού (j)", 1},
+    {"u", SheetGroup::Cell, 3, "m", "u, east of node (i, j)", "u, ανατολικά του κόμβου (i, j)", 1},
+    {"v", SheetGroup::Cell, 3, "m", "v, north of node (i, j)", "v, βόρεια του κόμβου (i, j)", 1},
+    {"dE_SW", SheetGroup::Nodes, 4, "m", "Δe at node (i, j)", "Δe στον κόμβο (i, j)", 1},
+    {"dE_SE", SheetGroup::Nodes, 4, "m", "Δe at node (i, j+1)", "Δe στον κόμβο (i, j+1)", 1},
+    {"dE_NW", SheetGroup::Nodes, 4, "m", "Δe at node (i+1, j)", "Δe στον κόμβο (i+1, j)", 1},
+    {"dE_NE", SheetGroup::Nodes, 4, "m", "Δe at node (i+1, j+1)", "Δe στον κόμβο (i+1, j+1)", 1},
+    {"dN_SW", SheetGroup::Nodes, 4, "m", "Δn at node (i, j)", "Δn στον κόμβο (i, j)", 1},
+    {"dN_SE", SheetGroup::Nodes, 4, "m", "Δn at node (i, j+1)", "Δn στον κόμβο (i, j+1)", 1},
+    {"dN_NW", SheetGroup::Nodes, 4, "m", "Δn at node (i+1, j)", "Δn στον κόμβο (i+1, j)", 1},
+    {"dN_NE", SheetGroup::Nodes, 4, "m", "Δn at node (i+1, j+1)", "Δn στον κόμβο (i+1, j+1)", 1},
+    {"dE", SheetGroup::Corrections, 4, "m", "interpolated Δe", "Δe από την παρεμβολή", 2},
+    {"dN", SheetGroup::Corrections, 4, "m", "interpolated Δn", "Δn από την παρεμβολή", 2},
+    {"lat07", SheetGroup::Geodetic, 9, "°", "φ, HTRS07 latitude", "φ, γεωδαιτικό πλάτος HTRS07", 3},
+    {"lon07", SheetGroup::Geodetic, 9, "°", "λ, HTRS07 longitude", "λ, γεωδαιτικό μήκος HTRS07", 3},
+    {"lat87", SheetGroup::Geodetic, 9, "°", "φ, ΕΓΣΑ-87 latitude", "φ, γεωδαιτικό πλάτος ΕΓΣΑ-87", 3},
+    {"lon87", SheetGroup::Geodetic, 9, "°", "λ, ΕΓΣΑ-87 longitude", "λ, γεωδαιτικό μήκος ΕΓΣΑ-87", 3},
 }};
 // clang-format on
+
+// The geodetic latitude and longitude of both sides, which the converter writes with --geodetic.
+inline constexpr std::size_t FirstGeodeticField = 26;
 
 // The node corrections, which the window shows in Text1(0) ... Text1(7) in the order of AnswerFields; every
 // other field is a column of the converter's CSV.

@@ -472,16 +472,24 @@ std::string ReportCsv(const std::vector<GradedField>& graded) {
     return out;
 }
 
+std::string MarksText(std::size_t halfMarks) {
+    return std::to_string(halfMarks / 2) + (halfMarks % 2 != 0 ? ".5" : "");
+}
+
 GradeCounts CountVerdicts(const std::vector<GradedField>& graded) {
     GradeCounts c;
     for (const GradedField& g : graded) {
         ++c.Graded;
+        const auto weight = static_cast<std::size_t>(AnswerFields[g.Field].Weight);
+        c.MaxHalfMarks += 2 * weight;
         switch (g.Result) {
         case Verdict::Right:
             ++c.Right;
+            c.HalfMarks += 2 * weight;
             break;
         case Verdict::LastDigit:
             ++c.LastDigit;
+            c.HalfMarks += weight;
             break;
         case Verdict::Sign:
             ++c.Sign;
@@ -527,6 +535,8 @@ void AppendCountsRow(std::string& out, std::string_view who, const GradeCounts& 
         out += "</td><td class=\"num\">";
         out += std::to_string(n);
     }
+    out += "</td><td class=\"num\">";
+    out += MarksText(c.HalfMarks) + " / " + MarksText(c.MaxHalfMarks);
     out += "</td><td>";
     out += mistakes;
     out += "</td></tr>\n";
@@ -549,7 +559,7 @@ std::string ReportHtml(const std::vector<GradedField>& graded, const StudentName
              Tr(lang, "Student", "Φοιτητής/τρια"), Tr(lang, "Right", "Σωστά"), Tr(lang, "of", "από"), "%",
              Tr(lang, "Last digit", "Τελευταίο ψηφίο"), Tr(lang, "Sign", "Πρόσημο"),
              Tr(lang, "Other mistakes", "Άλλα λάθη"), Tr(lang, "Missing", "Λείπουν"),
-             Tr(lang, "Not right", "Όχι σωστά")}) {
+             Tr(lang, "Marks (weighted)", "Μονάδες (με βάρη)"), Tr(lang, "Not right", "Όχι σωστά")}) {
         out += "<th>";
         out += head;
         out += "</th>";
