@@ -904,7 +904,7 @@ TEST_F(ExplainTest, ABadGridIsRefusedWithTheConvertersReason) {
         {shortGrid, "is not a valid grid: 10 bytes, shorter than the 32-byte header",
          "δεν είναι έγκυρος κάναβος: 10 byte, λιγότερα από τα 32 byte της κεφαλίδας"},
         {spacing, "is not a valid grid: the node spacing is 1000 m, not 2000 m",
-         "η ισοδιάσταση των κόμβων είναι 1000 m, όχι 2000 m"},
+         "το βήμα του κανάβου είναι 1000 m, όχι 2000 m"},
         {dir_.File("missing.dne"), "cannot open " + dir_.File("missing.dne") + ": No such file or directory",
          "δεν ανοίγει το " + dir_.File("missing.dne") + ": δεν υπάρχει"},
         {dir_.File(""), "Is a directory", "είναι φάκελος"},
