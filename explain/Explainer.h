@@ -141,6 +141,9 @@ private:
     void BowringRows(const Cartesian& steps, const Cartesian& command);
     // The Helmert shift as ds and the difference terms of ΔX, ΔY, ΔZ.
     void ShiftRows(const HelmertParameters& p, const Cartesian& steps, const Cartesian& command);
+    // Beside the first-order inverse shift, how far the exact inverse X = R⁻¹(X′ − t) lies from it.
+    void ExactInverseRow(const Cartesian& from, const Cartesian& commandFrom, const Cartesian& firstOrder,
+                         const Cartesian& commandFirstOrder);
     // ν, T, C, A, M and each term of E and N.
     void ForwardRows(const LatLon& steps, const LatLon& command);
     // μ, e1, φ1, ν1, ρ1, T1, C1, D and each term of φ and λ.

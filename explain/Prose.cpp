@@ -248,7 +248,7 @@ std::vector<Inline> RoundTripParagraph(Lang lang, const std::string& formulasLin
             Markup("μετατροπή από τα X, Y, Z χωρίς στρογγύλευση δείχνει τι αφήνει το ίδιο το μοντέλο. Αν οι"),
             Markup(
                 "αιτίες αφαιρεθούν μία μία, για σημείο κοντά στον κεντρικό μεσημβρινό: το μέρος του E είναι"),
-            Markup("ολόκληρο ο αντίστροφος Helmert πρώτης τάξης (ο ακριβής αντίστροφος X = R⁻¹(X′ − T) δεν "
+            Markup("ολόκληρο ο αντίστροφος Helmert πρώτης τάξης (ο ακριβής αντίστροφος X = R⁻¹(X′ − t) δεν "
                    "αφήνει"),
             Markup("τίποτα από αυτό)· από το μέρος του N, περίπου 0,09 mm είναι πάλι ο Helmert και περίπου "
                    "0,21 mm"),
@@ -268,7 +268,7 @@ std::vector<Inline> RoundTripParagraph(Lang lang, const std::string& formulasLin
                "point"),
         Markup(
             "near the central meridian: the easting part is all the first-order inverse Helmert (the exact"),
-        Markup("inverse X = R⁻¹(X′ − T) leaves none of it); of the northing part, about 0.09 mm is that "
+        Markup("inverse X = R⁻¹(X′ − t) leaves none of it); of the northing part, about 0.09 mm is that "
                "Helmert"),
         Markup(
             "too and about 0.21 mm the footpoint series, whose missing (1097e1⁴/512) · sin 8μ term the way"),

@@ -268,6 +268,7 @@ CommandOutcome Explainer::FromTm87(const std::array<double, 3>& typed) {
                      "X″ (HTRS07), αντίστροφος Helmert πρώτης τάξης [5.2]"),
                    "Y″", "Z″"},
                   back, ShiftOf(held));
+    ExactInverseRow(c87, CurOf(Held(Text4(5))), back, ShiftOf(held));
     const Geodetic g07u = ToGeodetic(back.X, back.Y, back.Z);
     StageRow(Stage::Htrs);
     Step();

@@ -94,6 +94,18 @@ void Explainer::ShiftRows(const HelmertParameters& p, const Cartesian& steps, co
     }
 }
 
+void Explainer::ExactInverseRow(const Cartesian& from, const Cartesian& commandFrom,
+                                const Cartesian& firstOrder, const Cartesian& commandFirstOrder) {
+    const Cartesian exact = ExactInverseShift(HtrsToEgsa, from.X, from.Y, from.Z);
+    const Cartesian commandExact = ExactInverseShift(HtrsToEgsa, commandFrom.X, commandFrom.Y, commandFrom.Z);
+    const auto mm = [](double value) { return Fixed(value * 1000.0, 3) + " mm"; };
+    Row(S("for comparison, the exact inverse X = R⁻¹(X′ − t) [5.2]: X − X″",
+          "για σύγκριση, ο ακριβής αντίστροφος X = R⁻¹(X′ − t) [5.2]: X − X″"),
+        mm(exact.X - firstOrder.X), mm(commandExact.X - commandFirstOrder.X));
+    Row("Y − Y″", mm(exact.Y - firstOrder.Y), mm(commandExact.Y - commandFirstOrder.Y));
+    Row("Z − Z″", mm(exact.Z - firstOrder.Z), mm(commandExact.Z - commandFirstOrder.Z));
+}
+
 void Explainer::ForwardRows(const LatLon& steps, const LatLon& command) {
     const ForwardTerms s = ForwardTermsOf(steps.Lat, steps.Lon);
     const ForwardTerms c = ForwardTermsOf(command.Lat, command.Lon);

@@ -46,6 +46,28 @@ ShiftTerms ShiftTermsOf(const HelmertParameters& p, double X, double Y, double Z
     return t;
 }
 
+Cartesian ExactInverseShift(const HelmertParameters& p, double X, double Y, double Z) {
+    // R of X' = t + R X, row by row (the rotation terms unscaled, s on the diagonal).
+    const std::array<std::array<double, 3>, 3> R = {
+        {{p.s, p.rZ, -p.rY}, {-p.rZ, p.s, p.rX}, {p.rY, -p.rX, p.s}}};
+    const std::array<double, 3> v = {X - p.tX, Y - p.tY, Z - p.tZ};
+    const auto det = [](const std::array<std::array<double, 3>, 3>& m) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double d = det(R);
+    std::array<double, 3> x{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::array<std::array<double, 3>, 3> m = R;
+        for (std::size_t r = 0; r < 3; ++r) {
+            m[r][c] = v[r];
+        }
+        x[c] = det(m) / d;
+    }
+    return {x[0], x[1], x[2]};
+}
+
 ForwardTerms ForwardTermsOf(double lat, double lon) {
     constexpr double a = SemiMajorAxis;
     constexpr double e2 = EccentricitySquared;

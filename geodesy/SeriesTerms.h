@@ -30,6 +30,10 @@ struct ShiftTerms {
 };
 ShiftTerms ShiftTermsOf(const HelmertParameters& p, double X, double Y, double Z);
 
+// The exact inverse of the shift p, X = R^-1 (X' - t), by Cramer's rule on p's matrix: what the first-order
+// inverse (every sign reversed) approximates.
+Cartesian ExactInverseShift(const HelmertParameters& p, double X, double Y, double Z);
+
 // The forward series (Snyder 1987, eqs. 8-9, 8-10, 3-21): nu, T, C, A, M, and each term of E and N.
 struct ForwardTerms {
     double Nu = 0.0, T = 0.0, C = 0.0, A = 0.0, M = 0.0; // metres for nu and M, radians for A

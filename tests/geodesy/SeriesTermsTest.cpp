@@ -135,6 +135,13 @@ TEST(SeriesTerms, TermsAreTheFormulasAndAddUpToTheRoutines) {
     EXPECT_NEAR(c.X + s.Delta[0], s.Shifted.X, 1e-8);
     EXPECT_NEAR(c.Y + s.Delta[1], s.Shifted.Y, 1e-8);
     EXPECT_NEAR(c.Z + s.Delta[2], s.Shifted.Z, 1e-8);
+
+    // The exact inverse brings the shifted point back to the rounding of the doubles; the first-order one
+    // leaves the 0.38 mm of docs/formulas.md 5.2.
+    const Cartesian exact = ExactInverseShift(HtrsToEgsa, s.Shifted.X, s.Shifted.Y, s.Shifted.Z);
+    EXPECT_LT(std::hypot(std::hypot(exact.X - c.X, exact.Y - c.Y), exact.Z - c.Z), 1e-8);
+    const Cartesian first = Shift(EgsaToHtrs, s.Shifted.X, s.Shifted.Y, s.Shifted.Z);
+    EXPECT_NEAR(std::hypot(std::hypot(first.X - c.X, first.Y - c.Y), first.Z - c.Z), 0.38e-3, 0.005e-3);
 }
 
 } // namespace
