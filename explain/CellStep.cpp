@@ -23,15 +23,6 @@ std::string CellText(const WorkingSet& ws) {
     return text;
 }
 
-// ξ, η and w3 of the weights, and the four weights, as the rows print them; with a decimal comma they are
-// parted by the Greek semicolon, the raised dot.
-std::string Fractions(const BilinearWeights& w, const std::string& and_) {
-    return Fixed(w.H, 9) + and_ + Fixed(w.L, 9) + and_ + Fixed(w.M, 9);
-}
-std::string Weights(const BilinearWeights& w, const std::string& and_) {
-    return Fixed(w.W[0], 9) + and_ + Fixed(w.W[1], 9) + and_ + Fixed(w.W[2], 9) + and_ + Fixed(w.W[3], 9);
-}
-
 } // namespace
 
 // The formula of a cell index, and for a point on the last node row or column, where the formula gives that
@@ -55,6 +46,7 @@ std::string Explainer::IndexRule(const std::string& formula, std::optional<std::
 
 CommandOutcome Explainer::CellSteps(double e07, double n07, WorkingSet& ws) {
     const GridHeader& g = app_.Ws().Header;
+    StageRow(Stage::Grid);
     Step();
     // The grid's header and cell size as the command has them, and the position.
     ws = app_.Ws();
@@ -82,8 +74,8 @@ CommandOutcome Explainer::CellSteps(double e07, double n07, WorkingSet& ws) {
                       ") + 1",
                   NodeIndexOf(e07, g.OriginEast, g.Spacing), ws.CellCol, "j"),
         std::to_string(ws.CellCol), std::to_string(held.CellCol));
-    Row("u = (E − (j − 1) · S) − E0", Metres(ws.CellU), Metres(held.CellU));
-    Row("v = (N07 − (i − 1) · S) − N0", Metres(ws.CellV), Metres(held.CellV));
+    Row("u = (E − (j − 1) · " + spacing + ") − " + originE, Metres(ws.CellU), Metres(held.CellU));
+    Row("v = (N07 − (i − 1) · " + spacing + ") − " + originN, Metres(ws.CellV), Metres(held.CellV));
     expected_[static_cast<std::size_t>(FieldSlot(Text3(0)))] = FormatNumber(ws.CellRow, Pattern::CellIndex);
     expected_[static_cast<std::size_t>(FieldSlot(Text3(1)))] = FormatNumber(ws.CellCol, Pattern::CellIndex);
     if (!(Shows(Text2(2), ws.CellU, Pattern::Offset) && Shows(Text2(3), ws.CellV, Pattern::Offset))) {
@@ -140,7 +132,7 @@ void Explainer::NodeStep(const WorkingSet& ws, const std::array<NodeRecord, 4>& 
                 S(", record at byte ", ", εγγραφή στο byte ") + std::to_string(NodeOffset(ws.Header, r, c)) +
                 " [6.1]",
             "DnCode " + std::to_string(node.DnCode) + ", DeCode " + std::to_string(node.DeCode) +
-                Agree(values, command));
+                S(" (units of 0.1 mm)", " (μονάδες 0.1 mm)") + Agree(values, command));
         expected_[static_cast<std::size_t>(FieldSlot(Text1(field)))] =
             FormatNumber(de, Pattern::NodeCorrection, sep_);
         expected_[static_cast<std::size_t>(FieldSlot(Text1(4 + field)))] =
@@ -153,14 +145,20 @@ CommandOutcome Explainer::InterpolationStep(const WorkingSet& ws) {
     const BilinearWeights w = WeightsAt(ws);
     const WorkingSet& held = Held(Text4(0));
     const BilinearWeights heldW = WeightsAt(held);
-    const std::string and_ = sep_ == "," ? "· " : ", ";
     Step();
-    Row("ξ = u / 2000, η = v / 2000, w3 = ((v · u) / 2000) / 2000 [6.3]", Fractions(w, and_),
-        Fractions(heldW, and_));
-    Row(S("weights", "βάρη") + " w0 = (1 − ξ) − η + w3, w1 = ξ − w3, w2 = η − w3, w3", Weights(w, and_),
-        Weights(heldW, and_));
-    Row(S("Δe interpolated", "Δe από την παρεμβολή"), Metres(ws.CorrDe), Metres(held.CorrDe));
-    Row(S("Δn interpolated", "Δn από την παρεμβολή"), Metres(ws.CorrDn), Metres(held.CorrDn));
+    // One quantity a row, so that no row needs a list separator beside its multiplication dots.
+    Row("ξ = u / 2000 [6.3]", Fixed(w.H, 9), Fixed(heldW.H, 9));
+    Row("η = v / 2000", Fixed(w.L, 9), Fixed(heldW.L, 9));
+    Row("w3 = ((v · u) / 2000) / 2000", Fixed(w.M, 9), Fixed(heldW.M, 9));
+    static constexpr const char* WeightNames[3] = {"w0 = (1 − ξ) − η + w3", "w1 = ξ − w3", "w2 = η − w3"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        Row(S("weight ", "βάρος ") + WeightNames[k], Fixed(w.W[k], 9), Fixed(heldW.W[k], 9));
+    }
+    // Five decimals, so that a student's 0.09746 is not read against a 0.0975.
+    Row(S("Δe interpolated", "Δe από την παρεμβολή"), Fixed(ws.CorrDe, 5) + " m",
+        Fixed(held.CorrDe, 5) + " m");
+    Row(S("Δn interpolated", "Δn από την παρεμβολή"), Fixed(ws.CorrDn, 5) + " m",
+        Fixed(held.CorrDn, 5) + " m");
     if (!(Shows(Text4(0), ws.CorrDe, Pattern::Correction) &&
           Shows(Text4(1), ws.CorrDn, Pattern::Correction))) {
         return StopNonFinite();

@@ -35,6 +35,8 @@ CommandOutcome Explainer::Example(const Form& typedForm, const std::string& head
     why_.clear();
     nonFinite_.reset();
     stoppedBy_ = CommandOutcome::Done;
+    stage_ = Stage::None;
+    sides_.clear();
 
     // The typed texts read with the window's rule, "." or "," as the decimal point, as a Greek student types
     // them; a text that holds more than its number, or none, is noted.
@@ -70,6 +72,7 @@ CommandOutcome Explainer::Example(const Form& typedForm, const std::string& head
             break;
         }
     }
+    ScaleTable();
     CheckWindow(form, texts, outcome);
     if (Strict && outcome != CommandOutcome::Done) {
         throw Failure("the example did not complete: " + OutcomeName(outcome));
@@ -98,6 +101,9 @@ void Explainer::StopNote() {
         note.push_back(Markup(w));
     }
     note.push_back(Markup(WindowShowsMessages(lang_, messages)));
+    if (const std::string gloss = MessageGloss(lang_, window_.Messages()); !gloss.empty()) {
+        note.push_back(Markup(gloss));
+    }
     doc_.Note(std::move(note));
 }
 

@@ -10,6 +10,7 @@
 #include "explain/Explain.h"
 #include "explain/ExplainWindow.h"
 #include "explain/Prose.h"
+#include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
@@ -111,11 +112,12 @@ private:
     }
     // Three rows of one Cartesian position, against the command's CurX, CurY, CurZ or ShiftX, ShiftY, ShiftZ.
     void CartesianRows(const std::array<std::string, 3>& names, const Cartesian& c, const Cartesian& command);
-    bool InverseSteps(const LatLon& g, double h, const std::string& latitude,
+    // en: the E, N from the equator that the steps lift, and those that the command lifted.
+    bool InverseSteps(const std::array<double, 4>& en, const LatLon& g, double h, const std::string& latitude,
                       const std::array<std::string, 3>& names, const std::array<FieldId, 3>& fields,
                       Cartesian& c);
-    // X′, Y′, Z′ of the forward shift and their fields.
-    CommandOutcome ShiftStep(const Cartesian& shifted);
+    // X′, Y′, Z′ of the forward shift of from and their fields.
+    CommandOutcome ShiftStep(const Cartesian& from, const Cartesian& shifted);
     // The ΕΓΣΑ-87 position of the shift as TM87 E, N, H, corrected when the cell gave corrections.
     CommandOutcome ShiftedAsTm87(const Cartesian& shifted, CommandOutcome cell, const WorkingSet& ws,
                                  const char* latitudeEn, const char* latitudeEl);
@@ -130,6 +132,33 @@ private:
     CommandOutcome CellOutside(CommandOutcome outcome, const WorkingSet& ws);
     void NodeStep(const WorkingSet& ws, const std::array<NodeRecord, 4>& records);
     CommandOutcome InterpolationStep(const WorkingSet& ws);
+
+    // ---- Stages and the terms of the formulas (TermSteps.cpp) ----
+    enum class Stage : unsigned char { None, Htrs, Shift, Grid };
+    // A row that opens a stage with the line that says why it is there, when the stage changes.
+    void StageRow(Stage stage);
+    // p, θ and ν of Bowring's formula for the steps' X, Y, Z and the command's.
+    void BowringRows(const Cartesian& steps, const Cartesian& command);
+    // The Helmert shift as ds and the difference terms of ΔX, ΔY, ΔZ.
+    void ShiftRows(const HelmertParameters& p, const Cartesian& steps, const Cartesian& command);
+    // Beside the first-order inverse shift, how far the exact inverse X = R⁻¹(X′ − t) lies from it.
+    void ExactInverseRow(const Cartesian& from, const Cartesian& commandFrom, const Cartesian& firstOrder,
+                         const Cartesian& commandFirstOrder);
+    // ν, T, C, A, M and each term of E and N.
+    void ForwardRows(const LatLon& steps, const LatLon& command);
+    // μ, e1, φ1, ν1, ρ1, T1, C1, D and each term of φ and λ.
+    void InverseRows(double E, double N, double commandE, double commandN);
+    // The φ, λ, h of one side (TM07 or TM87), as the steps and as the command have them, for ScaleTable.
+    void Side(const char* name, const LatLon& g, double h, const WorkingSet& held);
+    // k, γ, R, the combined factor and 1 km on the ground on each side recorded by Side.
+    void ScaleTable();
+    struct SideValues {
+        std::string Name;
+        LatLon Steps;
+        double Height;
+        LatLon Command;
+        double CommandHeight;
+    };
 
     // ---- The example (Example.cpp) ----
     void RoundTrip(const std::array<std::string, 3>& typed);
@@ -157,6 +186,8 @@ private:
     // The typed values as the command read them; the tm87 form's typed TM87 E, N, H as the steps read them,
     // and its HTRS07 X, Y, Z, unrounded, as the steps and as the command computed them: the way there again
     // starts from these.
+    Stage stage_ = Stage::None;
+    std::vector<SideValues> sides_;
     std::array<double, 3> commandTyped_{};
     std::array<double, 3> finalTm87_{};
     Cartesian finalXyz_{};

@@ -94,14 +94,17 @@ void Explainer::PointHeader() {
                "είναι επίσημες τιμές** και δεν πρέπει να χρησιμοποιηθούν σε τοπογραφικές εργασίες.")});
     }
     doc_.Paragraph({
-        T("The steps are listed in the order in which the conversion command performs them, with the "
-          "intermediate values at higher precision than the window shows (metres to 0.1 mm, angles to 10⁻¹⁰ "
-          "degree and 10⁻¹² radian); the last table is the window itself, every field as the program fills "
-          "it in.",
-          "Τα βήματα δίνονται με τη σειρά με την οποία τα εκτελεί η εντολή μετατροπής, με τις ενδιάμεσες "
-          "τιμές σε μεγαλύτερη ακρίβεια από όση δείχνει το παράθυρο (μέτρα με 0,1 mm, γωνίες με 10⁻¹⁰ της "
-          "μοίρας και 10⁻¹² του ακτινίου)· ο τελευταίος πίνακας είναι το ίδιο το παράθυρο, κάθε πεδίο όπως "
-          "το συμπληρώνει το πρόγραμμα."),
+        // With the window's decimal separator, as every number of the steps.
+        Localised(
+            T("The steps are listed in the order in which the conversion command performs them, with the "
+              "intermediate values at higher precision than the window shows (metres to 0.1 mm, angles to "
+              "10⁻¹⁰ degree and 10⁻¹² radian); the last table is the window itself, every field as the "
+              "program fills it in.",
+              "Τα βήματα δίνονται με τη σειρά με την οποία τα εκτελεί η εντολή μετατροπής, με τις "
+              "ενδιάμεσες τιμές σε μεγαλύτερη ακρίβεια από όση δείχνει το παράθυρο (μέτρα με 0.1 mm, "
+              "γωνίες με 10⁻¹⁰ της μοίρας και 10⁻¹² του ακτινίου)· ο τελευταίος πίνακας είναι το ίδιο το "
+              "παράθυρο, κάθε πεδίο όπως το συμπληρώνει το πρόγραμμα."),
+            sep_),
         Markup(S("The formulas behind each step are in [formulas.md](",
                  "Οι τύποι κάθε βήματος βρίσκονται στο [formulas.md](") +
                formulasLink_ +

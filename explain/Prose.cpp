@@ -12,13 +12,13 @@ const std::array<FieldRow, TotalFieldCount> WorksheetFields{{
     {Text2(4), "HTRS07 Z", "HTRS07 Z"},
     {Text2(5), "TM07 E", "TM07 E"},
     {Text2(6), "TM07 N", "TM07 N"},
-    {Text2(7), "TM07 H (HTRS07 height)", "TM07 H (υψόμετρο HTRS07)"},
+    {Text2(7), "TM07 H (HTRS07 height)", "TM07 H (ελλειψοειδές ύψος HTRS07)"},
     {Text4(5), "ΕΓΣΑ-87 X", "ΕΓΣΑ-87 X"},
     {Text4(6), "ΕΓΣΑ-87 Y", "ΕΓΣΑ-87 Y"},
     {Text4(7), "ΕΓΣΑ-87 Z", "ΕΓΣΑ-87 Z"},
     {Text4(2), "TM87 E", "TM87 E"},
     {Text4(3), "TM87 N", "TM87 N"},
-    {Text4(4), "TM87 H (ΕΓΣΑ-87 height)", "TM87 H (υψόμετρο ΕΓΣΑ-87)"},
+    {Text4(4), "TM87 H (ΕΓΣΑ-87 height)", "TM87 H (ελλειψοειδές ύψος ΕΓΣΑ-87)"},
     {Text3(0), "cell row i", "γραμμή κελιού i"},
     {Text3(1), "cell column j", "στήλη κελιού j"},
     {Text2(2), "u in the cell", "u μέσα στο κελί"},
@@ -91,7 +91,7 @@ const std::array<FormProse, 5> Prose{{
      "From HTRS07 X, Y, Z",
      "Από HTRS07 X, Y, Z",
      "Typed into HTRS07 X, Y, Z; button \"HTRS07 (X,Y,Z) --> All others\".",
-     "Πληκτρολογήθηκαν τα HTRS07 X, Y, Z· κουμπί \"HTRS07 (X,Y,Z) --> All others\"."},
+     "Πληκτρολογήθηκαν τα HTRS07 X, Y, Z· κουμπί «HTRS07 (X,Y,Z) --> All others»."},
     {{"E", "N07", "H"},
      "E or N",
      "το E ή το N",
@@ -99,8 +99,9 @@ const std::array<FormProse, 5> Prose{{
      "Από TM07 E, N, H",
      "Typed into TM07 E, N, H; button \"HTRS07 (TM07) --> All others\". The cell is that of the typed\n"
      "position, so it comes first.",
-     "Πληκτρολογήθηκαν τα TM07 E, N, H· κουμπί \"HTRS07 (TM07) --> All others\". Το κελί είναι\n"
-     "εκείνο της θέσης που πληκτρολογήθηκε, γι' αυτό έρχεται πρώτο."},
+     "Πληκτρολογήθηκαν οι HTRS07 προβολικές συντεταγμένες TM07 E, N, H· κουμπί\n"
+     "«HTRS07 (TM07) --> All others». Το κελί είναι εκείνο της θέσης που πληκτρολογήθηκε, γι' αυτό\n"
+     "έρχεται πρώτο."},
     {{"E", "N", "H"},
      "E or N",
      "το E ή το N",
@@ -108,7 +109,7 @@ const std::array<FormProse, 5> Prose{{
      "Από TM87 E, N, H",
      "Typed into TM87 E, N, H; button \"ΕΓΣΑ-87 (TM87) --> All others\". This is the way back: the\n"
      "corrections are interpolated at the uncorrected TM07 position and subtracted from it.",
-     "Πληκτρολογήθηκαν τα TM87 E, N, H· κουμπί \"ΕΓΣΑ-87 (TM87) --> All others\". Αυτός είναι ο\n"
+     "Πληκτρολογήθηκαν τα TM87 E, N, H· κουμπί «ΕΓΣΑ-87 (TM87) --> All others». Αυτός είναι ο\n"
      "δρόμος της επιστροφής: οι διορθώσεις παρεμβάλλονται στη θέση TM07 πριν από τη διόρθωση και\n"
      "αφαιρούνται από αυτήν."},
     {{"φ", "λ", "h"},
@@ -120,10 +121,10 @@ const std::array<FormProse, 5> Prose{{
      "(`--from geo07`). The converter computes X, Y, Z, writes each as the window writes it, rounded to\n"
      "the millimetre, and runs the button \"HTRS07 (X,Y,Z) --> All others\" on those texts; from step 4\n"
      "on, the steps are those of a point typed into HTRS07 X, Y, Z.",
-     "Δόθηκαν HTRS07 γεωγραφικό πλάτος, γεωγραφικό μήκος και ελλειψοειδές ύψος, όπως τα δέχεται ο\n"
+     "Δόθηκαν HTRS07 γεωδαιτικό πλάτος, γεωδαιτικό μήκος και ελλειψοειδές ύψος, όπως τα δέχεται ο\n"
      "μετατροπέας αρχείων (`--from geo07`). Ο μετατροπέας υπολογίζει τα X, Y, Z, γράφει το καθένα όπως\n"
      "το γράφει το παράθυρο, στρογγυλεμένο στο χιλιοστό, και εκτελεί το κουμπί\n"
-     "\"HTRS07 (X,Y,Z) --> All others\" με αυτά τα κείμενα· από το βήμα 4 και μετά, τα βήματα είναι\n"
+     "«HTRS07 (X,Y,Z) --> All others» με αυτά τα κείμενα· από το βήμα 4 και μετά, τα βήματα είναι\n"
      "εκείνα ενός σημείου που πληκτρολογήθηκε στα HTRS07 X, Y, Z."},
     {{"φ", "λ", "h"},
      "E or N",
@@ -135,10 +136,10 @@ const std::array<FormProse, 5> Prose{{
      "rounded to the millimetre, keeps h as given, and runs the button\n"
      "\"ΕΓΣΑ-87 (TM87) --> All others\" on those texts; from step 4 on, the steps are those of a point\n"
      "typed into TM87 E, N, H.",
-     "Δόθηκαν ΕΓΣΑ-87 γεωγραφικό πλάτος, γεωγραφικό μήκος και ελλειψοειδές ύψος, όπως τα δέχεται ο\n"
+     "Δόθηκαν ΕΓΣΑ-87 γεωδαιτικό πλάτος, γεωδαιτικό μήκος και ελλειψοειδές ύψος, όπως τα δέχεται ο\n"
      "μετατροπέας αρχείων (`--from geo87`). Ο μετατροπέας προβάλλει τα φ, λ σε TM87 E, N, γράφει το\n"
      "καθένα όπως το γράφει το παράθυρο, στρογγυλεμένο στο χιλιοστό, κρατά το h όπως δόθηκε, και\n"
-     "εκτελεί το κουμπί \"ΕΓΣΑ-87 (TM87) --> All others\" με αυτά τα κείμενα· από το βήμα 4 και μετά,\n"
+     "εκτελεί το κουμπί «ΕΓΣΑ-87 (TM87) --> All others» με αυτά τα κείμενα· από το βήμα 4 και μετά,\n"
      "τα βήματα είναι εκείνα ενός σημείου που πληκτρολογήθηκε στα TM87 E, N, H."},
 }};
 
@@ -151,7 +152,7 @@ const FormProse& ProseOf(InputForm form) {
 std::string GridLine(const GridHeader& g, Lang lang) {
     return FormatNumber(g.RowCount, Pattern::RowsOrSpacing) + Tr(lang, " rows × ", " γραμμές × ") +
            FormatNumber(g.ColCount, Pattern::RowsOrSpacing) +
-           Tr(lang, " columns, spacing ", " στήλες, ισοδιάσταση ") +
+           Tr(lang, " columns, spacing ", " στήλες, βήμα του κανάβου ") +
            FormatNumber(g.Spacing, Pattern::RowsOrSpacing) +
            Tr(lang, " m, node (1, 1) at TM07 E = ", " m, κόμβος (1, 1) στο TM07 E = ") +
            FormatNumber(g.OriginEast, Pattern::Origin) +
@@ -223,26 +224,57 @@ std::string WindowShowsMessages(Lang lang, const std::string& messages) {
                                   "; the table below is what it shows after the click.";
 }
 
+std::string MessageGloss(Lang lang, const std::vector<std::string>& messages) {
+    bool own = false;
+    for (const std::string& m : messages) {
+        own = own || m.find("συντεταμένες") != std::string::npos;
+    }
+    if (!own) {
+        return {};
+    }
+    return Tr(lang,
+              "(The message is the window's own wording, kept as it is: “συντεταμένες” stands for "
+              "“συντεταγμένες”, coordinates; “Mirok” for HTRS07; “EGSA-87 Χ, Υ, H” for TM87 E, N, H.)",
+              "(Το μήνυμα είναι η διατύπωση του ίδιου του παραθύρου και μένει όπως είναι: το «συντεταμένες» "
+              "σημαίνει «συντεταγμένες», το «Mirok» το HTRS07 και το «EGSA-87 Χ, Υ, H» τα TM87 E, N, H.)");
+}
+
 std::vector<Inline> RoundTripParagraph(Lang lang, const std::string& formulasLink) {
     if (lang == Lang::El) {
         return {
             Markup(
                 "Ξανά προς τα TM87. Αν πληκτρολογηθούν τα HTRS07 X, Y, Z που μόλις βρέθηκαν στα πεδία τους"),
-            Markup("και πατηθεί το \"HTRS07 (X,Y,Z) --> All others\", επιστρέφουν τα TM87 E, N, H· η ίδια"),
-            Markup("μετατροπή από τα X, Y, Z χωρίς στρογγύλευση δείχνει τι αφήνει το ίδιο το μοντέλο, το "
-                   "υπόλοιπο του"),
-            Markup("αντίστροφου μετασχηματισμού πρώτης τάξης και της διόρθωσης που λαμβάνεται στο κελί της "
-                   "θέσης πριν"),
-            Markup("από τη διόρθωση ([formulas.md](" + formulasLink + "), ενότητα 7):"),
+            Markup("και πατηθεί το «HTRS07 (X,Y,Z) --> All others», επιστρέφουν τα TM87 E, N, H· η ίδια"),
+            Markup("μετατροπή από τα X, Y, Z χωρίς στρογγύλευση δείχνει τι αφήνει το ίδιο το μοντέλο. Αν οι"),
+            Markup(
+                "αιτίες αφαιρεθούν μία μία, για σημείο κοντά στον κεντρικό μεσημβρινό: το μέρος του E είναι"),
+            Markup("ολόκληρο ο αντίστροφος Helmert πρώτης τάξης (ο ακριβής αντίστροφος X = R⁻¹(X′ − t) δεν "
+                   "αφήνει"),
+            Markup("τίποτα από αυτό)· από το μέρος του N, περίπου 0,09 mm είναι πάλι ο Helmert και περίπου "
+                   "0,21 mm"),
+            Markup("η σειρά του πλάτους του ποδός, της οποίας τον όρο (1097e1⁴/512) · sin 8μ που λείπει ο "
+                   "δρόμος"),
+            Markup("της επιστροφής τον συναντά δύο φορές· οι διορθώσεις από το κελί της θέσης πριν από τη "
+                   "διόρθωση"),
+            Markup("αλλάζουν το αποτέλεσμα κατά 0,001 mm περίπου. Μακριά από τον μεσημβρινό κυριαρχούν οι"),
+            Markup("αντίστροφες σειρές TM ([formulas.md](" + formulasLink + "), ενότητα 7):"),
         };
     }
     return {
         Markup("The way there again. Typing the HTRS07 X, Y, Z just found into their fields and pressing"),
         Markup("\"HTRS07 (X,Y,Z) --> All others\" gives back TM87 E, N, H; the same conversion from the "
                "unrounded"),
-        Markup("X, Y, Z shows what the model itself leaves over, the residue of the first-order inverse "
-               "shift and"),
-        Markup("of the correction taken in the uncorrected cell ([formulas.md](" + formulasLink +
+        Markup("X, Y, Z shows what the model itself leaves over. Taking the causes out one at a time, for a "
+               "point"),
+        Markup(
+            "near the central meridian: the easting part is all the first-order inverse Helmert (the exact"),
+        Markup("inverse X = R⁻¹(X′ − t) leaves none of it); of the northing part, about 0.09 mm is that "
+               "Helmert"),
+        Markup(
+            "too and about 0.21 mm the footpoint series, whose missing (1097e1⁴/512) · sin 8μ term the way"),
+        Markup("back runs twice; the corrections taken in the uncorrected cell change it by about 0.001 mm. "
+               "Far"),
+        Markup("from the meridian the inverse TM series dominates ([formulas.md](" + formulasLink +
                "), section 7):"),
     };
 }

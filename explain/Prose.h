@@ -64,6 +64,10 @@ std::string WhyReadFailed(Lang lang, const std::string& cell);
 // The note's last line: the messages the window showed (each already quoted).
 std::string WindowShowsMessages(Lang lang, const std::string& messages);
 
+// A short gloss of the window's own wording when one of its messages uses it ("συντεταμένες", "Mirok"),
+// which the worked steps quote word for word; empty otherwise.
+std::string MessageGloss(Lang lang, const std::vector<std::string>& messages);
+
 // The paragraph before the table of the way there again, after the tm87 form.
 std::vector<Inline> RoundTripParagraph(Lang lang, const std::string& formulasLink);
 

@@ -37,8 +37,24 @@ std::string Angle(double radians) {
     return Angle(radians * 180.0 / Pi, radians);
 }
 
+std::string Dms(double degrees) {
+    if (!std::isfinite(degrees)) {
+        return Fixed(degrees, 0);
+    }
+    // Seconds to 5 decimals (0.3 mm on the ground), carried into the minutes and degrees when they round up.
+    const auto units = static_cast<long long>(std::llround(std::fabs(degrees) * 3600.0 * 100000.0));
+    const long long secondUnits = units % (60LL * 100000);
+    const long long minutes = (units / (60LL * 100000)) % 60;
+    const long long whole = units / (3600LL * 100000);
+    std::array<char, 64> buf{};
+    std::snprintf(buf.data(), buf.size(), "%s%lld°%02lld′%02lld.%05lld″",
+                  degrees < 0 && units != 0 ? "-" : "", whole, minutes, secondUnits / 100000,
+                  secondUnits % 100000);
+    return buf.data();
+}
+
 std::string Angle(double degrees, double radians) {
-    return Fixed(degrees, 10) + "° = " + Fixed(radians, 12) + " rad";
+    return Fixed(degrees, 10) + "° = " + Dms(degrees) + " = " + Fixed(radians, 12) + " rad";
 }
 
 } // namespace hte::explain

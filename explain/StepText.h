@@ -11,8 +11,10 @@ namespace hte::explain {
 std::string Fixed(double value, int decimals);
 // Metres to 0.1 mm, with the unit.
 std::string Metres(double value);
-// An angle in radians as degrees and radians.
+// An angle in radians as degrees, as degrees, minutes and seconds, and radians.
 std::string Angle(double radians);
+// Degrees as degrees, minutes and seconds, the seconds to 5 decimals: -0°09′47.46520″.
+std::string Dms(double degrees);
 // An angle given in degrees and in radians, as the converter turned the one into the other.
 std::string Angle(double degrees, double radians);
 

@@ -115,8 +115,11 @@ CommandOutcome Explainer::InputStep(const Form& form, const std::array<std::stri
     return CommandOutcome::Done;
 }
 
-CommandOutcome Explainer::ShiftStep(const Cartesian& shifted) {
+CommandOutcome Explainer::ShiftStep(const Cartesian& from, const Cartesian& shifted) {
+    StageRow(Stage::Shift);
     Step();
+    // The command's X, Y, Z as it showed X′: the position it shifted.
+    ShiftRows(HtrsToEgsa, from, CurOf(Held(Text4(5))));
     CartesianRows(
         {S("X′ (ΕΓΣΑ-87), Helmert forward [5.2]", "X′ (ΕΓΣΑ-87), ευθύς μετασχηματισμός Helmert [5.2]"), "Y′",
          "Z′"},
@@ -131,13 +134,18 @@ CommandOutcome Explainer::ShiftedAsTm87(const Cartesian& shifted, CommandOutcome
     // The command's EGSA-87 position and projection, corrected or not, as it showed TM87 H.
     const WorkingSet& held = Held(Text4(4));
     const Projected heldP = ProjectedOf(held);
+    StageRow(Stage::Shift);
     Step();
+    BowringRows(shifted, ShiftOf(Held(Text4(5))));
     Row(S(latitudeEn, latitudeEl), Angle(g87.Lat), Angle(held.Lat));
     Row("λ′", Angle(g87.Lon), Angle(held.Lon));
     Row("h′", Metres(g87.Height), Metres(held.Height));
     Step();
+    ForwardRows({g87.Lat, g87.Lon}, {held.Lat, held.Lon});
     Row(S("E′, TM series [4.4]", "E′, σειρές TM [4.4]"), Metres(p87.E), Metres(heldP.E));
     Row(S("N′ from the equator", "N′ από τον ισημερινό"), Metres(p87.N), Metres(heldP.N));
+    Side("TM87", {g87.Lat, g87.Lon}, g87.Height, held);
+    StageRow(Stage::Grid);
     Step();
     if (cell == CommandOutcome::Done) {
         const double e87 = p87.E + ws.CorrDe;
@@ -162,11 +170,12 @@ CommandOutcome Explainer::ShiftedAsTm87(const Cartesian& shifted, CommandOutcome
 
 // φ, λ of an inverse projection with the typed height, and the Cartesian position of the three, checked
 // against the command as it showed the first of fields; false when a field's value is not finite.
-bool Explainer::InverseSteps(const LatLon& g, double h, const std::string& latitude,
-                             const std::array<std::string, 3>& names, const std::array<FieldId, 3>& fields,
-                             Cartesian& c) {
+bool Explainer::InverseSteps(const std::array<double, 4>& en, const LatLon& g, double h,
+                             const std::string& latitude, const std::array<std::string, 3>& names,
+                             const std::array<FieldId, 3>& fields, Cartesian& c) {
     const WorkingSet& held = Held(fields[0]);
     Step();
+    InverseRows(en[0], en[1], en[2], en[3]);
     Row(latitude, Angle(g.Lat), Angle(held.Lat));
     Row("λ", Angle(g.Lon), Angle(held.Lon));
     Row(S("h = H as typed", "h = H όπως πληκτρολογήθηκε"), Metres(h), Metres(held.Height));
@@ -178,7 +187,7 @@ bool Explainer::InverseSteps(const LatLon& g, double h, const std::string& latit
 
 CommandOutcome Explainer::FromHtrs07Xyz(const std::array<double, 3>& typed) {
     const auto [X, Y, Z] = typed;
-    if (const CommandOutcome shifted = ShiftStep(Shift(HtrsToEgsa, X, Y, Z));
+    if (const CommandOutcome shifted = ShiftStep({X, Y, Z}, Shift(HtrsToEgsa, X, Y, Z));
         shifted != CommandOutcome::Done) {
         return shifted;
     }
@@ -187,14 +196,18 @@ CommandOutcome Explainer::FromHtrs07Xyz(const std::array<double, 3>& typed) {
     const double n07 = ToTm07Northing(p07.N);
     // The command's HTRS07 position and TM07 E, N as it showed TM07 E.
     const WorkingSet& held = Held(Text2(5));
+    StageRow(Stage::Htrs);
     Step();
+    BowringRows({X, Y, Z}, CurOf(Held(Text4(5))));
     Row("φ (HTRS07), Bowring [3.1]", Angle(g07.Lat), Angle(held.Lat));
     Row("λ", Angle(g07.Lon), Angle(held.Lon));
     Row("h", Metres(g07.Height), Metres(held.Height));
     Step();
+    ForwardRows({g07.Lat, g07.Lon}, {held.Lat, held.Lon});
     Row(S("E, TM series [4.4]", "E, σειρές TM [4.4]"), Metres(p07.E), Metres(held.CurX));
     Row(S("N from the equator", "N από τον ισημερινό"), Metres(p07.N), Metres(ProjectedOf(held).N));
     Row("N07 = N − 2 000 000 (TM07)", Metres(n07), Metres(held.CurY));
+    Side("TM07", {g07.Lat, g07.Lon}, g07.Height, held);
     if (!(Shows(Text2(5), p07.E) && Shows(Text2(6), n07) && Shows(Text2(7), g07.Height))) {
         return StopNonFinite();
     }
@@ -215,18 +228,20 @@ CommandOutcome Explainer::FromTm07(const std::array<double, 3>& typed) {
         return cell;
     }
     const double N = FromTm07Northing(N07);
+    StageRow(Stage::Htrs);
     Step();
     Row(S("N = N07 + 2 000 000, from the equator", "N = N07 + 2 000 000, από τον ισημερινό"), Metres(N),
         Metres(FromTm07Northing(Held(Text3(0)).CurY)));
     const LatLon g07 = FromTm(E, N);
     Cartesian c07;
-    if (!InverseSteps(g07, H,
+    if (!InverseSteps({E, N, commandTyped_[0], FromTm07Northing(commandTyped_[1])}, g07, H,
                       S("φ (HTRS07), inverse TM series [4.5]", "φ (HTRS07), αντίστροφες σειρές TM [4.5]"),
                       {"HTRS07 X [3.2]", "HTRS07 Y", "HTRS07 Z"}, FormOf(InputForm::Xyz07).Inputs, c07)) {
         return StopNonFinite();
     }
+    Side("TM07", g07, H, Held(Text2(0)));
     const Cartesian shifted = Shift(HtrsToEgsa, c07.X, c07.Y, c07.Z);
-    if (const CommandOutcome step = ShiftStep(shifted); step != CommandOutcome::Done) {
+    if (const CommandOutcome step = ShiftStep(c07, shifted); step != CommandOutcome::Done) {
         return step;
     }
     return ShiftedAsTm87(shifted, cell, ws, "φ′ (ΕΓΣΑ-87), Bowring [3.1]", "φ′ (ΕΓΣΑ-87), Bowring [3.1]");
@@ -236,28 +251,35 @@ CommandOutcome Explainer::FromTm87(const std::array<double, 3>& typed) {
     const auto [E, N, H] = typed;
     const LatLon g87 = FromTm(E, N);
     Cartesian c87;
-    if (!InverseSteps(g87, H,
+    StageRow(Stage::Shift);
+    if (!InverseSteps({E, N, commandTyped_[0], commandTyped_[1]}, g87, H,
                       S("φ (ΕΓΣΑ-87), inverse TM series, no false northing [4.5]",
                         "φ (ΕΓΣΑ-87), αντίστροφες σειρές TM, χωρίς ψευδή τεταγμένη [4.5]"),
                       {"ΕΓΣΑ-87 X [3.2]", "ΕΓΣΑ-87 Y", "ΕΓΣΑ-87 Z"}, {Text4(5), Text4(6), Text4(7)}, c87)) {
         return StopNonFinite();
     }
+    Side("TM87", g87, H, Held(Text4(5)));
     const Cartesian back = Shift(EgsaToHtrs, c87.X, c87.Y, c87.Z);
     // The command's uncorrected HTRS07 position and TM07 E, N as it first showed TM07 E.
     const WorkingSet& held = Held(Text2(5));
     Step();
+    ShiftRows(EgsaToHtrs, c87, CurOf(Held(Text4(5))));
     CartesianRows({S("X″ (HTRS07), first-order inverse Helmert [5.2]",
                      "X″ (HTRS07), αντίστροφος Helmert πρώτης τάξης [5.2]"),
                    "Y″", "Z″"},
                   back, ShiftOf(held));
+    ExactInverseRow(c87, CurOf(Held(Text4(5))), back, ShiftOf(held));
     const Geodetic g07u = ToGeodetic(back.X, back.Y, back.Z);
+    StageRow(Stage::Htrs);
     Step();
+    BowringRows(back, ShiftOf(held));
     Row("φ″ (HTRS07), Bowring [3.1]", Angle(g07u.Lat), Angle(held.Lat));
     Row("λ″", Angle(g07u.Lon), Angle(held.Lon));
     Row("h″", Metres(g07u.Height), Metres(held.Height));
     const Projected p07u = ToTm(g07u.Lat, g07u.Lon);
     const double n07u = ToTm07Northing(p07u.N);
     Step();
+    ForwardRows({g07u.Lat, g07u.Lon}, {held.Lat, held.Lon});
     Row(S("E″, TM series [4.4]", "E″, σειρές TM [4.4]"), Metres(p07u.E), Metres(held.CurX));
     Row(S("N″ from the equator", "N″ από τον ισημερινό"), Metres(p07u.N), Metres(ProjectedOf(held).N));
     Row(S("N″ − 2 000 000 (uncorrected TM07)", "N″ − 2 000 000 (TM07 πριν από τη διόρθωση)"), Metres(n07u),
@@ -310,6 +332,7 @@ CommandOutcome Explainer::Tm87Corrected(CommandOutcome cell, const WorkingSet& w
         return StopNonFinite();
     }
     const double nEq = FromTm07Northing(n07);
+    StageRow(Stage::Htrs);
     Step();
     Row(S("N = TM07 N + 2 000 000, from the equator", "N = TM07 N + 2 000 000, από τον ισημερινό"),
         Metres(nEq), Metres(FromTm07Northing(held.CurY)));
@@ -317,6 +340,7 @@ CommandOutcome Explainer::Tm87Corrected(CommandOutcome cell, const WorkingSet& w
     // The command's corrected HTRS07 position as it showed HTRS07 X.
     const WorkingSet& final07 = Held(Text2(0));
     Step();
+    InverseRows(e07, nEq, held.CurX, FromTm07Northing(held.CurY));
     Row(S("φ (HTRS07) of the corrected TM07 position, inverse TM series [4.5]",
           "φ (HTRS07) της διορθωμένης θέσης TM07, αντίστροφες σειρές TM [4.5]"),
         Angle(g07.Lat), Angle(final07.Lat));
@@ -328,6 +352,7 @@ CommandOutcome Explainer::Tm87Corrected(CommandOutcome cell, const WorkingSet& w
     if (!ShowsAll({Text2(0), Text2(1), Text2(4)}, c07)) {
         return StopNonFinite();
     }
+    Side("TM07", g07, h07, final07);
     finalXyz_ = c07;
     commandXyz_ = CurOf(final07);
     return CommandOutcome::Done;

@@ -1,5 +1,6 @@
 #include "survey/OutputDialect.h"
 
+#include "survey/FieldSplitter.h"
 #include "survey/Quoting.h"
 
 namespace hte::tools::survey {
@@ -22,6 +23,7 @@ void SetSpreadsheet(OutputDialect& dialect) {
     dialect.DecimalComma = true;
     dialect.Bom = true;
     dialect.Crlf = true;
+    dialect.GuardFormulas = true;
 }
 
 std::string DialectProblem(const OutputDialect& dialect) {
@@ -66,7 +68,26 @@ ParseSelect(std::string_view text, const std::vector<std::string>& names, std::s
     }
 }
 
+bool StartsFormula(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    switch (text.front()) {
+    case '=':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    case '+':
+    case '-':
+        return !ReadFieldNumber(text, false) && !ReadFieldNumber(text, true);
+    default:
+        return false;
+    }
+}
+
 void AppendTextField(std::string& out, std::string_view text, const OutputDialect& dialect) {
+    const bool guard = dialect.GuardFormulas && StartsFormula(text);
     bool quote = false;
     for (const char c : text) {
         if (c == dialect.Delimiter || c == '"' || c == '\r' || c == '\n') {
@@ -75,10 +96,11 @@ void AppendTextField(std::string& out, std::string_view text, const OutputDialec
         }
     }
     if (!quote) {
+        out.append(guard ? "'" : "");
         out.append(text);
         return;
     }
-    out += '"';
+    out += guard ? "\"'" : "\"";
     for (const char c : text) {
         if (c == '"') {
             out += '"';

@@ -14,6 +14,9 @@ struct OutputDialect {
     bool DecimalComma = false; // numbers written with ',' as the decimal mark
     bool Bom = false;          // a UTF-8 byte-order mark in front of the header (--bom)
     bool Crlf = false;         // CRLF line ends (--spreadsheet)
+    // Text cells that a spreadsheet would run as a formula get a leading apostrophe (FormulaSafe): a file
+    // written for a spreadsheet (--spreadsheet, the grading reports).
+    bool GuardFormulas = false;
     // The line end the rows take.
     std::string_view LineEnd() const { return Crlf ? "\r\n" : "\n"; }
 };
@@ -34,8 +37,14 @@ std::string DialectProblem(const OutputDialect& dialect);
 std::optional<std::vector<std::size_t>>
 ParseSelect(std::string_view text, const std::vector<std::string>& names, std::string& error);
 
+// Whether a spreadsheet would take a text cell for a formula: it begins with '=', '+', '-', '@', a tab or a
+// CR, and it is not a number ("-12.5", "-0,076", "+3e2" are numbers, and stay as they are).
+bool StartsFormula(std::string_view text);
+
 // Appends a text field: quoted, with quotes doubled, when it holds the delimiter, a quote, CR or LF. With ','
-// this is the quoting of the default output.
+// this is the quoting of the default output. With GuardFormulas a text that StartsFormula is written with a
+// leading apostrophe, which spreadsheets take as "this cell is text" (the OWASP advice on CSV injection):
+// =cmd|' /C calc'!A0 is written '=cmd|' /C calc'!A0.
 void AppendTextField(std::string& out, std::string_view text, const OutputDialect& dialect);
 
 // Appends a number as the window wrote it ("476543.210"), its '.' written as ',' with a decimal comma. The

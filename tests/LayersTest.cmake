@@ -1,6 +1,6 @@
 # The dependency rule of the tree, checked on the #include lines of every source file:
 #
-#   geodesy <- grid <- core <- {window, explain, survey <- batch, render <- projexport} <- cli <- apps
+#   geodesy <- grid <- core <- {window, explain, survey <- batch, render <- projexport} <- teaching <- cli <- apps
 #
 # A folder includes only itself and the folders listed for it below; the shared record and the portable
 # number helpers (core/WorkingSet.h, core/Portable.h, core/ShortestText.h: leaf headers) are the only files
@@ -14,7 +14,7 @@
 #                                                               and passes only when exactly those are found
 cmake_minimum_required(VERSION 3.20)
 
-set(libraries geodesy grid core window explain survey batch render projexport cli)
+set(libraries geodesy grid core window explain survey batch render projexport teaching cli)
 set(allowed_geodesy "")
 set(allowed_grid geodesy)
 set(allowed_core geodesy grid)
@@ -24,6 +24,7 @@ set(allowed_survey core grid geodesy)
 set(allowed_batch survey core grid geodesy)
 set(allowed_render survey core grid geodesy)
 set(allowed_projexport render survey core grid geodesy)
+set(allowed_teaching explain batch survey core grid geodesy)
 set(allowed_cli batch survey core grid geodesy)
 set(allowed_apps ${libraries})
 set(allowed_ui window core grid geodesy)
@@ -33,7 +34,7 @@ set(allowed_fuzz ${libraries})
 # Single files of a higher folder that a lower one may include.
 set(allowed_files_geodesy core/WorkingSet.h)
 set(allowed_files_grid core/WorkingSet.h core/Portable.h core/ShortestText.h)
-set(checked_folders geodesy grid core window explain survey batch render projexport cli apps ui web bench fuzz)
+set(checked_folders geodesy grid core window explain survey batch render projexport teaching cli apps ui web bench fuzz)
 set(qt_folders ui tests/ui bench)
 
 # Appends to violations_out one line per include of root's sources that breaks the rule.

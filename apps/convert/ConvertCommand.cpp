@@ -72,7 +72,9 @@ and the same number formats as the window: every value is the text the window sh
   --bom              begin the output with a UTF-8 byte-order mark, which a spreadsheet needs to read
                      Greek ids from a CSV file opened with a double click
   --spreadsheet      short for --delimiter ';' --decimal-comma --bom, with CRLF line ends: the file a
-                     spreadsheet set to Greek opens as numbers and Greek text
+                     spreadsheet set to Greek opens as numbers and Greek text; a text field that begins
+                     with = + - @, a tab or a CR, and is not a number, is written with a leading
+                     apostrophe, so that the spreadsheet never runs it as a formula
   --format NAME      write the points as a point layer instead of CSV, to the file of -o: gpkg
                      (GeoPackage), shp (Shapefile), geojson, dxf, kml, gpx or fgb (FlatGeobuf); needs
                      --to. Every column is an attribute (dxf: the id as a text label), the geometry is
@@ -90,7 +92,8 @@ Options take their value as --grid FILE or --grid=FILE; "--" ends the options.
 
 Input: one point per line. Without --columns: three values, optionally preceded by a point id, or two
 values after an id (or alone) for a 2D point, which is converted with H = 0 (E, N forms and
-latitude, longitude only; the summary counts them). The id is the first field alone: a line of four
+latitude, longitude only; the summary counts them). The horizontal result depends on the height:
+about 2.3 cm in E and 4.5 cm in N per 1000 m, so a 2D point at 1000 m is about 5 cm off. The id is the first field alone: a line of four
 fields is an id and three values, and a field in a value's place that is not a number is reported as
 such; a line of another shape is bad input (name its columns with --columns). Fields are separated by:
   ;       a ',' inside a field is then a decimal comma (476543,210), as spreadsheets set to Greek

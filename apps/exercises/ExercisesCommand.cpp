@@ -1,18 +1,19 @@
 #include "apps/exercises/ExercisesCommand.h"
 
-#include "apps/exercises/Exercises.h"
-#include "apps/exercises/Grading.h"
-#include "apps/exercises/SheetPages.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
 #include "grid/DemoGrid.h"
 #include "grid/ToolGrid.h"
+#include "teaching/Exercises.h"
+#include "teaching/Grading.h"
+#include "teaching/SheetPages.h"
 
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,15 +26,18 @@ namespace hte::tools {
 const char* const ExercisesHelp =
     R"(htrs-egsa-exercises - exercise sheets with a point for every student, their key, and grading
 
-Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--lang el|en] --out DIR
+Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--within DEG] [--lang el|en]
+                                 --out DIR
   or:  htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--lang el|en] [ANSWERS|-]
 
 make draws a point for every student inside the correction grid and writes three files into DIR (made
 when missing):
   sheet.html  one A4 page per student: the student's number, the given point (three values, typed as the
-              window takes them, 3 decimals) and a blank table of what to compute: the other forms, the
-              cell's row and column, u and v, the corrections at the cell's four nodes and the
-              interpolated de and dn, each with its unit and the number of decimals expected
+              window takes them, 3 decimals), the four node records of the student's cell (codes and
+              metres) and a blank table of what to compute: the other forms, the cell's row and column, u
+              and v, the corrections at the cell's four nodes, the interpolated de and dn (4 decimals) and
+              latitude and longitude on both sides, each with its unit, the number of decimals expected
+              and its weight; notes say which formulas the key follows and how answers are marked
   key.html    the students' points, then for each student, from a new page, the answers and the
               worked steps of the conversion
   key.csv     the answers: student,field,value, one row per student and field; the row "from" names the
@@ -45,6 +49,9 @@ when missing):
                 give the same files, byte for byte, on every machine; another seed other points
   --from FORM   the form of the given point: tm07 (the default), tm87, xyz07, or mixed (the three in
                 turn: xyz07 for student 1, tm07 for 2, tm87 for 3, xyz07 for 4, ...)
+  --within DEG  draw points within DEG degrees of the central meridian 24° E, more than 0 and at most 6
+                (default 3, where the series that the key follows are within 1 mm of exact Transverse
+                Mercator; farther out they differ by millimetres)
   --lang LANG   the language of the pages: el (Greek, the default) or en (English)
   --out DIR     the folder of the three files
 
@@ -57,15 +64,15 @@ corrections, which the converter does not print, are the window's fields Text1(0
 pages print from a browser as A4, one student a page (the key: one student from a new page).
 
 The fields are named as the converter's CSV columns: X07 Y07 Z07 E07 N07 H07 E87 N87 H87 X87 Y87 Z87
-i j u v dE dN, and the node corrections dE_SW dE_SE dE_NW dE_NE dN_SW dN_SE dN_NW dN_NE (SW is node
-(i, j), SE (i, j+1), NW (i+1, j), NE (i+1, j+1)).
+i j u v dE dN lat07 lon07 lat87 lon87, and the node corrections dE_SW dE_SE dE_NW dE_NE dN_SW dN_SE
+dN_NW dN_NE (SW is node (i, j), SE (i, j+1), NW (i+1, j), NE (i+1, j+1)).
 
 grade reads the students' answers (standard input when ANSWERS is missing or '-') and writes a report
 with one row per student and field,
   student,field,key,answer,result
 to standard output (or -o FILE), and with --html FILE a page with one row per student: right answers out
-of how many, last-digit and sign mistakes, other mistakes, missing answers and which fields were not
-right. The answer file is read as the converter reads its input: fields separated by ';' (a ',' in a
+of how many, last-digit and sign mistakes, other mistakes, missing answers, the weighted marks and
+which fields were not right. The answer file is read as the converter reads its input: fields separated by ';' (a ',' in a
 field is then a decimal comma, as spreadsheets set to Greek write), ',', tabs or blanks; quoted fields;
 blank lines and lines starting with '#' skipped; a UTF-8 byte-order mark. Either
   student,field,value          one row per student and field (the header is optional), or
@@ -75,14 +82,16 @@ HTML page shows beside the number; other columns that name no field are reported
 is
   right         the answer rounded to the decimals of the key is the key's value (more decimals are
                 allowed, fewer are read as zeros)
-  last-digit    it differs from the key only in the last digit shown, or by one unit of it
+  last-digit    it differs from the key by exactly one unit of the last digit shown (two or more
+                units are wrong)
   sign          it is the key's value with the other sign
   wrong         another value
   not-a-number  the answer is not a number
   missing       there is no answer (an empty one included)
 The three values of the given point are not graded. Rows for a student or a field the key does not
 have, and a second answer to the same field, are reported on standard error and not graded. Standard
-error also gets a summary line, unless -q.
+error also gets a summary line, unless -q, with the weighted marks: a right answer earns its field's
+weight (shown on the sheet), a last-digit slip half of it, anything else nothing.
 
   --key FILE         the key.csv that make wrote
   -o, --output FILE  where the CSV report goes; standard output when missing or '-'
@@ -117,7 +126,17 @@ int Fail(std::ostream& err, const std::string& problem, int status = 2) {
     return tools::Fail(err, Program, problem, status);
 }
 
-enum LongOnly : int { GridKey = 256, CountKey, SeedKey, FromKey, LangKey, OutKey, KeyKey, HtmlKey };
+enum LongOnly : int {
+    GridKey = 256,
+    CountKey,
+    SeedKey,
+    WithinKey,
+    FromKey,
+    LangKey,
+    OutKey,
+    KeyKey,
+    HtmlKey
+};
 
 struct CommandLine {
     std::string Command;
@@ -174,6 +193,16 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
             return "--seed needs a whole number from 0 to 18446744073709551615";
         }
         return {};
+    case WithinKey: {
+        char* end = nullptr;
+        const double degrees = std::strtod(value.c_str(), &end);
+        if (value.empty() || end != value.c_str() + value.size() || !(degrees > 0.0) ||
+            degrees > exercises::MaxWithinDegrees) {
+            return "--within needs a number of degrees more than 0 and at most 6";
+        }
+        line.Sheet.WithinDegrees = degrees;
+        return {};
+    }
     case FromKey:
         if (value == "mixed") {
             line.Sheet.From.reset();
@@ -201,10 +230,11 @@ struct OwnOption {
     const char* Name;
     const char* Command;
 };
-constexpr std::array<OwnOption, 8> OwnOptions{{{GridKey, "--grid", "make"},
+constexpr std::array<OwnOption, 9> OwnOptions{{{GridKey, "--grid", "make"},
                                                {CountKey, "--count", "make"},
                                                {SeedKey, "--seed", "make"},
                                                {FromKey, "--from", "make"},
+                                               {WithinKey, "--within", "make"},
                                                {OutKey, "--out", "make"},
                                                {KeyKey, "--key", "grade"},
                                                {'o', "--output", "grade"},
@@ -251,6 +281,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                          {"count", required_argument, nullptr, CountKey},
                          {"seed", required_argument, nullptr, SeedKey},
                          {"from", required_argument, nullptr, FromKey},
+                         {"within", required_argument, nullptr, WithinKey},
                          {"lang", required_argument, nullptr, LangKey},
                          {"out", required_argument, nullptr, OutKey},
                          {"key", required_argument, nullptr, KeyKey},
@@ -335,6 +366,7 @@ int RunMake(const CommandLine& line, std::ostream& err) {
     info.GridName = std::filesystem::path(gridPath).filename().string();
     info.DemoGrid = IsDemoGrid(*grid.Reader);
     info.Seed = line.Sheet.Seed;
+    info.WithinDegrees = line.Sheet.WithinDegrees;
     // The pages name the grid by its file name alone, so that they do not depend on the folder it was
     // given in; the opener still opens the path.
     explain::GridSource source = explain::GridFromFile(gridPath);
@@ -445,7 +477,8 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
     if (!line.Common.Quiet) {
         err << Program << ": " << key.size() << " students, " << c.Graded << " answers graded: " << c.Right
             << " right, " << c.LastDigit << " last digit, " << c.Sign << " sign, " << c.Wrong
-            << " other mistakes, " << c.Missing << " missing\n";
+            << " other mistakes, " << c.Missing << " missing; marks " << MarksText(c.HalfMarks) << " of "
+            << MarksText(c.MaxHalfMarks) << "\n";
     }
     return c.Right == c.Graded ? 0 : 1;
 }

@@ -35,7 +35,7 @@ std::vector<Wording> MakeTable() {
         {"{} is not a valid grid: {} bytes, shorter than the 32-byte header",
          "το {} δεν είναι έγκυρος κάναβος: {} byte, λιγότερα από τα 32 byte της κεφαλίδας"},
         {"{} is not a valid grid: the node spacing is {} m, not 2000 m",
-         "το {} δεν είναι έγκυρος κάναβος: η ισοδιάσταση των κόμβων είναι {} m, όχι 2000 m"},
+         "το {} δεν είναι έγκυρος κάναβος: το βήμα του κανάβου είναι {} m, όχι 2000 m"},
         {"{} is not a valid grid: {} rows and {} columns; a grid needs at least 2 of each",
          "το {} δεν είναι έγκυρος κάναβος: {} γραμμές και {} στήλες· ένας κάναβος χρειάζεται τουλάχιστον 2 "
          "από το καθένα"},

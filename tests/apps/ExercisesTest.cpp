@@ -3,16 +3,17 @@
 #include "apps/exercises/ExercisesCommand.h"
 
 #include "apps/convert/ConvertCommand.h"
-#include "apps/exercises/ExerciseFields.h"
-#include "apps/exercises/Exercises.h"
-#include "apps/exercises/Grading.h"
 #include "grid/DemoGrid.h"
+#include "teaching/ExerciseFields.h"
+#include "teaching/Exercises.h"
+#include "teaching/Grading.h"
 #include "tests/support/DemoGridSuite.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -121,6 +122,51 @@ protected:
     test::TempDir out_;
 };
 
+// The sheet gives the four node records of each student's cell, as the grid file holds them, and every
+// point lies within --within degrees of the central meridian.
+TEST_F(ExercisesTest, SheetsGiveTheCellsNodeRecordsAndKeepWithinTheBand) {
+    for (const char* within : {"0.5", "3"}) {
+        SCOPED_TRACE(within);
+        const std::string dir = out_.File(std::string("band/") + within);
+        const ToolResult made =
+            RunExercises({"make", "--grid", grid_, "--count", "12", "--seed", "7", "--from", "mixed",
+                          "--within", within, "--lang", "en", "--out", dir});
+        ASSERT_EQ(made.Status, 0) << made.Err;
+        const KeyRows key = ReadKeyRows(dir + "/key.csv");
+        const std::string sheet = test::ReadFile(dir + "/sheet.html");
+        std::size_t page = 0;
+        for (const auto& [student, fields] : key) {
+            EXPECT_LE(std::fabs(std::atof(fields.at("lon07").c_str()) - 24.0), std::atof(within) + 1e-6)
+                << "student " << student;
+            const int i = std::atoi(fields.at("i").c_str());
+            const int j = std::atoi(fields.at("j").c_str());
+            const std::array<std::pair<int, int>, 4> corners{
+                {{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}};
+            page = sheet.find("Data: the node records of your cell", page);
+            ASSERT_NE(page, std::string::npos);
+            for (const auto& [row, col] : corners) {
+                // A row of the data table: DnCode, DeCode, then both in metres.
+                char expected[160];
+                std::snprintf(
+                    expected, sizeof expected,
+                    "</td><td class=\"num\">%d</td><td class=\"num\">%d</td><td class=\"num\">%.4f m</td>"
+                    "<td class=\"num\">%.4f m</td></tr>",
+                    DemoDnCode(row, col), DemoDeCode(row, col), DemoDnCode(row, col) / 10000.0,
+                    DemoDeCode(row, col) / 10000.0);
+                page = sheet.find(expected, page);
+                ASSERT_NE(page, std::string::npos) << "student " << student << ": " << expected;
+            }
+        }
+    }
+    // The band is a number of degrees more than 0 and at most 6.
+    for (const char* bad : {"0", "-1", "7", "3x", ""}) {
+        const ToolResult r = RunExercises({"make", "--grid", grid_, "--count", "1", "--seed", "1", "--within",
+                                           bad, "--out", out_.File("bad")});
+        EXPECT_EQ(r.Status, 2) << bad;
+        EXPECT_NE(r.Err.find("--within needs a number of degrees"), std::string::npos) << r.Err;
+    }
+}
+
 TEST_F(ExercisesTest, KeyNumbersAreTheConvertersForTheSheetsPoints) {
     const std::string dir = out_.File("class/a");
     const ToolResult made = Make(dir, "2026");
@@ -137,7 +183,7 @@ TEST_F(ExercisesTest, KeyNumbersAreTheConvertersForTheSheetsPoints) {
             line += fields.at(std::string(ex::AnswerFields[first + k].Name)) + (k < 2 ? "," : "\n");
         }
         const ToolResult converted =
-            test::RunTool(ConvertMain, {"--grid", grid_, "--from", from, "-q"}, line);
+            test::RunTool(ConvertMain, {"--grid", grid_, "--from", from, "--geodetic", "-q"}, line);
         ASSERT_EQ(converted.Status, 0) << converted.Err;
         const std::vector<std::string> csv = test::Lines(converted.Out);
         ASSERT_EQ(csv.size(), 2U);
@@ -147,11 +193,17 @@ TEST_F(ExercisesTest, KeyNumbersAreTheConvertersForTheSheetsPoints) {
         std::size_t compared = 0;
         for (std::size_t c = 0; c < names.size(); ++c) {
             if (const auto it = fields.find(names[c]); it != fields.end()) {
-                EXPECT_EQ(it->second, values[c]) << "student " << student << " " << names[c];
+                if (names[c] == "dE" || names[c] == "dN") {
+                    // Keyed to 0.1 mm, the grid's unit; the converter rounds them to 1 mm.
+                    EXPECT_NEAR(std::atof(it->second.c_str()), std::atof(values[c].c_str()), 0.00055)
+                        << "student " << student << " " << names[c];
+                } else {
+                    EXPECT_EQ(it->second, values[c]) << "student " << student << " " << names[c];
+                }
                 ++compared;
             }
         }
-        EXPECT_EQ(compared, 18U);
+        EXPECT_EQ(compared, 22U);
         // The node corrections are the demo grid's codes at the cell's corners, in metres, and every value
         // has the decimals the sheet asks for.
         const int i = std::atoi(fields.at("i").c_str());
@@ -230,7 +282,7 @@ TEST_F(ExercisesTest, TheDrawIsFixedByTheSeed) {
     ASSERT_EQ(Make(out_.File("d"), "42", "tm07", "1").Status, 0);
     const KeyRows key = ReadKeyRows(out_.File("d/key.csv"));
     EXPECT_EQ(key.at(1).at("E07") + " " + key.at(1).at("N07") + " " + key.at(1).at("H07"),
-              "723922.911 2266873.194 963.250");
+              "332862.137 2254745.988 1054.956");
 }
 
 TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {
@@ -247,8 +299,13 @@ TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {
         {"476543.210", "476543.2104", false, V::Right},
         {"476543.210", "476543,21", true, V::Right},
         {"476543.210", "476543.2105", false, V::LastDigit}, // rounds half away to .211
-        {"476543.210", "476543.219", false, V::LastDigit},
+        {"476543.210", "476543.211", false, V::LastDigit},  // one unit of the last digit
         {"476543.210", "476543.209", false, V::LastDigit},
+        {"476543.210", "476543.217", false, V::Wrong}, // seven units: 7 mm is not a slip
+        {"476543.210", "476543.219", false, V::Wrong},
+        {"4118695.466", "4118695.476", false, V::Wrong}, // 10 mm
+        {"476543.210", "476543.2115", false, V::Wrong},  // rounds half away to .212
+        {"0.001", "-0.000", false, V::LastDigit},
         {"476543.210", "-476543.210", false, V::Sign},
         {"476543.210", "476543.310", false, V::Wrong},
         {"476543.210", "476543.2", false, V::Wrong},
@@ -268,6 +325,39 @@ TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {
     for (const Case& c : cases) {
         EXPECT_EQ(ex::Compare(c.Key, {c.Answer, c.DecimalComma}), c.Expected) << c.Key << " / " << c.Answer;
     }
+}
+
+// The marks weigh each field: a right answer earns its weight, a last-digit slip half, anything else none.
+TEST(ExercisesMarks, FieldsCountByTheirWeights) {
+    using V = ex::Verdict;
+    const auto field = [](std::string_view name) { return *ex::FindAnswerField(name); };
+    struct Row {
+        const char* Field;
+        const char* Key;
+        const char* Answer;
+        V Expected;
+    };
+    const Row rows[] = {
+        {"E87", "476543.210", "476543.210", V::Right},       // a whole projection: 3
+        {"N87", "4118695.466", "4118695.467", V::LastDigit}, // one unit off: half of 3
+        {"E07", "476543.210", "476543.217", V::Wrong},       // seven units off
+        {"X87", "4692733.828", "-4692733.828", V::Sign},     // wrong sign
+        {"dE_SW", ".0158", "0.0158", V::Right},              // a node lookup: 1
+        {"i", "140", "141", V::LastDigit},                   // half of 1
+    };
+    std::vector<ex::GradedField> graded;
+    for (const Row& r : rows) {
+        const V verdict = ex::Compare(r.Key, {r.Answer, false});
+        EXPECT_EQ(verdict, r.Expected) << r.Field;
+        graded.push_back({1, field(r.Field), r.Key, r.Answer, verdict});
+    }
+    const ex::GradeCounts c = ex::CountVerdicts(graded);
+    EXPECT_EQ(c.Right, 2U);
+    EXPECT_EQ(c.LastDigit, 2U);
+    EXPECT_EQ(c.Sign, 1U);
+    EXPECT_EQ(c.Wrong, 1U);
+    EXPECT_EQ(ex::MarksText(c.HalfMarks), "6");     // 3 + 1.5 + 1 + 0.5
+    EXPECT_EQ(ex::MarksText(c.MaxHalfMarks), "13"); // 3 + 3 + 3 + 2 + 1 + 1
 }
 
 TEST_F(ExercisesTest, GradingPerfectAnswersOneWrongDigitAndAMissingRow) {
@@ -296,7 +386,8 @@ TEST_F(ExercisesTest, GradingPerfectAnswersOneWrongDigitAndAMissingRow) {
         }
         std::string changed = line;
         if (line.rfind("2,E87,", 0) == 0) {
-            changed.back() = changed.back() == '9' ? '0' : static_cast<char>(changed.back() + 1);
+            // One unit of the last digit, down from a 9 so that no digit before it changes.
+            changed.back() = changed.back() == '9' ? '8' : static_cast<char>(changed.back() + 1);
         }
         answers += changed + "\n";
     }

@@ -571,6 +571,18 @@ TEST_F(SurveyFilesConvertTest, OneColumnRowsAreNeverEmptyAndTheSpreadsheetFormHa
               "\xEF\xBB\xBFid;E87;status\nP1;476393,640;ok\nP2;;out-of-grid\nP3;476393,640;ok\n");
 }
 
+// A spreadsheet never runs an id as a formula: --spreadsheet writes it with a leading apostrophe, a negative
+// number as it is; the default CSV keeps every id as it came.
+TEST_F(SurveyFilesConvertTest, TheSpreadsheetFormRunsNoIdAsAFormula) {
+    const std::string input = "\"=cmd|' /C calc'!A0\";476543,210;2205432,100;150\n"
+                              "@SUM(A1);476543,210;2205432,100;150\n-7;476543,210;2205432,100;150\n";
+    const test::ToolResult sheet =
+        Convert({"--from", "tm07", "--spreadsheet", "--select", "id,status"}, input);
+    EXPECT_EQ(sheet.Out, "\xEF\xBB\xBFid;status\r\n'=cmd|' /C calc'!A0;ok\r\n'@SUM(A1);ok\r\n-7;ok\r\n");
+    const test::ToolResult plain = Convert({"--from", "tm07", "--select", "id"}, input);
+    EXPECT_EQ(plain.Out, "id\n=cmd|' /C calc'!A0\n@SUM(A1)\n-7\n");
+}
+
 // The grid tool's check reads a tab export with decimal commas with the same option.
 TEST_F(SurveyFilesConvertTest, CheckTakesTheInputDecimalComma) {
     const test::ToolResult plain = test::RunTool(GridToolMain, {"check", grid_, "--from", "tm07", "-q"},

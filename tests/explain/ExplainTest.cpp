@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -331,7 +332,8 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
          {"1e308", "1e308", "1e308"},
          CommandOutcome::NonFinite,
          Msg::NonFinite,
-         {"| 4 | E, TM series [4.4] | nan |", "TM07 E is not a finite number"},
+         {"| 4 | ν = a / √(1 − e² · sin²φ) [4.4] | nan |", "|  | E, TM series [4.4] | nan |",
+          "TM07 E is not a finite number"},
          {"cell row i = floor", "| TM07 E | `"}},
         {"far from any grid",
          "tm07",
@@ -461,6 +463,12 @@ TEST_F(ExplainTest, SelfCheckRefusesAnAlteredIntermediateValue) {
          "step 4:"},
         {"a node's northing correction by 0.1 mm", "tm07", tm07, Text4(0),
          [](WorkingSet& ws) { ws.NodeDn[2] += 0.01; }, "step 3:"},
+        {"the X the command shifted, behind the Helmert's difference terms, by 1 km",
+         "xyz07",
+         {"4608439.946", "2026303.003", "3903411.446"},
+         Text4(5),
+         [](WorkingSet& ws) { ws.CurX += 1000.0; },
+         "step 2:"},
         {"the way there again by 1 mm",
          "tm87",
          {"603980.393", "3911205.236", "60.000"},
@@ -482,6 +490,95 @@ TEST_F(ExplainTest, SelfCheckRefusesAnAlteredIntermediateValue) {
         EXPECT_NE(r.Error.find(c.Step), std::string::npos) << r.Error;
         EXPECT_TRUE(Explain(demo_, c.Form, c.Texts).Ok);
     }
+}
+
+// The value cell of the first row whose quantity starts with label, and the number at its front (for an
+// angle, the radians at its end).
+double RowNumber(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find("| " + label);
+    EXPECT_NE(at, std::string::npos) << label;
+    if (at == std::string::npos) {
+        return std::nan("");
+    }
+    const std::size_t cell = text.find(" | ", at + 2) + 3;
+    const std::string value = text.substr(cell, text.find(" |", cell) - cell);
+    const std::size_t rad = value.rfind(" = ");
+    return value.find(" rad") != std::string::npos ? std::stod(value.substr(rad + 3)) : std::stod(value);
+}
+
+// The rows that a student checks on a calculator, against the formulas of docs/formulas.md evaluated here
+// with the C library's functions, at the precision each row prints.
+TEST_F(ExplainTest, IntermediateRowsAreTheFormulasValues) {
+    constexpr double a = grs80::SemiMajorAxis;
+    constexpr double b = grs80::SemiMinorAxis;
+    constexpr double e2 = grs80::EccentricitySquared;
+    constexpr double ep2 = grs80::SecondEccentricitySquared;
+    constexpr double k0 = tm::ScaleFactor;
+    const ExplainResult xyz = Explain(demo_, "xyz07", {"4608439.946", "2026303.003", "3903411.446"});
+    ASSERT_TRUE(xyz.Ok) << xyz.Error;
+    const std::string& t = xyz.Text;
+    const double X = 4608439.946, Y = 2026303.003, Z = 3903411.446;
+    // Bowring [3.1]
+    const double p = std::hypot(X, Y);
+    const double theta = std::atan(Z * a / (p * b));
+    EXPECT_NEAR(RowNumber(t, "p = √(X² + Y²)"), p, 1e-4);
+    EXPECT_NEAR(RowNumber(t, "θ = atan("), theta, 1e-12);
+    const double lat =
+        std::atan((Z + ep2 * b * std::pow(std::sin(theta), 3)) / (p - e2 * a * std::pow(std::cos(theta), 3)));
+    const double lon = std::atan(Y / X);
+    // The Helmert as differences [5.2]: ΔX = tX + ds · X + rZ · Y − rY · Z.
+    const HelmertParameters& h = HtrsToEgsa;
+    const double dX = h.tX + (h.s - 1) * X + h.rZ * Y - h.rY * Z;
+    const std::string dXRow = t.substr(t.find("| ΔX = "));
+    EXPECT_NE(dXRow.find("= " + FormatNumber(dX, "0.0000") + " m |"), std::string::npos)
+        << dXRow.substr(0, 120);
+    // The forward series [4.4]
+    const double nu = a / std::sqrt(1 - e2 * std::pow(std::sin(lat), 2));
+    const double T = std::pow(std::tan(lat), 2);
+    const double C = ep2 * std::pow(std::cos(lat), 2);
+    const double A = std::cos(lat) * (lon - tm::CentralMeridian);
+    const double M = MeridianArc(lat);
+    EXPECT_NEAR(RowNumber(t, "ν = a / √(1 − e² · sin²φ) [4.4]"), nu, 1e-4);
+    EXPECT_NEAR(RowNumber(t, "T = tan²φ"), T, 1e-12);
+    EXPECT_NEAR(RowNumber(t, "C = e′² · cos²φ"), C, 1e-12);
+    EXPECT_NEAR(RowNumber(t, "A = cos φ · (λ − λ0)"), A, 1e-12);
+    EXPECT_NEAR(RowNumber(t, "M(φ), meridian arc"), M, 1e-4);
+    EXPECT_NEAR(RowNumber(t, "E term 1:"), k0 * nu * A, 1e-4);
+    EXPECT_NEAR(RowNumber(t, "E term 2:"), k0 * nu * (1 - T + C) * A * A * A / 6, 1e-4);
+    EXPECT_NEAR(RowNumber(t, "N term 1:"), k0 * M, 1e-4);
+    EXPECT_NEAR(RowNumber(t, "N term 2:"), k0 * nu * std::tan(lat) * A * A / 2, 1e-4);
+    EXPECT_NEAR(RowNumber(t, "N term 3:"),
+                k0 * nu * std::tan(lat) * (5 - T + 9 * C + 4 * C * C) * std::pow(A, 4) / 24, 1e-4);
+    // Δe and Δn to 5 decimals, and the scale factor of example 1 as the documents quote it.
+    EXPECT_NE(t.find("| Δe interpolated | 0.03939 m |"), std::string::npos);
+    EXPECT_NEAR(RowNumber(t, "k = k0"), 0.99960668, 5e-9);
+
+    // The inverse series [4.5], on the tm07 example.
+    const ExplainResult inv = Explain(demo_, "tm07", {"410695.888", "2498442.826", "45.000"});
+    ASSERT_TRUE(inv.Ok) << inv.Error;
+    const std::string& u = inv.Text;
+    const double E = 410695.888, N = 2498442.826 + 2000000.0;
+    const double mu = (N / k0) / (a * (1 - e2 / 4 - 3 * e2 * e2 / 64 - 5 * e2 * e2 * e2 / 256));
+    const double e1 = (1 - std::sqrt(1 - e2)) / (1 + std::sqrt(1 - e2));
+    const double phi1 = mu + (3 * e1 / 2 - 27 * std::pow(e1, 3) / 32) * std::sin(2 * mu) +
+                        (21 * e1 * e1 / 16 - 55 * std::pow(e1, 4) / 32) * std::sin(4 * mu) +
+                        (151 * std::pow(e1, 3) / 96) * std::sin(6 * mu);
+    const double w = 1 - e2 * std::pow(std::sin(phi1), 2);
+    const double nu1 = a / std::sqrt(w);
+    const double rho1 = a * (1 - e2) / std::sqrt(w * w * w);
+    const double D = (E - 500000) / (nu1 * k0);
+    EXPECT_NEAR(RowNumber(u, "μ = (N / k0)"), mu, 1e-12);
+    EXPECT_NEAR(RowNumber(u, "e1 = "), e1, 1e-12);
+    EXPECT_NEAR(RowNumber(u, "φ1, footpoint"), phi1, 1e-12);
+    EXPECT_NEAR(RowNumber(u, "ν1 = "), nu1, 1e-4);
+    EXPECT_NEAR(RowNumber(u, "ρ1 = "), rho1, 1e-4);
+    EXPECT_NEAR(RowNumber(u, "D = "), D, 1e-12);
+    EXPECT_NEAR(RowNumber(u, "φ term 1"), nu1 * std::tan(phi1) / rho1 * D * D / 2, 1e-12);
+    EXPECT_NEAR(RowNumber(u, "λ term 1"), D / std::cos(phi1), 1e-12);
+    EXPECT_NEAR(RowNumber(u, "λ term 2"),
+                (1 + 2 * std::pow(std::tan(phi1), 2) + ep2 * std::pow(std::cos(phi1), 2)) * D * D * D / 6 /
+                    std::cos(phi1),
+                1e-12);
 }
 
 // The page parses as XML in both languages, also with typed texts that hold markup characters and for a
@@ -594,7 +691,7 @@ TEST(FormulasDocuments, BothLanguagesHaveTheSameSections) {
         return found;
     };
     const std::vector<std::string> en = sections(test::ReadFile(HTE_SOURCE_DIR "/docs/formulas.md"));
-    EXPECT_EQ(en.size(), 21U);
+    EXPECT_EQ(en.size(), 23U);
     EXPECT_EQ(sections(test::ReadFile(HTE_SOURCE_DIR "/docs/el/formulas.md")), en);
 }
 
@@ -807,7 +904,7 @@ TEST_F(ExplainTest, ABadGridIsRefusedWithTheConvertersReason) {
         {shortGrid, "is not a valid grid: 10 bytes, shorter than the 32-byte header",
          "δεν είναι έγκυρος κάναβος: 10 byte, λιγότερα από τα 32 byte της κεφαλίδας"},
         {spacing, "is not a valid grid: the node spacing is 1000 m, not 2000 m",
-         "η ισοδιάσταση των κόμβων είναι 1000 m, όχι 2000 m"},
+         "το βήμα του κανάβου είναι 1000 m, όχι 2000 m"},
         {dir_.File("missing.dne"), "cannot open " + dir_.File("missing.dne") + ": No such file or directory",
          "δεν ανοίγει το " + dir_.File("missing.dne") + ": δεν υπάρχει"},
         {dir_.File(""), "Is a directory", "είναι φάκελος"},

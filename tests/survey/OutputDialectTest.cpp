@@ -70,6 +70,42 @@ TEST(OutputDialectTest, TextIsQuotedForTheDelimiterInUse) {
     }
 }
 
+// OWASP's advice on CSV injection: a text cell that a spreadsheet would run as a formula is written with a
+// leading apostrophe; numbers, negative ones included, and other text stay as they are.
+TEST(OutputDialectTest, ASpreadsheetsTextCellNeverStartsAFormula) {
+    const struct {
+        const char* Text;
+        const char* Written;
+    } cases[] = {
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"=1+2;3", "\"'=1+2;3\""}, // the apostrophe inside the quotes, where the cell's text begins
+        {"+30 210 0000000", "'+30 210 0000000"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\r=1", "\"'\r=1\""},
+        {"-12.5", "-12.5"},
+        {"-0,076", "-0,076"},
+        {"+3e2", "+3e2"},
+        {"-", "'-"},
+        {"P-1", "P-1"},
+        {"", ""},
+        {"Παπαδόπουλος", "Παπαδόπουλος"},
+    };
+    OutputDialect spreadsheet;
+    SetSpreadsheet(spreadsheet);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string out;
+        AppendTextField(out, c.Text, spreadsheet);
+        EXPECT_EQ(out, c.Written);
+        // Without the guard (the default CSV) the text is written as it came.
+        std::string plain;
+        AppendTextField(plain, c.Text, {';', true});
+        EXPECT_EQ(plain.find('\''), std::string(c.Text).find('\''));
+    }
+}
+
 TEST(OutputDialectTest, NumbersTakeTheDecimalComma) {
     std::string out;
     AppendNumberField(out, "476543.210", {';', true});

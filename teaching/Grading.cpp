@@ -1,12 +1,12 @@
-#include "apps/exercises/Grading.h"
+#include "teaching/Grading.h"
 
-#include "apps/exercises/SheetPages.h"
 #include "survey/AsciiCase.h"
 #include "survey/Csv.h"
 #include "survey/Encoding.h"
 #include "survey/FieldSplitter.h"
 #include "survey/LineReader.h"
 #include "survey/Quoting.h"
+#include "teaching/SheetPages.h"
 
 #include <charconv>
 #include <cmath>
@@ -429,8 +429,9 @@ Verdict Compare(std::string_view keyValue, const AnswerText& answer) {
     if (k != 0 && a == -k) {
         return Verdict::Sign;
     }
-    const bool sameSign = (k >= 0) == (a >= 0) || k == 0 || a == 0;
-    if (sameSign && (std::llabs(a) / 10 == std::llabs(k) / 10 || std::llabs(a - k) == 1)) {
+    // A slip is exactly one unit of the last digit the key shows, either way; two or more units are a wrong
+    // answer, whichever digit they fall in.
+    if (std::llabs(a - k) == 1) {
         return Verdict::LastDigit;
     }
     return Verdict::Wrong;
@@ -471,16 +472,24 @@ std::string ReportCsv(const std::vector<GradedField>& graded) {
     return out;
 }
 
+std::string MarksText(std::size_t halfMarks) {
+    return std::to_string(halfMarks / 2) + (halfMarks % 2 != 0 ? ".5" : "");
+}
+
 GradeCounts CountVerdicts(const std::vector<GradedField>& graded) {
     GradeCounts c;
     for (const GradedField& g : graded) {
         ++c.Graded;
+        const auto weight = static_cast<std::size_t>(AnswerFields[g.Field].Weight);
+        c.MaxHalfMarks += 2 * weight;
         switch (g.Result) {
         case Verdict::Right:
             ++c.Right;
+            c.HalfMarks += 2 * weight;
             break;
         case Verdict::LastDigit:
             ++c.LastDigit;
+            c.HalfMarks += weight;
             break;
         case Verdict::Sign:
             ++c.Sign;
@@ -526,6 +535,8 @@ void AppendCountsRow(std::string& out, std::string_view who, const GradeCounts& 
         out += "</td><td class=\"num\">";
         out += std::to_string(n);
     }
+    out += "</td><td class=\"num\">";
+    out += MarksText(c.HalfMarks) + " / " + MarksText(c.MaxHalfMarks);
     out += "</td><td>";
     out += mistakes;
     out += "</td></tr>\n";
@@ -548,7 +559,7 @@ std::string ReportHtml(const std::vector<GradedField>& graded, const StudentName
              Tr(lang, "Student", "Φοιτητής/τρια"), Tr(lang, "Right", "Σωστά"), Tr(lang, "of", "από"), "%",
              Tr(lang, "Last digit", "Τελευταίο ψηφίο"), Tr(lang, "Sign", "Πρόσημο"),
              Tr(lang, "Other mistakes", "Άλλα λάθη"), Tr(lang, "Missing", "Λείπουν"),
-             Tr(lang, "Not right", "Όχι σωστά")}) {
+             Tr(lang, "Marks (weighted)", "Μονάδες (με βάρη)"), Tr(lang, "Not right", "Όχι σωστά")}) {
         out += "<th>";
         out += head;
         out += "</th>";

@@ -1,6 +1,7 @@
-#include "apps/exercises/SheetPages.h"
+#include "teaching/SheetPages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 
 namespace hte::tools::exercises {
@@ -21,13 +22,16 @@ th, td { border: 0.6pt solid #777; padding: 0.8mm 1.6mm; text-align: left; verti
 thead th { background: #e8eef4; font-size: 9pt; }
 tr.group th { background: #f3f3f3; font-weight: bold; }
 td.num, td.blank { font-family: "DejaVu Sans Mono", monospace; text-align: right; white-space: nowrap; }
-table.answers td { height: 5.8mm; padding-top: 0; padding-bottom: 0; } table.answers td.blank { width: 34%; }
+table.answers { font-size: 9pt; } table.answers td { height: 4.3mm; padding-top: 0; padding-bottom: 0; } table.answers td.blank { width: 27%; }
 table.answers tr.group th { padding-top: 0.4mm; padding-bottom: 0.4mm; }
 td.unit { width: 9mm; } td.dec { width: 22mm; font-size: 8.5pt; color: #444; }
 code { font-family: "DejaVu Sans Mono", monospace; }
 .note { font-size: 8.5pt; color: #333; margin-top: 3mm; }
 .warn { background: #fff3d0; padding: 0 1mm; }
 .pair { display: flex; gap: 4mm; align-items: flex-start; } .pair table { width: 50%; }
+.halves { display: flex; gap: 4mm; align-items: flex-start; } .halves > div { flex: 1 1 auto; } .halves table { width: 100%; }
+table.nodes td, table.nodes th { white-space: nowrap; } .halves h2 { margin-top: 2mm; } .halves td { padding: 0.4mm 1.2mm; }
+.sheet-intro { font-size: 9pt; }
 .given-mark { color: #666; font-size: 8.5pt; }
 .steps { font-size: 8.5pt; } .steps h2 { font-size: 10pt; }
 .steps table { margin: 1.5mm 0; } .steps th, .steps td { padding: 0.4mm 1.2mm; }
@@ -84,8 +88,8 @@ std::string GridLine(const SheetInfo& info, int student, std::size_t count) {
 }
 
 void AppendGiven(std::string& out, const Exercise& e, Lang lang) {
-    Cat(out,
-        {"<h2>", Tr(lang, "Given: ", "Δίνεται: "), FormCaption(e.From), "</h2>\n<table class=\"given\">\n"});
+    Cat(out, {"<h2>", Tr(lang, "Given: ", "Δίνεται: "), FormCaption(e.From),
+              "</h2>\n<table class=\"given nodes\">\n"});
     const std::size_t first = FirstGivenField(e.From);
     for (std::size_t k = 0; k < 3; ++k) {
         const AnswerField& f = AnswerFields[first + k];
@@ -96,6 +100,75 @@ void AppendGiven(std::string& out, const Exercise& e, Lang lang) {
     out += "</table>\n";
 }
 
+// The four node records of the student's cell as the grid file holds them, and their values in metres.
+void AppendNodes(std::string& out, const Exercise& e, Lang lang) {
+    static constexpr std::array<std::string_view, 4> CornerEn = {"SW (i, j)", "SE (i, j+1)", "NW (i+1, j)",
+                                                                 "NE (i+1, j+1)"};
+    static constexpr std::array<std::string_view, 4> CornerEl = {"ΝΔ (i, j)", "ΝΑ (i, j+1)", "ΒΔ (i+1, j)",
+                                                                 "ΒΑ (i+1, j+1)"};
+    Cat(out, {"<h2>",
+              Tr(lang, "Data: the node records of your cell", "Δεδομένα: οι εγγραφές κόμβων του κελιού σας"),
+              "</h2>\n<table class=\"given nodes\">\n<thead><tr><th>", Tr(lang, "Corner", "Γωνία"),
+              "</th><th>DnCode</th><th>DeCode</th><th>Δn</th><th>Δe</th></tr></thead>\n<tbody>\n"});
+    const auto metres = [](int code) {
+        std::array<char, 32> buf{};
+        std::snprintf(buf.data(), buf.size(), "%.4f m", code / 10000.0);
+        return std::string(buf.data());
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        const NodeRecord& n = e.Nodes[k];
+        Cat(out, {"<tr><td>", lang == Lang::El ? CornerEl[k] : CornerEn[k], "</td><td class=\"num\">",
+                  std::to_string(n.DnCode), "</td><td class=\"num\">", std::to_string(n.DeCode),
+                  "</td><td class=\"num\">", metres(n.DnCode), "</td><td class=\"num\">", metres(n.DeCode),
+                  "</td></tr>\n"});
+    }
+    Cat(out, {"</tbody>\n</table>\n<p class=\"note\">",
+              Tr(lang, "Codes in units of 0.1 mm, as the grid file stores them (formulas.md 6.1).",
+                 "Κωδικοί σε μονάδες 0.1 mm, όπως τους αποθηκεύει το αρχείο του κανάβου (formulas.md 6.1)."),
+              "</p>\n"});
+}
+
+// What the key follows, what the cell and X87 mean for this form, and how answers are marked.
+void AppendRules(std::string& out, const Exercise& e, const SheetInfo& info) {
+    const Lang lang = info.Language;
+    std::array<char, 16> within{};
+    std::snprintf(within.data(), within.size(), "%g", info.WithinDegrees);
+    Cat(out,
+        {"<p class=\"note\">",
+         Tr(lang,
+            "The key follows the series of docs/formulas.md section 4, which differ from exact Transverse "
+            "Mercator by millimetres far from 24° E; your point lies within ",
+            "Η λύση ακολουθεί τις σειρές της ενότητας 4 του docs/formulas.md, που διαφέρουν από την "
+            "ακριβή Εγκάρσια Μερκατορική κατά χιλιοστά μακριά από τις 24° Α· το σημείο σας βρίσκεται σε "
+            "απόσταση έως "),
+         within.data(), Tr(lang, "° of the central meridian. ", "° από τον κεντρικό μεσημβρινό. ")});
+    if (e.From == hte::InputForm::Tm87) {
+        out +=
+            Tr(lang,
+               "From TM87 the way is back: i, j, u and v belong to the uncorrected TM07 position of the "
+               "inverse way (the Helmert inverse of your point, projected), and the corrections are "
+               "subtracted there. ΕΓΣΑ-87 X, Y, Z are the Cartesian form of the given TM87 position. ",
+               "Από το TM87 ο δρόμος είναι της επιστροφής: τα i, j, u και v ανήκουν στη θέση TM07 πριν "
+               "από τη διόρθωση (ο αντίστροφος Helmert του σημείου σας, προβεβλημένος), και οι διορθώσεις "
+               "αφαιρούνται εκεί. Τα ΕΓΣΑ-87 X, Y, Z είναι η καρτεσιανή μορφή της θέσης TM87 που δίνεται. ");
+    } else {
+        out += Tr(lang,
+                  "i, j, u and v belong to the TM07 position of your point. ΕΓΣΑ-87 X, Y, Z are the "
+                  "Helmert-shifted position, without the grid's corrections. ",
+                  "Τα i, j, u και v ανήκουν στη θέση TM07 του σημείου σας. Τα ΕΓΣΑ-87 X, Y, Z είναι η θέση "
+                  "μετά τον μετασχηματισμό Helmert, χωρίς τις διορθώσεις του κανάβου. ");
+    }
+    out +=
+        Tr(lang,
+           "Marking: an answer is right when it equals the key at the decimals asked for and earns its "
+           "weight; one that is off by exactly one unit of the last decimal is a last-digit slip and earns "
+           "half; anything else earns nothing.",
+           "Βαθμολόγηση: μια απάντηση είναι σωστή όταν ισούται με τη λύση στα δεκαδικά που ζητούνται και "
+           "παίρνει το βάρος της· όταν απέχει ακριβώς μία μονάδα του τελευταίου δεκαδικού είναι λάθος "
+           "τελευταίου ψηφίου και παίρνει το μισό· οτιδήποτε άλλο δεν παίρνει τίποτα.");
+    out += "</p>\n";
+}
+
 void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info, std::size_t count) {
     const Lang lang = info.Language;
     Cat(out,
@@ -103,7 +176,7 @@ void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info,
          StudentText(e.Student, lang), "</div></div>\n<p class=\"who\">",
          Tr(lang, "Name: ______________________________ &#160; Registration no.: ______________",
             "Ονοματεπώνυμο: ______________________________ &#160; Αρ. μητρώου: ______________"),
-         "</p>\n<p>",
+         "</p>\n<p class=\"sheet-intro\">",
          Tr(lang,
             "Convert the given point, with the correction grid named below, into every other form, as the "
             "program's window does, and fill in the table: each value in its unit, rounded to the "
@@ -113,11 +186,17 @@ void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info,
             "στη μονάδα της, στρογγυλεμένη στα δεκαδικά που ζητούνται. Η στήλη «Πεδίο» είναι το όνομα της "
             "στήλης στο αρχείο απαντήσεων."),
          "</p>\n"});
+    // The given point and the node records side by side: the page stays one A4 sheet.
+    out += "<div class=\"halves\">\n<div>\n";
     AppendGiven(out, e, lang);
+    out += "</div>\n<div>\n";
+    AppendNodes(out, e, lang);
+    out += "</div>\n</div>\n";
     Cat(out, {"<h2>", Tr(lang, "Compute", "Υπολογίστε"), "</h2>\n<table class=\"answers\">\n<thead><tr><th>",
               Tr(lang, "Quantity", "Μέγεθος"), "</th><th>", Tr(lang, "Field", "Πεδίο"), "</th><th>",
               Tr(lang, "Answer", "Απάντηση"), "</th><th>", Tr(lang, "Unit", "Μονάδα"), "</th><th>",
-              Tr(lang, "Decimals", "Δεκαδικά"), "</th></tr></thead>\n<tbody>\n"});
+              Tr(lang, "Decimals", "Δεκαδικά"), "</th><th>", Tr(lang, "Weight", "Βάρος"),
+              "</th></tr></thead>\n<tbody>\n"});
     bool first = true;
     SheetGroup group = SheetGroup::Xyz07;
     for (std::size_t k = 0; k < AnswerFields.size(); ++k) {
@@ -126,15 +205,17 @@ void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info,
             continue;
         }
         if (first || f.Group != group) {
-            Cat(out, {"<tr class=\"group\"><th colspan=\"5\">", GroupHeading(f.Group, lang), "</th></tr>\n"});
+            Cat(out, {"<tr class=\"group\"><th colspan=\"6\">", GroupHeading(f.Group, lang), "</th></tr>\n"});
             group = f.Group;
             first = false;
         }
         Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
                   "</code></td><td class=\"blank\"></td><td class=\"unit\">", f.Unit,
-                  "</td><td class=\"dec\">", DecimalsText(f.Decimals, lang), "</td></tr>\n"});
+                  "</td><td class=\"dec\">", DecimalsText(f.Decimals, lang), "</td><td class=\"num\">",
+                  std::to_string(f.Weight), "</td></tr>\n"});
     }
     out += "</tbody>\n</table>\n";
+    AppendRules(out, e, info);
     out += GridLine(info, e.Student, count);
     out += "</section>\n";
 }
@@ -169,7 +250,8 @@ void AppendKeyPage(std::string& out, const Exercise& e, std::string_view steps, 
     out += "<div class=\"pair\">\n<table class=\"key\">\n";
     AppendKeyRows(out, e, lang, {SheetGroup::Xyz07, SheetGroup::Tm07, SheetGroup::Tm87, SheetGroup::Xyz87});
     out += "</table>\n<table class=\"key\">\n";
-    AppendKeyRows(out, e, lang, {SheetGroup::Cell, SheetGroup::Nodes, SheetGroup::Corrections});
+    AppendKeyRows(out, e, lang,
+                  {SheetGroup::Cell, SheetGroup::Nodes, SheetGroup::Corrections, SheetGroup::Geodetic});
     out += "</table>\n</div>\n<div class=\"steps\">\n";
     out += steps;
     out += "</div>\n</section>\n";
@@ -213,6 +295,9 @@ std::string WorkedSteps(const explain::GridSource& grid, const Exercise& exercis
     explain::ExplainOptions options;
     options.Language = lang == Lang::El ? explain::Lang::El : explain::Lang::En;
     options.Output = explain::Format::Html;
+    // The key's tables are the converter's numbers, with a decimal point: its worked steps write the same
+    // sign, so that a page has one decimal sign in Greek too.
+    options.DecimalSeparator = ".";
     const explain::ExplainResult result =
         explain::ExplainPoint(grid, FormOf(exercise.From).Name, exercise.Given, options);
     if (!result.Ok || result.Outcome != CommandOutcome::Done) {

@@ -3,9 +3,10 @@
 // corrections that the converter does not print, the one the window shows).
 #pragma once
 
-#include "apps/exercises/ExerciseFields.h"
 #include "core/Forms.h"
+#include "grid/GridFile.h"
 #include "grid/ToolGrid.h"
+#include "teaching/ExerciseFields.h"
 
 #include <array>
 #include <cstdint>
@@ -37,13 +38,22 @@ struct Exercise {
     // The answers in the order of AnswerFields, as the converter and the window write them; the given
     // point's three are its typed texts.
     std::array<std::string, AnswerFields.size()> Key;
+    // The four node records of the point's cell, in the corner order SW, SE, NW, NE (k = 0 ... 3), as the
+    // grid file holds them: the sheet gives them, so that the exercise can be done on a calculator.
+    std::array<NodeRecord, 4> Nodes{};
 };
+
+inline constexpr double DefaultWithinDegrees = 3.0;
+inline constexpr double MaxWithinDegrees = 6.0;
 
 struct SheetRequest {
     std::string GridPath;
     int Count = 0;
     std::uint64_t Seed = 0;
     std::optional<hte::InputForm> From; // nothing for a mix of the three forms, in turn
+    // Points are drawn within this many degrees of the central meridian, where the series that the key
+    // follows stay within 1 mm of exact Transverse Mercator (docs/formulas.md 4.4 and 4.5).
+    double WithinDegrees = DefaultWithinDegrees;
 };
 
 // Heights are drawn from this range (whole millimetres), metres.
@@ -56,13 +66,17 @@ inline constexpr int MaxDraws = 1000;
 std::string MillimetresText(std::int64_t millimetres);
 
 // Draws the students' points: for each one a cell whose four nodes lie in the grid, a position inside it
-// to the millimetre and a height, as TM07; in another form, the window's conversion of that position at its
-// 3 decimals. A point whose conversion from the given texts does not end with every value, or that an
-// earlier student has, is drawn again. Empty on success, else the reason.
+// to the millimetre on the land outline of Greece (OnLand), within WithinDegrees of the central meridian,
+// and a height, as TM07; in another form, the
+// window's conversion of that position at its 3 decimals. A point whose conversion from the given texts does
+// not end with every value, or that an earlier student has, is drawn again. Empty on success, else the
+// reason.
 std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std::vector<Exercise>& out);
 
 // Fills the key of every exercise: the converter's CSV row of its given point (RunBatch, as
-// htrs-egsa-convert runs it) and the window's node corrections Text1(0) ... Text1(7). Empty on success,
+// htrs-egsa-convert runs it, with --geodetic), the window's node corrections Text1(0) ... Text1(7), the
+// window's interpolated corrections to 4 decimals (0.1 mm, the grid's unit), and the cell's four node
+// records. Empty on success,
 // else the reason.
 std::string ComputeKeys(const std::string& gridPath, const ToolGrid& grid, std::vector<Exercise>& exercises);
 

@@ -5,7 +5,7 @@
 // from other mistakes, and answers that are not there are counted as missing.
 #pragma once
 
-#include "apps/exercises/ExerciseFields.h"
+#include "teaching/ExerciseFields.h"
 
 #include <array>
 #include <cstdint>
@@ -94,7 +94,13 @@ struct GradeCounts {
     std::size_t Sign = 0;
     std::size_t Wrong = 0; // other mistakes, answers that are not numbers included
     std::size_t Missing = 0;
+    // The weighted marks, in halves: a right answer earns twice its field's weight, a last-digit slip once
+    // (half the weight), anything else nothing; MaxHalfMarks is twice the weights of every graded field.
+    std::size_t HalfMarks = 0;
+    std::size_t MaxHalfMarks = 0;
 };
+// Marks in halves as text: "150.5", "152".
+std::string MarksText(std::size_t halfMarks);
 GradeCounts CountVerdicts(const std::vector<GradedField>& graded);
 
 } // namespace hte::tools::exercises

@@ -3,9 +3,9 @@
 // and key.csv (student,field,value).
 #pragma once
 
-#include "apps/exercises/Exercises.h"
 #include "explain/Document.h"
 #include "explain/Explain.h"
+#include "teaching/Exercises.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +19,7 @@ struct SheetInfo {
     std::string GridName; // the file name of the grid, without its folder
     bool DemoGrid = false;
     std::uint64_t Seed = 0;
+    double WithinDegrees = DefaultWithinDegrees; // the band of make --within
 };
 
 using explain::EscapeHtml;

@@ -1,9 +1,14 @@
-#include "apps/exercises/Exercises.h"
+#include "teaching/Exercises.h"
 
 #include "batch/Batch.h"
 #include "core/Application.h"
 #include "core/MemoryWindow.h"
+#include "core/NumberText.h"
+#include "geodesy/Constants.h"
+#include "geodesy/TransverseMercator.h"
+#include "grid/Cell.h"
 #include "grid/GridFile.h"
+#include "teaching/LandOutline.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -68,6 +73,8 @@ public:
         return (app_.*form.Run)();
     }
     std::string Field(FieldId id) const { return std::string(window_.Field(id)); }
+    // The working values that the last command left.
+    const WorkingSet& Ws() const { return app_.Ws(); }
 
 private:
     MemoryWindow window_;
@@ -112,8 +119,19 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
             const auto u = 1 + static_cast<std::int64_t>(random.Below(SpacingMm - 1));
             const auto v = 1 + static_cast<std::int64_t>(random.Below(SpacingMm - 1));
             const auto height = LowestHeightMm + static_cast<std::int64_t>(random.Below(HeightRangeMm));
-            const std::array<std::string, 3> tm07{MillimetresText(originEastMm + col * SpacingMm + u),
-                                                  MillimetresText(originNorthMm + row * SpacingMm + v),
+            const std::int64_t eastMm = originEastMm + col * SpacingMm + u;
+            const std::int64_t northMm = originNorthMm + row * SpacingMm + v;
+            // A point in the sea or across a border is drawn again: students see where theirs lies.
+            if (!OnLand(eastMm, northMm)) {
+                continue;
+            }
+            // Within the band of the central meridian where the key's series hold to the millimetre.
+            const LatLon where = FromTm(static_cast<double>(eastMm) / 1000.0,
+                                        static_cast<double>(northMm) / 1000.0 - tm::Tm07FalseNorthing);
+            if (std::fabs(where.Lon - tm::CentralMeridian) * 180.0 / Pi > request.WithinDegrees) {
+                continue;
+            }
+            const std::array<std::string, 3> tm07{MillimetresText(eastMm), MillimetresText(northMm),
                                                   MillimetresText(height)};
             if (window.Run(FormOf(hte::InputForm::Tm07), tm07) != CommandOutcome::Done) {
                 continue;
@@ -135,8 +153,8 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
             drawn = true;
         }
         if (!drawn) {
-            return "no point inside the grid could be drawn for student " + std::to_string(student) + " in " +
-                   std::to_string(MaxDraws) + " tries";
+            return "no point on land inside the grid could be drawn for student " + std::to_string(student) +
+                   " in " + std::to_string(MaxDraws) + " tries";
         }
         out.push_back(std::move(exercise));
     }
@@ -169,6 +187,7 @@ std::string ConvertPoints(const std::string& gridPath, hte::InputForm from,
     options.Threads = 1;
     options.Quiet = true;
     options.From = from;
+    options.Geodetic = true;
     std::string input;
     for (const Exercise* e : points) {
         input +=
@@ -238,6 +257,15 @@ std::string ComputeKeys(const std::string& gridPath, const ToolGrid& grid, std::
         }
         for (std::size_t k = 0; k < NodeFieldCount; ++k) {
             e.Key[FirstNodeField + k] = window.Field(Text1(static_cast<int>(k)));
+        }
+        // The interpolated corrections to 0.1 mm, the grid's unit, which the converter rounds to 1 mm.
+        const WorkingSet& ws = window.Ws();
+        e.Key[*FindAnswerField("dE")] = FormatNumber(ws.CorrDe, "0.0000");
+        e.Key[*FindAnswerField("dN")] = FormatNumber(ws.CorrDn, "0.0000");
+        // The node records of the cell that the command read, from the grid file itself.
+        WorkingSet cell = ws;
+        if (ReadCellAndInterpolate(cell, *grid.Reader, e.Nodes) != CellOutcome::Done) {
+            return "the node records of student " + std::to_string(e.Student) + " could not be read";
         }
     }
     return {};

@@ -1,4 +1,4 @@
-#include "apps/exercises/ExerciseFields.h"
+#include "teaching/ExerciseFields.h"
 
 #include "survey/AsciiCase.h"
 
@@ -9,9 +9,9 @@ std::string_view GroupHeading(SheetGroup group, Lang lang) {
     case SheetGroup::Xyz07:
         return Tr(lang, "HTRS07 Cartesian X, Y, Z", "HTRS07 καρτεσιανές X, Y, Z");
     case SheetGroup::Tm07:
-        return Tr(lang, "HTRS07 projected TM07 E, N, H", "HTRS07 προβολικές TM07 E, N, H");
+        return Tr(lang, "HTRS07 projected TM07 E, N, H", "HTRS07 προβολικές συντεταγμένες TM07 E, N, H");
     case SheetGroup::Tm87:
-        return Tr(lang, "ΕΓΣΑ-87 projected TM87 E, N, H", "ΕΓΣΑ-87 προβολικές TM87 E, N, H");
+        return Tr(lang, "ΕΓΣΑ-87 projected TM87 E, N, H", "ΕΓΣΑ-87 προβολικές συντεταγμένες TM87 E, N, H");
     case SheetGroup::Xyz87:
         return Tr(lang, "ΕΓΣΑ-87 Cartesian X, Y, Z", "ΕΓΣΑ-87 καρτεσιανές X, Y, Z");
     case SheetGroup::Cell:
@@ -21,6 +21,9 @@ std::string_view GroupHeading(SheetGroup group, Lang lang) {
                   "Διορθώσεις στους τέσσερις κόμβους του κελιού");
     case SheetGroup::Corrections:
         return Tr(lang, "Interpolated corrections", "Διορθώσεις από την παρεμβολή");
+    case SheetGroup::Geodetic:
+        return Tr(lang, "Geodetic latitude and longitude on both sides, degrees",
+                  "Γεωδαιτικό πλάτος και μήκος και στις δύο πλευρές, σε μοίρες");
     }
     return {};
 }
