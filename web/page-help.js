@@ -19,6 +19,9 @@
         const panel = document.createElement("div");
         panel.id = "Form2Window";
         panel.className = "window";
+        panel.lang = "el";
+        panel.setAttribute("role", "region");
+        panel.setAttribute("aria-label", data.help.caption);
         const { bar, close } = TitleBar(data.help.caption, "Form2.Close", "Κλείσιμο");
         const client = document.createElement("div");
         client.id = "Form2";

@@ -20,6 +20,7 @@
             cancelled: "Η μετατροπή ακυρώθηκε· δεν προσφέρεται αρχείο.", download: "Λήψη ",
             readFailed: "Το αρχείο δεν διαβάστηκε: ", failed: "Η μετατροπή απέτυχε: ",
             more: (n) => `… και άλλες ${n} αναφορές, που δεν εμφανίζονται εδώ\n`,
+            progress: "Πρόοδος της μετατροπής του αρχείου",
         },
         en: {
             file: "File:", drop: "(or drop a file onto this panel)", from: "Holds:",
@@ -34,6 +35,7 @@
             cancelled: "Cancelled; no file is offered.", download: "Download ",
             readFailed: "The file could not be read: ", failed: "The conversion failed: ",
             more: (n) => `… and ${n} more reports, not shown here\n`,
+            progress: "Progress of the file's conversion",
         },
     };
     let pointsWorker = null;
@@ -57,6 +59,7 @@
         }
         for (const e of $("PointsPanel").querySelectorAll("[data-text]")) e.textContent = PointsText(e.dataset.text);
         $("PointsPanel").lang = language;
+        $("pointsProgress").setAttribute("aria-label", PointsText("progress"));
         $("pointsFile").addEventListener("change", () => {
             pointsFile = $("pointsFile").files[0] || null;
         });
@@ -100,18 +103,6 @@
         return pointsWorker;
     }
 
-    // The grid the window has loaded, copied out of the engine.
-    function GridBytes() {
-        const size = api.gridCopy(0, 0);
-        const pointer = engine._malloc(Math.max(size, 1));
-        try {
-            api.gridCopy(pointer, size);
-            return engine.HEAPU8.slice(pointer, pointer + size).buffer;
-        } finally {
-            engine._free(pointer);
-        }
-    }
-
     function WithdrawDownload() {
         const link = $("pointsDownload");
         link.hidden = true;
@@ -126,6 +117,7 @@
         $("convertPoints").disabled = state === "running";
         $("cancelPoints").disabled = state !== "running";
         body.dataset.points = state;
+        Announce(text);
         if (state !== "running") body.dataset.pointsRuns = String(++pointsRuns);
     }
 

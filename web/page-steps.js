@@ -22,6 +22,16 @@
             "The steps were not written, because they disagree with the command: ",
     };
 
+    // Printed, the frame is as tall as its steps, so that they run on across pages instead of being cut.
+    window.addEventListener("beforeprint", () => {
+        const frame = steps && $("StepsFrame");
+        const doc = frame && !frame.hidden && frame.contentDocument;
+        if (doc) frame.style.height = doc.documentElement.scrollHeight + "px";
+    });
+    window.addEventListener("afterprint", () => {
+        if (steps) $("StepsFrame").style.height = "";
+    });
+
     // An open steps panel follows the conversions: it never shows a point other than the last one.
     function StepsFollow(button) {
         if (steps && ConversionButtons.includes(button)) FillSteps();
@@ -43,6 +53,8 @@
         const panel = document.createElement("div");
         panel.id = "StepsWindow";
         panel.className = "window";
+        panel.setAttribute("role", "region");
+        panel.setAttribute("aria-label", "Βήματα / Steps");
         const { bar, close } = TitleBar("Βήματα / Steps", "StepsWindow.Close", "Κλείσιμο / Close");
         const client = document.createElement("div");
         client.id = "StepsClient";
@@ -90,6 +102,17 @@
         doc.addEventListener("auxclick", stay);
     }
 
+    // The notes are a Greek line and its English one; each is marked with its language.
+    function SetNote(note, text) {
+        const lines = text.split("\n");
+        note.replaceChildren(...lines.map((line, k) => {
+            const span = document.createElement("span");
+            span.textContent = line + (k + 1 < lines.length ? "\n" : "");
+            if (lines.length === 2) span.lang = k === 0 ? "el" : "en";
+            return span;
+        }));
+    }
+
     function FillSteps() {
         const note = $("StepsNote");
         const frame = $("StepsFrame");
@@ -99,15 +122,15 @@
             const separator = body.dataset.separator;
             const written = language === "el" ? "," : ".";
             note.hidden = separator === written;
-            note.textContent = note.hidden ? "" :
+            SetNote(note, note.hidden ? "" :
                 `Τα βήματα γράφουν τους αριθμούς με «${written}» ως υποδιαστολή· το παράθυρο με «${separator}».\n` +
-                `The steps write numbers with "${written}" as the decimal mark; the window with "${separator}".`;
+                `The steps write numbers with "${written}" as the decimal mark; the window with "${separator}".`);
             frame.hidden = false;
             frame.parentElement.classList.remove("note-only");
             frame.srcdoc = result.html; // shown once the frame has loaded it
             return;
         }
-        note.textContent = result.state === "failed" ? StepsNotes.failed + result.error : StepsNotes[result.state];
+        SetNote(note, result.state === "failed" ? StepsNotes.failed + result.error : StepsNotes[result.state]);
         note.hidden = false;
         frame.hidden = true;
         frame.parentElement.classList.add("note-only");
