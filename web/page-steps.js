@@ -87,19 +87,14 @@
 
     // The section links point into the installed documentation, which a page opened from disk or from a
     // server cannot count on reaching, and a frame of this page may load nothing (its policy forbids it: the
-    // frame would show an error instead of the steps). They stay in the text, read as plain text, and a click
-    // on one leaves the steps where they are. The page's margins narrow to the panel's.
+    // frame would show an error instead of the steps). They stay in the text as plain text: without their
+    // targets they are no links, for the mouse, the keyboard and a screen reader alike, and a click on one
+    // leaves the steps where they are. The page's margins narrow to the panel's.
     function KeepLinksInert(doc) {
         const style = doc.createElement("style");
-        style.textContent =
-            "body { margin: 0.8em 1em; } a[href] { color: inherit; text-decoration: none; cursor: text; }";
+        style.textContent = "body { margin: 0.8em 1em; } a.ref { color: inherit; text-decoration: none; }";
         doc.head.append(style);
-        for (const a of doc.querySelectorAll("a[href]")) a.tabIndex = -1;
-        const stay = (e) => {
-            if (typeof e.target.closest === "function" && e.target.closest("a[href]")) e.preventDefault();
-        };
-        doc.addEventListener("click", stay);
-        doc.addEventListener("auxclick", stay);
+        for (const a of doc.querySelectorAll("a[href]")) a.removeAttribute("href");
     }
 
     // The notes are a Greek line and its English one; each is marked with its language.

@@ -207,6 +207,17 @@
             if (c.kind !== "frame") frame.append(element);
         }
         data.tabOrder.forEach((name, i) => { $(name).tabIndex = i + 1; });
+        // On the narrowest screens each field has a line of its own, after its name (page.css).
+        for (const name of Slots) {
+            const field = $(name);
+            const label = document.createElement("label");
+            label.className = "stack-name";
+            label.htmlFor = name;
+            label.textContent = FieldLabel(name);
+            label.lang = language;
+            label.style.order = String(Number(field.style.order) - 1);
+            field.before(label);
+        }
         // The captions are Greek, the conversion buttons' words English; names and notes in the page's.
         $("Form1Window").lang = "el";
         for (const name of ConversionButtonNames) $(name).lang = "en";
@@ -250,7 +261,7 @@
         ["Command1", "Command3"], ["Command2"], ["Command5"],
     ];
     const StackedPlace = new Map();
-    StackedRows.forEach((row, r) => row.forEach((name, k) => StackedPlace.set(name, [r * 4 + k, row.length])));
+    StackedRows.forEach((row, r) => row.forEach((name, k) => StackedPlace.set(name, [r * 10 + 2 * k + 1, row.length])));
 
     function Stack(element) {
         const place = StackedPlace.get(element.id);
@@ -595,6 +606,7 @@
     // this page, and loaded from there on a later visit as if chosen in the file dialog. The page says so
     // when the browser refuses. body.dataset.kept: "none", "found", "kept", "forgotten" or "unavailable".
     const KeptDatabase = "htrs-egsa-page";
+    let keptName = null; // the grid loaded from the browser's storage
 
     function OpenKept() {
         return new Promise((resolve, reject) => {
@@ -654,6 +666,7 @@
         $("ForgetKept").hidden = false;
         use.onclick = () => {
             if (busy || ended) return;
+            keptName = grid.name;
             if (!api.gridLoaded()) OfferFile(grid.name, new Uint8Array(grid.bytes), "");
             Run(1);
         };
@@ -673,6 +686,10 @@
     function OfferToKeep() {
         $("UseKept").hidden = true;
         $("ForgetKept").hidden = true;
+        if (keptName !== null && keptName === api.gridName()) {
+            KeptState("kept", Words().kept(keptName));
+            return;
+        }
         const keep = $("KeepGrid");
         keep.textContent = Words().keep;
         keep.hidden = false;

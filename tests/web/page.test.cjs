@@ -340,16 +340,14 @@ test("Βήματα / Steps shows the last conversion's steps, whose last table i
         assert.deepEqual(steps.doc.fields, window);
         assert.deepEqual(steps.doc.typed, ["Text2(5)", "Text2(6)", "Text2(7)"]);
 
-        // A section link (into the installed docs, which a frame of this page may not load) leaves the steps.
-        // The frame runs no script, so the page's own script watches the click there.
-        const prevented = await page.evaluate(() => {
+        // A section link (into the installed docs, which a frame of this page may not load) is plain text
+        // there: no target left, and a click or Enter on it leaves the steps.
+        const links = await page.evaluate(() => {
             const doc = document.getElementById("StepsFrame").contentDocument;
-            let seen = null;
-            doc.defaultView.addEventListener("click", (e) => { seen = e.defaultPrevented; }, { once: true });
-            doc.querySelector("a.ref").click();
-            return seen;
+            return { refs: doc.querySelectorAll("a.ref").length, targets: doc.querySelectorAll("a[href]").length };
         });
-        assert.equal(prevented, true, "the click on a section link was let through");
+        assert.ok(links.refs > 0, "the section names stay in the text");
+        assert.equal(links.targets, 0, "a section link kept its target");
         const link = page.frameLocator("#StepsFrame").locator("a.ref").first();
         await link.click();
         await link.press("Enter");
