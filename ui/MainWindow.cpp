@@ -318,11 +318,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::ContextMenu) {
-        // The field's own menu, with its Paste through the same rule.
+        // The field's own menu, with its Paste through the same rule. Qt names that action by its words and
+        // its shortcut only ("&Paste\tCtrl+V", in the user's language): the shortcut finds it.
         const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
-        if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-            paste->disconnect();
-            connect(paste, &QAction::triggered, this, [this, field] { PasteInto(field); });
+        const QString shortcut =
+            QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions()) {
+            if (!shortcut.isEmpty() && action->text().endsWith(shortcut)) {
+                action->disconnect();
+                connect(action, &QAction::triggered, this, [this, field] { PasteInto(field); });
+            }
         }
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

@@ -2,9 +2,13 @@
 // pasted into the one field as Qt pastes it.
 #include "ui/MainWindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
 using hte::MainWindow;
@@ -32,6 +36,7 @@ private slots:
     void initTestCase() { hte::PrepareApplication(); }
     void paste_data();
     void paste();
+    void pasteFromTheContextMenu();
 };
 
 void PasteLineTest::paste_data() {
@@ -90,6 +95,32 @@ void PasteLineTest::paste() {
     field->end(false);
     QTest::keySequence(field, QKeySequence::Paste);
     QCOMPARE(Texts(window, row), expected);
+}
+
+// The field's own context menu, its Paste chosen once the menu is up: the same rule as Ctrl+V.
+void PasteLineTest::pasteFromTheContextMenu() {
+    MainWindow window;
+    window.StartUp();
+    QGuiApplication::clipboard()->setText("476543.210\t2205432.100\t150");
+    QLineEdit* field = Field(window, "Text2(5)");
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu != nullptr ? menu->actions() : QList<QAction*>{}) {
+            if (action->text().startsWith("&Paste")) {
+                action->trigger();
+                chosen = true;
+            }
+        }
+        if (menu != nullptr) {
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(field, &event);
+    QVERIFY(chosen);
+    QCOMPARE(Texts(window, {"Text2(5)", "Text2(6)", "Text2(7)"}),
+             (QStringList{"476543.210", "2205432.100", "150"}));
 }
 
 QTEST_MAIN(PasteLineTest)
