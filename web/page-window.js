@@ -471,8 +471,10 @@
     function AnnounceConversion(button) {
         const typed = ConversionInputs[button];
         const rows = Object.values(ConversionInputs).filter((row) => row !== typed);
-        Announce(Words().converted(rows.map((row) => row.map((name) => `${FieldLabel(name)} ${$(name).value}`)
-            .join(", ")).join("; ")));
+        const note = $("readingNote");
+        Announce((note.hidden ? "" : note.textContent.replaceAll("\n", ". ") + ". ") +
+            Words().converted(rows.map((row) => row.map((name) => `${FieldLabel(name)} ${$(name).value}`)
+                .join(", ")).join("; ")));
     }
 
     // ---- Commands ------------------------------------------------------------------------------------------

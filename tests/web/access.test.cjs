@@ -195,6 +195,8 @@ test("on the English page 476543,210 is named as read in part, and the steps rea
         assert.equal(await page.locator("#readingNote").textContent(),
             "TM07 E: read 476543; the text after ',' is not part of a number here\n" +
             "TM07 H: read 150; the text after 'a' is not part of a number here");
+        assert.match(await page.locator("#Announce").textContent(),
+            /^TM07 E: read 476543; .*\. TM07 H: read 150; .*\. Converted: HTRS07 X /);
         // The window's digits are those of 476543 …
         const [read] = S.Convert("tm07", ["476543 2205432.100 150"]);
         const window = await S.FieldTexts(page, Object.values(S.Columns));
