@@ -98,7 +98,8 @@
             converted: (list) => `Converted: ${list}.`,
             loaded: (name, size) => `Grid ${name} loaded, ${size} nodes.`,
             pasted: (names) => `Pasted into ${names}.`,
-            readPart: (name, read, ch) => `${name}: read ${read}; the text after '${ch}' is not part of a number here`,
+            readPart: (name, read, ch) =>
+                `${name}: read ${read}; the text after '${ch}' is not part of a number here`,
             readNone: (name, text) => `${name}: read 0; '${text}' holds no number at its front`,
             endQuestion: "End the program? The fields and the loaded grid will be lost.",
             endYes: "End", endNo: "Cancel",
@@ -261,7 +262,9 @@
         ["Command1", "Command3"], ["Command2"], ["Command5"],
     ];
     const StackedPlace = new Map();
-    StackedRows.forEach((row, r) => row.forEach((name, k) => StackedPlace.set(name, [r * 10 + 2 * k + 1, row.length])));
+    StackedRows.forEach((row, r) => row.forEach((name, k) => {
+        StackedPlace.set(name, [r * 10 + 2 * k + 1, row.length]); // the field's name goes just before it
+    }));
 
     function Stack(element) {
         const place = StackedPlace.get(element.id);
@@ -338,7 +341,8 @@
 
     // The fields' texts or a loaded grid; with results, only a grid together with a filled result field.
     function HoldsWork(results) {
-        const filled = Slots.some((name) => $(name).value !== "" && (!results || !$(name).classList.contains("entry")));
+        const filled = Slots.some((name) =>
+            $(name).value !== "" && (!results || !$(name).classList.contains("entry")));
         return results ? api.gridLoaded() && filled : api.gridLoaded() || filled;
     }
 
@@ -460,7 +464,8 @@
             const text = $(name).value;
             const r = ReadingOf(text, body.dataset.separator);
             if (r.whole) continue;
-            lines.push(r.digits ? Words().readPart(FieldLabel(name), r.read, r.stop) : Words().readNone(FieldLabel(name), text));
+            lines.push(r.digits ? Words().readPart(FieldLabel(name), r.read, r.stop)
+                : Words().readNone(FieldLabel(name), text));
         }
         note.textContent = lines.join("\n");
         note.lang = language;
