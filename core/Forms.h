@@ -7,6 +7,7 @@
 
 #include "core/Application.h"
 #include "core/WindowInterface.h"
+#include "engine/Conversion.h"
 
 #include <array>
 #include <cstdint>
@@ -14,8 +15,6 @@
 #include <string_view>
 
 namespace hte {
-
-enum class InputForm : std::uint8_t { Xyz07, Tm07, Tm87, Geo07, Geo87 };
 
 struct Form {
     InputForm Id;
