@@ -1,7 +1,7 @@
 #include "bench/BenchSupport.h"
 
+#include "base/NumberText.h"
 #include "core/Application.h"
-#include "core/NumberText.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"

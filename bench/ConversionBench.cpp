@@ -2,11 +2,11 @@
 // of a window without a display, the command run, every output written as text. Then one point through the
 // batch engine both ways: a CSV line to its row, as the converter does, and numbers to the target form's
 // three values, as the layer converter does.
+#include "base/NumberText.h"
 #include "batch/Batch.h"
 #include "bench/BenchSupport.h"
 #include "core/Application.h"
 #include "core/Forms.h"
-#include "core/NumberText.h"
 #include "grid/GridFile.h"
 
 #include <benchmark/benchmark.h>

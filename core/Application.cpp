@@ -3,16 +3,12 @@
 // routine it calls reads and overwrites fixed members of the one WorkingSet.
 #include "core/Application.h"
 
+#include "base/Finite.h"
+#include "base/NumberText.h"
 #include "core/CellSketch.h"
-#include "core/Finite.h"
 #include "core/Forms.h"
 #include "core/Messages.h"
-#include "core/NumberText.h"
-#include "geodesy/Constants.h"
-#include "geodesy/DatumShift.h"
-#include "geodesy/Geodetic.h"
-#include "geodesy/TransverseMercator.h"
-#include "grid/Cell.h"
+#include "engine/Conversion.h"
 
 #include <cmath>
 #include <utility>
@@ -117,15 +113,15 @@ void Application::RefuseGrid() {
 // ---- The gate and the end of a conversion ----------------------------------------------------------------
 
 CommandOutcome Application::ConvertFromHtrs07Xyz() {
-    return Gated(&Application::RunConvertFromHtrs07Xyz, FormOf(InputForm::Xyz07).Inputs);
+    return Gated(&Application::RunConvertFromHtrs07Xyz, FieldsOf(InputForm::Xyz07).Inputs);
 }
 
 CommandOutcome Application::ConvertFromTm07() {
-    return Gated(&Application::RunConvertFromTm07, FormOf(InputForm::Tm07).Inputs);
+    return Gated(&Application::RunConvertFromTm07, FieldsOf(InputForm::Tm07).Inputs);
 }
 
 CommandOutcome Application::ConvertFromTm87() {
-    return Gated(&Application::RunConvertFromTm87, FormOf(InputForm::Tm87).Inputs);
+    return Gated(&Application::RunConvertFromTm87, FieldsOf(InputForm::Tm87).Inputs);
 }
 
 CommandOutcome Application::Gated(CommandOutcome (Application::*run)(),
@@ -163,11 +159,36 @@ CommandOutcome Application::Settle(CommandOutcome outcome, const WorkingSet& bef
 
 // ---- Conversions -----------------------------------------------------------------------------------------
 
-// Step 2 of every conversion: the first two inputs must not be 0 (the third may be); then none may be
-// infinite.
-CommandOutcome Application::CheckInputs(double first, double second, double third,
-                                        std::string_view zeroMessage) {
+// Each command reads its three fields, makes the zero test and the finiteness test of what it read, converts
+// the point, and shows the stages in the order in which the command computes them, so that a value that is
+// not finite stops it at the same field and with the same message as when the steps ran here.
+
+CommandOutcome Application::RunConvertFromHtrs07Xyz() {
+    return Run(InputForm::Xyz07, Msg::ZeroXyz);
+}
+
+CommandOutcome Application::RunConvertFromTm07() {
+    return Run(InputForm::Tm07, Msg::ZeroTm07);
+}
+
+CommandOutcome Application::RunConvertFromTm87() {
+    return Run(InputForm::Tm87, Msg::ZeroTm87);
+}
+
+CommandOutcome Application::Run(InputForm form, std::string_view zeroMessage) {
+    // 1. The three inputs as typed.
+    const std::array<FieldId, 3>& inputs = FieldsOf(form).Inputs;
+    const double first = Read(inputs[0]);
+    const double second = Read(inputs[1]);
+    const double third = Read(inputs[2]);
+    // 2. The first two must be given; the third may be 0. The values read stay, as nothing reads them.
     if (first == 0.0 || second == 0.0) {
+        ws_.CurX = first;
+        ws_.CurY = second;
+        (form == InputForm::Tm87 ? ws_.Height : ws_.CurZ) = third;
+        if (form == InputForm::Tm07) {
+            ws_.Height = third;
+        }
         window_.ShowMessage(zeroMessage);
         return CommandOutcome::ZeroInput;
     }
@@ -175,238 +196,208 @@ CommandOutcome Application::CheckInputs(double first, double second, double thir
         window_.ShowMessage(Msg::NonFinite);
         return CommandOutcome::NonFinite;
     }
-    return CommandOutcome::Done;
+    std::vector<StageRecord> trace;
+    ConvertOptions options;
+    options.Trace = &trace;
+    const Conversion c =
+        Convert(ConversionGrid{ws_.Header, gridFile_.get()}, form, first, second, third, options);
+    const WorkingSet before = ws_;
+    trace_ = &trace;
+    traceBefore_ = &before;
+    const CommandOutcome outcome = ShowConversion(c);
+    trace_ = nullptr;
+    traceBefore_ = nullptr;
+    ws_ = before;
+    if (outcome != CommandOutcome::NonFinite && outcome != CommandOutcome::FarOutside) {
+        ws_ = Kept(c.Ws, c.Corrected(), before);
+    }
+    return outcome;
 }
 
-CommandOutcome Application::RunConvertFromHtrs07Xyz() {
-    // 1. HTRS07 X, Y, Z as typed.
-    ws_.CurX = Read(Text2(0));
-    ws_.CurY = Read(Text2(1));
-    ws_.CurZ = Read(Text2(4));
-    // 2. X and Y must be given; Z may be 0.
-    if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.CurZ, Msg::ZeroXyz);
-        checked != CommandOutcome::Done) {
-        return checked;
+// Without corrections for this point, the window's record keeps the node values and corrections of the
+// last interpolation that succeeded (those of before); the conversion itself carries none.
+WorkingSet Application::Kept(const WorkingSet& ws, bool corrected, const WorkingSet& before) {
+    WorkingSet kept = ws;
+    if (!corrected) {
+        kept.NodeDe = before.NodeDe;
+        kept.NodeDn = before.NodeDn;
+        kept.CorrDe = before.CorrDe;
+        kept.CorrDn = before.CorrDn;
     }
-    // 3, 4. EGSA-87 X, Y, Z.
-    ShiftHtrsToEgsa(ws_);
-    if (!(Show(Text4(5), ws_.ShiftX, formats_.Coordinate) &&
-          Show(Text4(6), ws_.ShiftY, formats_.Coordinate) &&
-          Show(Text4(7), ws_.ShiftZ, formats_.Coordinate))) {
-        return CommandOutcome::NonFinite;
-    }
-    // 5. HTRS07 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
-    GeodeticToTm(ws_);
-    // 6. TM07 northing.
-    ws_.CurY = ToTm07Northing(ws_.CurY);
-    // 7. TM07 E, N, H.
-    if (!(Show(Text2(5), ws_.CurX, formats_.Coordinate) && Show(Text2(6), ws_.CurY, formats_.Coordinate) &&
-          Show(Text2(7), ws_.Height, formats_.Coordinate))) {
-        return CommandOutcome::NonFinite;
-    }
-    // 8. The cell of this TM07 position.
-    if (const CommandOutcome located = LocateCell(); located != CommandOutcome::Done) {
-        return located;
-    }
-    // 9. Its corrections; outside the grid there are none for this point.
-    const CommandOutcome cell = ReadCellAndInterpolate();
-    if (cell == CommandOutcome::NonFinite) {
-        return cell;
-    }
-    // 10 to 13. The EGSA-87 position as TM87 E, N, H.
-    return ShowShiftedAsTm87(cell);
+    return kept;
 }
 
-CommandOutcome Application::RunConvertFromTm07() {
-    // 1. TM07 E, N, H as typed; H is the HTRS07 ellipsoidal height.
-    ws_.CurX = Read(Text2(5));
-    ws_.CurY = Read(Text2(6));
-    ws_.CurZ = Read(Text2(7));
-    ws_.Height = ws_.CurZ;
-    // 2. E and N must be given; H may be 0.
-    if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.CurZ, Msg::ZeroTm07);
-        checked != CommandOutcome::Done) {
-        return checked;
+// The window's record as the command held it when it reached stage, from the conversion's trace, so that
+// what the window records beside each field it shows is the command's own working values.
+void Application::Hold(Stage stage, const Conversion& c) {
+    if (trace_ == nullptr) {
+        return;
     }
-    // 3. The cell of the TM07 position as entered.
-    if (const CommandOutcome located = LocateCell(); located != CommandOutcome::Done) {
-        return located;
+    bool interpolated = false;
+    for (const StageRecord& record : *trace_) {
+        interpolated = interpolated || (record.At == Stage::Nodes && c.Has(Stage::Nodes));
+        if (record.At == stage) {
+            ws_ = Kept(record.Ws, interpolated, *traceBefore_);
+            return;
+        }
     }
-    // 4. Its corrections; outside the grid there are none for this point.
-    const CommandOutcome cell = ReadCellAndInterpolate();
-    if (cell == CommandOutcome::NonFinite) {
-        return cell;
-    }
-    // 5. Northing without false northing.
-    ws_.CurY = FromTm07Northing(ws_.CurY);
-    // 6. HTRS07 latitude, longitude, and the Cartesian position with the entered height.
-    TmToGeodetic(ws_);
-    GeodeticToXyz(ws_);
-    // 7. HTRS07 X, Y, Z.
-    if (!(Show(Text2(0), ws_.CurX, formats_.Coordinate) && Show(Text2(1), ws_.CurY, formats_.Coordinate) &&
-          Show(Text2(4), ws_.CurZ, formats_.Coordinate))) {
-        return CommandOutcome::NonFinite;
-    }
-    // 8, 9. EGSA-87 X, Y, Z.
-    ShiftHtrsToEgsa(ws_);
-    if (!(Show(Text4(5), ws_.ShiftX, formats_.Coordinate) &&
-          Show(Text4(6), ws_.ShiftY, formats_.Coordinate) &&
-          Show(Text4(7), ws_.ShiftZ, formats_.Coordinate))) {
-        return CommandOutcome::NonFinite;
-    }
-    // 10 to 13. The EGSA-87 position as TM87 E, N, H.
-    return ShowShiftedAsTm87(cell);
 }
 
-// Steps 10 to 13 of ConvertFromHtrs07Xyz and of ConvertFromTm07, alike in both: the shifted position
-// projected and, when the cell gave corrections for this point, corrected; TM87 E, N are emptied when it did
-// not.
-CommandOutcome Application::ShowShiftedAsTm87(CommandOutcome cell) {
-    const bool corrected = cell == CommandOutcome::Done;
-    // 10. The EGSA-87 position.
-    ws_.CurX = ws_.ShiftX;
-    ws_.CurY = ws_.ShiftY;
-    ws_.CurZ = ws_.ShiftZ;
-    // 11. EGSA-87 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
-    GeodeticToTm(ws_);
-    // 12. The grid corrections.
-    if (corrected) {
-        ws_.CurX = ws_.CurX + ws_.CorrDe;
-        ws_.CurY = ws_.CurY + ws_.CorrDn;
+CommandOutcome Application::ShowConversion(const Conversion& c) {
+    const NumberFormat& coordinate = formats_.Coordinate;
+    const auto showTriple = [&](FieldId a, FieldId b, FieldId d, double x, double y, double z) {
+        return Show(a, x, coordinate) && Show(b, y, coordinate) && Show(d, z, coordinate);
+    };
+    switch (c.Command) {
+    case InputForm::Tm07: {
+        // 3, 4. The cell of the TM07 position as entered, and its corrections.
+        if (const CommandOutcome located = ShowCell(c); located != CommandOutcome::Done) {
+            return located;
+        }
+        const CommandOutcome cell = ShowNodes(c);
+        if (cell == CommandOutcome::NonFinite) {
+            return cell;
+        }
+        // 5 to 9. HTRS07 X, Y, Z and EGSA-87 X, Y, Z.
+        Hold(Stage::Xyz07, c);
+        if (!showTriple(Text2(0), Text2(1), Text2(4), c.Xyz07.X, c.Xyz07.Y, c.Xyz07.Z)) {
+            return CommandOutcome::NonFinite;
+        }
+        Hold(Stage::Xyz87, c);
+        if (!showTriple(Text4(5), Text4(6), Text4(7), c.Xyz87.X, c.Xyz87.Y, c.Xyz87.Z)) {
+            return CommandOutcome::NonFinite;
+        }
+        // 10 to 13. TM87 E, N, H.
+        return ShowTm87(c, cell);
     }
-    // 13. TM87 E, N, H.
-    if (corrected) {
-        if (!(Show(Text4(2), ws_.CurX, formats_.Coordinate) &&
-              Show(Text4(3), ws_.CurY, formats_.Coordinate))) {
+    case InputForm::Tm87: {
+        // 3, 4. EGSA-87 X, Y, Z.
+        Hold(Stage::Xyz87, c);
+        if (!showTriple(Text4(5), Text4(6), Text4(7), c.Xyz87.X, c.Xyz87.Y, c.Xyz87.Z)) {
+            return CommandOutcome::NonFinite;
+        }
+        // 5 to 8. The TM07 position before the correction.
+        Hold(Stage::Tm07Uncorrected, c);
+        const Tm& before = c.Tm07Uncorrected;
+        if (!showTriple(Text2(5), Text2(6), Text2(7), before.E, before.N, before.H)) {
+            return CommandOutcome::NonFinite;
+        }
+        // 9. The cell of this uncorrected TM07 position. Without a cell the TM07 E, N shown are not the
+        // corrected ones that belong in those fields, so they go, as when the cell lies outside the grid.
+        if (const CommandOutcome located = ShowCell(c); located != CommandOutcome::Done) {
+            Empty({Text2(5), Text2(6)});
+            return located;
+        }
+        // 10. Its corrections; outside the grid there are none for this point.
+        const CommandOutcome cell = ShowNodes(c);
+        if (cell == CommandOutcome::NonFinite) {
+            return cell;
+        }
+        // 11, 12. TM07 E, N after the correction, and the HTRS07 height of step 6.
+        Hold(Stage::Tm07, c);
+        if (c.Corrected()) {
+            if (!(Show(Text2(5), c.Tm07.E, coordinate) && Show(Text2(6), c.Tm07.N, coordinate))) {
+                return CommandOutcome::NonFinite;
+            }
+        } else {
+            Empty({Text2(5), Text2(6)});
+        }
+        if (!Show(Text2(7), c.Tm07.H, coordinate)) {
+            return CommandOutcome::NonFinite;
+        }
+        // HTRS07 X, Y, Z come from the corrected position only.
+        if (!c.Corrected()) {
+            Empty({Text2(0), Text2(1), Text2(4)});
+            return cell;
+        }
+        // 13 to 15. HTRS07 X, Y, Z.
+        Hold(Stage::Xyz07, c);
+        if (!showTriple(Text2(0), Text2(1), Text2(4), c.Xyz07.X, c.Xyz07.Y, c.Xyz07.Z)) {
+            return CommandOutcome::NonFinite;
+        }
+        return CommandOutcome::Done;
+    }
+    default: {
+        // 3, 4. EGSA-87 X, Y, Z.
+        Hold(Stage::Xyz87, c);
+        if (!showTriple(Text4(5), Text4(6), Text4(7), c.Xyz87.X, c.Xyz87.Y, c.Xyz87.Z)) {
+            return CommandOutcome::NonFinite;
+        }
+        // 5 to 7. TM07 E, N, H.
+        Hold(Stage::Tm07, c);
+        if (!showTriple(Text2(5), Text2(6), Text2(7), c.Tm07.E, c.Tm07.N, c.Tm07.H)) {
+            return CommandOutcome::NonFinite;
+        }
+        // 8, 9. The cell of this TM07 position and its corrections.
+        if (const CommandOutcome located = ShowCell(c); located != CommandOutcome::Done) {
+            return located;
+        }
+        const CommandOutcome cell = ShowNodes(c);
+        if (cell == CommandOutcome::NonFinite) {
+            return cell;
+        }
+        // 10 to 13. TM87 E, N, H.
+        return ShowTm87(c, cell);
+    }
+    }
+}
+
+// Steps 10 to 13 of ConvertFromHtrs07Xyz and of ConvertFromTm07: TM87 E, N when the cell gave corrections
+// for this point (emptied when it did not), and the EGSA-87 height.
+CommandOutcome Application::ShowTm87(const Conversion& c, CommandOutcome cell) {
+    Hold(Stage::Tm87, c);
+    if (c.Corrected()) {
+        if (!(Show(Text4(2), c.Tm87.E, formats_.Coordinate) &&
+              Show(Text4(3), c.Tm87.N, formats_.Coordinate))) {
             return CommandOutcome::NonFinite;
         }
     } else {
         Empty({Text4(2), Text4(3)});
     }
-    if (!Show(Text4(4), ws_.Height, formats_.Coordinate)) {
+    if (!Show(Text4(4), c.Tm87.H, formats_.Coordinate)) {
         return CommandOutcome::NonFinite;
     }
     return cell;
 }
 
-CommandOutcome Application::RunConvertFromTm87() {
-    // 1. TM87 E, N, H as typed; H is the EGSA-87 ellipsoidal height.
-    ws_.CurX = Read(Text4(2));
-    ws_.CurY = Read(Text4(3));
-    ws_.Height = Read(Text4(4));
-    // 2. E and N must be given; H may be 0.
-    if (const CommandOutcome checked = CheckInputs(ws_.CurX, ws_.CurY, ws_.Height, Msg::ZeroTm87);
-        checked != CommandOutcome::Done) {
-        return checked;
-    }
-    // 3. EGSA-87 latitude, longitude (TM87 has no false northing), and the Cartesian position.
-    TmToGeodetic(ws_);
-    GeodeticToXyz(ws_);
-    // 4. EGSA-87 X, Y, Z.
-    if (!(Show(Text4(5), ws_.CurX, formats_.Coordinate) && Show(Text4(6), ws_.CurY, formats_.Coordinate) &&
-          Show(Text4(7), ws_.CurZ, formats_.Coordinate))) {
-        return CommandOutcome::NonFinite;
-    }
-    // 5. The HTRS07 position.
-    ShiftEgsaToHtrs(ws_);
-    ws_.CurX = ws_.ShiftX;
-    ws_.CurY = ws_.ShiftY;
-    ws_.CurZ = ws_.ShiftZ;
-    // 6. HTRS07 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
-    GeodeticToTm(ws_);
-    // 7. TM07 northing.
-    ws_.CurY = ToTm07Northing(ws_.CurY);
-    // 8. The TM07 position before the correction.
-    if (!(Show(Text2(5), ws_.CurX, formats_.Coordinate) && Show(Text2(6), ws_.CurY, formats_.Coordinate) &&
-          Show(Text2(7), ws_.Height, formats_.Coordinate))) {
-        return CommandOutcome::NonFinite;
-    }
-    // 9. The cell of this uncorrected TM07 position. Without a cell the TM07 E, N shown are not the
-    // corrected ones that belong in those fields, so they go, as when the cell lies outside the grid.
-    if (const CommandOutcome located = LocateCell(); located != CommandOutcome::Done) {
-        Empty({Text2(5), Text2(6)});
-        return located;
-    }
-    // 10. Its corrections; outside the grid there are none for this point.
-    const CommandOutcome cell = ReadCellAndInterpolate();
-    if (cell == CommandOutcome::NonFinite) {
-        return cell;
-    }
-    const bool corrected = cell == CommandOutcome::Done;
-    // 11. The corrected TM07 position.
-    if (corrected) {
-        ws_.CurX = ws_.CurX - ws_.CorrDe;
-        ws_.CurY = ws_.CurY - ws_.CorrDn;
-    }
-    // 12. TM07 E, N after the correction, and the HTRS07 height of step 6.
-    if (corrected) {
-        if (!(Show(Text2(5), ws_.CurX, formats_.Coordinate) &&
-              Show(Text2(6), ws_.CurY, formats_.Coordinate))) {
-            return CommandOutcome::NonFinite;
-        }
-    } else {
-        Empty({Text2(5), Text2(6)});
-    }
-    if (!Show(Text2(7), ws_.Height, formats_.Coordinate)) {
-        return CommandOutcome::NonFinite;
-    }
-    // HTRS07 X, Y, Z come from the corrected position only.
-    if (!corrected) {
-        Empty({Text2(0), Text2(1), Text2(4)});
-        return cell;
-    }
-    // 13. Northing without false northing.
-    ws_.CurY = FromTm07Northing(ws_.CurY);
-    // 14. HTRS07 latitude, longitude, and the Cartesian position with the height of step 6.
-    TmToGeodetic(ws_);
-    GeodeticToXyz(ws_);
-    // 15. HTRS07 X, Y, Z.
-    if (!(Show(Text2(0), ws_.CurX, formats_.Coordinate) && Show(Text2(1), ws_.CurY, formats_.Coordinate) &&
-          Show(Text2(4), ws_.CurZ, formats_.Coordinate))) {
-        return CommandOutcome::NonFinite;
-    }
-    return CommandOutcome::Done;
-}
-
 // ---- Cell steps ------------------------------------------------------------------------------------------
 
-CommandOutcome Application::LocateCell() {
+CommandOutcome Application::ShowCell(const Conversion& c) {
     // 1, 2, 4, 5. The cell's node indices and the offsets in it.
-    switch (hte::LocateCell(ws_)) {
-    case CellOutcome::Done:
-        break;
-    case CellOutcome::NonFinite:
+    Hold(Stage::Cell, c);
+    switch (c.Cell) {
+    case CellState::NotReached:
+    case CellState::NonFinite:
         window_.ShowMessage(Msg::NonFinite);
         return CommandOutcome::NonFinite;
-    default:
+    case CellState::FarOutside:
         window_.ShowMessage(Msg::FarOutside);
         return CommandOutcome::FarOutside;
+    default:
+        break;
     }
     // 3. i, j.
     // An int32 is a double exactly, and the one text of both (a test compares them for every width).
-    window_.SetFieldNumber(Text3(0), ws_.CellRow, formats_.CellIndex);
-    window_.SetFieldNumber(Text3(1), ws_.CellCol, formats_.CellIndex);
+    window_.SetFieldNumber(Text3(0), c.CellRow, formats_.CellIndex);
+    window_.SetFieldNumber(Text3(1), c.CellCol, formats_.CellIndex);
     // 6. The sketch.
-    DrawCellPoint(ws_, window_);
+    DrawCellPoint(c.CellU, c.CellV, ws_.Header.Spacing, window_);
     // 7. u, v.
-    if (!(Show(Text2(2), ws_.CellU, formats_.Offset) && Show(Text2(3), ws_.CellV, formats_.Offset))) {
+    if (!(Show(Text2(2), c.CellU, formats_.Offset) && Show(Text2(3), c.CellV, formats_.Offset))) {
         return CommandOutcome::NonFinite;
     }
     return CommandOutcome::Done;
 }
 
-CommandOutcome Application::ReadCellAndInterpolate() {
+CommandOutcome Application::ShowNodes(const Conversion& c) {
     const std::initializer_list<FieldId> cellFields = {Text1(0), Text1(1), Text1(2), Text1(3), Text1(4),
                                                        Text1(5), Text1(6), Text1(7), Text4(0), Text4(1)};
     // 1, 3, 5, 6. The range test, the four corner records and the interpolated corrections.
-    std::array<NodeRecord, 4> records{};
-    switch (hte::ReadCellAndInterpolate(ws_, *gridFile_, records)) {
-    case CellOutcome::Done:
+    Hold(Stage::Nodes, c);
+    switch (c.Cell) {
+    case CellState::Interpolated:
         break;
-    case CellOutcome::OutOfGrid:
+    case CellState::OutOfGrid:
         window_.ShowMessage(Msg::OutOfRange);
         Empty(cellFields);
         return CommandOutcome::OutOfGrid;
@@ -416,20 +407,19 @@ CommandOutcome Application::ReadCellAndInterpolate() {
         return CommandOutcome::ReadFailed;
     }
     // 4. The corner values in metres: easting corrections, then northing corrections.
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        if (!Show(Text1(static_cast<int>(k)), records[k].DeCode / 100.0 / 100.0, formats_.NodeCorrection)) {
+    for (std::size_t k = 0; k < c.Nodes.size(); ++k) {
+        if (!Show(Text1(static_cast<int>(k)), c.Nodes[k].DeCode / 100.0 / 100.0, formats_.NodeCorrection)) {
             return CommandOutcome::NonFinite;
         }
     }
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        if (!Show(Text1(4 + static_cast<int>(k)), records[k].DnCode / 100.0 / 100.0,
+    for (std::size_t k = 0; k < c.Nodes.size(); ++k) {
+        if (!Show(Text1(4 + static_cast<int>(k)), c.Nodes[k].DnCode / 100.0 / 100.0,
                   formats_.NodeCorrection)) {
             return CommandOutcome::NonFinite;
         }
     }
     // 7. Δe, Δn.
-    if (!(Show(Text4(0), ws_.CorrDe, formats_.Correction) &&
-          Show(Text4(1), ws_.CorrDn, formats_.Correction))) {
+    if (!(Show(Text4(0), c.CorrDe, formats_.Correction) && Show(Text4(1), c.CorrDn, formats_.Correction))) {
         return CommandOutcome::NonFinite;
     }
     return CommandOutcome::Done;

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "core/WindowInterface.h"
-#include "core/WorkingSet.h"
+#include "engine/Conversion.h"
+#include "engine/WorkingSet.h"
 #include "grid/GridFile.h"
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hte {
 
@@ -71,19 +73,23 @@ private:
     CommandOutcome RunConvertFromHtrs07Xyz();
     CommandOutcome RunConvertFromTm07();
     CommandOutcome RunConvertFromTm87();
-    // The zero test of the first two inputs, with the command's own message, then the finiteness of all
-    // three.
-    CommandOutcome CheckInputs(double first, double second, double third, std::string_view zeroMessage);
-
-    // LocateCell: cell indices, offsets, their fields and the sketch. Stops on a non-finite position or an
-    // index beyond the 32-bit range.
-    CommandOutcome LocateCell();
-    // ReadCellAndInterpolate: the four node records, their fields and the interpolated corrections.
-    // On failure the node fields and Text4(0), Text4(1) are emptied.
-    CommandOutcome ReadCellAndInterpolate();
-    // Steps 10 to 13 shared by ConvertFromHtrs07Xyz and ConvertFromTm07: the shifted position as TM87 E, N,
-    // H, corrected when the cell step gave corrections for this point (cell is its outcome).
-    CommandOutcome ShowShiftedAsTm87(CommandOutcome cell);
+    // Reads the three input fields of form's row, makes the zero and finiteness tests, converts, and shows
+    // the conversion.
+    CommandOutcome Run(InputForm form, std::string_view zeroMessage);
+    // The conversion's stages in the fields, in the order of its command's steps.
+    CommandOutcome ShowConversion(const Conversion& c);
+    // LocateCell's fields and the sketch; stops on a position without a cell.
+    CommandOutcome ShowCell(const Conversion& c);
+    // ReadCellAndInterpolate's fields: the four node records and the corrections, or, outside the grid,
+    // the message and the node fields and Text4(0), Text4(1) emptied.
+    CommandOutcome ShowNodes(const Conversion& c);
+    // Steps 10 to 13 shared by ConvertFromHtrs07Xyz and ConvertFromTm07: TM87 E, N, H (cell is the cell
+    // step's outcome).
+    CommandOutcome ShowTm87(const Conversion& c, CommandOutcome cell);
+    // The record ws of a conversion, with the node values and corrections of before unless corrected.
+    static WorkingSet Kept(const WorkingSet& ws, bool corrected, const WorkingSet& before);
+    // The record as the command held it at stage (from the trace of the conversion being shown).
+    void Hold(Stage stage, const Conversion& c);
 
     // Writes a value in a display format; a non-finite value is refused with the message and writes nothing.
     bool Show(FieldId id, double value, const NumberFormat& format);
@@ -115,6 +121,9 @@ private:
     bool gridLoaded_ = false;
     std::string gridPath_;
     std::unique_ptr<RecordReader> gridFile_;
+    // While a conversion is shown: its trace and the record from before it.
+    const std::vector<StageRecord>* trace_ = nullptr;
+    const WorkingSet* traceBefore_ = nullptr;
 };
 
 } // namespace hte

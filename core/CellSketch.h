@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/WindowInterface.h"
-#include "core/WorkingSet.h"
+#include "engine/WorkingSet.h"
 
 namespace hte {
 
@@ -17,5 +17,7 @@ inline constexpr Rgb SketchPointColour{0, 0, 255};
 
 // Clears the area and draws a red circle of radius 50 with a blue point at (CellU, CellV).
 void DrawCellPoint(const WorkingSet& ws, WindowInterface& window);
+// The same for offsets cellU, cellV (metres) in a cell of spacing metres.
+void DrawCellPoint(double cellU, double cellV, double spacing, WindowInterface& window);
 
 } // namespace hte

@@ -9,9 +9,9 @@
 // whose texts are written only where something reads them.
 #pragma once
 
-#include "core/NumberLayout.h"
-#include "core/NumberText.h"
-#include "core/ShortestText.h"
+#include "base/NumberLayout.h"
+#include "base/NumberText.h"
+#include "base/ShortestText.h"
 #include "core/WindowInterface.h"
 
 #include <array>

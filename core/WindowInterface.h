@@ -3,7 +3,7 @@
 // end of the program. The Qt window implements it; the batch converter and the tests have their own.
 #pragma once
 
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,21 +5,19 @@
 // is carried from one point to the next.
 #pragma once
 
-#include "core/WorkingSet.h"
+#include "engine/Forms.h"
+#include "engine/WorkingSet.h"
 #include "geodesy/Geodetic.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace hte {
 
 struct ToolGrid;
-
-// The forms in which a point is given: the window's three rows, and latitude, longitude and height, which
-// reach the HTRS07 X, Y, Z command (geo07) or the TM87 command (geo87) after one rounding to the millimetre.
-enum class InputForm : std::uint8_t { Xyz07, Tm07, Tm87, Geo07, Geo87 };
 
 // How a conversion ended.
 enum class Outcome : std::uint8_t {
@@ -62,8 +60,17 @@ struct Tm {
     double H = 0.0; // metres above the ellipsoid of the position's system
 };
 
+// The WorkingSet as the command held it when it reached a stage that the window shows.
+struct StageRecord {
+    Stage At;
+    WorkingSet Ws;
+};
+
 struct ConvertOptions {
     bool RoundTrip = false; // RoundTripMm: to the other system and back
+    // When set, receives the WorkingSet at each stage the window shows, in the command's order (the cell
+    // even when it has none); the window's record of its working values follows it.
+    std::vector<StageRecord>* Trace = nullptr;
 };
 
 // The grid that a conversion reads: its header and a reader of its node records.

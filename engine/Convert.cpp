@@ -2,9 +2,10 @@
 // command in order, because every routine it calls reads and overwrites fixed members of the WorkingSet; a
 // value is taken into the Conversion at the step where the window shows it, after the same finiteness test.
 #include "engine/Conversion.h"
+#include "engine/Routines.h"
 
-#include "core/Finite.h"
-#include "core/NumberText.h"
+#include "base/Finite.h"
+#include "base/NumberText.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
@@ -21,7 +22,8 @@ namespace {
 // One conversion: the WorkingSet, the value being filled in, and the grid.
 class Pipeline {
 public:
-    Pipeline(const ConversionGrid& grid, Conversion& out) : grid_(grid), out_(out) {
+    Pipeline(const ConversionGrid& grid, Conversion& out, std::vector<StageRecord>* trace)
+        : grid_(grid), out_(out), trace_(trace) {
         ws_.Header = grid.Header;
         ws_.CellWidth = grid.Header.Spacing;
         ws_.CellHeight = grid.Header.Spacing;
@@ -46,8 +48,15 @@ private:
     Outcome ShiftedAsTm87();
     Outcome CellResult() const { return out_.Corrected() ? Outcome::Ok : Outcome::OutOfGrid; }
 
+    void Record(Stage stage) {
+        if (trace_ != nullptr) {
+            trace_->push_back({stage, ws_});
+        }
+    }
+
     const ConversionGrid& grid_;
     Conversion& out_;
+    std::vector<StageRecord>* trace_;
     WorkingSet ws_;
 };
 
@@ -71,10 +80,11 @@ Outcome Pipeline::ConvertFromHtrs07Xyz() {
     out_.Set(Stage::Xyz07);
     // 3, 4. EGSA-87 X, Y, Z.
     ShiftHtrsToEgsa(ws_);
+    out_.Xyz87 = {ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ};
+    Record(Stage::Xyz87);
     if (!AllFinite({ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ})) {
         return Outcome::NonFinite;
     }
-    out_.Xyz87 = {ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ};
     out_.Set(Stage::Xyz87);
     // 5. HTRS07 latitude, longitude, height, and the projection.
     XyzToGeodetic(ws_);
@@ -83,11 +93,12 @@ Outcome Pipeline::ConvertFromHtrs07Xyz() {
     // 6. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
     // 7. TM07 E, N, H.
+    out_.Tm07 = {ws_.CurX, ws_.CurY, ws_.Height};
+    Record(Stage::Tm07);
     if (!AllFinite({ws_.CurX, ws_.CurY, ws_.Height})) {
         return Outcome::NonFinite;
     }
     out_.Set(Stage::Geo07);
-    out_.Tm07 = {ws_.CurX, ws_.CurY, ws_.Height};
     out_.Set(Stage::Tm07);
     // 8. The cell of this TM07 position.
     if (!LocateCell()) {
@@ -128,18 +139,20 @@ Outcome Pipeline::ConvertFromTm07() {
     out_.Geo07 = {ws_.Lat, ws_.Lon, ws_.Height};
     GeodeticToXyz(ws_);
     // 7. HTRS07 X, Y, Z.
+    out_.Xyz07 = {ws_.CurX, ws_.CurY, ws_.CurZ};
+    Record(Stage::Xyz07);
     if (!AllFinite({ws_.CurX, ws_.CurY, ws_.CurZ})) {
         return Outcome::NonFinite;
     }
     out_.Set(Stage::Geo07);
-    out_.Xyz07 = {ws_.CurX, ws_.CurY, ws_.CurZ};
     out_.Set(Stage::Xyz07);
     // 8, 9. EGSA-87 X, Y, Z.
     ShiftHtrsToEgsa(ws_);
+    out_.Xyz87 = {ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ};
+    Record(Stage::Xyz87);
     if (!AllFinite({ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ})) {
         return Outcome::NonFinite;
     }
-    out_.Xyz87 = {ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ};
     out_.Set(Stage::Xyz87);
     // 10 to 13. The EGSA-87 position as TM87 E, N, H.
     return ShiftedAsTm87();
@@ -162,6 +175,7 @@ Outcome Pipeline::ShiftedAsTm87() {
     }
     // 13. TM87 E, N, H; E and N only when corrected.
     out_.Tm87 = {ws_.CurX, ws_.CurY, ws_.Height};
+    Record(Stage::Tm87);
     if (out_.Corrected() && !AllFinite({ws_.CurX, ws_.CurY})) {
         return Outcome::NonFinite;
     }
@@ -192,11 +206,12 @@ Outcome Pipeline::ConvertFromTm87() {
     out_.Geo87 = {ws_.Lat, ws_.Lon, ws_.Height};
     GeodeticToXyz(ws_);
     // 4. EGSA-87 X, Y, Z.
+    out_.Xyz87 = {ws_.CurX, ws_.CurY, ws_.CurZ};
+    Record(Stage::Xyz87);
     if (!AllFinite({ws_.CurX, ws_.CurY, ws_.CurZ})) {
         return Outcome::NonFinite;
     }
     out_.Set(Stage::Geo87);
-    out_.Xyz87 = {ws_.CurX, ws_.CurY, ws_.CurZ};
     out_.Set(Stage::Xyz87);
     // 5. The HTRS07 position.
     ShiftEgsaToHtrs(ws_);
@@ -210,10 +225,11 @@ Outcome Pipeline::ConvertFromTm87() {
     // 7. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
     // 8. The TM07 position before the correction.
+    out_.Tm07Uncorrected = {ws_.CurX, ws_.CurY, ws_.Height};
+    Record(Stage::Tm07Uncorrected);
     if (!AllFinite({ws_.CurX, ws_.CurY, ws_.Height})) {
         return Outcome::NonFinite;
     }
-    out_.Tm07Uncorrected = {ws_.CurX, ws_.CurY, ws_.Height};
     out_.Set(Stage::Tm07Uncorrected);
     // 9. The cell of this uncorrected TM07 position.
     if (!LocateCell()) {
@@ -230,6 +246,7 @@ Outcome Pipeline::ConvertFromTm87() {
     }
     // 12. TM07 E, N after the correction, and the HTRS07 height of step 6.
     out_.Tm07 = {ws_.CurX, ws_.CurY, ws_.Height};
+    Record(Stage::Tm07);
     if (out_.Corrected() && !AllFinite({ws_.CurX, ws_.CurY})) {
         return Outcome::NonFinite;
     }
@@ -249,18 +266,21 @@ Outcome Pipeline::ConvertFromTm87() {
     out_.Geo07 = {ws_.Lat, ws_.Lon, ws_.Height};
     GeodeticToXyz(ws_);
     // 15. HTRS07 X, Y, Z.
+    out_.Xyz07 = {ws_.CurX, ws_.CurY, ws_.CurZ};
+    Record(Stage::Xyz07);
     if (!AllFinite({ws_.CurX, ws_.CurY, ws_.CurZ})) {
         return Outcome::NonFinite;
     }
     out_.Set(Stage::Geo07);
-    out_.Xyz07 = {ws_.CurX, ws_.CurY, ws_.CurZ};
     out_.Set(Stage::Xyz07);
     return Outcome::Ok;
 }
 
 bool Pipeline::LocateCell() {
     // 1, 2, 4, 5. The cell's node indices and the offsets in it.
-    switch (hte::LocateCell(ws_)) {
+    const CellOutcome located = hte::LocateCell(ws_);
+    Record(Stage::Cell);
+    switch (located) {
     case CellOutcome::Done:
         break;
     case CellOutcome::NonFinite:
@@ -285,7 +305,9 @@ bool Pipeline::LocateCell() {
 
 bool Pipeline::ReadCellAndInterpolate() {
     // 1, 3, 5, 6. The range test, the four corner records and the interpolated corrections.
-    switch (hte::ReadCellAndInterpolate(ws_, *grid_.Reader, out_.Nodes)) {
+    const CellOutcome read = hte::ReadCellAndInterpolate(ws_, *grid_.Reader, out_.Nodes);
+    Record(Stage::Nodes);
+    switch (read) {
     case CellOutcome::Done:
         break;
     case CellOutcome::OutOfGrid:
@@ -297,23 +319,24 @@ bool Pipeline::ReadCellAndInterpolate() {
     }
     out_.Set(Stage::Nodes);
     // 7. Δe, Δn.
-    if (!AllFinite({ws_.CorrDe, ws_.CorrDn})) {
-        return false;
-    }
     out_.Cell = CellState::Interpolated;
     out_.CorrDe = ws_.CorrDe;
     out_.CorrDn = ws_.CorrDn;
+    if (!AllFinite({ws_.CorrDe, ws_.CorrDn})) {
+        return false;
+    }
     out_.Set(Stage::Corrections);
     return true;
 }
 
-Conversion Run(const ConversionGrid& grid, InputForm command, const std::array<double, 3>& input) {
+Conversion Run(const ConversionGrid& grid, InputForm command, const std::array<double, 3>& input,
+               std::vector<StageRecord>* trace = nullptr) {
     Conversion out;
     out.Form = command;
     out.Command = command;
     out.Input = input;
     out.CommandInput = input;
-    Pipeline pipeline(grid, out);
+    Pipeline pipeline(grid, out, trace);
     const WorkingSet before = pipeline.Ws();
     switch (command) {
     case InputForm::Tm07:
@@ -424,7 +447,7 @@ Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double 
     }
     Conversion out;
     if (finite) {
-        out = Run(grid, commandForm, command);
+        out = Run(grid, commandForm, command, options.Trace);
         if (options.RoundTrip && out.Result == Outcome::Ok) {
             RoundTrip(grid, out);
         }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/MemoryWindow.h"
-#include "core/WorkingSet.h"
+#include "engine/WorkingSet.h"
 
 #include <array>
 #include <functional>

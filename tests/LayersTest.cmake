@@ -3,7 +3,7 @@
 #   geodesy <- grid <- core <- {window, explain, survey <- batch, render} <- cli <- apps
 #
 # A folder includes only itself and the folders listed for it below; the shared record and the portable
-# number helpers (core/WorkingSet.h, core/Portable.h, core/ShortestText.h: leaf headers) are the only files
+# number helpers (core/WorkingSet.h, base/Portable.h, base/ShortestText.h: leaf headers) are the only files
 # of core that geodesy and grid may include. ui uses only what the window needs, web that and the batch
 # converter's libraries for its points file; Qt is included only in ui (and in its tests and the window's
 # start-up bench). bench and fuzz may use every library but not the programs.
@@ -31,7 +31,7 @@ set(allowed_bench ${libraries})
 set(allowed_fuzz ${libraries})
 # Single files of a higher folder that a lower one may include.
 set(allowed_files_geodesy core/WorkingSet.h)
-set(allowed_files_grid core/WorkingSet.h core/Portable.h core/ShortestText.h)
+set(allowed_files_grid core/WorkingSet.h base/Portable.h base/ShortestText.h)
 set(checked_folders geodesy grid core window explain survey batch render cli apps ui web bench fuzz)
 set(qt_folders ui tests/ui bench)
 

@@ -178,11 +178,11 @@ struct Session {
     void Convert(InputForm id) {
         const Form& form = FormOf(id);
         Conversion c{form.Name, {}, App.GridLoaded()};
-        for (std::size_t k = 0; k < form.Inputs.size(); ++k) {
-            c.Texts[k] = Window.FieldText(form.Inputs[k]);
+        for (std::size_t k = 0; k < FieldsOf(form.Id).Inputs.size(); ++k) {
+            c.Texts[k] = Window.FieldText(FieldsOf(form.Id).Inputs[k]);
         }
         Last = std::move(c);
-        (App.*form.Run)();
+        (App.*FieldsOf(form.Id).Run)();
     }
 };
 

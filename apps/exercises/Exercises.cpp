@@ -63,9 +63,9 @@ public:
     CommandOutcome Run(const Form& form, const std::array<std::string, 3>& texts) {
         window_.Reset();
         for (std::size_t k = 0; k < 3; ++k) {
-            window_.Put(form.Inputs[k], texts[k]);
+            window_.Put(FieldsOf(form.Id).Inputs[k], texts[k]);
         }
-        return (app_.*form.Run)();
+        return (app_.*FieldsOf(form.Id).Run)();
     }
     std::string Field(FieldId id) const { return std::string(window_.Field(id)); }
 
@@ -121,7 +121,7 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
             std::array<std::string, 3> given = tm07;
             if (exercise.From != hte::InputForm::Tm07) {
                 for (std::size_t k = 0; k < 3; ++k) {
-                    given[k] = window.Field(form.Inputs[k]);
+                    given[k] = window.Field(FieldsOf(form.Id).Inputs[k]);
                 }
                 // A TM87 point is located by its uncorrected TM07 position, which may lie in another cell.
                 if (window.Run(form, given) != CommandOutcome::Done) {

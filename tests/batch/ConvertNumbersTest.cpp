@@ -2,9 +2,9 @@
 // every input form, converted ones and refused ones alike, it gives exactly the status, the report and the
 // values of each form's columns that ConvertLine gives for the line of the numbers' shortest texts.
 #include "apps/layers/LayerForms.h"
+#include "base/ShortestText.h"
 #include "batch/Batch.h"
 #include "batch/RunSummary.h"
-#include "core/ShortestText.h"
 #include "tests/support/DemoGridSuite.h"
 
 #include <gtest/gtest.h>

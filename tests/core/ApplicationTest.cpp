@@ -1,6 +1,6 @@
 // Start-up, the gate, the zero tests, the input fields, ClearFields and ExitProgram.
+#include "base/NumberText.h"
 #include "core/Messages.h"
-#include "core/NumberText.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"

@@ -1,8 +1,8 @@
 // Whole conversions on the known-field grid, checked against an independent chain of the geodesy formulas
 // and the affine correction field; the order of field writes; the round trip; the out-of-range and
 // non-finite stops.
+#include "base/NumberText.h"
 #include "core/Messages.h"
-#include "core/NumberText.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"

@@ -19,8 +19,8 @@ TEST(FormsTest, NamesFindTheirFormsAndTheGeodeticFormsUseAWindowRow) {
         EXPECT_EQ(FindForm(form.Name), &form) << form.Name;
         const Form& command = FormOf(form.Command);
         EXPECT_FALSE(command.Geodetic) << form.Name;
-        EXPECT_EQ(command.Inputs, form.Inputs) << form.Name;
-        EXPECT_EQ(command.Run, form.Run) << form.Name;
+        EXPECT_EQ(FieldsOf(command.Id).Inputs, FieldsOf(form.Id).Inputs) << form.Name;
+        EXPECT_EQ(FieldsOf(command.Id).Run, FieldsOf(form.Id).Run) << form.Name;
     }
     EXPECT_EQ(FindForm("tm88"), nullptr);
     EXPECT_EQ(FindForm(""), nullptr);
@@ -35,13 +35,13 @@ std::array<std::array<std::string, 3>, 3> OnePointInEachForm() {
     const Form& tm07 = FormOf(InputForm::Tm07);
     const std::array<std::string, 3> typed{"500500.000", "2100500.000", "100.000"};
     for (std::size_t k = 0; k < 3; ++k) {
-        h.Type(tm07.Inputs[k], typed[k]);
+        h.Type(FieldsOf(tm07.Id).Inputs[k], typed[k]);
     }
-    EXPECT_EQ((h.App.*tm07.Run)(), CommandOutcome::Done);
+    EXPECT_EQ((h.App.*FieldsOf(tm07.Id).Run)(), CommandOutcome::Done);
     std::array<std::array<std::string, 3>, 3> texts;
     for (std::size_t f = 0; f < WindowForms.size(); ++f) {
         for (std::size_t k = 0; k < 3; ++k) {
-            texts[f][k] = h.Text(FormOf(WindowForms[f]).Inputs[k]);
+            texts[f][k] = h.Text(FieldsOf(WindowForms[f]).Inputs[k]);
         }
     }
     return texts;
@@ -56,16 +56,17 @@ TEST(FormsTest, EachWindowFormsCommandReadsItsOwnInputFields) {
             ASSERT_TRUE(h.Load(KnownFieldHeader(), KnownFieldCodes));
             const Form& other = FormOf(WindowForms[typedInto]);
             for (std::size_t k = 0; k < 3; ++k) {
-                h.Type(other.Inputs[k], texts[typedInto][k]);
+                h.Type(FieldsOf(other.Id).Inputs[k], texts[typedInto][k]);
             }
             // Typed into its own fields the point converts and stays as typed; typed into another row's
             // fields it leaves this command's inputs empty.
             const bool own = typedInto == f;
-            EXPECT_EQ((h.App.*form.Run)(), own ? CommandOutcome::Done : CommandOutcome::ZeroInput)
+            EXPECT_EQ((h.App.*FieldsOf(form.Id).Run)(),
+                      own ? CommandOutcome::Done : CommandOutcome::ZeroInput)
                 << form.Name << " after typing into the fields of " << other.Name;
             if (own) {
                 for (std::size_t k = 0; k < 3; ++k) {
-                    EXPECT_EQ(h.Text(form.Inputs[k]), texts[f][k]) << form.Name;
+                    EXPECT_EQ(h.Text(FieldsOf(form.Id).Inputs[k]), texts[f][k]) << form.Name;
                 }
             }
         }

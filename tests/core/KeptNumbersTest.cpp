@@ -1,9 +1,9 @@
 // The batch converter's window keeps the numbers the commands show as values and types its inputs with the
 // numbers it has read from them. Whatever a command does, that window must hold the very texts, messages and
 // working values of a window that is given texts only and writes every number as text.
+#include "base/NumberText.h"
 #include "core/Application.h"
 #include "core/MemoryWindow.h"
-#include "core/NumberText.h"
 #include "tests/support/GridFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Small grid files written by the tests themselves into a temporary folder.
 #pragma once
 
-#include "core/WorkingSet.h"
+#include "engine/WorkingSet.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,8 +2,8 @@
 // against what the window itself shows for the same point.
 #include "survey/GeodeticInput.h"
 
+#include "base/NumberText.h"
 #include "core/Application.h"
-#include "core/NumberText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"

@@ -1,9 +1,9 @@
 // The shortest decimal text that reads back as a double, for handing a full-precision value on as text and
 // for the numbers of messages and headers. One definition for every layer, the browser build included
-// (through the portable writer of core/Portable.h). A leaf header: grid/ may use it.
+// (through the portable writer of base/Portable.h). A leaf header: grid/ may use it.
 #pragma once
 
-#include "core/Portable.h"
+#include "base/Portable.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,6 @@
 // Cell location along one axis and the bilinear interpolation inside a cell.
 #include "grid/Cell.h"
+#include "engine/Routines.h"
 
 #include "tests/support/GridFixture.h"
 

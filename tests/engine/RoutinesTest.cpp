@@ -1,5 +1,6 @@
 // The WorkingSet routines of the geodesy layer: each reads its members, writes the formula's result into its
 // own members and leaves every other member as it was.
+#include "engine/Routines.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"

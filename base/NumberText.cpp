@@ -10,10 +10,10 @@
 // zero. Most values take an integer fast path (y = |x| * 10^d, its floor plus one when the fraction is 0.5 or
 // more, as a uint64); values near a half, or too large for that, take an exact path over the 15 significant
 // digits of the value, rounded as a digit string. Both end in the one layout of NumberLayout.h.
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 
-#include "core/NumberLayout.h"
-#include "core/Portable.h"
+#include "base/NumberLayout.h"
+#include "base/Portable.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-// The fallbacks of core/Portable.h against the standard calls they stand in for: the same value bits, end
+// The fallbacks of base/Portable.h against the standard calls they stand in for: the same value bits, end
 // pointer and error code for reading, the same text for writing, and the same bits for the bit cast. The
 // WebAssembly build uses the fallbacks, so any difference here would be a difference in the page's digits.
-#include "core/Portable.h"
+#include "base/Portable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,13 @@
-// The one record of working values that every computation routine reads and writes.
-// This header is a leaf: it includes nothing of the project's, so the geodesy and grid layers can use it.
+// The one record of working values that the routines of a conversion read and write (engine/Routines.h),
+// each taking it by reference; a conversion holds one of its own.
 #pragma once
+
+#include "grid/GridHeader.h"
 
 #include <array>
 #include <cstdint>
 
 namespace hte {
-
-// Header of a correction grid file, as read from its first 32 bytes.
-struct GridHeader {
-    std::int32_t RowCount = 0; // node rows, counted northwards from the south-west node
-    std::int32_t ColCount = 0; // node columns, counted eastwards
-    double Spacing = 0.0;      // metres between neighbouring nodes, both directions
-    double OriginNorth = 0.0;  // metres: TM07 northing of node (1, 1), false northing -2,000,000 m applied
-    double OriginEast = 0.0;   // metres: TM07 easting of node (1, 1)
-};
 
 struct WorkingSet {
     double CellWidth = 0.0;   // metres; the grid's Spacing, set at load

@@ -1,8 +1,8 @@
 // Field text to number and number to field text: reading rules, the display patterns, the regional
 // separator, half-way rounding against an independent reference, and the strict batch reading.
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 
-#include "core/NumberLayout.h"
+#include "base/NumberLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // writer makes no calls.
 #pragma once
 
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 
 #include <algorithm>
 #include <array>
