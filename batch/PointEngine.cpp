@@ -191,9 +191,9 @@ std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, co
 }
 
 void PointEngine::RunPoint() {
-    conversion_ = Convert(
-        grid_, FormOf(options_.From).Command, point_.Numbers[0], point_.Numbers[1], point_.Numbers[2],
-        ConvertOptions{options_.RoundTrip && options_.Kind == BatchOptions::Output::Convert, nullptr});
+    Convert(grid_, FormOf(options_.From).Command, point_.Numbers[0], point_.Numbers[1], point_.Numbers[2],
+            ConvertOptions{options_.RoundTrip && options_.Kind == BatchOptions::Output::Convert, nullptr},
+            conversion_);
 }
 
 PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
@@ -469,30 +469,28 @@ void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) con
 namespace {
 
 // The display format of each value, with "." as the decimal point.
+const std::array<NumberFormat, ValueCount>& Formats() {
+    static const std::array<NumberFormat, ValueCount> formats = [] {
+        std::array<NumberFormat, ValueCount> all;
+        for (std::size_t k = 0; k < ValueCount; ++k) {
+            all[k] = NumberFormat(PatternOf(static_cast<Value>(k)));
+        }
+        return all;
+    }();
+    return formats;
+}
+
 const NumberFormat& FormatOf(Value value) {
-    static const NumberFormat Coordinate(Pattern::Coordinate);
-    static const NumberFormat Offset(Pattern::Offset);
-    static const NumberFormat CellIndex(Pattern::CellIndex);
-    static const NumberFormat Correction(Pattern::Correction);
-    static const NumberFormat NodeCorrection(Pattern::NodeCorrection);
-    const std::string_view pattern = PatternOf(value);
-    if (pattern == Pattern::Coordinate) {
-        return Coordinate;
-    }
-    if (pattern == Pattern::Offset) {
-        return Offset;
-    }
-    if (pattern == Pattern::CellIndex) {
-        return CellIndex;
-    }
-    return pattern == Pattern::Correction ? Correction : NodeCorrection;
+    return Formats()[static_cast<std::size_t>(value)];
 }
 
 } // namespace
 
 // The text of one value of the row into dest, which has room for RowRoom bytes: the input's text as it was
-// given, the value in its format, or nothing. Its length, or NoRoom for a longer text.
-std::size_t PointEngine::ValueTo(Value value, char* dest) const {
+// given, the value in its format, or nothing (shown holds the bits of WorksheetValues). Its length, or
+// NoRoom for a longer text.
+std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCount>& values,
+                                 std::uint32_t shown, char* dest) const {
     if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
         const std::string_view typed = point_.Values[static_cast<std::size_t>(k)];
         if (typed.size() > detail::RowRoom) {
@@ -501,22 +499,24 @@ std::size_t PointEngine::ValueTo(Value value, char* dest) const {
         std::memcpy(dest, typed.data(), typed.size());
         return typed.size();
     }
-    const std::optional<double> number = ValueOf(conversion_, value);
-    return number ? detail::FormatNumberToRow(dest, *number, FormatOf(value)) : 0;
+    if ((shown >> static_cast<unsigned>(value) & 1U) == 0) {
+        return 0;
+    }
+    return detail::FormatNumberToRow(dest, values[static_cast<std::size_t>(value)], FormatOf(value));
 }
 
 void PointEngine::AppendValue(Value value, std::string& out) const {
+    std::array<double, ValueCount> values{};
+    const std::uint32_t shown = WorksheetValues(conversion_, values);
     std::array<char, detail::RowRoom> text{};
-    const std::size_t size = ValueTo(value, text.data());
+    const std::size_t size = ValueTo(value, values, shown, text.data());
     if (size != NoRoom) {
         out.append(text.data(), size);
-        return;
-    }
-    if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
+    } else if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
         out.append(point_.Values[static_cast<std::size_t>(k)]);
-        return;
+    } else {
+        out += FormatNumber(values[static_cast<std::size_t>(value)], FormatOf(value));
     }
-    out += FormatNumber(*ValueOf(conversion_, value), FormatOf(value));
 }
 
 // The columns are written into a buffer on the stack and go into the row in one append.
@@ -524,11 +524,13 @@ void PointEngine::AppendColumns(std::string& out) const {
     const bool check = options_.Kind == BatchOptions::Output::Check;
     const std::span<const Column> columns =
         check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
+    std::array<double, ValueCount> values;
+    const std::uint32_t shown = WorksheetValues(conversion_, values);
     std::array<char, ConvertColumns.size() * (detail::RowRoom + 1) + 1> row;
     char* w = row.data();
     for (const Column& column : columns) {
         *w++ = ',';
-        const std::size_t size = ValueTo(column.Shows, w);
+        const std::size_t size = ValueTo(column.Shows, values, shown, w);
         if (size == NoRoom) {
             for (const Column& each : columns) {
                 out += ',';

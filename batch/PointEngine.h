@@ -152,7 +152,8 @@ private:
     void AppendUnconvertedRow(std::string& out, PointStatus status) const;
     // The text of a value as the row shows it (the typed text of an input, the value in the window's
     // format, or nothing) into dest, which has room for detail::RowRoom bytes: its length, or NoRoom.
-    std::size_t ValueTo(Value value, char* dest) const;
+    std::size_t ValueTo(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
+                        char* dest) const;
     void AppendValue(Value value, std::string& out) const;
     // The values of the converted point, each after a comma.
     void AppendColumns(std::string& out) const;

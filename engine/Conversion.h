@@ -125,5 +125,8 @@ Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double 
                    const ConvertOptions& options = {});
 Conversion Convert(const ToolGrid& grid, InputForm form, double a, double b, double c,
                    const ConvertOptions& options = {});
+// The same into out, for a caller that converts many points into one value; every member is written.
+void Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,
+             const ConvertOptions& options, Conversion& out);
 
 } // namespace hte

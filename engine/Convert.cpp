@@ -22,17 +22,21 @@ namespace {
 // One conversion: the WorkingSet, the value being filled in, and the grid.
 class Pipeline {
 public:
+    // Works on out.Ws, which it starts as the record of a grid just loaded.
     Pipeline(const ConversionGrid& grid, Conversion& out, std::vector<StageRecord>* trace)
-        : grid_(grid), out_(out), trace_(trace) {
-        ws_.Header = grid.Header;
-        ws_.CellWidth = grid.Header.Spacing;
-        ws_.CellHeight = grid.Header.Spacing;
+        : grid_(grid), out_(out), trace_(trace), ws_(out.Ws) {
+        Start(ws_, grid);
+    }
+    static void Start(WorkingSet& ws, const ConversionGrid& grid) {
+        ws = WorkingSet{};
+        ws.Header = grid.Header;
+        ws.CellWidth = grid.Header.Spacing;
+        ws.CellHeight = grid.Header.Spacing;
     }
 
     Outcome ConvertFromHtrs07Xyz();
     Outcome ConvertFromTm07();
     Outcome ConvertFromTm87();
-    const WorkingSet& Ws() const { return ws_; }
 
 private:
     // Step 2 of every command: the first two inputs must not be 0 (the third may be); then none may be
@@ -57,7 +61,7 @@ private:
     const ConversionGrid& grid_;
     Conversion& out_;
     std::vector<StageRecord>* trace_;
-    WorkingSet ws_;
+    WorkingSet& ws_;
 };
 
 Outcome Pipeline::CheckInputs(double first, double second, double third) {
@@ -329,15 +333,19 @@ bool Pipeline::ReadCellAndInterpolate() {
     return true;
 }
 
-Conversion Run(const ConversionGrid& grid, InputForm command, const std::array<double, 3>& input,
-               std::vector<StageRecord>* trace = nullptr) {
-    Conversion out;
+// The command of form on input, into out (every member written).
+void Run(const ConversionGrid& grid, InputForm command, const std::array<double, 3>& input,
+         std::vector<StageRecord>* trace, Conversion& out) {
     out.Form = command;
     out.Command = command;
     out.Input = input;
     out.CommandInput = input;
+    out.Cell = CellState::NotReached;
+    out.Present = 0;
+    out.CorrDe = 0.0;
+    out.CorrDn = 0.0;
+    out.RoundTripMm = 0.0;
     Pipeline pipeline(grid, out, trace);
-    const WorkingSet before = pipeline.Ws();
     switch (command) {
     case InputForm::Tm07:
         out.Result = pipeline.ConvertFromTm07();
@@ -351,8 +359,14 @@ Conversion Run(const ConversionGrid& grid, InputForm command, const std::array<d
     }
     // A conversion that stopped on a value that is not finite, or without a cell, keeps the WorkingSet
     // from before it, as the window does.
-    const bool stopped = out.Result == Outcome::NonFinite || out.Cell == CellState::FarOutside;
-    out.Ws = stopped ? before : pipeline.Ws();
+    if (out.Result == Outcome::NonFinite || out.Cell == CellState::FarOutside) {
+        Pipeline::Start(out.Ws, grid);
+    }
+}
+
+Conversion Run(const ConversionGrid& grid, InputForm command, const std::array<double, 3>& input) {
+    Conversion out;
+    Run(grid, command, input, nullptr, out);
     return out;
 }
 
@@ -424,8 +438,8 @@ ConversionGrid GridOf(const ToolGrid& grid) {
     return ConversionGrid{grid.Header, grid.Reader.get()};
 }
 
-Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,
-                   const ConvertOptions& options) {
+void Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,
+             const ConvertOptions& options, Conversion& out) {
     std::array<double, 3> command{a, b, c};
     InputForm commandForm = form;
     bool finite = true;
@@ -445,18 +459,25 @@ Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double 
             commandForm = InputForm::Tm87;
         }
     }
-    Conversion out;
     if (finite) {
-        out = Run(grid, commandForm, command, options.Trace);
+        Run(grid, commandForm, command, options.Trace, out);
         if (options.RoundTrip && out.Result == Outcome::Ok) {
             RoundTrip(grid, out);
         }
     } else {
+        out = Conversion{};
         out.Command = commandForm;
+        out.CommandInput = command;
         out.Result = Outcome::NonFinite;
     }
     out.Form = form;
     out.Input = {a, b, c};
+}
+
+Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,
+                   const ConvertOptions& options) {
+    Conversion out;
+    Convert(grid, form, a, b, c, options, out);
     return out;
 }
 

@@ -56,64 +56,65 @@ int InputIndex(InputForm form, Value value) {
     return -1;
 }
 
-std::optional<double> ValueOf(const Conversion& c, Value value) {
-    if (const int k = InputIndex(c.Command, value); k >= 0) {
-        return c.CommandInput[static_cast<std::size_t>(k)];
+std::uint32_t WorksheetValues(const Conversion& c, std::array<double, ValueCount>& v) {
+    const auto bit = [](Value value) { return std::uint32_t{1} << static_cast<unsigned>(value); };
+    const std::array<Value, 3>& inputs = InputsOf(c.Command);
+    std::uint32_t shown = bit(inputs[0]) | bit(inputs[1]) | bit(inputs[2]);
+    for (std::size_t k = 0; k < 3; ++k) {
+        v[static_cast<std::size_t>(inputs[k])] = c.CommandInput[k];
     }
     // After a zero input, a value that is not finite, or a point too far for a cell, the window keeps only
     // the inputs.
     if (c.Result == Outcome::ZeroInput || c.Result == Outcome::NonFinite || c.Cell == CellState::FarOutside) {
+        return shown;
+    }
+    const auto put = [&](Value value, double number) {
+        if ((shown & bit(value)) == 0) {
+            v[static_cast<std::size_t>(value)] = number;
+        }
+    };
+    put(Value::X07, c.Xyz07.X);
+    put(Value::Y07, c.Xyz07.Y);
+    put(Value::Z07, c.Xyz07.Z);
+    put(Value::E07, c.Tm07.E);
+    put(Value::N07, c.Tm07.N);
+    put(Value::H07, c.Tm07.H);
+    put(Value::E87, c.Tm87.E);
+    put(Value::N87, c.Tm87.N);
+    put(Value::H87, c.Tm87.H);
+    put(Value::X87, c.Xyz87.X);
+    put(Value::Y87, c.Xyz87.Y);
+    put(Value::Z87, c.Xyz87.Z);
+    put(Value::I, c.CellRow);
+    put(Value::J, c.CellCol);
+    put(Value::U, c.CellU);
+    put(Value::V, c.CellV);
+    std::uint32_t computed = (bit(Value::V) << 1) - 1; // X07 to V
+    if (c.Corrected()) {
+        put(Value::DE, c.CorrDe);
+        put(Value::DN, c.CorrDn);
+        for (std::size_t k = 0; k < 4; ++k) {
+            put(static_cast<Value>(static_cast<std::size_t>(Value::DeSW) + k), NodeMetres(c.Nodes[k].DeCode));
+            put(static_cast<Value>(static_cast<std::size_t>(Value::DnSW) + k), NodeMetres(c.Nodes[k].DnCode));
+        }
+        computed = (bit(Value::DnNE) << 1) - 1;
+    } else if (c.Command == InputForm::Tm87) {
+        // The corrected position needs the corrections: TM07 E, N and HTRS07 X, Y, Z of the TM87 command,
+        computed &=
+            ~(bit(Value::X07) | bit(Value::Y07) | bit(Value::Z07) | bit(Value::E07) | bit(Value::N07));
+    } else {
+        // ... and TM87 E, N of the HTRS07 commands.
+        computed &= ~(bit(Value::E87) | bit(Value::N87));
+    }
+    return shown | computed;
+}
+
+std::optional<double> ValueOf(const Conversion& c, Value value) {
+    std::array<double, ValueCount> values{};
+    if ((WorksheetValues(c, values) >> static_cast<unsigned>(value) & 1U) == 0) {
         return std::nullopt;
     }
-    // The corrected position needs the corrections: TM87 E, N of the HTRS07 commands, and TM07 E, N and
-    // HTRS07 X, Y, Z of the TM87 command.
-    const bool fromTm87 = c.Command == InputForm::Tm87;
-    const bool corrected = fromTm87 ? value <= Value::N07 : value == Value::E87 || value == Value::N87;
-    if ((corrected || value >= Value::DE) && !c.Corrected()) {
-        return std::nullopt;
-    }
-    switch (value) {
-    case Value::X07:
-        return c.Xyz07.X;
-    case Value::Y07:
-        return c.Xyz07.Y;
-    case Value::Z07:
-        return c.Xyz07.Z;
-    case Value::E07:
-        return c.Tm07.E;
-    case Value::N07:
-        return c.Tm07.N;
-    case Value::H07:
-        return c.Tm07.H;
-    case Value::E87:
-        return c.Tm87.E;
-    case Value::N87:
-        return c.Tm87.N;
-    case Value::H87:
-        return c.Tm87.H;
-    case Value::X87:
-        return c.Xyz87.X;
-    case Value::Y87:
-        return c.Xyz87.Y;
-    case Value::Z87:
-        return c.Xyz87.Z;
-    case Value::I:
-        return c.CellRow;
-    case Value::J:
-        return c.CellCol;
-    case Value::U:
-        return c.CellU;
-    case Value::V:
-        return c.CellV;
-    case Value::DE:
-        return c.CorrDe;
-    case Value::DN:
-        return c.CorrDn;
-    default: {
-        const auto k = static_cast<std::size_t>(value) - static_cast<std::size_t>(Value::DeSW);
-        return k < 4 ? NodeMetres(c.Nodes[k].DeCode) : NodeMetres(c.Nodes[k - 4].DnCode);
-    }
-    }
+    return values[static_cast<std::size_t>(value)];
 }
 
 } // namespace hte

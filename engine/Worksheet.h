@@ -54,6 +54,10 @@ const std::array<Value, 3>& InputsOf(InputForm form);
 // Which input of the conversion's command the value is (0 to 2), or -1.
 int InputIndex(InputForm form, Value value);
 
+// Every value as the conversion gives it, into values (by Value): a bit per Value (1 << Value) of those it
+// gives, as ValueOf. One pass for a caller that writes many of them.
+std::uint32_t WorksheetValues(const Conversion& c, std::array<double, ValueCount>& values);
+
 // The value as the conversion gives it: the command's input for its own three (CommandInput; the window
 // and the converter show the text as typed instead), nothing where the window's field stays empty (every
 // value after a stop, the node values and corrections and the corrected position outside the grid).
