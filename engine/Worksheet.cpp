@@ -13,7 +13,25 @@ double NodeMetres(std::int16_t code) {
     return code / 100.0 / 100.0;
 }
 
+constexpr std::array<std::string_view, ValueCount> Names{
+    "X07",   "Y07",   "Z07",   "E07",   "N07",   "H07",   "E87",   "N87",  "H87",
+    "X87",   "Y87",   "Z87",   "i",     "j",     "u",     "v",     "dE",   "dN",
+    "dE_SW", "dE_SE", "dE_NW", "dE_NE", "dN_SW", "dN_SE", "dN_NW", "dN_NE"};
+
 } // namespace
+
+std::string_view NameOf(Value value) {
+    return Names[static_cast<std::size_t>(value)];
+}
+
+std::optional<Value> FindValue(std::string_view name) {
+    for (std::size_t k = 0; k < Names.size(); ++k) {
+        if (Names[k] == name) {
+            return static_cast<Value>(k);
+        }
+    }
+    return std::nullopt;
+}
 
 std::string_view PatternOf(Value value) {
     if (value <= Value::Z87) {

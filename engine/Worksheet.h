@@ -45,6 +45,13 @@ enum class Value : std::uint8_t {
 };
 inline constexpr std::size_t ValueCount = 26;
 
+// The value's name as the converter's CSV column and the exercise keys give it: X07 ... Z87, i, j, u, v, dE,
+// dN, and dE_SW ... dN_NE for the node corrections (SW is node (i, j), SE (i, j+1), NW (i+1, j), NE
+// (i+1, j+1)).
+std::string_view NameOf(Value value);
+// The value named so, or nothing.
+std::optional<Value> FindValue(std::string_view name);
+
 // The pattern each value is shown with (Pattern::Coordinate, Offset, CellIndex, Correction, NodeCorrection).
 std::string_view PatternOf(Value value);
 
