@@ -5,9 +5,9 @@
 #include "base/NumberText.h"
 #include "batch/Batch.h"
 #include "bench/BenchSupport.h"
-#include "core/Application.h"
-#include "core/Forms.h"
 #include "grid/GridFile.h"
+#include "window/Application.h"
+#include "window/FormFields.h"
 
 #include <benchmark/benchmark.h>
 

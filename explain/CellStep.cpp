@@ -4,9 +4,9 @@
 #include "engine/Routines.h"
 #include "explain/Explainer.h"
 
-#include "core/Messages.h"
 #include "explain/StepText.h"
 #include "grid/Cell.h"
+#include "window/Messages.h"
 
 namespace hte::explain {
 

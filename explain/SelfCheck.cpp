@@ -3,7 +3,7 @@
 // command ended. Any difference is a Failure, and nothing is written.
 #include "explain/Explainer.h"
 
-#include "core/Messages.h"
+#include "window/Messages.h"
 
 #include <cmath>
 

@@ -12,16 +12,16 @@
 //
 // The worked steps of the last conversion come from the same library as htrs-egsa-explain, run on that copy
 // of the grid.
-#include "core/Application.h"
-#include "core/Forms.h"
-#include "core/Messages.h"
 #include "explain/Explain.h"
 #include "grid/DemoGrid.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
 #include "web/JsonText.h"
+#include "window/Application.h"
 #include "window/Form1Layout.h"
+#include "window/FormFields.h"
 #include "window/HelpText.h"
+#include "window/Messages.h"
 
 #include <emscripten/emscripten.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "apps/exercises/ExerciseFields.h"
-#include "core/Forms.h"
+#include "engine/Forms.h"
 #include "grid/ToolGrid.h"
 
 #include <array>

@@ -1,6 +1,5 @@
 #include "apps/grid/GridTool.h"
 
-#include "apps/convert/ConvertCommand.h"
 #include "base/ShortestText.h"
 #include "batch/Batch.h"
 #include "cli/Cores.h"

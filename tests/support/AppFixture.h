@@ -2,10 +2,10 @@
 // that records every read and its own closing.
 #pragma once
 
-#include "core/Application.h"
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
+#include "window/Application.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Small grid files written by the tests themselves into a temporary folder.
 #pragma once
 
-#include "engine/WorkingSet.h"
+#include "grid/GridHeader.h"
 
 #include <cstdint>
 #include <filesystem>

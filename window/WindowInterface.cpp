@@ -1,4 +1,4 @@
-#include "core/WindowInterface.h"
+#include "window/WindowInterface.h"
 
 namespace hte {
 

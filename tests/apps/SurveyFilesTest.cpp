@@ -6,12 +6,12 @@
 #include "survey/FieldSplitter.h"
 #include "survey/InputPoint.h"
 
-#include "core/Application.h"
-#include "core/MemoryWindow.h"
 #include "grid/DemoGrid.h"
 #include "survey/LineReader.h"
 #include "tests/support/DemoGridSuite.h"
 #include "tests/support/GridFixture.h"
+#include "window/Application.h"
+#include "window/MemoryWindow.h"
 
 #include <gtest/gtest.h>
 

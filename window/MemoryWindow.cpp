@@ -1,4 +1,4 @@
-#include "core/MemoryWindow.h"
+#include "window/MemoryWindow.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "core/Messages.h"
+#include "window/Messages.h"
 
 #include "grid/OpenFailure.h"
 

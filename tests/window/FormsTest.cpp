@@ -1,7 +1,7 @@
 // The table of input forms: each name finds its form, and each window form's input fields are the ones its
 // command reads, so that every front end that types a point into them and presses the form's button gets
 // the conversion of that point.
-#include "core/Forms.h"
+#include "window/FormFields.h"
 
 #include "tests/support/AppFixture.h"
 

@@ -3,13 +3,13 @@
 #include "survey/GeodeticInput.h"
 
 #include "base/NumberText.h"
-#include "core/Application.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
+#include "window/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The application core: start-up, the grid file, the three conversion commands with their cell steps, and
 // the clear and exit commands. Each command body follows its numbered steps in order, because every
 // routine it calls reads and overwrites fixed members of the one WorkingSet.
-#include "core/Application.h"
+#include "window/Application.h"
 
 #include "base/Finite.h"
 #include "base/NumberText.h"
-#include "core/CellSketch.h"
-#include "core/Forms.h"
-#include "core/Messages.h"
 #include "engine/Conversion.h"
+#include "window/CellSketch.h"
+#include "window/FormFields.h"
+#include "window/Messages.h"
 
 #include <cmath>
 #include <utility>

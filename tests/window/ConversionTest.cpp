@@ -2,11 +2,11 @@
 // and the affine correction field; the order of field writes; the round trip; the out-of-range and
 // non-finite stops.
 #include "base/NumberText.h"
-#include "core/Messages.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "tests/support/AppFixture.h"
+#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sketch of the point in its cell: the cell, Spacing metres square, is mapped onto 900 x 800 units with
 // its south-west node at the area's lower-left corner (0, 800); easting runs right, northing up.
-#include "core/CellSketch.h"
+#include "window/CellSketch.h"
 
 namespace hte {
 

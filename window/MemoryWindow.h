@@ -12,7 +12,7 @@
 #include "base/NumberLayout.h"
 #include "base/NumberText.h"
 #include "base/ShortestText.h"
-#include "core/WindowInterface.h"
+#include "window/WindowInterface.h"
 
 #include <array>
 #include <cstdint>

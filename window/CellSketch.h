@@ -1,8 +1,8 @@
 // The sketch of the point inside its grid cell.
 #pragma once
 
-#include "core/WindowInterface.h"
 #include "engine/WorkingSet.h"
+#include "window/WindowInterface.h"
 
 namespace hte {
 

@@ -1,10 +1,10 @@
 // The application: its state, its WorkingSet and the commands that the window's buttons run.
 #pragma once
 
-#include "core/WindowInterface.h"
 #include "engine/Conversion.h"
 #include "engine/WorkingSet.h"
 #include "grid/GridFile.h"
+#include "window/WindowInterface.h"
 
 #include <array>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // numbers it has read from them. Whatever a command does, that window must hold the very texts, messages and
 // working values of a window that is given texts only and writes every number as text.
 #include "base/NumberText.h"
-#include "core/Application.h"
-#include "core/MemoryWindow.h"
 #include "tests/support/GridFixture.h"
+#include "window/Application.h"
+#include "window/MemoryWindow.h"
 
 #include <gtest/gtest.h>
 

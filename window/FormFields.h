@@ -2,9 +2,9 @@
 // of the row. The geodetic forms use the row of the command they go through (engine/Forms.h).
 #pragma once
 
-#include "core/Application.h"
-#include "core/WindowInterface.h"
 #include "engine/Forms.h"
+#include "window/Application.h"
+#include "window/WindowInterface.h"
 
 #include <array>
 
