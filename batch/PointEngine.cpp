@@ -254,7 +254,22 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
         point_.Numbers = numbers;
         point_.Ok = true;
         RunPoint();
-        writeTexts();
+        // The texts of the inputs only where something reads them: a report, or a value of the form to that
+        // is an input.
+        bool typedRead = conversion_.Result != Outcome::Ok;
+        const InputForm command = FormOf(options_.From).Command;
+        if (FormOf(to).Geodetic) {
+            typedRead =
+                typedRead ||
+                InputIndex(command, FormOf(to).Command == InputForm::Xyz07 ? Value::H07 : Value::H87) >= 0;
+        } else {
+            for (const Value value : InputsOf(to)) {
+                typedRead = typedRead || InputIndex(command, value) >= 0;
+            }
+        }
+        if (typedRead) {
+            writeTexts();
+        }
     } else {
         writeTexts();
         numberLine_.assign(point_.Values[0]);
@@ -274,10 +289,12 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
     if (point_.Ok) {
         status = StatusOf(conversion_);
         const Form& form = FormOf(to);
+        std::array<double, ValueCount> all;
+        const std::uint32_t shown = WorksheetValues(conversion_, all);
         if (!form.Geodetic) {
             // The row's own text of each value.
             for (std::size_t k = 0; k < 3; ++k) {
-                AppendValue(InputsOf(to)[k], values[k]);
+                AppendValue(InputsOf(to)[k], all, shown, values[k]);
             }
         } else {
             // The lat and lon columns of the form's system, and the height of its TM row (H07 or H87).
@@ -287,7 +304,7 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
                 AppendFixed(values[0], position->Lat * DegreesPerRadian, 9);
                 AppendFixed(values[1], position->Lon * DegreesPerRadian, 9);
             }
-            AppendValue(htrs ? Value::H07 : Value::H87, values[2]);
+            AppendValue(htrs ? Value::H07 : Value::H87, all, shown, values[2]);
         }
     }
     lastNumbered_ = false;
@@ -508,6 +525,11 @@ std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCoun
 void PointEngine::AppendValue(Value value, std::string& out) const {
     std::array<double, ValueCount> values{};
     const std::uint32_t shown = WorksheetValues(conversion_, values);
+    AppendValue(value, values, shown, out);
+}
+
+void PointEngine::AppendValue(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
+                              std::string& out) const {
     std::array<char, detail::RowRoom> text{};
     const std::size_t size = ValueTo(value, values, shown, text.data());
     if (size != NoRoom) {

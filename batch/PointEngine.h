@@ -155,6 +155,8 @@ private:
     std::size_t ValueTo(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
                         char* dest) const;
     void AppendValue(Value value, std::string& out) const;
+    void AppendValue(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
+                     std::string& out) const;
     // The values of the converted point, each after a comma.
     void AppendColumns(std::string& out) const;
     // The reason on standard error for a point that is not ok.
