@@ -1,10 +1,12 @@
-// Whole conversions on the known-field grid, checked against an independent chain of the geodesy formulas
-// and the affine correction field; the order of field writes; the round trip; the out-of-range and
-// non-finite stops.
+// Whole conversions on the known-field grid: the window shows the engine's conversion of the same numbers in
+// its fields, ends with its WorkingSet, and its corrections are the grid's affine field; the order of field
+// writes; the round trip; the out-of-range and non-finite stops.
+#include "engine/Conversion.h"
 #include "base/NumberText.h"
-#include "geodesy/DatumShift.h"
+#include "engine/Worksheet.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
+#include "grid/Readers.h"
 #include "tests/support/AppFixture.h"
 #include "window/Messages.h"
 
@@ -38,101 +40,77 @@ struct Expected {
     double Get(FieldId id) const { return Fields.at(FieldSlot(id)); }
 };
 
-void SetCell(Expected& x, double e07, double n07) {
-    const GridHeader grid = KnownFieldHeader();
-    x.CellRow = static_cast<std::int32_t>(std::floor((n07 - grid.OriginNorth) / grid.Spacing)) + 1;
-    x.CellCol = static_cast<std::int32_t>(std::floor((e07 - grid.OriginEast) / grid.Spacing)) + 1;
-    x.CellU = e07 - grid.OriginEast - (x.CellCol - 1) * grid.Spacing;
-    x.CellV = n07 - grid.OriginNorth - (x.CellRow - 1) * grid.Spacing;
-    x.Corr = KnownCorrection(e07, n07);
-    x.Set(Text2(2), x.CellU);
-    x.Set(Text2(3), x.CellV);
-    x.Set(Text4(0), x.Corr.De);
-    x.Set(Text4(1), x.Corr.Dn);
+// The window's field of each worksheet value it checks (the node values aside).
+struct Shown {
+    Value Of;
+    FieldId Field;
+};
+const std::array<Shown, 16> ShownFields{{
+    {Value::X07, Text2(0)},
+    {Value::Y07, Text2(1)},
+    {Value::Z07, Text2(4)},
+    {Value::E07, Text2(5)},
+    {Value::N07, Text2(6)},
+    {Value::H07, Text2(7)},
+    {Value::E87, Text4(2)},
+    {Value::N87, Text4(3)},
+    {Value::H87, Text4(4)},
+    {Value::X87, Text4(5)},
+    {Value::Y87, Text4(6)},
+    {Value::Z87, Text4(7)},
+    {Value::U, Text2(2)},
+    {Value::V, Text2(3)},
+    {Value::DE, Text4(0)},
+    {Value::DN, Text4(1)},
+}};
+
+// What the window must show after its command on these numbers: the conversion of the engine (tested
+// against reference values in tests/engine/ConversionTest.cpp), the outputs and the WorkingSet it ends
+// with; the corrections are those of the grid's affine field.
+Conversion ConvertKnown(InputForm form, double a, double b, double c) {
+    static TempDir dir;
+    static const std::unique_ptr<RecordReader> reader = [] {
+        const std::string path = dir.File("known.dne");
+        WriteGrid(path, KnownFieldHeader(), KnownFieldCodes);
+        return OpenInMemoryReader(path).Reader;
+    }();
+    return hte::Convert(ConversionGrid{KnownFieldHeader(), reader.get()}, form, a, b, c);
+}
+
+Expected ExpectedFor(InputForm form, double a, double b, double c) {
+    const Conversion conversion = ConvertKnown(form, a, b, c);
+    Expected x;
+    for (const Shown& shown : ShownFields) {
+        const std::optional<double> value = ValueOf(conversion, shown.Of);
+        if (value && InputIndex(form, shown.Of) < 0) {
+            x.Set(shown.Field, *value);
+        }
+    }
+    const WorkingSet& ws = conversion.Ws;
+    x.CurX = ws.CurX;
+    x.CurY = ws.CurY;
+    x.CurZ = ws.CurZ;
+    x.Shifted = Cartesian{ws.ShiftX, ws.ShiftY, ws.ShiftZ};
+    x.Lat = ws.Lat;
+    x.Lon = ws.Lon;
+    x.Height = ws.Height;
+    x.CellRow = conversion.CellRow;
+    x.CellCol = conversion.CellCol;
+    x.CellU = conversion.CellU;
+    x.CellV = conversion.CellV;
+    const Tm& located = form == InputForm::Tm87 ? conversion.Tm07Uncorrected : conversion.Tm07;
+    x.Corr = KnownCorrection(located.E, located.N);
+    return x;
 }
 
 Expected FromHtrs07Xyz(double X, double Y, double Z) {
-    Expected x;
-    x.Shifted = Shift(HtrsToEgsa, X, Y, Z);
-    const Geodetic g07 = ToGeodetic(X, Y, Z);
-    const Projected t07 = ToTm(g07.Lat, g07.Lon);
-    const double n07 = t07.N - FalseNorthing;
-    SetCell(x, t07.E, n07);
-    const Geodetic g87 = ToGeodetic(x.Shifted.X, x.Shifted.Y, x.Shifted.Z);
-    const Projected t87 = ToTm(g87.Lat, g87.Lon);
-    x.Set(Text4(5), x.Shifted.X);
-    x.Set(Text4(6), x.Shifted.Y);
-    x.Set(Text4(7), x.Shifted.Z);
-    x.Set(Text2(5), t07.E);
-    x.Set(Text2(6), n07);
-    x.Set(Text2(7), g07.Height);
-    x.Set(Text4(2), t87.E + x.Corr.De);
-    x.Set(Text4(3), t87.N + x.Corr.Dn);
-    x.Set(Text4(4), g87.Height);
-    x.CurX = t87.E + x.Corr.De;
-    x.CurY = t87.N + x.Corr.Dn;
-    x.CurZ = x.Shifted.Z;
-    x.Lat = g87.Lat;
-    x.Lon = g87.Lon;
-    x.Height = g87.Height;
-    return x;
+    return ExpectedFor(InputForm::Xyz07, X, Y, Z);
 }
-
 Expected FromTm07(double E, double N, double H) {
-    Expected x;
-    SetCell(x, E, N);
-    const LatLon g07 = FromTm(E, N + FalseNorthing);
-    const Cartesian c07 = ToCartesian(g07.Lat, g07.Lon, H);
-    x.Shifted = Shift(HtrsToEgsa, c07.X, c07.Y, c07.Z);
-    const Geodetic g87 = ToGeodetic(x.Shifted.X, x.Shifted.Y, x.Shifted.Z);
-    const Projected t87 = ToTm(g87.Lat, g87.Lon);
-    x.Set(Text2(0), c07.X);
-    x.Set(Text2(1), c07.Y);
-    x.Set(Text2(4), c07.Z);
-    x.Set(Text4(5), x.Shifted.X);
-    x.Set(Text4(6), x.Shifted.Y);
-    x.Set(Text4(7), x.Shifted.Z);
-    x.Set(Text4(2), t87.E + x.Corr.De);
-    x.Set(Text4(3), t87.N + x.Corr.Dn);
-    x.Set(Text4(4), g87.Height);
-    x.CurX = t87.E + x.Corr.De;
-    x.CurY = t87.N + x.Corr.Dn;
-    x.CurZ = x.Shifted.Z;
-    x.Lat = g87.Lat;
-    x.Lon = g87.Lon;
-    x.Height = g87.Height;
-    return x;
+    return ExpectedFor(InputForm::Tm07, E, N, H);
 }
-
 Expected FromTm87(double E, double N, double H) {
-    Expected x;
-    const LatLon g87 = FromTm(E, N);
-    const Cartesian c87 = ToCartesian(g87.Lat, g87.Lon, H);
-    x.Shifted = Shift(EgsaToHtrs, c87.X, c87.Y, c87.Z);
-    const Geodetic g07 = ToGeodetic(x.Shifted.X, x.Shifted.Y, x.Shifted.Z);
-    const Projected t07 = ToTm(g07.Lat, g07.Lon);
-    const double n07 = t07.N - FalseNorthing; // before the correction: the cell is located here
-    SetCell(x, t07.E, n07);
-    const double e07c = t07.E - x.Corr.De;
-    const double n07c = n07 - x.Corr.Dn;
-    const LatLon g = FromTm(e07c, n07c + FalseNorthing);
-    const Cartesian c07 = ToCartesian(g.Lat, g.Lon, g07.Height);
-    x.Set(Text4(5), c87.X);
-    x.Set(Text4(6), c87.Y);
-    x.Set(Text4(7), c87.Z);
-    x.Set(Text2(5), e07c);
-    x.Set(Text2(6), n07c);
-    x.Set(Text2(7), g07.Height);
-    x.Set(Text2(0), c07.X);
-    x.Set(Text2(1), c07.Y);
-    x.Set(Text2(4), c07.Z);
-    x.CurX = c07.X;
-    x.CurY = c07.Y;
-    x.CurZ = c07.Z;
-    x.Lat = g.Lat;
-    x.Lon = g.Lon;
-    x.Height = g07.Height;
-    return x;
+    return ExpectedFor(InputForm::Tm87, E, N, H);
 }
 
 // The field of a dense slot (the inverse of FieldSlot).
@@ -193,7 +171,13 @@ std::array<std::string, 3> InputsFor(int command, double e07, double n07, double
     if (command == 1) {
         return {Fixed3(e07), Fixed3(n07), Fixed3(h07)};
     }
+    // The TM87 position of the point, corrected inside the grid, as projected outside it.
     const Expected forward = FromTm07(e07, n07, h07);
+    if (forward.Fields.count(FieldSlot(Text4(2))) == 0) {
+        const Conversion outside = ConvertKnown(InputForm::Tm07, e07, n07, h07);
+        return {Fixed3(outside.Tm87Uncorrected.E), Fixed3(outside.Tm87Uncorrected.N),
+                Fixed3(outside.Tm87Uncorrected.H)};
+    }
     return {Fixed3(forward.Get(Text4(2))), Fixed3(forward.Get(Text4(3))), Fixed3(forward.Get(Text4(4)))};
 }
 
@@ -212,7 +196,7 @@ constexpr double PointE = 500123.456, PointN = 2101234.567, PointH = 123.456;
 // The same northing 14 km east of the grid.
 constexpr double OutsideE = 520000.0;
 
-TEST(Conversion, AllThreeAgreeWithTheFormulaChainAndLeaveTheDocumentedWorkingSet) {
+TEST(Conversion, AllThreeShowTheConversionAndLeaveItsWorkingSet) {
     for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE(Commands[n].Name);
         AppHarness h;
