@@ -90,6 +90,9 @@ struct Conversion {
     Outcome Result = Outcome::NonFinite;
     CellState Cell = CellState::NotReached;
 
+    // The stages, each set when the command computes it (0 when it was not reached); Has(stage) says that it
+    // is complete and finite. The corrected position (TM87 E, N after an HTRS07 input; TM07 E, N and HTRS07
+    // X, Y, Z after a TM87 input) is there only when Corrected(); its height is there all the same.
     Cartesian Xyz07;
     Geodetic Geo07; // radians
     Tm Tm07;
@@ -125,7 +128,8 @@ Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double 
                    const ConvertOptions& options = {});
 Conversion Convert(const ToolGrid& grid, InputForm form, double a, double b, double c,
                    const ConvertOptions& options = {});
-// The same into out, for a caller that converts many points into one value; every member is written.
+// The same into out, for a caller that converts many points into one value; every member is written, so
+// nothing of the point before remains.
 void Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,
              const ConvertOptions& options, Conversion& out);
 

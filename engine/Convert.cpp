@@ -342,8 +342,22 @@ void Run(const ConversionGrid& grid, InputForm command, const std::array<double,
     out.CommandInput = input;
     out.Cell = CellState::NotReached;
     out.Present = 0;
+    // Nothing of an earlier point stays in a reused value.
+    out.Xyz07 = {};
+    out.Geo07 = {};
+    out.Tm07 = {};
+    out.Tm07Uncorrected = {};
+    out.CellRow = 0;
+    out.CellCol = 0;
+    out.CellU = 0.0;
+    out.CellV = 0.0;
+    out.Nodes = {};
     out.CorrDe = 0.0;
     out.CorrDn = 0.0;
+    out.Xyz87 = {};
+    out.Geo87 = {};
+    out.Tm87 = {};
+    out.Tm87Uncorrected = {};
     out.RoundTripMm = 0.0;
     Pipeline pipeline(grid, out, trace);
     switch (command) {
