@@ -586,6 +586,10 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
     std::optional<LatLon> htrs;
     std::optional<LatLon> egsa;
     const bool located = status == PointStatus::Ok || status == PointStatus::OutOfGrid;
+    // Each system's position is the one its row's projected E, N give: for HTRS07 the input's, for EGSA-87
+    // the corrected TM87 E, N (not the shifted position before the grid correction), so that the geodetic
+    // and the projected columns of a row name one place.
+    const auto corrected87 = [this] { return FromTm(conversion_.Tm87.E, conversion_.Tm87.N); };
     switch (FormOf(options_.From).Command) {
     case InputForm::Xyz07:
         if (located) {
@@ -593,7 +597,7 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
             htrs = LatLon{g.Lat, g.Lon};
         }
         if (status == PointStatus::Ok) {
-            egsa = LatLon{ws.Lat, ws.Lon};
+            egsa = corrected87();
         }
         break;
     case InputForm::Tm07:
@@ -601,7 +605,7 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
             htrs = FromTm(input[0], FromTm07Northing(input[1]));
         }
         if (status == PointStatus::Ok) {
-            egsa = LatLon{ws.Lat, ws.Lon};
+            egsa = corrected87();
         }
         break;
     case InputForm::Tm87:
