@@ -1,6 +1,6 @@
 #include "batch/GridNotice.h"
 
-#include "core/ShortestText.h"
+#include "base/ShortestText.h"
 #include "grid/DemoGrid.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The line on standard error that names the grid a run uses.
 #pragma once
 
-#include "core/WorkingSet.h"
+#include "grid/GridHeader.h"
 
 #include <string>
 #include <string_view>

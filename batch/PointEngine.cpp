@@ -1,9 +1,10 @@
 #include "batch/PointEngine.h"
 
+#include "base/NumberLayout.h"
+#include "base/NumberText.h"
+#include "base/ShortestText.h"
 #include "batch/OutputRows.h"
 #include "batch/RunSummary.h"
-#include "core/NumberText.h"
-#include "core/ShortestText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -24,19 +26,19 @@ namespace {
 
 constexpr double DegreesPerRadian = 180.0 / Pi; // with the model's shortened pi, so that 24 deg stays 24 deg
 
-// The columns of a converted row after the id, and the field each one shows.
+// The columns of a converted row after the id, and the worksheet value each one shows.
 struct Column {
     const char* Name;
-    FieldId Field;
+    Value Shows;
 };
 // clang-format off
 constexpr std::array<Column, 18> ConvertColumns{{
-    {"X07", Text2(0)}, {"Y07", Text2(1)}, {"Z07", Text2(4)},
-    {"E07", Text2(5)}, {"N07", Text2(6)}, {"H07", Text2(7)},
-    {"E87", Text4(2)}, {"N87", Text4(3)}, {"H87", Text4(4)},
-    {"X87", Text4(5)}, {"Y87", Text4(6)}, {"Z87", Text4(7)},
-    {"i", Text3(0)},   {"j", Text3(1)},   {"u", Text2(2)},
-    {"v", Text2(3)},   {"dE", Text4(0)},  {"dN", Text4(1)},
+    {"X07", Value::X07}, {"Y07", Value::Y07}, {"Z07", Value::Z07},
+    {"E07", Value::E07}, {"N07", Value::N07}, {"H07", Value::H07},
+    {"E87", Value::E87}, {"N87", Value::N87}, {"H87", Value::H87},
+    {"X87", Value::X87}, {"Y87", Value::Y87}, {"Z87", Value::Z87},
+    {"i", Value::I},     {"j", Value::J},     {"u", Value::U},
+    {"v", Value::V},     {"dE", Value::DE},   {"dN", Value::DN},
 }};
 // clang-format on
 // The check's columns: the TM07 position and the cell.
@@ -99,19 +101,16 @@ std::string_view StatusName(PointStatus status) {
     return StatusTexts[static_cast<std::size_t>(status)].Name;
 }
 
-PointStatus StatusOf(CommandOutcome outcome) {
-    switch (outcome) {
-    case CommandOutcome::Done:
+PointStatus StatusOf(const Conversion& c) {
+    switch (c.Result) {
+    case Outcome::Ok:
         return PointStatus::Ok;
-    case CommandOutcome::ZeroInput:
+    case Outcome::ZeroInput:
         return PointStatus::ZeroInput;
-    case CommandOutcome::NonFinite:
+    case Outcome::NonFinite:
         return PointStatus::NonFinite;
-    case CommandOutcome::OutOfGrid:
-    case CommandOutcome::FarOutside:
-    case CommandOutcome::ReadFailed:
-    case CommandOutcome::NoGrid:
-        return PointStatus::OutOfGrid;
+    case Outcome::OutOfGrid:
+        break;
     }
     return PointStatus::OutOfGrid;
 }
@@ -172,83 +171,29 @@ std::string CsvHeader(const BatchOptions& options) {
     return header;
 }
 
-namespace {
-
-// Every Application of a run reads the one grid loaded at the start.
-AppOptions SharedGridOptions(const ToolGrid& grid) {
-    return AppOptions{".",
-                      [reader = grid.Reader](const std::string&) { return OpenResult{ShareReader(reader)}; }};
-}
-
-} // namespace
-
 PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
-    : options_(options), window_(options.GridPath), app_(window_, SharedGridOptions(grid)),
-      backWindow_(options.GridPath), backApp_(backWindow_, SharedGridOptions(grid)),
+    : options_(options), grid_(GridOf(grid)), reader_(grid.Reader),
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
       rules_{survey::FileDelimiter::PerRecord, options.InputDecimalComma},
       fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == survey::Encoding::Utf8 &&
-                !options.InputDecimalComma) {
-    // Only the columns of a row are written as text, straight into it.
-    window_.KeepNumbers(true);
-    backWindow_.KeepNumbers(true);
-}
+                !options.InputDecimalComma) {}
 
 std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
                                                  std::string& error) {
     std::unique_ptr<PointEngine> engine(new PointEngine(options, grid));
-    if (!engine->Load(error)) {
-        return nullptr;
+    if (options.Encoding != survey::Encoding::Utf8) {
+        engine->decoder_ = survey::Decoder::Create(options.Encoding, error);
+        if (!engine->decoder_) {
+            return nullptr;
+        }
     }
     return engine;
 }
 
-bool PointEngine::Load(std::string& error) {
-    auto load = [&error](Application& app, MemoryWindow& window) {
-        app.StartUp();
-        app.LoadGrid();
-        if (app.GridLoaded()) {
-            return true;
-        }
-        error.clear();
-        for (const std::string& message : window.Messages()) {
-            error += error.empty() ? "" : " / ";
-            error += message;
-        }
-        if (error.empty()) {
-            error = "the grid file was not accepted";
-        }
-        return false;
-    };
-    if (options_.Encoding != survey::Encoding::Utf8) {
-        decoder_ = survey::Decoder::Create(options_.Encoding, error);
-        if (!decoder_) {
-            return false;
-        }
-    }
-    if (!load(app_, window_)) {
-        return false;
-    }
-    return !options_.RoundTrip || load(backApp_, backWindow_);
-}
-
-namespace {
-
-// An empty window with the three inputs typed into the fields of form, each with the number it reads as.
-void PutInputs(MemoryWindow& window, const Form& form, const CommandInputs& inputs) {
-    window.Reset();
-    for (std::size_t k = 0; k < 3; ++k) {
-        window.Put(form.Inputs[k], inputs.Texts[k], inputs.Numbers[k]);
-    }
-}
-
-} // namespace
-
-CommandOutcome PointEngine::Run(Application& app, MemoryWindow& window, InputForm id,
-                                const CommandInputs& inputs) {
-    const Form& form = FormOf(id);
-    PutInputs(window, form, inputs);
-    return (app.*form.Run)();
+void PointEngine::RunPoint() {
+    Convert(grid_, FormOf(options_.From).Command, point_.Numbers[0], point_.Numbers[1], point_.Numbers[2],
+            ConvertOptions{options_.RoundTrip && options_.Kind == BatchOptions::Output::Convert, nullptr},
+            conversion_);
 }
 
 PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text, bool tooLong,
@@ -297,11 +242,10 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
             point_.Values[k] = ShortestTextTo(numbers[k], numberTexts_[k]);
         }
     };
-    CommandOutcome outcome = CommandOutcome::Done;
     if (finite && fastPath_ && rules_.Delimiter != survey::FileDelimiter::Semicolon) {
         // The point that the plain reader finds in the line "a,b,c" of the three shortest texts: those
-        // texts, which read back as the numbers themselves. They are typed as the numbers, the texts
-        // written where something reads them; the report of a point not converted reads the first one.
+        // texts, which read back as the numbers themselves. They are converted as the numbers; the texts
+        // are written where something reads them (the report of a point not converted reads the first).
         lastTwoD_ = false;
         input_.NonFinite = false;
         lineUnsafe_ = false;
@@ -309,13 +253,21 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
         point_.Id.clear();
         point_.Numbers = numbers;
         point_.Ok = true;
-        const Form& form = FormOf(options_.From);
-        window_.Reset();
-        for (std::size_t k = 0; k < 3; ++k) {
-            window_.PutNumber(form.Inputs[k], numbers[k]);
+        RunPoint();
+        // The texts of the inputs only where something reads them: a report, or a value of the form to that
+        // is an input.
+        bool typedRead = conversion_.Result != Outcome::Ok;
+        const InputForm command = FormOf(options_.From).Command;
+        if (FormOf(to).Geodetic) {
+            typedRead =
+                typedRead ||
+                InputIndex(command, FormOf(to).Command == InputForm::Xyz07 ? Value::H07 : Value::H87) >= 0;
+        } else {
+            for (const Value value : InputsOf(to)) {
+                typedRead = typedRead || InputIndex(command, value) >= 0;
+            }
         }
-        outcome = (app_.*form.Run)();
-        if (outcome != CommandOutcome::Done) {
+        if (typedRead) {
             writeTexts();
         }
     } else {
@@ -327,7 +279,7 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
         }
         ReadLine(1, numberLine_, false);
         if (point_.Ok) {
-            outcome = RunPoint();
+            RunPoint();
         }
     }
     PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
@@ -335,18 +287,14 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
         value.clear();
     }
     if (point_.Ok) {
-        status = StatusOf(outcome);
+        status = StatusOf(conversion_);
         const Form& form = FormOf(to);
+        std::array<double, ValueCount> all;
+        const std::uint32_t shown = WorksheetValues(conversion_, all);
         if (!form.Geodetic) {
-            // The row's own text of each field.
+            // The row's own text of each value.
             for (std::size_t k = 0; k < 3; ++k) {
-                std::array<char, MemoryWindow::InlineCapacity> text;
-                char* end = text.data();
-                if (window_.CopyShortField(form.Inputs[k], end)) {
-                    values[k].assign(text.data(), end);
-                } else {
-                    values[k].assign(window_.Field(form.Inputs[k]));
-                }
+                AppendValue(InputsOf(to)[k], all, shown, values[k]);
             }
         } else {
             // The lat and lon columns of the form's system, and the height of its TM row (H07 or H87).
@@ -356,14 +304,14 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
                 AppendFixed(values[0], position->Lat * DegreesPerRadian, 9);
                 AppendFixed(values[1], position->Lon * DegreesPerRadian, 9);
             }
-            values[2].assign(window_.Field(FormOf(htrs ? InputForm::Tm07 : InputForm::Tm87).Inputs[2]));
+            AppendValue(htrs ? Value::H07 : Value::H87, all, shown, values[2]);
         }
     }
     lastNumbered_ = false;
     reason.clear();
     if (!point_.Ok || status != PointStatus::Ok) {
         // Without the hint for a point number: a caller with numbers has no columns to choose.
-        reason = MessageText(point_.Ok ? ReportOf(outcome) : ReasonOf(outcome));
+        reason = MessageText(point_.Ok ? ReportOf() : ReasonOf());
     }
     return status;
 }
@@ -471,21 +419,20 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     }
     // A latitude and longitude without finite coordinates never reach a command: non-finite, no values.
     PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
-    CommandOutcome outcome = CommandOutcome::Done;
     if (!point_.Ok) {
         AppendUnconvertedRow(row, status);
     } else {
-        // The check runs the same command and prints only the TM07 position and the cell that it wrote.
-        outcome = RunPoint();
-        status = StatusOf(outcome);
-        AppendFieldColumns(row);
+        // The check converts the same way and prints only the TM07 position and the cell.
+        RunPoint();
+        status = StatusOf(conversion_);
+        AppendColumns(row);
         row += ',';
         row += StatusWord(options_, status);
         if (options_.Kind == BatchOptions::Output::Convert) {
             if (options_.RoundTrip) {
                 row += ',';
-                if (status == PointStatus::Ok) {
-                    AppendRoundTrip(row, point_.Numbers);
+                if (conversion_.Has(Stage::RoundTrip)) {
+                    AppendFixed(row, conversion_.RoundTripMm, 3);
                 }
             }
             if (options_.Geodetic) {
@@ -510,16 +457,12 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     }
     lastNumbered_ = false;
     if (!point_.Ok || status != PointStatus::Ok) {
-        AppendLineReport(err, number, ReasonOf(outcome));
+        AppendLineReport(err, number, ReasonOf());
     }
     return status;
 }
 
-CommandOutcome PointEngine::RunPoint() {
-    return Run(app_, window_, options_.From, {point_.Values, point_.Numbers});
-}
-
-std::string PointEngine::ReasonOf(CommandOutcome outcome) {
+std::string PointEngine::ReasonOf() {
     if (!point_.Ok) {
         std::string reason = point_.Error;
         if (lineNotUtf8_) {
@@ -529,7 +472,7 @@ std::string PointEngine::ReasonOf(CommandOutcome outcome) {
         return IsSafeText(reason) ? reason : SafeText(reason);
     }
     lastNumbered_ = LooksNumbered();
-    return lastNumbered_ ? ReportOf(outcome) + "; " + std::string(survey::NumberedHint) : ReportOf(outcome);
+    return lastNumbered_ ? ReportOf() + "; " + std::string(survey::NumberedHint) : ReportOf();
 }
 
 void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) const {
@@ -542,127 +485,111 @@ void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) con
 
 namespace {
 
-// The window slots of a list of columns, resolved at compile time.
-template <std::size_t N> constexpr std::array<std::size_t, N> SlotsOf(const std::array<Column, N>& columns) {
-    std::array<std::size_t, N> slots{};
-    for (std::size_t k = 0; k < N; ++k) {
-        slots[k] = static_cast<std::size_t>(FieldSlot(columns[k].Field));
-    }
-    return slots;
+// The display format of each value, with "." as the decimal point.
+const std::array<NumberFormat, ValueCount>& Formats() {
+    static const std::array<NumberFormat, ValueCount> formats = [] {
+        std::array<NumberFormat, ValueCount> all;
+        for (std::size_t k = 0; k < ValueCount; ++k) {
+            all[k] = NumberFormat(PatternOf(static_cast<Value>(k)));
+        }
+        return all;
+    }();
+    return formats;
 }
-constexpr std::array<std::size_t, ConvertColumns.size()> ConvertSlots = SlotsOf(ConvertColumns);
-constexpr std::array<std::size_t, CheckColumns.size()> CheckSlots = SlotsOf(CheckColumns);
+
+const NumberFormat& FormatOf(Value value) {
+    return Formats()[static_cast<std::size_t>(value)];
+}
 
 } // namespace
 
-// The columns are written into a buffer on the stack, texts in fixed-size moves and kept numbers straight
-// from their values, and go into the row in one append.
-void PointEngine::AppendFieldColumns(std::string& out) const {
+// The text of one value of the row into dest, which has room for RowRoom bytes: the input's text as it was
+// given, the value in its format, or nothing (shown holds the bits of WorksheetValues). Its length, or
+// NoRoom for a longer text.
+std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCount>& values,
+                                 std::uint32_t shown, char* dest) const {
+    if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
+        const std::string_view typed = point_.Values[static_cast<std::size_t>(k)];
+        if (typed.size() > detail::RowRoom) {
+            return NoRoom;
+        }
+        std::memcpy(dest, typed.data(), typed.size());
+        return typed.size();
+    }
+    if ((shown >> static_cast<unsigned>(value) & 1U) == 0) {
+        return 0;
+    }
+    return detail::FormatNumberToRow(dest, values[static_cast<std::size_t>(value)], FormatOf(value));
+}
+
+void PointEngine::AppendValue(Value value, std::string& out) const {
+    std::array<double, ValueCount> values{};
+    const std::uint32_t shown = WorksheetValues(conversion_, values);
+    AppendValue(value, values, shown, out);
+}
+
+void PointEngine::AppendValue(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
+                              std::string& out) const {
+    std::array<char, detail::RowRoom> text{};
+    const std::size_t size = ValueTo(value, values, shown, text.data());
+    if (size != NoRoom) {
+        out.append(text.data(), size);
+    } else if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
+        out.append(point_.Values[static_cast<std::size_t>(k)]);
+    } else {
+        out += FormatNumber(values[static_cast<std::size_t>(value)], FormatOf(value));
+    }
+}
+
+// The columns are written into a buffer on the stack and go into the row in one append.
+void PointEngine::AppendColumns(std::string& out) const {
     const bool check = options_.Kind == BatchOptions::Output::Check;
-    const std::span<const std::size_t> slots =
-        check ? std::span<const std::size_t>(CheckSlots) : std::span<const std::size_t>(ConvertSlots);
-    std::array<char, ConvertColumns.size() * (MemoryWindow::InlineCapacity + 1) + 1> row;
+    const std::span<const Column> columns =
+        check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
+    std::array<double, ValueCount> values;
+    const std::uint32_t shown = WorksheetValues(conversion_, values);
+    std::array<char, ConvertColumns.size() * (detail::RowRoom + 1) + 1> row;
     char* w = row.data();
-    for (const std::size_t slot : slots) {
+    for (const Column& column : columns) {
         *w++ = ',';
-        if (!window_.CopyShortSlot(slot, w)) {
-            for (const Column& each :
-                 check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns)) {
+        const std::size_t size = ValueTo(column.Shows, values, shown, w);
+        if (size == NoRoom) {
+            for (const Column& each : columns) {
                 out += ',';
-                out.append(window_.Field(each.Field));
+                AppendValue(each.Shows, out);
             }
             return;
         }
+        w += size;
     }
     out.append(row.data(), static_cast<std::size_t>(w - row.data()));
 }
 
-std::string PointEngine::ReportOf(CommandOutcome outcome) const {
-    std::string reason = Reason(StatusOf(outcome));
-    if (outcome == CommandOutcome::ReadFailed) {
+std::string PointEngine::ReportOf() const {
+    const Conversion& c = conversion_;
+    std::string reason = Reason(StatusOf(c));
+    if (c.Result == Outcome::OutOfGrid && c.Cell == CellState::ReadFailed) {
         reason = "a node record of the grid file could not be read; no corrections";
-    } else if (outcome == CommandOutcome::FarOutside) {
+    } else if (c.Result == Outcome::OutOfGrid && c.Cell == CellState::FarOutside) {
         reason = "the point lies too far from the grid for a cell index; no corrections";
     }
     // The cell as plain integers: the window's field pattern shows an index of 0 as an empty field.
-    if (outcome == CommandOutcome::OutOfGrid || outcome == CommandOutcome::ReadFailed) {
-        const WorkingSet& ws = app_.Ws();
-        reason += " (cell i " + std::to_string(ws.CellRow) + ", j " + std::to_string(ws.CellCol) + ")";
+    if (c.Result == Outcome::OutOfGrid && c.Cell != CellState::FarOutside) {
+        reason += " (cell i " + std::to_string(c.CellRow) + ", j " + std::to_string(c.CellCol) + ")";
     }
     return reason;
 }
 
-void PointEngine::AppendRoundTrip(std::string& out, const std::array<double, 3>& input) {
-    const WorkingSet& forward = app_.Ws();
-    std::array<char, 32> b0{};
-    std::array<char, 32> b1{};
-    std::array<char, 32> b2{};
-    const InputForm command = FormOf(options_.From).Command;
-    if (command == InputForm::Tm87) {
-        // The corrected TM07 position and the HTRS07 height that the forward command ended with, back to
-        // TM87 with ConvertFromTm07.
-        // The command leaves only the latitude and longitude of that TM07 position. ToTm does not undo
-        // FromTm exactly (the series differ by millimetres 4 degrees from the central meridian), so solve
-        // FromTm(tm07) = (Lat, Lon) for tm07 by a few fixed-point steps instead of projecting once.
-        const Projected target = ToTm(forward.Lat, forward.Lon);
-        Projected tm07 = target;
-        for (int step = 0; step < 4; ++step) {
-            const LatLon g = FromTm(tm07.E, tm07.N);
-            const Projected again = ToTm(g.Lat, g.Lon);
-            tm07.E += target.E - again.E;
-            tm07.N += target.N - again.N;
-        }
-        const std::array<double, 3> numbers{tm07.E, ToTm07Northing(tm07.N), forward.Height};
-        const CommandInputs inputs{
-            {ShortestTextTo(numbers[0], b0), ShortestTextTo(numbers[1], b1), ShortestTextTo(numbers[2], b2)},
-            numbers};
-        if (Run(backApp_, backWindow_, InputForm::Tm07, inputs) != CommandOutcome::Done) {
-            return;
-        }
-        const WorkingSet& back = backApp_.Ws();
-        AppendFixed(out, hte::Hypot(back.CurX - input[0], back.CurY - input[1]) * 1000.0, 3);
-        return;
-    }
-    // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
-    const std::array<double, 3> numbers{forward.CurX, forward.CurY, forward.Height};
-    const CommandInputs inputs{
-        {ShortestTextTo(numbers[0], b0), ShortestTextTo(numbers[1], b1), ShortestTextTo(numbers[2], b2)},
-        numbers};
-    // The input as Cartesian HTRS07 coordinates, and where it lies.
-    Cartesian in;
-    double lat = 0.0;
-    double lon = 0.0;
-    if (command == InputForm::Xyz07) {
-        in = Cartesian{input[0], input[1], input[2]};
-        const Geodetic g = ToGeodetic(in.X, in.Y, in.Z);
-        lat = g.Lat;
-        lon = g.Lon;
-    } else {
-        const LatLon g = FromTm(input[0], FromTm07Northing(input[1]));
-        lat = g.Lat;
-        lon = g.Lon;
-        in = ToCartesian(lat, lon, input[2]);
-    }
-    if (Run(backApp_, backWindow_, InputForm::Tm87, inputs) != CommandOutcome::Done) {
-        return;
-    }
-    const WorkingSet& back = backApp_.Ws();
-    const double dX = back.CurX - in.X;
-    const double dY = back.CurY - in.Y;
-    const double dZ = back.CurZ - in.Z;
-    // The horizontal part of the difference: its east and north components at the input point.
-    const double east = -hte::Sin(lon) * dX + hte::Cos(lon) * dY;
-    const double north =
-        -hte::Sin(lat) * hte::Cos(lon) * dX - hte::Sin(lat) * hte::Sin(lon) * dY + hte::Cos(lat) * dZ;
-    AppendFixed(out, hte::Hypot(east, north) * 1000.0, 3);
-}
-
 std::array<std::optional<LatLon>, 2>
 PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& input) const {
-    const WorkingSet& ws = app_.Ws();
+    const WorkingSet& ws = conversion_.Ws;
     std::optional<LatLon> htrs;
     std::optional<LatLon> egsa;
     const bool located = status == PointStatus::Ok || status == PointStatus::OutOfGrid;
+    // Each system's position is the one its row's projected E, N give: for HTRS07 the input's, for EGSA-87
+    // the corrected TM87 E, N (not the shifted position before the grid correction), so that the geodetic
+    // and the projected columns of a row name one place.
+    const auto corrected87 = [this] { return FromTm(conversion_.Tm87.E, conversion_.Tm87.N); };
     switch (FormOf(options_.From).Command) {
     case InputForm::Xyz07:
         if (located) {
@@ -670,7 +597,7 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
             htrs = LatLon{g.Lat, g.Lon};
         }
         if (status == PointStatus::Ok) {
-            egsa = LatLon{ws.Lat, ws.Lon};
+            egsa = corrected87();
         }
         break;
     case InputForm::Tm07:
@@ -678,7 +605,7 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
             htrs = FromTm(input[0], FromTm07Northing(input[1]));
         }
         if (status == PointStatus::Ok) {
-            egsa = LatLon{ws.Lat, ws.Lon};
+            egsa = corrected87();
         }
         break;
     case InputForm::Tm87:

@@ -1,11 +1,12 @@
-// The point engine of the batch converter: one input line in, one CSV row out, through the window's own
-// conversion commands run on a window without a display, so that every number is the one the window shows.
+// The point engine of the batch converter: one input line in, one CSV row out. Each line is read once, the
+// point converted with Convert, and the row written from the Conversion with the window's number formats,
+// so that every number is the one the window shows.
 #pragma once
 
 #include "batch/OutputRows.h"
-#include "core/Application.h"
-#include "core/Forms.h"
-#include "core/MemoryWindow.h"
+#include "engine/Conversion.h"
+#include "engine/Forms.h"
+#include "engine/Worksheet.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/ToolGrid.h"
 #include "survey/ColumnList.h"
@@ -30,10 +31,9 @@ namespace hte::tools {
 enum class PointStatus : std::uint8_t { Ok, OutOfGrid, ZeroInput, BadInput, NonFinite };
 // ok, out-of-grid, zero-input, bad-input, non-finite.
 std::string_view StatusName(PointStatus status);
-// FarOutside (a cell index beyond 32 bits) and ReadFailed (a node record could not be read) both leave the
-// corrections uncomputed and the corrected outputs empty, as for a point outside the grid: out-of-grid.
-// NoGrid cannot happen once the grid is loaded and is reported as out-of-grid as well.
-PointStatus StatusOf(CommandOutcome outcome);
+// A point too far for a cell index and a node record that could not be read both leave the corrections
+// uncomputed and the corrected outputs empty, as for a point outside the grid: out-of-grid.
+PointStatus StatusOf(const Conversion& c);
 
 struct BatchOptions {
     // Convert writes every column; Check runs the same command on each point and writes only the TM07
@@ -43,7 +43,7 @@ struct BatchOptions {
     InputForm From = InputForm::Tm07;
     bool RoundTrip = false; // the rt_mm column
     bool Geodetic = false;  // latitude and longitude columns
-    int Threads = 1;        // workers, each with its own Application
+    int Threads = 1;        // workers, each with its own PointEngine
     Output Kind = Output::Convert;
     std::string Program = "htrs-egsa-convert"; // names the program in messages
 
@@ -81,12 +81,6 @@ std::vector<std::string> OutputColumnNames(const BatchOptions& options);
 // The CSV header row of the options, in their dialect and choice of columns, with its line end.
 std::string CsvHeader(const BatchOptions& options);
 
-// The three input texts of a command and the numbers they read as (ParseNumber of each text).
-struct CommandInputs {
-    std::array<std::string_view, 3> Texts;
-    std::array<double, 3> Numbers{};
-};
-
 // Where a line holds a byte that is not UTF-8 or is NUL: its number (0 for none) and the offset in it.
 struct UnsafeByte {
     std::uint64_t Line = 0;
@@ -98,11 +92,10 @@ struct UnsafeByte {
 // under the default encoding, or a NUL under any.
 std::optional<std::size_t> UnsafeByteIn(std::string_view text, survey::Encoding encoding);
 
-// One worker's engine: an Application over a MemoryWindow with the grid loaded (and a second one for the
-// way back when the round trip is asked for).
+// One worker's engine: the reader of its lines and the conversion of each point over the run's grid.
 class PointEngine {
 public:
-    // Nothing, with the engine's message in error, when the grid cannot be loaded.
+    // Nothing, with the reason in error, when the input's encoding has no decoder.
     static std::unique_ptr<PointEngine> Create(const BatchOptions& options, const ToolGrid& grid,
                                                std::string& error);
 
@@ -136,7 +129,6 @@ public:
 
 private:
     PointEngine(const BatchOptions& options, const ToolGrid& grid);
-    bool Load(std::string& error);
     // Reads the point of an input line into point_, with the checks of its bytes and its decoding.
     void ReadLine(std::uint64_t number, std::string_view text, bool tooLong);
     // Reads the point of a line into point_: the plain comma and blank lines of the window's forms straight,
@@ -150,32 +142,35 @@ private:
     bool LooksNumbered() const;
     // The row of point_ (its id, the columns of status, and the input angles as given) into out.
     PointStatus WriteRow(std::uint64_t number, std::string& out, std::string& err);
-    // The command of the point read, on the window emptied for it.
-    CommandOutcome RunPoint();
+    // The conversion of the point read, into conversion_.
+    void RunPoint();
     // Why the point read was not converted in full, as the report gives it after "line N: " (the
-    // command's outcome, when the point was read); notes whether it looks like a point number, E and N.
-    std::string ReasonOf(CommandOutcome outcome);
+    // conversion's outcome, when the point was read); notes whether it looks like a point number, E and N.
+    std::string ReasonOf();
     void AppendId(std::string& out);
-    // The inputs typed into the fields of form's window row on an emptied window, then that row's command.
-    CommandOutcome Run(Application& app, MemoryWindow& window, InputForm form, const CommandInputs& inputs);
     // The row of a line that gives no point to convert, after its id: empty values and the status.
     void AppendUnconvertedRow(std::string& out, PointStatus status) const;
-    // The window's fields of the converted point, each after a comma.
-    void AppendFieldColumns(std::string& out) const;
+    // The text of a value as the row shows it (the typed text of an input, the value in the window's
+    // format, or nothing) into dest, which has room for detail::RowRoom bytes: its length, or NoRoom.
+    std::size_t ValueTo(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
+                        char* dest) const;
+    void AppendValue(Value value, std::string& out) const;
+    void AppendValue(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
+                     std::string& out) const;
+    // The values of the converted point, each after a comma.
+    void AppendColumns(std::string& out) const;
     // The reason on standard error for a point that is not ok.
-    std::string ReportOf(CommandOutcome outcome) const;
-    void AppendRoundTrip(std::string& out, const std::array<double, 3>& input);
+    std::string ReportOf() const;
     void AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input);
     // The HTRS07 and the EGSA-87 latitude and longitude of the lat07/lon07 and lat87/lon87 columns, where
-    // the row gives them.
+    // the row gives them: the geodetic forms of the row's TM07 and corrected TM87 E, N.
     std::array<std::optional<LatLon>, 2> GeodeticPositions(PointStatus status,
                                                            const std::array<double, 3>& input) const;
 
     BatchOptions options_;
-    MemoryWindow window_;
-    Application app_;
-    MemoryWindow backWindow_;
-    Application backApp_;
+    ConversionGrid grid_;
+    std::shared_ptr<RecordReader> reader_; // keeps grid_'s reader
+    Conversion conversion_;
     PointLine point_;
     survey::RecordFields record_;
     survey::InputPoint input_;

@@ -1,10 +1,10 @@
 #include "bench/BenchSupport.h"
 
-#include "core/Application.h"
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
+#include "window/Application.h"
 
 #include <cstdio>
 #include <cstdlib>

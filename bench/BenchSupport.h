@@ -1,7 +1,7 @@
 // Shared pieces of the benchmarks: a window without a display and a fixed set of points over Greece.
 #pragma once
 
-#include "core/MemoryWindow.h"
+#include "window/MemoryWindow.h"
 
 #include <array>
 #include <string>

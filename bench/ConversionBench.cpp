@@ -2,12 +2,14 @@
 // of a window without a display, the command run, every output written as text. Then one point through the
 // batch engine both ways: a CSV line to its row, as the converter does, and numbers to the target form's
 // three values, as the layer converter does.
+#include "base/NumberText.h"
 #include "batch/Batch.h"
 #include "bench/BenchSupport.h"
-#include "core/Application.h"
-#include "core/Forms.h"
-#include "core/NumberText.h"
+#include "engine/Conversion.h"
 #include "grid/GridFile.h"
+#include "grid/ToolGrid.h"
+#include "window/Application.h"
+#include "window/FormFields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,9 +47,9 @@ void BM_Convert(benchmark::State& state, const Command& command, GridOpener open
     for (auto _ : state) {
         const auto& texts = points[i++ % points.size()].*command.Texts;
         for (std::size_t k = 0; k < 3; ++k) {
-            window.SetFieldText(command.Of.Inputs[k], texts[k]);
+            window.SetFieldText(FieldsOf(command.Of.Id).Inputs[k], texts[k]);
         }
-        failures += (app.*command.Of.Run)() != CommandOutcome::Done ? 1 : 0;
+        failures += (app.*FieldsOf(command.Of.Id).Run)() != CommandOutcome::Done ? 1 : 0;
     }
     state.counters["failed"] = static_cast<double>(failures);
     state.SetItemsProcessed(state.iterations());
@@ -56,6 +58,35 @@ BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz / InMemory, Xyz07, OpenInMemoryReade
 BENCHMARK_CAPTURE(BM_Convert, FromTm07 / InMemory, Tm07, OpenInMemoryReader);
 BENCHMARK_CAPTURE(BM_Convert, FromTm87 / InMemory, Tm87, OpenInMemoryReader);
 BENCHMARK_CAPTURE(BM_Convert, FromHtrs07Xyz / Pread, Xyz07, OpenPreadReader);
+
+// One point as numbers through the engine's Convert into one value, as each worker of the converter does.
+void BM_ConvertValue(benchmark::State& state, const Command& command) {
+    const auto& points = Points(DemoGridPath());
+    ToolGrid grid;
+    if (!LoadToolGrid(DemoGridPath(), grid).empty()) {
+        std::fprintf(stderr, "the grid did not load\n");
+        std::exit(2);
+    }
+    std::vector<std::array<double, 3>> numbers;
+    for (const BenchPoint& point : points) {
+        const auto& texts = point.*command.Texts;
+        numbers.push_back({ParseNumber(texts[0]), ParseNumber(texts[1]), ParseNumber(texts[2])});
+    }
+    const ConversionGrid view = GridOf(grid);
+    Conversion c;
+    std::size_t i = 0;
+    long failures = 0;
+    for (auto _ : state) {
+        const std::array<double, 3>& n = numbers[i++ % numbers.size()];
+        Convert(view, command.Of.Id, n[0], n[1], n[2], {}, c);
+        failures += c.Result != Outcome::Ok ? 1 : 0;
+    }
+    state.counters["failed"] = static_cast<double>(failures);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ConvertValue, FromHtrs07Xyz, Xyz07);
+BENCHMARK_CAPTURE(BM_ConvertValue, FromTm07, Tm07);
+BENCHMARK_CAPTURE(BM_ConvertValue, FromTm87, Tm87);
 
 // The batch engine of a TM07 input, as the converter and the layer converter create it.
 std::unique_ptr<tools::PointEngine> Tm07Engine() {

@@ -1,5 +1,6 @@
 // Each geodesy routine on its own: the pure formulas and the WorkingSet routines around them.
 #include "bench/BenchSupport.h"
+#include "engine/Routines.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"

@@ -1,5 +1,6 @@
 // Cell location and the reading and interpolation of a cell's four nodes, with both readers.
 #include "bench/BenchSupport.h"
+#include "engine/Routines.h"
 #include "grid/Cell.h"
 #include "grid/GridFile.h"
 

@@ -1,7 +1,7 @@
 // Field text to number and back, with the texts a conversion reads and writes.
+#include "base/NumberLayout.h"
+#include "base/NumberText.h"
 #include "bench/BenchSupport.h"
-#include "core/NumberLayout.h"
-#include "core/NumberText.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "batch/PointEngine.h"
-#include "core/Forms.h"
+#include "engine/Forms.h"
 
 #include <getopt.h>
 

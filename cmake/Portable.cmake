@@ -1,9 +1,9 @@
-# Which standard-library facilities the toolchain has; core/Portable.h falls back to its own routines for
+# Which standard-library facilities the toolchain has; base/Portable.h falls back to its own routines for
 # the ones it lacks. HTE_PORTABLE_FALLBACK forces the fallbacks, to build natively what the WebAssembly
 # toolchain builds.
 include(CheckCXXSourceCompiles)
 
-option(HTE_PORTABLE_FALLBACK "Use core/Portable.h's fallbacks even where the standard library has the calls" OFF)
+option(HTE_PORTABLE_FALLBACK "Use base/Portable.h's fallbacks even where the standard library has the calls" OFF)
 
 set(CMAKE_REQUIRED_FLAGS "-std=c++20")
 check_cxx_source_compiles("

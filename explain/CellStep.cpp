@@ -1,11 +1,12 @@
 // The cell of a TM07 position, its four nodes and the interpolated corrections, as three steps. The cell is
 // found, read and interpolated by the grid's own routines (grid/Cell.h), the ones the command calls; the
 // steps write out their formulas with the numbers of this point and check each against the command.
+#include "engine/Routines.h"
 #include "explain/Explainer.h"
 
-#include "core/Messages.h"
 #include "explain/StepText.h"
 #include "grid/Cell.h"
+#include "window/Messages.h"
 
 namespace hte::explain {
 

@@ -1,5 +1,6 @@
 // One worked example: the command run on the typed texts, the steps of its form, the note on why it
 // stopped, the window as the command left it, and after the tm87 form the way there again.
+#include "engine/Routines.h"
 #include "explain/Explainer.h"
 
 #include "explain/StepText.h"
@@ -48,9 +49,9 @@ CommandOutcome Explainer::Example(const Form& typedForm, const std::string& head
         if (!reading.Whole) {
             notes_.push_back(ReadNote(texts[k], reading.Value));
         }
-        window_.Type(form.Inputs[k], texts[k], values[k]);
+        window_.Type(FieldsOf(form.Id).Inputs[k], texts[k], values[k]);
     }
-    const CommandOutcome outcome = (app_.*form.Run)();
+    const CommandOutcome outcome = (app_.*FieldsOf(form.Id).Run)();
 
     const FormProse& prose = ProseOf(typedForm.Id);
     doc_.Heading(2, Markup(heading));
@@ -116,7 +117,7 @@ void Explainer::WindowTable(const Form& form) {
     doc_.Table({T("Field", "Πεδίο"), T("Text", "Κείμενο"), T("Control", "Στοιχείο ελέγχου")});
     for (const FieldRow& f : WorksheetFields) {
         bool typed = false;
-        for (const FieldId id : form.Inputs) {
+        for (const FieldId id : FieldsOf(form.Id).Inputs) {
             typed = typed || id == f.Id;
         }
         const std::string text = window_.FieldText(f.Id);
@@ -150,7 +151,7 @@ std::optional<std::array<double, 3>> Explainer::ThereAgain(const Cartesian& c07)
 // The way there again after the tm87 form: the command from the window's rounded X, Y, Z, and the steps
 // from the unrounded ones, checked against the command run on those same unrounded values.
 void Explainer::RoundTrip(const std::array<std::string, 3>& typed) {
-    const std::array<FieldId, 3> xyz = FormOf(InputForm::Xyz07).Inputs;
+    const std::array<FieldId, 3> xyz = FieldsOf(InputForm::Xyz07).Inputs;
     const std::array<std::string, 3> shown = {window_.FieldText(xyz[0]), window_.FieldText(xyz[1]),
                                               window_.FieldText(xyz[2])};
     window_.Start();

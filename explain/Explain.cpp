@@ -2,9 +2,9 @@
 // window loads it, the forms, and the two documents (one point's page, and docs/examples.md).
 #include "explain/Explain.h"
 
-#include "core/Forms.h"
-#include "core/Messages.h"
 #include "explain/Explainer.h"
+#include "window/FormFields.h"
+#include "window/Messages.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -11,8 +11,8 @@
 // command got, with the reason and what the window then shows.
 #pragma once
 
-#include "core/Application.h"
-#include "core/WindowInterface.h"
+#include "window/Application.h"
+#include "window/WindowInterface.h"
 
 #include <array>
 #include <cstddef>

@@ -5,8 +5,8 @@
 // without a display.
 #pragma once
 
-#include "core/MemoryWindow.h"
-#include "core/WorkingSet.h"
+#include "engine/WorkingSet.h"
+#include "window/MemoryWindow.h"
 
 #include <array>
 #include <functional>

@@ -4,8 +4,6 @@
 // compared, as the row prints it, with the value that the command itself held (ExplainWindow's record).
 #pragma once
 
-#include "core/Application.h"
-#include "core/Forms.h"
 #include "explain/Document.h"
 #include "explain/Explain.h"
 #include "explain/ExplainWindow.h"
@@ -14,6 +12,8 @@
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
+#include "window/Application.h"
+#include "window/FormFields.h"
 
 #include <array>
 #include <memory>

@@ -1,8 +1,8 @@
 // The words of the worked steps, English and Greek side by side.
 #include "explain/Prose.h"
 
-#include "core/NumberText.h"
-#include "core/ShortestText.h"
+#include "base/NumberText.h"
+#include "base/ShortestText.h"
 
 namespace hte::explain {
 

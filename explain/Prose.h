@@ -2,10 +2,10 @@
 // holds, each form's heading and paragraph, and the reasons a conversion stops, in English and in Greek.
 #pragma once
 
-#include "core/Forms.h"
-#include "core/WindowInterface.h"
 #include "explain/Document.h"
 #include "explain/Explain.h"
+#include "window/FormFields.h"
+#include "window/WindowInterface.h"
 
 #include <array>
 #include <string>

@@ -3,7 +3,7 @@
 // command ended. Any difference is a Failure, and nothing is written.
 #include "explain/Explainer.h"
 
-#include "core/Messages.h"
+#include "window/Messages.h"
 
 #include <cmath>
 
@@ -124,7 +124,7 @@ void Explainer::CheckWindow(const Form& form, const std::array<std::string, 3>& 
             want = *e;
         } else {
             for (std::size_t k = 0; k < 3; ++k) {
-                if (form.Inputs[k] == f.Id) {
+                if (FieldsOf(form.Id).Inputs[k] == f.Id) {
                     want = texts[k];
                 }
             }

@@ -1,9 +1,10 @@
 // The steps of the three conversion commands, in the order in which each command performs them, and the
 // steps of the latitude and longitude forms before the command that they go through. Each value is
 // computed by the geodesy routine that the command calls and checked against what the command held.
+#include "engine/Routines.h"
 #include "explain/Explainer.h"
 
-#include "core/Finite.h"
+#include "base/Finite.h"
 
 #include "explain/StepText.h"
 #include "geodesy/DatumShift.h"
@@ -95,7 +96,7 @@ CommandOutcome Explainer::InputStep(const Form& form, const std::array<std::stri
     Step();
     for (std::size_t k = 0; k < 3; ++k) {
         // What the command reads from the field, as it reads it.
-        const double read = window_.FieldNumber(form.Inputs[k], sep_);
+        const double read = window_.FieldNumber(FieldsOf(form.Id).Inputs[k], sep_);
         commandTyped_[k] = read;
         Inline value = Verbatim(texts[k]) + Markup(" → " + Agree(Metres(values[k]), Metres(read)));
         if (!ReadNumber(texts[k], ",").Whole) {
@@ -236,7 +237,7 @@ CommandOutcome Explainer::FromTm07(const std::array<double, 3>& typed) {
     Cartesian c07;
     if (!InverseSteps({E, N, commandTyped_[0], FromTm07Northing(commandTyped_[1])}, g07, H,
                       S("φ (HTRS07), inverse TM series [4.5]", "φ (HTRS07), αντίστροφες σειρές TM [4.5]"),
-                      {"HTRS07 X [3.2]", "HTRS07 Y", "HTRS07 Z"}, FormOf(InputForm::Xyz07).Inputs, c07)) {
+                      {"HTRS07 X [3.2]", "HTRS07 Y", "HTRS07 Z"}, FieldsOf(InputForm::Xyz07).Inputs, c07)) {
         return StopNonFinite();
     }
     Side("TM07", g07, H, Held(Text2(0)));

@@ -12,8 +12,8 @@
 //   - RunBatch writes one row per point line (not blank, a comment or separators only; one per record where
 //     a quoted field spans lines), and with two threads the very same bytes as with one.
 // The grid is a small 3 x 4 grid written once to a temporary file.
+#include "base/NumberText.h"
 #include "batch/Batch.h"
-#include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
 #include "survey/LineReader.h"
 

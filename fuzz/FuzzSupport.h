@@ -7,8 +7,8 @@
 #pragma once
 
 #include "batch/PointEngine.h"
-#include "core/MemoryWindow.h"
 #include "grid/GridFile.h"
+#include "window/MemoryWindow.h"
 
 #include <array>
 #include <bit>

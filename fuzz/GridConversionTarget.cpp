@@ -14,10 +14,10 @@
 //   window;
 //   - a conversion reports Done only without a message, and reads at most its four node records;
 //   - the command's own three input fields keep the text as typed.
-#include "core/Application.h"
-#include "core/Forms.h"
-#include "core/Messages.h"
 #include "fuzz/FuzzSupport.h"
+#include "window/Application.h"
+#include "window/FormFields.h"
+#include "window/Messages.h"
 
 #include <bit>
 #include <cmath>
@@ -109,12 +109,12 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
         std::array<std::string, 3> typed;
         for (std::size_t k = 0; k < typed.size(); ++k) {
             typed[k] = in.Line();
-            window.SetFieldText(command.Inputs[k], typed[k]);
+            window.SetFieldText(FieldsOf(command.Id).Inputs[k], typed[k]);
         }
         const std::size_t messagesBefore = window.Messages().size();
         const int readsBefore = reads;
 
-        const CommandOutcome outcome = (app.*command.Run)();
+        const CommandOutcome outcome = (app.*FieldsOf(command.Id).Run)();
 
         const int recordReads = reads - readsBefore;
         Check(recordReads <= 4, "a conversion reads at most four node records");
@@ -129,11 +129,12 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
             Check(window.Messages().back() == Msg::NoGrid, "the gate's message");
         }
         for (std::size_t k = 0; k < typed.size(); ++k) {
-            Check(window.FieldText(command.Inputs[k]) == typed[k], "the input fields keep the typed text");
+            Check(window.FieldText(FieldsOf(command.Id).Inputs[k]) == typed[k],
+                  "the input fields keep the typed text");
         }
         for (int slot = 0; slot < TotalFieldCount; ++slot) {
             bool isInput = false;
-            for (FieldId id : command.Inputs) {
+            for (FieldId id : FieldsOf(command.Id).Inputs) {
                 isInput = isInput || FieldSlot(id) == slot;
             }
             if (!isInput) {

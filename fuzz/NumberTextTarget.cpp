@@ -6,7 +6,7 @@
 //     rounded to 15 significant digits and then to the pattern's decimals, half away from zero, for "." and
 //     ",".
 // The rounded value is worked out here independently, on decimal digit strings from the C library.
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cmath>

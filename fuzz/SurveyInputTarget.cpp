@@ -7,9 +7,9 @@
 //     known status word in the status column, no NUL byte, and no more rows than records;
 //   - with two threads it writes the very same bytes and reports.
 // The grid is the small 3 x 4 grid of the fuzz targets.
+#include "base/NumberText.h"
 #include "batch/Batch.h"
 #include "cli/InputOptions.h"
-#include "core/NumberText.h"
 #include "fuzz/FuzzSupport.h"
 #include "survey/FieldSplitter.h"
 #include "survey/InputPoint.h"

@@ -19,18 +19,4 @@ Cartesian Shift(const HelmertParameters& p, double X, double Y, double Z) {
     return c;
 }
 
-void ShiftHtrsToEgsa(WorkingSet& ws) {
-    const Cartesian c = Shift(HtrsToEgsa, ws.CurX, ws.CurY, ws.CurZ);
-    ws.ShiftX = c.X;
-    ws.ShiftY = c.Y;
-    ws.ShiftZ = c.Z;
-}
-
-void ShiftEgsaToHtrs(WorkingSet& ws) {
-    const Cartesian c = Shift(EgsaToHtrs, ws.CurX, ws.CurY, ws.CurZ);
-    ws.ShiftX = c.X;
-    ws.ShiftY = c.Y;
-    ws.ShiftZ = c.Z;
-}
-
 } // namespace hte

@@ -1,7 +1,6 @@
 // Seven-parameter similarity transformation between HTRS07 and EGSA-87, small-angle form.
 #pragma once
 
-#include "core/WorkingSet.h"
 #include "geodesy/Geodetic.h"
 
 namespace hte {
@@ -31,9 +30,5 @@ inline constexpr HelmertParameters EgsaToHtrs{-203.437,
                                               7.320686584754009e-07};
 
 Cartesian Shift(const HelmertParameters& p, double X, double Y, double Z);
-
-// WorkingSet routines: CurX, CurY, CurZ -> ShiftX, ShiftY, ShiftZ; CurX, CurY, CurZ are left as they were.
-void ShiftHtrsToEgsa(WorkingSet& ws);
-void ShiftEgsaToHtrs(WorkingSet& ws);
 
 } // namespace hte

@@ -87,18 +87,4 @@ Cartesian ToCartesian(double lat, double lon, double height) {
     return c;
 }
 
-void XyzToGeodetic(WorkingSet& ws) {
-    const Geodetic g = ToGeodetic(ws.CurX, ws.CurY, ws.CurZ);
-    ws.Lat = g.Lat;
-    ws.Lon = g.Lon;
-    ws.Height = g.Height;
-}
-
-void GeodeticToXyz(WorkingSet& ws) {
-    const Cartesian c = ToCartesian(ws.Lat, ws.Lon, ws.Height);
-    ws.CurX = c.X;
-    ws.CurY = c.Y;
-    ws.CurZ = c.Z;
-}
-
 } // namespace hte

@@ -1,8 +1,6 @@
 // Cartesian <-> geodetic coordinates on GRS80.
 #pragma once
 
-#include "core/WorkingSet.h"
-
 namespace hte {
 
 struct Cartesian {
@@ -20,9 +18,5 @@ struct Geodetic {
 // Bowring's closed form, one evaluation, no iteration.
 Geodetic ToGeodetic(double X, double Y, double Z);
 Cartesian ToCartesian(double lat, double lon, double height);
-
-// WorkingSet routines: CurX, CurY, CurZ -> Lat, Lon, Height, and back.
-void XyzToGeodetic(WorkingSet& ws);
-void GeodeticToXyz(WorkingSet& ws);
 
 } // namespace hte

@@ -98,16 +98,4 @@ HTE_POWERS_CLONES LatLon FromTm(double E, double N) {
     return g;
 }
 
-void GeodeticToTm(WorkingSet& ws) {
-    const Projected p = ToTm(ws.Lat, ws.Lon);
-    ws.CurX = p.E;
-    ws.CurY = p.N;
-}
-
-void TmToGeodetic(WorkingSet& ws) {
-    const LatLon g = FromTm(ws.CurX, ws.CurY);
-    ws.Lat = g.Lat;
-    ws.Lon = g.Lon;
-}
-
 } // namespace hte

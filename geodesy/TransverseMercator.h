@@ -1,7 +1,6 @@
 // Transverse Mercator on GRS80, central meridian 24 E, k0 0.9996, false easting 500000 m, no false northing.
 #pragma once
 
-#include "core/WorkingSet.h"
 #include "geodesy/Constants.h"
 
 namespace hte {
@@ -29,9 +28,5 @@ constexpr double ToTm07Northing(double projectionNorth) {
 constexpr double FromTm07Northing(double tm07North) {
     return tm07North - tm::Tm07FalseNorthing;
 }
-
-// WorkingSet routines: Lat, Lon -> CurX (E), CurY (N); and CurX, CurY -> Lat, Lon.
-void GeodeticToTm(WorkingSet& ws);
-void TmToGeodetic(WorkingSet& ws);
 
 } // namespace hte

@@ -1,12 +1,9 @@
-// Cell location and bilinear interpolation in the correction grid.
+// Cell location in the correction grid: the node index of a coordinate along one axis and its offset from
+// that node, and whether a cell lies inside the grid. (The cell step and the bilinear interpolation over the
+// WorkingSet are engine/Routines.cpp.)
 //
 // The cell of a point is found along each axis as floor((coordinate - origin) / spacing) + 1, the index (from
-// 1) of the node at or just south / west of the point; node (1, 1) is the grid's south-west corner. The
-// correction inside the cell is the standard bilinear interpolation of its four corner values (see e.g.
-// Press et al., Numerical Recipes, section 3.6), written out in expanded form:
-//   ((1 - h) - l + m) S0 + (h - m) S1 + (l - m) S2 + m S3,   h = u / w, l = v / H, m = ((v u) / w) / H,
-// with S0 .. S3 the south-west, south-east, north-west and north-east corners. The expanded form and its
-// order of evaluation are kept term for term, because the last digit of a correction depends on them.
+// 1) of the node at or just south / west of the point; node (1, 1) is the grid's south-west corner.
 #include "grid/Cell.h"
 
 #include <cmath>
@@ -35,99 +32,9 @@ double OffsetInCell(double coordinate, std::int32_t index, double origin, double
     return (coordinate - product) - origin;
 }
 
-// h, l: the point's offsets as fractions of the cell's width and height; m: their product, formed as
-// ((CellV * CellU) / CellWidth) / CellHeight.
-BilinearWeights WeightsAt(const WorkingSet& ws) {
-    BilinearWeights w;
-    w.H = ws.CellU / ws.CellWidth;
-    w.L = ws.CellV / ws.CellHeight;
-    w.M = ((ws.CellV * ws.CellU) / ws.CellWidth) / ws.CellHeight;
-    w.W = {((1.0 - w.H) - w.L) + w.M, w.H - w.M, w.L - w.M, w.M};
-    return w;
-}
-
-double BilinearValue(const WorkingSet& ws) {
-    const std::array<double, 4> w = WeightsAt(ws).W;
-    double result = w[0] * ws.NodeDe[0];
-    result = result + w[1] * ws.NodeDe[1];
-    result = result + w[2] * ws.NodeDe[2];
-    result = result + w[3] * ws.NodeDe[3];
-    return result;
-}
-
-CellOutcome LocateCell(WorkingSet& ws) {
-    if (!std::isfinite(ws.CurX) || !std::isfinite(ws.CurY)) {
-        return CellOutcome::NonFinite;
-    }
-    const GridHeader& grid = ws.Header;
-    // Node indices of the cell's south-west node, from 1; floor, so a point just south or west of node
-    // (1, 1) gets index 0.
-    const std::optional<std::int32_t> row = NodeIndexOf(ws.CurY, grid.OriginNorth, grid.Spacing);
-    const std::optional<std::int32_t> col = NodeIndexOf(ws.CurX, grid.OriginEast, grid.Spacing);
-    if (!row || !col) {
-        return CellOutcome::FarOutside;
-    }
-    ws.CellRow = *row;
-    ws.CellCol = *col;
-    // A point exactly on the last node row (column) lies on the north (east) edge of the last cell.
-    if (ws.CellRow == grid.RowCount &&
-        OffsetInCell(ws.CurY, ws.CellRow, grid.OriginNorth, grid.Spacing) <= 0.0) {
-        ws.CellRow = grid.RowCount - 1;
-    }
-    if (ws.CellCol == grid.ColCount &&
-        OffsetInCell(ws.CurX, ws.CellCol, grid.OriginEast, grid.Spacing) <= 0.0) {
-        ws.CellCol = grid.ColCount - 1;
-    }
-    ws.CellU = OffsetInCell(ws.CurX, ws.CellCol, grid.OriginEast, grid.Spacing);
-    ws.CellV = OffsetInCell(ws.CurY, ws.CellRow, grid.OriginNorth, grid.Spacing);
-    return CellOutcome::Done;
-}
-
 // Row and column stop one short of the counts, so that the north-east node lies inside the grid too.
 bool CellInsideGrid(const GridHeader& grid, std::int32_t row, std::int32_t col) {
     return row >= 1 && row <= grid.RowCount - 1 && col >= 1 && col <= grid.ColCount - 1;
-}
-
-CellOutcome ReadCellAndInterpolate(WorkingSet& ws, RecordReader& reader, std::array<NodeRecord, 4>& records) {
-    const GridHeader& grid = ws.Header;
-    // The cell and its north-east node must lie inside the grid.
-    const std::int32_t i = ws.CellRow;
-    const std::int32_t j = ws.CellCol;
-    if (!CellInsideGrid(grid, i, j)) {
-        return CellOutcome::OutOfGrid;
-    }
-    // The four corner records, k = 0 .. 3: SW, SE, NW, NE. Codes are 0.1 mm; / 100 gives centimetres.
-    const std::array<std::array<std::int32_t, 2>, 4> corners{
-        {{i, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}};
-    if (const std::span<const std::byte> bytes = reader.InMemory(); !bytes.empty()) {
-        // The same records as ReadNode's, from the bytes in memory; the cell test above keeps all four
-        // nodes inside the grid, and the offsets are checked against the bytes all the same.
-        for (std::size_t k = 0; k < corners.size(); ++k) {
-            const std::int64_t offset = NodeOffset(grid, corners[k][0], corners[k][1]);
-            if (offset < GridHeaderSize ||
-                offset > static_cast<std::int64_t>(bytes.size()) - NodeRecordSize) {
-                return CellOutcome::ReadFailed;
-            }
-            records[k] = DecodeNode(bytes.subspan(static_cast<std::size_t>(offset)).first<4>());
-        }
-    } else {
-        for (std::size_t k = 0; k < corners.size(); ++k) {
-            const std::optional<NodeRecord> record = ReadNode(reader, grid, corners[k][0], corners[k][1]);
-            if (!record) {
-                return CellOutcome::ReadFailed;
-            }
-            records[k] = *record;
-        }
-    }
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        ws.NodeDn[k] = records[k].DnCode / 100.0;
-        ws.NodeDe[k] = records[k].DeCode / 100.0;
-    }
-    // Easting correction, metres; then the northing one, whose corner values BilinearValue reads from NodeDe.
-    ws.CorrDe = BilinearValue(ws) / 100.0;
-    ws.NodeDe = ws.NodeDn;
-    ws.CorrDn = BilinearValue(ws) / 100.0;
-    return CellOutcome::Done;
 }
 
 } // namespace hte

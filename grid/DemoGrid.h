@@ -2,7 +2,7 @@
 // file format. It is not the official correction grid and its values must not be used for survey work.
 #pragma once
 
-#include "core/WorkingSet.h"
+#include "grid/GridHeader.h"
 
 #include <cstddef>
 #include <cstdint>

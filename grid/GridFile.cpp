@@ -12,7 +12,7 @@
 // independent of the host's byte order and of struct padding. Doubles are IEEE 754 binary64 bit patterns.
 #include "grid/GridFile.h"
 
-#include "core/Portable.h"
+#include "base/Portable.h"
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
 

@@ -2,7 +2,7 @@
 // row from the south-west node (1, 1); rows grow northwards, columns eastwards.
 #pragma once
 
-#include "core/WorkingSet.h"
+#include "grid/GridHeader.h"
 #include "grid/Readers.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "grid/ToolGrid.h"
 
-#include "core/ShortestText.h"
+#include "base/ShortestText.h"
 #include "grid/GridFile.h"
 #include "grid/OpenFailure.h"
 

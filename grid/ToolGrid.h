@@ -3,7 +3,7 @@
 // an English reason that names the file.
 #pragma once
 
-#include "core/WorkingSet.h"
+#include "grid/GridHeader.h"
 #include "grid/Readers.h"
 
 #include <cstdint>

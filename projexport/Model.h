@@ -1,5 +1,5 @@
-// The model's own numbers for the export: one TM07 or TM87 position through the project's conversion
-// commands, every value at full precision. This is the one place where the export reaches the engine, so
+// The model's own numbers for the export: one TM07 or TM87 position through the engine's Convert,
+// every value at full precision. This is the one place where the export reaches the engine, so
 // that it follows whatever the converter computes.
 #pragma once
 

@@ -1,11 +1,11 @@
 #include "python/EngineAdapter.h"
 
+#include "base/NumberText.h"
+#include "base/ShortestText.h"
 #include "batch/GridNotice.h"
 #include "batch/PointEngine.h"
-#include "core/Application.h"
-#include "core/MemoryWindow.h"
-#include "core/NumberText.h"
-#include "core/ShortestText.h"
+#include "engine/Conversion.h"
+#include "engine/Worksheet.h"
 #include "grid/DemoGrid.h"
 #include "grid/GridFile.h"
 #include "survey/AngleText.h"
@@ -22,14 +22,8 @@ namespace {
 
 constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
 
-// The fields of the converter's numeric columns, in their order (batch/PointEngine.cpp writes its rows
-// from the same fields).
+// The converter's numeric columns, in their order (engine/Worksheet's Value gives them in the same order).
 // clang-format off
-constexpr std::array<FieldId, ValueCount> ValueFields{
-    Text2(0), Text2(1), Text2(4), Text2(5), Text2(6), Text2(7),
-    Text4(2), Text4(3), Text4(4), Text4(5), Text4(6), Text4(7),
-    Text3(0), Text3(1), Text2(2), Text2(3), Text4(0), Text4(1),
-};
 constexpr std::array<std::string_view, ValueCount> Names{
     "X07", "Y07", "Z07", "E07", "N07", "H07", "E87", "N87", "H87",
     "X87", "Y87", "Z87", "i", "j", "u", "v", "dE", "dN",
@@ -51,81 +45,19 @@ bool AllFinite(const Points& points, std::size_t row) {
     return true;
 }
 
-// The window in memory that also holds, for each field, the number last shown in it: the value of which
-// the field's text is the rounding.
-class ValueWindow final : public MemoryWindow {
-public:
-    using MemoryWindow::MemoryWindow;
-
-    void SetFieldText(FieldId id, std::string_view text) override {
-        if (Valid(id)) {
-            const auto slot = static_cast<std::size_t>(FieldSlot(id));
-            held_[slot] = !text.empty();
-            values_[slot] = ParseNumber(text);
-        }
-        MemoryWindow::SetFieldText(id, text);
-    }
-    void SetFieldNumber(FieldId id, double value, const NumberFormat& format) override {
-        if (Valid(id)) {
-            const auto slot = static_cast<std::size_t>(FieldSlot(id));
-            held_[slot] = true;
-            values_[slot] = value;
-        }
-        MemoryWindow::SetFieldNumber(id, value, format);
-    }
-    // An empty window for the next point.
-    void Empty() {
-        Reset();
-        held_.fill(false);
-    }
-    // Types a number into an input field, with the text it was given as (or its shortest text).
-    void Type(FieldId id, double number, std::string_view text = {}) {
-        if (text.empty()) {
-            PutNumber(id, number);
-        } else {
-            Put(id, text, number);
-        }
-        const auto slot = static_cast<std::size_t>(FieldSlot(id));
-        held_[slot] = true;
-        values_[slot] = number;
-    }
-    double Value(FieldId id) const {
-        const auto slot = static_cast<std::size_t>(FieldSlot(id));
-        return held_[slot] ? values_[slot] : Missing;
-    }
-
-private:
-    std::array<bool, TotalFieldCount> held_{};
-    std::array<double, TotalFieldCount> values_{};
-};
-
-// The window's commands over the loaded grid, on a ValueWindow: one per worker.
+// The engine's Convert over the loaded grid, with each column's value as the conversion gives it: the
+// value of which the converter's text is the rounding. One per worker.
 class ValueEngine {
 public:
-    ValueEngine(const std::string& path, const ToolGrid& grid)
-        : window_(path), app_(window_, AppOptions{".", [reader = grid.Reader](const std::string&) {
-                                                      return OpenResult{ShareReader(reader)};
-                                                  }}) {
-        window_.KeepNumbers(true);
-        app_.StartUp();
-        app_.LoadGrid();
-        if (!app_.GridLoaded()) {
-            // The grid was accepted when it was loaded and is in memory; a second refusal cannot happen.
-            std::abort();
-        }
-    }
+    ValueEngine(const std::string& /*path*/, const ToolGrid& grid) : grid_(GridOf(grid)) {}
 
     // The point's status and its values; false when the converter's reader refuses the point (an angle out
     // of range, a position without finite coordinates): then only the converter's own way says why.
-    bool Convert(InputForm id, const std::array<double, 3>& numbers, bool twoD, Status& status,
+    bool Convert(InputForm id, const std::array<double, 3>& numbers, bool /*twoD*/, Status& status,
                  std::array<double, ValueCount>& values) {
         const Form& form = FormOf(id);
-        window_.Empty();
-        if (!form.Geodetic) {
-            for (std::size_t k = 0; k < 3; ++k) {
-                window_.Type(form.Inputs[k], numbers[k]);
-            }
-        } else {
+        std::array<double, 3> command = numbers;
+        if (form.Geodetic) {
             // As the converter reads a latitude, longitude and height: once through the model's formulas to
             // the command's inputs, rounded to the millimetre (geo87: its height as given).
             // The angles as the converter's reader takes the shortest texts of the numbers (a latitude
@@ -145,24 +77,23 @@ public:
                 return false;
             }
             for (std::size_t k = 0; k < 3; ++k) {
-                if (!htrs && k == 2) {
-                    window_.Type(form.Inputs[k], numbers[k],
-                                 twoD ? std::string_view("0") : std::string_view());
-                } else {
-                    window_.Type(form.Inputs[k], ParseNumber(texts.Texts[k]), texts.Texts[k]);
+                if (htrs || k != 2) {
+                    command[k] = ParseNumber(texts.Texts[k]);
                 }
             }
         }
-        status = static_cast<Status>(tools::StatusOf((app_.*form.Run)()));
+        hte::Convert(grid_, form.Command, command[0], command[1], command[2], {}, conversion_);
+        status = static_cast<Status>(tools::StatusOf(conversion_));
         for (std::size_t c = 0; c < ValueCount; ++c) {
-            values[c] = window_.Value(ValueFields[c]);
+            const std::optional<double> value = ValueOf(conversion_, static_cast<Value>(c));
+            values[c] = value ? *value : Missing;
         }
         return true;
     }
 
 private:
-    ValueWindow window_;
-    Application app_;
+    ConversionGrid grid_;
+    Conversion conversion_;
 };
 
 // The converter's engine for a form, over the loaded grid.

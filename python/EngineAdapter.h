@@ -3,13 +3,13 @@
 // module follows the engine wherever the engine goes; the bindings themselves know nothing of windows,
 // fields or rows.
 //
-// Today the engine is the batch converter's (batch/PointEngine): the converter's own rows for the texts,
-// its ConvertNumbers for the layer converter's numbers, and the window's commands on a window in memory
-// that keeps the numbers it is given, for the unrounded values of the columns.
+// The converter's own rows (batch/PointEngine) give the texts, its ConvertNumbers the layer converter's
+// numbers, and the engine's Convert (engine/Conversion.h) the unrounded values of the columns.
 #pragma once
 
-#include "core/Forms.h"
-#include "core/WorkingSet.h"
+#include "engine/Forms.h"
+#include "engine/WorkingSet.h"
+#include "grid/GridFile.h"
 #include "grid/ToolGrid.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 // in TM07 kilometres and arrows for its direction on a coarser lattice.
 #pragma once
 
-#include "core/WorkingSet.h"
 #include "grid/GridFile.h"
+#include "grid/GridHeader.h"
 #include "render/Png.h"
 
 #include <string>

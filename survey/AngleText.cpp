@@ -1,6 +1,6 @@
 #include "survey/AngleText.h"
 
-#include "core/Portable.h"
+#include "base/Portable.h"
 #include "survey/Quoting.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "survey/FieldSplitter.h"
 
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 #include "survey/Quoting.h"
 
 namespace hte::tools::survey {

@@ -1,8 +1,8 @@
 #include "survey/GeodeticInput.h"
 
-#include "core/Finite.h"
-#include "core/NumberText.h"
-#include "core/ShortestText.h"
+#include "base/Finite.h"
+#include "base/NumberText.h"
+#include "base/ShortestText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"

@@ -1,6 +1,6 @@
 #include "survey/LineReader.h"
 
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 #include "survey/FieldSplitter.h"
 #include "survey/Quoting.h"
 

@@ -4,8 +4,7 @@
 // Greek and English.
 #pragma once
 
-#include "core/Forms.h"
-#include "core/WindowInterface.h"
+#include "engine/Forms.h"
 
 #include <array>
 #include <cstddef>

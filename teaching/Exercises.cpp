@@ -1,20 +1,17 @@
 #include "teaching/Exercises.h"
 
-#include "batch/Batch.h"
-#include "core/Application.h"
-#include "core/MemoryWindow.h"
-#include "core/NumberText.h"
+#include "base/NumberText.h"
+#include "engine/Conversion.h"
+#include "engine/Worksheet.h"
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
-#include "grid/Cell.h"
 #include "grid/GridFile.h"
+#include "survey/Csv.h"
 #include "teaching/LandOutline.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 namespace hte::tools::exercises {
@@ -52,34 +49,19 @@ std::string MillimetresText(std::int64_t millimetres) {
 
 namespace {
 
-// An Application over a window in memory with the loaded grid, as each point engine of the converter has.
-class GridWindow {
-public:
-    GridWindow(const std::string& gridPath, const ToolGrid& grid)
-        : window_(gridPath), app_(window_, AppOptions{".", [reader = grid.Reader](const std::string&) {
-                                                          return OpenResult{ShareReader(reader)};
-                                                      }}) {
-        app_.StartUp();
-        app_.LoadGrid();
-    }
-    bool Loaded() const { return app_.GridLoaded(); }
+// The conversion of three texts given in a form, read as the converter reads them.
+Conversion ConvertTexts(const ToolGrid& grid, hte::InputForm form, const std::array<std::string, 3>& texts) {
+    return Convert(grid, form, ParseNumber(texts[0]), ParseNumber(texts[1]), ParseNumber(texts[2]));
+}
 
-    // Types the three texts into the form's fields of an empty window and presses its button.
-    CommandOutcome Run(const Form& form, const std::array<std::string, 3>& texts) {
-        window_.Reset();
-        for (std::size_t k = 0; k < 3; ++k) {
-            window_.Put(form.Inputs[k], texts[k]);
-        }
-        return (app_.*form.Run)();
+// The text the converter writes for a value of a conversion whose inputs were typed as typed.
+std::string ValueText(const Conversion& c, Value value, const std::array<std::string, 3>& typed) {
+    if (const int k = InputIndex(c.Command, value); k >= 0) {
+        return typed[static_cast<std::size_t>(k)];
     }
-    std::string Field(FieldId id) const { return std::string(window_.Field(id)); }
-    // The working values that the last command left.
-    const WorkingSet& Ws() const { return app_.Ws(); }
-
-private:
-    MemoryWindow window_;
-    Application app_;
-};
+    const std::optional<double> number = ValueOf(c, value);
+    return number ? FormatNumber(*number, PatternOf(value)) : std::string();
+}
 
 std::int64_t Millimetres(double metres) {
     return std::llround(metres * 1000.0);
@@ -89,10 +71,6 @@ std::int64_t Millimetres(double metres) {
 
 std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std::vector<Exercise>& out) {
     const GridHeader& header = grid.Header;
-    GridWindow window(request.GridPath, grid);
-    if (!window.Loaded()) {
-        return "the grid " + request.GridPath + " was not accepted";
-    }
     // A cell is named by its south-west node; the last row and column of nodes close the cells below them.
     const auto cellRows = static_cast<std::uint64_t>(header.RowCount - 1);
     const auto cellCols = static_cast<std::uint64_t>(header.ColCount - 1);
@@ -109,7 +87,6 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
         exercise.From = request.From
                             ? *request.From
                             : WindowForms[static_cast<std::size_t>(student - 1) % WindowForms.size()];
-        const Form& form = FormOf(exercise.From);
         bool drawn = false;
         for (int draw = 0; draw < MaxDraws && !drawn; ++draw) {
             const auto row = static_cast<std::int64_t>(random.Below(cellRows));
@@ -133,16 +110,17 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
             }
             const std::array<std::string, 3> tm07{MillimetresText(eastMm), MillimetresText(northMm),
                                                   MillimetresText(height)};
-            if (window.Run(FormOf(hte::InputForm::Tm07), tm07) != CommandOutcome::Done) {
+            const Conversion drawnPoint = ConvertTexts(grid, hte::InputForm::Tm07, tm07);
+            if (drawnPoint.Result != Outcome::Ok) {
                 continue;
             }
             std::array<std::string, 3> given = tm07;
             if (exercise.From != hte::InputForm::Tm07) {
                 for (std::size_t k = 0; k < 3; ++k) {
-                    given[k] = window.Field(form.Inputs[k]);
+                    given[k] = ValueText(drawnPoint, InputsOf(exercise.From)[k], tm07);
                 }
                 // A TM87 point is located by its uncorrected TM07 position, which may lie in another cell.
-                if (window.Run(form, given) != CommandOutcome::Done) {
+                if (ConvertTexts(grid, exercise.From, given).Result != Outcome::Ok) {
                     continue;
                 }
             }
@@ -161,112 +139,33 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
     return {};
 }
 
-namespace {
-
-// The rows of the converter's CSV by id, each as its columns by name.
-using CsvRows = std::map<std::string, std::map<std::string, std::string>>;
-
-std::vector<std::string> SplitCommas(std::string_view line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        fields.emplace_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
-// Runs the converter on the points of one form; empty on success, else the reason.
-std::string ConvertPoints(const std::string& gridPath, hte::InputForm from,
-                          const std::vector<const Exercise*>& points, CsvRows& rows) {
-    BatchOptions options;
-    options.GridPath = gridPath;
-    options.Threads = 1;
-    options.Quiet = true;
-    options.From = from;
-    options.Geodetic = true;
-    std::string input;
-    for (const Exercise* e : points) {
-        input +=
-            std::to_string(e->Student) + "," + e->Given[0] + "," + e->Given[1] + "," + e->Given[2] + "\n";
-    }
-    std::istringstream in(input);
-    std::ostringstream csv;
-    std::ostringstream err;
-    if (RunBatch(options, in, csv, err) != 0) {
-        return "the converter did not convert every point: " + err.str();
-    }
-    std::istringstream lines(csv.str());
-    std::string line;
-    std::getline(lines, line);
-    const std::vector<std::string> names = SplitCommas(line);
-    while (std::getline(lines, line)) {
-        const std::vector<std::string> values = SplitCommas(line);
-        if (values.size() != names.size()) {
-            return "the converter wrote a row of another length: " + line;
-        }
-        std::map<std::string, std::string>& row = rows[values.front()];
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            row[names[k]] = values[k];
-        }
-    }
-    return {};
-}
-
-} // namespace
-
-std::string ComputeKeys(const std::string& gridPath, const ToolGrid& grid, std::vector<Exercise>& exercises) {
-    CsvRows rows;
-    for (const hte::InputForm form : WindowForms) {
-        std::vector<const Exercise*> points;
-        for (const Exercise& e : exercises) {
-            if (e.From == form) {
-                points.push_back(&e);
-            }
-        }
-        if (points.empty()) {
-            continue;
-        }
-        if (std::string problem = ConvertPoints(gridPath, form, points, rows); !problem.empty()) {
-            return problem;
-        }
-    }
-    GridWindow window(gridPath, grid);
-    if (!window.Loaded()) {
-        return "the grid " + gridPath + " was not accepted";
-    }
+std::string ComputeKeys(const std::string& /*gridPath*/, const ToolGrid& grid,
+                        std::vector<Exercise>& exercises) {
     for (Exercise& e : exercises) {
-        const auto found = rows.find(std::to_string(e.Student));
-        if (found == rows.end() || found->second["status"] != "ok") {
+        const Conversion c = ConvertTexts(grid, e.From, e.Given);
+        if (c.Result != Outcome::Ok) {
             return "the converter gave no ok row for student " + std::to_string(e.Student);
         }
-        std::map<std::string, std::string>& row = found->second;
         for (std::size_t k = 0; k < AnswerFields.size(); ++k) {
-            if (!IsNodeField(k)) {
-                e.Key[k] = row[std::string(AnswerFields[k].Name)];
+            if (k < FirstGeodeticField) {
+                e.Key[k] = ValueText(c, *FindValue(AnswerFields[k].Name), e.Given);
             }
         }
-        // The node corrections of the same conversion in the window; its cell must be the converter's.
-        if (window.Run(FormOf(e.From), e.Given) != CommandOutcome::Done ||
-            window.Field(Text3(0)) != row["i"] || window.Field(Text3(1)) != row["j"]) {
-            return "the window and the converter disagree on the cell of student " +
-                   std::to_string(e.Student);
-        }
-        for (std::size_t k = 0; k < NodeFieldCount; ++k) {
-            e.Key[FirstNodeField + k] = window.Field(Text1(static_cast<int>(k)));
+        // The latitude and longitude of both sides as the converter's --geodetic columns give them: the
+        // geodetic forms of the HTRS07 position and of the corrected TM87 E, N, in degrees to 9 decimals.
+        const LatLon egsa = FromTm(c.Tm87.E, c.Tm87.N);
+        const std::array<double, 4> angles{c.Geo07.Lat, c.Geo07.Lon, egsa.Lat, egsa.Lon};
+        for (std::size_t k = 0; k < angles.size(); ++k) {
+            std::string& text = e.Key[FirstGeodeticField + k];
+            text.clear();
+            AppendFixed(text, angles[k] * (180.0 / Pi),
+                        9); // as the converter: one factor, pi as the model has it
         }
         // The interpolated corrections to 0.1 mm, the grid's unit, which the converter rounds to 1 mm.
-        const WorkingSet& ws = window.Ws();
-        e.Key[*FindAnswerField("dE")] = FormatNumber(ws.CorrDe, "0.0000");
-        e.Key[*FindAnswerField("dN")] = FormatNumber(ws.CorrDn, "0.0000");
+        e.Key[*FindAnswerField("dE")] = FormatNumber(c.CorrDe, "0.0000");
+        e.Key[*FindAnswerField("dN")] = FormatNumber(c.CorrDn, "0.0000");
         // The node records of the cell that the command read, from the grid file itself.
-        WorkingSet cell = ws;
-        if (ReadCellAndInterpolate(cell, *grid.Reader, e.Nodes) != CellOutcome::Done) {
-            return "the node records of student " + std::to_string(e.Student) + " could not be read";
-        }
+        e.Nodes = c.Nodes;
     }
     return {};
 }

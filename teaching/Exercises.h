@@ -3,7 +3,7 @@
 // corrections that the converter does not print, the one the window shows).
 #pragma once
 
-#include "core/Forms.h"
+#include "engine/Forms.h"
 #include "grid/GridFile.h"
 #include "grid/ToolGrid.h"
 #include "teaching/ExerciseFields.h"

@@ -1,12 +1,15 @@
 # The dependency rule of the tree, checked on the #include lines of every source file:
 #
-#   geodesy <- grid <- core <- {window, explain, survey <- batch, render <- projexport} <- teaching <- cli <- apps
+#   geodesy, base <- grid <- engine <- {survey <- batch, explain, render <- projexport, window, gis, teaching}
+#                 <- cli <- apps; window <- {ui, web}
 #
-# A folder includes only itself and the folders listed for it below; the shared record and the portable
-# number helpers (core/WorkingSet.h, core/Portable.h, core/ShortestText.h: leaf headers) are the only files
-# of core that geodesy and grid may include. ui uses only what the window needs, web that and the batch
+# A folder includes only itself and the folders listed for it below. Nothing in geodesy/ or grid/ includes
+# anything above it; a front end that is not a window never reaches window/ (explain does, for now, through
+# the window it checks its steps against); ui uses only what the window needs, web that and the batch
 # converter's libraries for its points file; Qt is included only in ui (and in its tests and the window's
-# start-up bench). bench and fuzz may use every library but not the programs.
+# start-up bench). Each program folder apps/<program> includes only itself and the libraries, never another
+# program's folder. A library's tests (tests/<library>) include only that library, those below it and the
+# tests' support; bench and fuzz may use every library but not the programs.
 #
 #   cmake -DROOT=<source tree> -P LayersTest.cmake              checks the tree; fails with each violation
 #   cmake -DROOT=<scratch folder> -DSELF_TEST=ON -P LayersTest.cmake
@@ -14,28 +17,37 @@
 #                                                               and passes only when exactly those are found
 cmake_minimum_required(VERSION 3.20)
 
-set(libraries geodesy grid core window explain survey batch render projexport teaching cli)
+set(libraries geodesy base grid engine window explain survey batch render projexport gis teaching cli)
 set(allowed_geodesy "")
-set(allowed_grid geodesy)
-set(allowed_core geodesy grid)
-set(allowed_window core grid geodesy)
-set(allowed_explain core grid geodesy)
-set(allowed_survey core grid geodesy)
-set(allowed_batch survey core grid geodesy)
-set(allowed_render survey core grid geodesy)
-set(allowed_projexport render survey core grid geodesy)
-set(allowed_teaching explain batch survey core grid geodesy)
-set(allowed_cli batch survey core grid geodesy)
+set(allowed_base "")
+set(allowed_grid base geodesy)
+set(allowed_engine grid base geodesy)
+set(allowed_window engine grid base geodesy)
+set(allowed_explain window engine grid base geodesy)
+set(allowed_survey engine grid base geodesy)
+set(allowed_batch survey engine grid base geodesy)
+set(allowed_render survey engine grid base geodesy)
+set(allowed_projexport render survey engine grid base geodesy)
+set(allowed_gis render batch survey engine grid base geodesy)
+set(allowed_teaching explain batch survey engine grid base geodesy)
+set(allowed_cli batch survey engine grid base geodesy)
 set(allowed_apps ${libraries})
-set(allowed_ui window core grid geodesy)
-set(allowed_web window explain batch survey core grid geodesy)
+set(allowed_ui window engine grid base geodesy)
+set(allowed_web window explain batch survey engine grid base geodesy)
 set(allowed_bench ${libraries})
 set(allowed_fuzz ${libraries})
 # Single files of a higher folder that a lower one may include.
-set(allowed_files_geodesy core/WorkingSet.h)
-set(allowed_files_grid core/WorkingSet.h core/Portable.h core/ShortestText.h)
-set(checked_folders geodesy grid core window explain survey batch render projexport teaching cli apps ui web bench fuzz)
+set(allowed_files_geodesy "")
+set(allowed_files_grid "")
+set(checked_folders geodesy base grid engine window explain survey batch render projexport gis teaching cli apps ui web bench
+                    fuzz)
+# The tests of a library: tests/<library> may include what the library may, the library itself and the
+# tests' support (tests/support).
+set(test_libraries geodesy base grid engine window survey batch cli)
 set(qt_folders ui tests/ui bench)
+# Includes of another program's folder that stay until the library there moves out of apps/ (the layer
+# library in apps/layers goes to gis/), as source>target.
+set(allowed_program_files "apps/convert/ConvertCommand.cpp>apps/layers/PointLayerSink.h")
 
 # Appends to violations_out one line per include of root's sources that breaks the rule.
 function(check_tree root violations_out)
@@ -50,6 +62,15 @@ function(check_tree root violations_out)
                     set(target ${CMAKE_MATCH_1})
                     if(target MATCHES "\\.\\./")
                         list(APPEND violations "${source}: ${line}: a path that climbs out of its folder")
+                    elseif(folder STREQUAL "apps" AND target MATCHES "^apps/([a-z]+)/" AND
+                           source MATCHES "^apps/([a-z]+)/")
+                        set(program ${CMAKE_MATCH_1})
+                        string(REGEX MATCH "^apps/([a-z]+)/" ignored ${target})
+                        list(FIND allowed_program_files "${source}>${target}" excepted)
+                        if(NOT CMAKE_MATCH_1 STREQUAL program AND excepted EQUAL -1)
+                            list(APPEND violations
+                                 "${source}: ${line}: apps/${program} may not include another program's folder")
+                        endif()
                     elseif(target MATCHES "^([a-z]+)/")
                         set(to ${CMAKE_MATCH_1})
                         if(NOT to STREQUAL folder)
@@ -74,6 +95,23 @@ function(check_tree root violations_out)
             endforeach()
         endforeach()
     endforeach()
+    foreach(library ${test_libraries})
+        # The folder's own test program; a subfolder is a harness of its own (tests/survey/spreadsheet runs
+        # the converter).
+        file(GLOB sources RELATIVE ${root} ${root}/tests/${library}/*.h ${root}/tests/${library}/*.cpp)
+        foreach(source ${sources})
+            file(STRINGS ${root}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+            foreach(line ${lines})
+                if(line MATCHES "#[ \t]*include[ \t]*\"([a-z]+)/")
+                    set(to ${CMAKE_MATCH_1})
+                    list(FIND allowed_${library} ${to} found)
+                    if(NOT to STREQUAL library AND NOT to STREQUAL "tests" AND found EQUAL -1)
+                        list(APPEND violations "${source}: ${line}: the tests of ${library} may not include ${to}")
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
     set(${violations_out} "${violations}" PARENT_SCOPE)
 endfunction()
 
@@ -84,14 +122,18 @@ endif()
 if(SELF_TEST)
     # A scratch tree with one file that keeps the rule and three that break it in different ways.
     file(REMOVE_RECURSE ${ROOT})
-    file(WRITE ${ROOT}/grid/Good.cpp "#include \"grid/Good.h\"\n#include \"core/WorkingSet.h\"\n#include <cmath>\n")
-    file(WRITE ${ROOT}/core/Upward.cpp "#include \"core/Upward.h\"\n  #  include \"cli/Options.h\"\n")
-    file(WRITE ${ROOT}/grid/Core.h "#include \"core/Application.h\"\n")
+    file(WRITE ${ROOT}/grid/Good.cpp "#include \"grid/Good.h\"\n#include \"base/Portable.h\"\n#include <cmath>\n")
+    file(WRITE ${ROOT}/engine/Upward.cpp "#include \"engine/Upward.h\"\n  #  include \"cli/Options.h\"\n")
+    file(WRITE ${ROOT}/grid/Engine.h "#include \"engine/WorkingSet.h\"\n")
     file(WRITE ${ROOT}/window/Widgets.h "#include <QWidget>\n#include \"../ui/MainWindow.h\"\n")
+    file(WRITE ${ROOT}/apps/grid/GridTool.cpp "#include \"apps/grid/GridTool.h\"\n#include \"apps/convert/ConvertCommand.h\"\n")
+    file(WRITE ${ROOT}/tests/grid/CellTest.cpp "#include \"tests/support/GridFixture.h\"\n#include \"apps/grid/GridTool.h\"\n")
     check_tree(${ROOT} found)
     set(expected
-        "core/Upward.cpp:   #  include \"cli/Options.h\": core may not include cli"
-        "grid/Core.h: #include \"core/Application.h\": grid may not include core"
+        "engine/Upward.cpp:   #  include \"cli/Options.h\": engine may not include cli"
+        "grid/Engine.h: #include \"engine/WorkingSet.h\": grid may not include engine"
+        "apps/grid/GridTool.cpp: #include \"apps/convert/ConvertCommand.h\": apps/grid may not include another program's folder"
+        "tests/grid/CellTest.cpp: #include \"apps/grid/GridTool.h\": the tests of grid may not include apps"
         "window/Widgets.h: #include <QWidget>: only ui includes Qt"
         "window/Widgets.h: #include \"../ui/MainWindow.h\": a path that climbs out of its folder")
     list(SORT found)
@@ -100,7 +142,7 @@ if(SELF_TEST)
         string(REPLACE ";" "\n  " shown "${found}")
         message(FATAL_ERROR "the layer check found on its scratch tree:\n  ${shown}")
     endif()
-    message(STATUS "the layer check finds the four violations of its scratch tree and nothing else")
+    message(STATUS "the layer check finds the six violations of its scratch tree and nothing else")
     return()
 endif()
 

@@ -1,6 +1,6 @@
 #include "ui/CellSketchWidget.h"
 
-#include "core/CellSketch.h"
+#include "window/CellSketch.h"
 #include "window/Form1Layout.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 // and minimising until the next clear; coordinates arrive in the area's units (twips, origin top left).
 #pragma once
 
-#include "core/WindowInterface.h"
+#include "window/WindowInterface.h"
 
 #include <QImage>
 #include <QWidget>

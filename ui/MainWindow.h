@@ -2,9 +2,9 @@
 // Qt side of the window interface through which the commands read and write it.
 #pragma once
 
-#include "core/Application.h"
-#include "core/WindowInterface.h"
 #include "ui/HelpWindow.h"
+#include "window/Application.h"
+#include "window/WindowInterface.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -12,16 +12,16 @@
 //
 // The worked steps of the last conversion come from the same library as htrs-egsa-explain, run on that copy
 // of the grid.
-#include "core/Application.h"
-#include "core/Forms.h"
-#include "core/Messages.h"
 #include "explain/Explain.h"
 #include "grid/DemoGrid.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
 #include "web/JsonText.h"
+#include "window/Application.h"
 #include "window/Form1Layout.h"
+#include "window/FormFields.h"
 #include "window/HelpText.h"
+#include "window/Messages.h"
 #include "window/PastedLine.h"
 
 #include <emscripten/emscripten.h>
@@ -179,11 +179,11 @@ struct Session {
     void Convert(InputForm id) {
         const Form& form = FormOf(id);
         Conversion c{form.Name, {}, App.GridLoaded()};
-        for (std::size_t k = 0; k < form.Inputs.size(); ++k) {
-            c.Texts[k] = Window.FieldText(form.Inputs[k]);
+        for (std::size_t k = 0; k < FieldsOf(form.Id).Inputs.size(); ++k) {
+            c.Texts[k] = Window.FieldText(FieldsOf(form.Id).Inputs[k]);
         }
         Last = std::move(c);
-        (App.*form.Run)();
+        (App.*FieldsOf(form.Id).Run)();
     }
 };
 

@@ -1,7 +1,7 @@
 // The few JSON texts that the engine hands to the page: strings, numbers and colours.
 #pragma once
 
-#include "core/WindowInterface.h"
+#include "window/WindowInterface.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,11 +6,11 @@
 // of the run are handed back a buffer at a time, so memory stays bounded whatever the file's size. The bytes
 // are the converter's: the same rows, line numbers and reports, with options.Program naming the page.
 #include "batch/Batch.h"
-#include "core/Forms.h"
 #include "grid/ToolGrid.h"
 #include "survey/ColumnList.h"
 #include "survey/Encoding.h"
 #include "survey/OutputDialect.h"
+#include "window/FormFields.h"
 
 #include <emscripten/emscripten.h>
 

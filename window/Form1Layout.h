@@ -2,7 +2,7 @@
 // Plain data; MainWindow builds its widgets from it.
 #pragma once
 
-#include "core/WindowInterface.h"
+#include "window/WindowInterface.h"
 
 #include <array>
 #include <cstdint>

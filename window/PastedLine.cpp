@@ -1,7 +1,7 @@
 #include "window/PastedLine.h"
 
-#include "core/Forms.h"
-#include "core/NumberText.h"
+#include "base/NumberText.h"
+#include "window/FormFields.h"
 
 #include <vector>
 
@@ -9,9 +9,9 @@ namespace hte {
 
 std::optional<std::array<FieldId, 3>> EntryRowFrom(FieldId first) {
     for (InputForm id : {InputForm::Xyz07, InputForm::Tm07, InputForm::Tm87}) {
-        const Form& form = FormOf(id);
-        if (form.Inputs[0] == first) {
-            return form.Inputs;
+        const FormFields& row = FieldsOf(id);
+        if (row.Inputs[0] == first) {
+            return row.Inputs;
         }
     }
     return std::nullopt;

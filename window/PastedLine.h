@@ -3,7 +3,7 @@
 // spreadsheet row. Both windows, the Qt one and the browser page, use this one rule.
 #pragma once
 
-#include "core/WindowInterface.h"
+#include "window/WindowInterface.h"
 
 #include <array>
 #include <optional>

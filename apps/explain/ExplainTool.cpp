@@ -3,7 +3,7 @@
 #include "apps/explain/GridRefusal.h"
 #include "cli/Options.h"
 #include "cli/ProgramMessages.h"
-#include "core/Forms.h"
+#include "engine/Forms.h"
 #include "explain/Explain.h"
 #include "grid/ToolGrid.h"
 #include "survey/ColumnList.h"

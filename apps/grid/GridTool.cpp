@@ -1,6 +1,6 @@
 #include "apps/grid/GridTool.h"
 
-#include "apps/convert/ConvertCommand.h"
+#include "base/ShortestText.h"
 #include "batch/Batch.h"
 #include "cli/Cores.h"
 #include "cli/InputFile.h"
@@ -9,7 +9,6 @@
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
-#include "core/ShortestText.h"
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/DemoGrid.h"

@@ -1,6 +1,6 @@
 #include "apps/layers/LayerFormats.h"
 
-#include "core/Forms.h"
+#include "engine/Forms.h"
 #include "render/Tm07Wkt.h"
 #include "survey/AsciiCase.h"
 

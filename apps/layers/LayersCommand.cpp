@@ -3,11 +3,11 @@
 #include "apps/layers/LayerFormats.h"
 #include "apps/layers/LayerOutput.h"
 #include "apps/layers/VertexConverter.h"
+#include "base/ShortestText.h"
 #include "cli/Cores.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
-#include "core/ShortestText.h"
 #include "survey/AsciiCase.h"
 #include "survey/Csv.h"
 

@@ -1,7 +1,7 @@
 #include "apps/layers/VertexConverter.h"
 
+#include "base/NumberText.h"
 #include "batch/Batch.h"
-#include "core/NumberText.h"
 
 #include <array>
 #include <cmath>

@@ -3,14 +3,14 @@
 #include "apps/convert/ConvertCommand.h"
 #include "batch/Batch.h"
 
-#include "core/Application.h"
-#include "core/Messages.h"
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
 #include "survey/Csv.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolRun.h"
+#include "window/Application.h"
+#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,7 @@
 #include "explain/Explain.h"
 #include "apps/explain/ExplainTool.h"
 #include "apps/grid/GridTool.h"
-#include "core/Messages.h"
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 #include "explain/Document.h"
 #include "geodesy/Constants.h"
 #include "geodesy/DatumShift.h"
@@ -16,6 +15,7 @@
 #include "survey/InputPoint.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
+#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

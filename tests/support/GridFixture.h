@@ -1,7 +1,7 @@
 // Small grid files written by the tests themselves into a temporary folder.
 #pragma once
 
-#include "core/WorkingSet.h"
+#include "grid/GridHeader.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,5 +41,26 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // DeCode = 100 * row + col and DnCode = -(10 * row + col), distinct at every node.
 GridHeader SmallGridHeader();
 NodeCodes SmallGridCodes(int row, int col);
+
+// A 6 x 6 grid over the central meridian, TM07 E 496000 .. 506000, N 2096000 .. 2106000, whose corrections
+// are an affine field of the node position; bilinear interpolation reproduces such a field exactly, so
+// KnownCorrection gives the correction at any point of the grid independently of the interpolation code.
+inline GridHeader KnownFieldHeader() {
+    return GridHeader{6, 6, 2000.0, 2096000.0, 496000.0};
+}
+inline NodeCodes KnownFieldCodes(int row, int col) {
+    return NodeCodes{static_cast<std::int16_t>(-50 + 5 * col + 15 * row),
+                     static_cast<std::int16_t>(100 + 20 * col - 10 * row)};
+}
+struct Correction {
+    double De = 0.0; // metres
+    double Dn = 0.0; // metres
+};
+inline Correction KnownCorrection(double e07, double n07) {
+    const double col = 1.0 + (e07 - 496000.0) / 2000.0;
+    const double row = 1.0 + (n07 - 2096000.0) / 2000.0;
+    return Correction{(100.0 + 20.0 * col - 10.0 * row) / 10000.0,
+                      (-50.0 + 5.0 * col + 15.0 * row) / 10000.0};
+}
 
 } // namespace hte::test

@@ -2,7 +2,7 @@
 // recorded in order, and the file dialog's answer scripted.
 #pragma once
 
-#include "core/MemoryWindow.h"
+#include "window/MemoryWindow.h"
 
 #include <array>
 #include <deque>

@@ -2,7 +2,7 @@
 // joining of a quoted field that spans lines.
 #include "survey/FieldSplitter.h"
 
-#include "core/NumberText.h"
+#include "base/NumberText.h"
 #include "survey/ColumnList.h"
 #include "survey/LineReader.h"
 

@@ -1,0 +1,32 @@
+#include "window/WindowInterface.h"
+
+namespace hte {
+
+std::string FieldName(FieldId id) {
+    static constexpr const char* GroupNames[] = {"Text1", "Text2", "Text3", "Text4"};
+    return std::string(GroupNames[static_cast<int>(id.Group)]) + "(" + std::to_string(id.Index) + ")";
+}
+
+std::string LabelName(LabelId id) {
+    switch (id) {
+    case LabelId::Label1:
+        return "Label1";
+    case LabelId::Label13_0:
+        return "Label13(0)";
+    case LabelId::Label13_1:
+        return "Label13(1)";
+    case LabelId::Label13_2:
+        return "Label13(2)";
+    }
+    return {};
+}
+
+double WindowInterface::FieldNumber(FieldId id, std::string_view decimalSeparator) const {
+    return ParseNumber(FieldText(id), decimalSeparator);
+}
+
+void WindowInterface::SetFieldNumber(FieldId id, double value, const NumberFormat& format) {
+    SetFieldText(id, FormatNumber(value, format));
+}
+
+} // namespace hte
