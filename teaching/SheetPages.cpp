@@ -36,13 +36,14 @@ blockquote { border-left: 3pt solid #c90; margin: 2mm 0; padding: 0.5mm 3mm; bac
 .stop { border-left: 3pt solid #b00; padding: 0.5mm 3mm; background: #fdeeee; }
 )";
 
-namespace {
+const std::string_view GradesStyle =
+    R"(td.mark { font-weight: bold; }
+.average { font-size: 11pt; margin-top: 4mm; }
+table.distribution { width: 60%; } table.distribution td.bar { width: 70%; }
+td.bar span { display: inline-block; height: 3mm; background: #4a7a9c; vertical-align: middle; }
+)";
 
-void Cat(std::string& out, std::initializer_list<std::string_view> parts) {
-    for (const std::string_view part : parts) {
-        out += part;
-    }
-}
+namespace {
 
 std::string PageStart(std::string_view title, Lang lang) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"";

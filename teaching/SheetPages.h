@@ -8,6 +8,7 @@
 #include "teaching/Exercises.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,16 @@ struct SheetInfo {
 
 using explain::EscapeHtml;
 
-// The page style of the three kinds of page: A4, one student a page.
+// The page style of the three kinds of page: A4, one student a page; and what the grades page adds.
 extern const std::string_view PageStyle;
+extern const std::string_view GradesStyle;
+
+// Appends the parts in order.
+inline void Cat(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts) {
+        out += part;
+    }
+}
 
 std::string SheetHtml(const std::vector<Exercise>& exercises, const SheetInfo& info);
 

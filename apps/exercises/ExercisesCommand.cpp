@@ -6,6 +6,8 @@
 #include "cli/StandardStreams.h"
 #include "grid/DemoGrid.h"
 #include "grid/ToolGrid.h"
+#include "survey/Csv.h"
+#include "survey/Encoding.h"
 #include "teaching/Exercises.h"
 #include "teaching/Grading.h"
 #include "teaching/SheetPages.h"
@@ -26,7 +28,8 @@ const char* const ExercisesHelp =
     R"(htrs-egsa-exercises - exercise sheets with a point for every student, their key, and grading
 
 Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--lang el|en] --out DIR
-  or:  htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--lang el|en] [ANSWERS|-]
+  or:  htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--summary FILE]
+                                 [--encoding NAME] [--lang el|en] [ANSWERS|-]
 
 make draws a point for every student inside the correction grid and writes three files into DIR (made
 when missing):
@@ -45,7 +48,8 @@ when missing):
                 give the same files, byte for byte, on every machine; another seed other points
   --from FORM   the form of the given point: tm07 (the default), tm87, xyz07, or mixed (the three in
                 turn: xyz07 for student 1, tm07 for 2, tm87 for 3, xyz07 for 4, ...)
-  --lang LANG   the language of the pages: el (Greek, the default) or en (English)
+  --lang LANG   the language of the pages: el (Greek, the default) or en (English); given as --lang el,
+                the messages on standard error are in Greek too
   --out DIR     the folder of the three files
 
 Each point lies in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to
@@ -64,15 +68,28 @@ grade reads the students' answers (standard input when ANSWERS is missing or '-'
 with one row per student and field,
   student,field,key,answer,result
 to standard output (or -o FILE), and with --html FILE a page with one row per student: right answers out
-of how many, last-digit and sign mistakes, other mistakes, missing answers and which fields were not
-right. The answer file is read as the converter reads its input: fields separated by ';' (a ',' in a
-field is then a decimal comma, as spreadsheets set to Greek write), ',', tabs or blanks; quoted fields;
-blank lines and lines starting with '#' skipped; a UTF-8 byte-order mark. Either
+of how many, the mark out of 10 (right answers / answers asked x 10, one decimal), last-digit and sign
+mistakes, other mistakes, missing answers and which fields were not right, then the class average and
+the distribution of the marks. With --summary FILE it also writes one row per student,
+  student;name;right;of;mark10
+in the form a spreadsheet set to Greek opens with a double click (a UTF-8 byte-order mark, CRLF line
+ends, ';' between fields, decimal commas). In every CSV that grade writes, a text that begins with = + -
+@, a tab or a CR and is not a number (an answer, a name) begins with an apostrophe, so that a
+spreadsheet never runs it as a formula.
+
+The answer file is read as the converter reads its input: fields separated by ';' (a ',' in a field is
+then a decimal comma, as spreadsheets set to Greek write), ',', tabs or blanks; quoted fields; blank
+lines and lines starting with '#' skipped; empty cells at the end of a row ignored; a UTF-8 byte-order
+mark; UTF-8 text, or with --encoding cp1253 (Windows Greek) or iso-8859-7 the Greek code pages (without
+it, the first line with a byte that is not UTF-8 is named on standard error). Either
   student,field,value          one row per student and field (the header is optional), or
   student,X07,Y07,...          a header naming the column student and the fields, one row per student
-Field names may be written in any case. A column (or field) name holds the student's name, which the
-HTML page shows beside the number; other columns that name no field are reported and not graded. result
-is
+Field names may be written in any case. The student column may also be named ΑΜ, Α.Μ. or Αρ. Μητρώου;
+a column name, Όνομα or Ονοματεπώνυμο (or a field name) holds the student's name, which the HTML page
+shows beside the number; other columns that name no field are reported and not graded. An answer may
+begin with a typographic minus (U+2212) or a figure dash (U+2012), read as a sign, and end with the unit
+m (or μ), read without it with a note on standard error; digits grouped in thousands (3 879 253,684,
+432.378,106) are not a number, with a note saying why. result is
   right         the answer rounded to the decimals of the key is the key's value (more decimals are
                 allowed, fewer are read as zeros)
   last-digit    it differs from the key only in the last digit shown, or by one unit of it
@@ -87,6 +104,8 @@ error also gets a summary line, unless -q.
   --key FILE         the key.csv that make wrote
   -o, --output FILE  where the CSV report goes; standard output when missing or '-'
   --html FILE        also write the report as an HTML page
+  --summary FILE     also write one row per student with the mark out of 10, for a spreadsheet
+  --encoding NAME    the text encoding of the answers: utf-8 (default), cp1253 or iso-8859-7
   -q, --quiet        no summary line on standard error
   -h, --help         show this text and exit
       --version      show the version and exit
@@ -109,12 +128,114 @@ namespace {
 constexpr const char* Program = "htrs-egsa-exercises";
 constexpr int MaxCount = 1000;
 
-int UsageError(std::ostream& err, const std::string& problem) {
-    return tools::UsageError(err, Program, problem);
-}
+// The messages on standard error: English, or Greek with --lang el. The reasons that other parts of the tree
+// give in English (options, files, the grid, the draw) are put into Greek by the words they are made of;
+// what the C library says of a file is kept for the errors it does not list.
+class Messages {
+public:
+    exercises::Lang Lang = exercises::Lang::En;
 
-int Fail(std::ostream& err, const std::string& problem, int status = 2) {
-    return tools::Fail(err, Program, problem, status);
+    std::string_view Tr(std::string_view en, std::string_view el) const {
+        return exercises::Tr(Lang, en, el);
+    }
+
+    std::string Reason(std::string reason) const {
+        if (Lang == exercises::Lang::En) {
+            return reason;
+        }
+        static constexpr std::pair<std::string_view, std::string_view> Words[] = {
+            {"unknown or ambiguous option ", "άγνωστη ή αμφίσημη επιλογή "},
+            {"unknown option ", "άγνωστη επιλογή "},
+            {"' needs a value", "' θέλει τιμή"},
+            {"' takes no value", "' δεν παίρνει τιμή"},
+            {"option '", "η επιλογή '"},
+            {"cannot open ", "δεν ανοίγει το "},
+            {"cannot create a temporary file for ", "δεν δημιουργείται προσωρινό αρχείο για το "},
+            {"cannot create a temporary folder for ", "δεν δημιουργείται προσωρινός φάκελος για το "},
+            {"cannot create ", "δεν δημιουργείται το "},
+            {"cannot write ", "δεν γράφεται το "},
+            {"cannot read ", "δεν διαβάζεται το "},
+            {"cannot make the folder ", "δεν δημιουργείται ο φάκελος "},
+            {"a file of that name is in the way", "υπάρχει ήδη αρχείο με αυτό το όνομα"},
+            {"No such file or directory", "δεν υπάρχει τέτοιο αρχείο ή φάκελος"},
+            {"Permission denied", "δεν επιτρέπεται η πρόσβαση"},
+            {"No space left on device", "δεν υπάρχει χώρος στη συσκευή"},
+            {"Is a directory", "είναι φάκελος"},
+            {"Not a directory", "δεν είναι φάκελος"},
+            {"File too large", "το αρχείο είναι πολύ μεγάλο"},
+            {"Read-only file system", "σύστημα αρχείων μόνο για ανάγνωση"},
+            {" is the same file as the ", " είναι το ίδιο αρχείο με το "},
+            {"the grid ", "ο κάναβος "},
+            {" was not accepted", " δεν έγινε δεκτός"},
+            {"no point on land inside the grid could be drawn for student ",
+             "δεν βρέθηκε σημείο στην ξηρά μέσα στον κάναβο για τον φοιτητή "},
+            {" tries", " δοκιμές"},
+            {"the converter did not convert every point: ", "ο μετατροπέας δεν μετέτρεψε όλα τα σημεία: "},
+            {"the converter gave no ok row for student ",
+             "ο μετατροπέας δεν έδωσε γραμμή ok για τον φοιτητή "},
+            {"the window and the converter disagree on the cell of student ",
+             "το παράθυρο και ο μετατροπέας διαφωνούν για το κελί του φοιτητή "},
+            {"no worked steps for student ", "δεν υπάρχουν λυμένα βήματα για τον φοιτητή "},
+            {"the node spacing is ", "το βήμα των κόμβων είναι "},
+            {"the file is shorter than its header says: ",
+             "το αρχείο είναι μικρότερο από όσο λέει η επικεφαλίδα του: "},
+            {"the input is ", "το αρχείο είναι κείμενο "},
+            {" text, which is not read; save it as UTF-8, or convert it with ",
+             ", που δεν διαβάζεται· αποθηκεύστε το ως UTF-8 ή μετατρέψτε το με "},
+            {" needs a file", " θέλει αρχείο"},
+            {" needs a folder", " θέλει φάκελο"},
+            {" needs a whole number from ", " θέλει ακέραιο από "},
+            {" to 1000", " έως 1000"},
+            {" to 18446744073709551615", " έως 18446744073709551615"},
+            {" needs tm07, tm87, xyz07 or mixed", " θέλει tm07, tm87, xyz07 ή mixed"},
+            {" needs utf-8, cp1253 or iso-8859-7, not ", " θέλει utf-8, cp1253 ή iso-8859-7, όχι "},
+            {" needs el or en", " θέλει el ή en"},
+            {" is an option of ", " είναι επιλογή της εντολής "},
+            {", not of ", ", όχι της "},
+            {" takes no operand: ", " δεν παίρνει όρισμα: "},
+            {" is required", ": χρειάζεται"},
+            {"more than one answer file", "περισσότερα από ένα αρχεία απαντήσεων"},
+            {"a command is needed: make or grade", "χρειάζεται εντολή: make ή grade"},
+            {"unknown command ", "άγνωστη εντολή "},
+            {"': make or grade", "': make ή grade"},
+            {"unknown option", "άγνωστη επιλογή"},
+        };
+        for (const auto& [en, el] : Words) {
+            for (std::size_t at = reason.find(en); at != std::string::npos;
+                 at = reason.find(en, at + el.size())) {
+                reason.replace(at, en.size(), el);
+            }
+        }
+        return reason;
+    }
+
+    int UsageError(std::ostream& err, const std::string& problem) const {
+        if (Lang == exercises::Lang::En) {
+            return tools::UsageError(err, Program, problem);
+        }
+        tools::Fail(err, Program, Reason(problem));
+        err << "Δείτε '" << Program << " --help'.\n";
+        return 2;
+    }
+
+    int Fail(std::ostream& err, const std::string& problem, int status = 2) const {
+        return tools::Fail(err, Program, Reason(problem), status);
+    }
+};
+
+// The language of the messages: Greek when the command line asks for --lang el (looked for before the
+// options are parsed, so that a usage error before it is in Greek too).
+exercises::Lang MessagesLanguage(const std::vector<std::string>& args) {
+    exercises::Lang lang = exercises::Lang::En;
+    for (std::size_t k = 1; k < args.size() && args[k] != "--"; ++k) {
+        if (args[k] == "--lang=el" || (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "el")) {
+            lang = exercises::Lang::El;
+        } else if (args[k] == "--lang=en" ||
+                   (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "en")) {
+            lang = exercises::Lang::En;
+        }
+    }
+    return lang;
 }
 
 enum LongOnly : int {
@@ -126,6 +247,8 @@ enum LongOnly : int {
     OutKey,
     KeyKey,
     HtmlKey,
+    SummaryKey,
+    EncodingKey,
     VersionKey
 };
 
@@ -140,6 +263,8 @@ struct CommandLine {
     std::string KeyPath;
     std::string OutputPath = "-";
     std::string HtmlPath;
+    std::string SummaryPath;
+    survey::Encoding Encoding = survey::Encoding::Utf8;
     bool Quiet = false;
     bool Help = false;
     bool Version = false;
@@ -157,10 +282,12 @@ struct PathOption {
     std::string CommandLine::*Path;
     const char* Empty;
 };
-const std::array<PathOption, 4> PathOptions{{{OutKey, &CommandLine::OutDir, "--out needs a folder"},
-                                             {KeyKey, &CommandLine::KeyPath, "--key needs a file"},
-                                             {'o', &CommandLine::OutputPath, "--output needs a file"},
-                                             {HtmlKey, &CommandLine::HtmlPath, "--html needs a file"}}};
+const std::array<PathOption, 5> PathOptions{
+    {{OutKey, &CommandLine::OutDir, "--out needs a folder"},
+     {KeyKey, &CommandLine::KeyPath, "--key needs a file"},
+     {'o', &CommandLine::OutputPath, "--output needs a file"},
+     {HtmlKey, &CommandLine::HtmlPath, "--html needs a file"},
+     {SummaryKey, &CommandLine::SummaryPath, "--summary needs a file"}}};
 
 std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
     line.Given.push_back(key);
@@ -196,6 +323,12 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
             return {};
         }
         return "--from needs tm07, tm87, xyz07 or mixed";
+    case EncodingKey:
+        if (const std::optional<survey::Encoding> encoding = survey::ParseEncoding(value)) {
+            line.Encoding = *encoding;
+            return {};
+        }
+        return "--encoding needs utf-8, cp1253 or iso-8859-7, not '" + SafeText(value) + "'";
     case LangKey:
         if (value != "el" && value != "en") {
             return "--lang needs el or en";
@@ -222,14 +355,16 @@ struct OwnOption {
     const char* Name;
     const char* Command;
 };
-constexpr std::array<OwnOption, 8> OwnOptions{{{GridKey, "--grid", "make"},
-                                               {CountKey, "--count", "make"},
-                                               {SeedKey, "--seed", "make"},
-                                               {FromKey, "--from", "make"},
-                                               {OutKey, "--out", "make"},
-                                               {KeyKey, "--key", "grade"},
-                                               {'o', "--output", "grade"},
-                                               {HtmlKey, "--html", "grade"}}};
+constexpr std::array<OwnOption, 10> OwnOptions{{{GridKey, "--grid", "make"},
+                                                {CountKey, "--count", "make"},
+                                                {SeedKey, "--seed", "make"},
+                                                {FromKey, "--from", "make"},
+                                                {OutKey, "--out", "make"},
+                                                {KeyKey, "--key", "grade"},
+                                                {'o', "--output", "grade"},
+                                                {HtmlKey, "--html", "grade"},
+                                                {SummaryKey, "--summary", "grade"},
+                                                {EncodingKey, "--encoding", "grade"}}};
 
 std::string CheckCommand(const CommandLine& line) {
     for (const int key : line.Given) {
@@ -277,6 +412,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                          {"key", required_argument, nullptr, KeyKey},
                          {"output", required_argument, nullptr, 'o'},
                          {"html", required_argument, nullptr, HtmlKey},
+                         {"summary", required_argument, nullptr, SummaryKey},
+                         {"encoding", required_argument, nullptr, EncodingKey},
                          {"quiet", no_argument, nullptr, 'q'},
                          {"help", no_argument, nullptr, 'h'},
                          {"version", no_argument, nullptr, VersionKey}});
@@ -317,6 +454,7 @@ public:
         return files_.back()->Open();
     }
     std::ostream& Stream(std::size_t k) { return files_[k]->Stream(); }
+    std::size_t Count() const { return files_.size(); }
     // Empty, or the problem of the first file that cannot be put in place.
     std::string Commit() {
         for (std::size_t k = 0; k < files_.size(); ++k) {
@@ -338,19 +476,19 @@ private:
     std::vector<std::string> names_;
 };
 
-int RunMake(const CommandLine& line, std::ostream& err) {
+int RunMake(const CommandLine& line, const Messages& say, std::ostream& err) {
     using namespace exercises;
     const std::string& gridPath = line.Sheet.GridPath;
     ToolGrid grid;
     if (std::string problem = LoadToolGrid(gridPath, grid); !problem.empty()) {
-        return Fail(err, problem);
+        return say.Fail(err, problem);
     }
     std::vector<Exercise> sheet;
     if (std::string problem = DrawExercises(line.Sheet, grid, sheet); !problem.empty()) {
-        return Fail(err, problem, 1);
+        return say.Fail(err, problem, 1);
     }
     if (std::string problem = ComputeKeys(gridPath, grid, sheet); !problem.empty()) {
-        return Fail(err, problem, 1);
+        return say.Fail(err, problem, 1);
     }
     SheetInfo info;
     info.Language = line.Language;
@@ -369,14 +507,14 @@ int RunMake(const CommandLine& line, std::ostream& err) {
         std::string own;
         steps.push_back(WorkedSteps(source, e, line.Language, steps.empty() ? preamble : own, error));
         if (!error.empty()) {
-            return Fail(err, error, 1);
+            return say.Fail(err, error, 1);
         }
     }
     std::error_code ec;
     std::filesystem::create_directories(line.OutDir, ec);
     if (ec || !std::filesystem::is_directory(line.OutDir, ec)) {
-        return Fail(err, "cannot make the folder " + line.OutDir + ": " +
-                             (ec ? ec.message() : std::string("a file of that name is in the way")));
+        return say.Fail(err, "cannot make the folder " + line.OutDir + ": " +
+                                 (ec ? ec.message() : std::string("a file of that name is in the way")));
     }
     const std::filesystem::path dir(line.OutDir);
     const std::vector<ReadFile> reads{{"grid", gridPath}};
@@ -386,26 +524,26 @@ int RunMake(const CommandLine& line, std::ostream& err) {
     OutputSet files;
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (std::string problem = files.Add((dir / names[k]).string(), reads); !problem.empty()) {
-            return Fail(err, problem);
+            return say.Fail(err, problem);
         }
         files.Stream(k) << texts[k];
     }
     if (std::string problem = files.Commit(); !problem.empty()) {
-        return Fail(err, problem);
+        return say.Fail(err, problem);
     }
     return 0;
 }
 
-int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream& standardOutput,
-             std::ostream& err) {
+int RunGrade(const CommandLine& line, const Messages& say, std::istream& standardInput,
+             std::ostream& standardOutput, std::ostream& err) {
     using namespace exercises;
     std::ifstream keyFile(line.KeyPath, std::ios::binary);
     if (!keyFile) {
-        return Fail(err, "cannot open " + line.KeyPath + ": " + std::strerror(errno));
+        return say.Fail(err, "cannot open " + line.KeyPath + ": " + std::strerror(errno));
     }
     KeyTable key;
-    if (std::string problem = ReadKey(keyFile, line.KeyPath, key); !problem.empty()) {
-        return Fail(err, problem);
+    if (std::string problem = ReadKey(keyFile, line.KeyPath, key, say.Lang); !problem.empty()) {
+        return say.Fail(err, problem);
     }
     const std::string answersPath = line.Operands.empty() ? "-" : line.Operands.front();
     std::ifstream answersFile;
@@ -413,29 +551,33 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
     if (answersPath != "-") {
         answersFile.open(answersPath, std::ios::binary);
         if (!answersFile) {
-            return Fail(err, "cannot open " + answersPath + ": " + std::strerror(errno));
+            return say.Fail(err, "cannot open " + answersPath + ": " + std::strerror(errno));
         }
         in = &answersFile;
     } else if (StandardStreamsAtStart().Input) {
-        return Fail(err, "the standard input is closed; name an ANSWERS file");
+        return say.Fail(err, std::string(say.Tr("the standard input is closed; name an ANSWERS file",
+                                                "η τυπική είσοδος είναι κλειστή· δώστε αρχείο απαντήσεων")));
     }
-    const std::string answersName = answersPath == "-" ? "standard input" : answersPath;
+    const std::string answersName =
+        answersPath == "-" ? std::string(say.Tr("standard input", "τυπική είσοδος")) : answersPath;
     Answers answers;
     StudentNames names;
     std::vector<std::string> notes;
     std::string error;
-    const bool read = ReadAnswers(*in, answersName, key, answers, names, notes, error);
+    const bool read =
+        ReadAnswers(*in, answersName, {line.Encoding, say.Lang}, key, answers, names, notes, error);
     for (const std::string& note : notes) {
         err << Program << ": " << note << "\n";
     }
     if (!read) {
-        return Fail(err, error);
+        return say.Fail(err, error);
     }
     const std::vector<GradedField> graded = Grade(key, answers);
     for (const auto& [student, entry] : key) {
         const auto first = answers.lower_bound({student, 0});
         if (first == answers.end() || first->first.first != student) {
-            err << Program << ": student " << student << " has no answers\n";
+            err << Program << ": " << say.Tr("student ", "ο φοιτητής ") << student
+                << say.Tr(" has no answers", " δεν έχει απαντήσεις") << "\n";
         }
     }
     const std::vector<ReadFile> reads{{"key", line.KeyPath},
@@ -443,31 +585,49 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
                                                          : ReadFile{"answers", answersPath}};
     OutputSet files;
     const std::string csv = ReportCsv(graded);
-    if (line.OutputPath != "-") {
-        if (std::string problem = files.Add(line.OutputPath, reads); !problem.empty()) {
-            return Fail(err, problem);
+    // The files in the order they are added: the report (unless it goes to standard output), the page, the
+    // summary.
+    auto add = [&](const std::string& path, const std::string& text) -> std::string {
+        if (std::string problem = files.Add(path, reads); !problem.empty()) {
+            return problem;
         }
-        files.Stream(0) << csv;
+        files.Stream(files.Count() - 1) << text;
+        return {};
+    };
+    if (line.OutputPath != "-") {
+        if (std::string problem = add(line.OutputPath, csv); !problem.empty()) {
+            return say.Fail(err, problem);
+        }
     } else if (StandardStreamsAtStart().Output) {
-        return Fail(err, "the standard output is closed; name a report file with -o");
+        return say.Fail(err,
+                        std::string(say.Tr("the standard output is closed; name a report file with -o",
+                                           "η τυπική έξοδος είναι κλειστή· δώστε αρχείο αναφοράς με -o")));
     }
     if (!line.HtmlPath.empty()) {
-        if (std::string problem = files.Add(line.HtmlPath, reads); !problem.empty()) {
-            return Fail(err, problem);
+        if (std::string problem = add(line.HtmlPath, ReportHtml(graded, names, line.Language));
+            !problem.empty()) {
+            return say.Fail(err, problem);
         }
-        files.Stream(line.OutputPath != "-" ? 1 : 0) << ReportHtml(graded, names, line.Language);
+    }
+    if (!line.SummaryPath.empty()) {
+        if (std::string problem = add(line.SummaryPath, SummaryCsv(graded, names)); !problem.empty()) {
+            return say.Fail(err, problem);
+        }
     }
     if (std::string problem = files.Commit(); !problem.empty()) {
-        return Fail(err, problem);
+        return say.Fail(err, problem);
     }
     if (line.OutputPath == "-") {
         standardOutput << csv;
     }
     const GradeCounts c = CountVerdicts(graded);
     if (!line.Quiet) {
-        err << Program << ": " << key.size() << " students, " << c.Graded << " answers graded: " << c.Right
-            << " right, " << c.LastDigit << " last digit, " << c.Sign << " sign, " << c.Wrong
-            << " other mistakes, " << c.Missing << " missing\n";
+        err << Program << ": " << key.size() << say.Tr(" students, ", " φοιτητές/τριες, ") << c.Graded
+            << say.Tr(" answers graded: ", " απαντήσεις βαθμολογήθηκαν: ") << c.Right
+            << say.Tr(" right, ", " σωστές, ") << c.LastDigit
+            << say.Tr(" last digit, ", " στο τελευταίο ψηφίο, ") << c.Sign
+            << say.Tr(" sign, ", " στο πρόσημο, ") << c.Wrong << say.Tr(" other mistakes, ", " άλλα λάθη, ")
+            << c.Missing << say.Tr(" missing", " λείπουν") << "\n";
     }
     return c.Right == c.Graded ? 0 : 1;
 }
@@ -477,17 +637,19 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
 int ExercisesMain(const std::vector<std::string>& args, std::istream& standardInput,
                   std::ostream& standardOutput, std::ostream& err) {
     CommandLine line;
+    Messages say;
+    say.Lang = MessagesLanguage(args);
     if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
-        return UsageError(err, problem);
+        return say.UsageError(err, problem);
     }
     if (const auto answered =
             AnswerHelpOrVersion(line.Help, line.Version, ExercisesHelp, Program, standardOutput)) {
         return *answered;
     }
     if (line.Command == "make") {
-        return RunMake(line, err);
+        return RunMake(line, say, err);
     }
-    return RunGrade(line, standardInput, standardOutput, err);
+    return RunGrade(line, say, standardInput, standardOutput, err);
 }
 
 } // namespace hte::tools
