@@ -9,6 +9,7 @@
 #include "survey/Csv.h"
 #include "survey/Encoding.h"
 #include "teaching/Exercises.h"
+#include "teaching/Exports.h"
 #include "teaching/Grading.h"
 #include "teaching/SheetPages.h"
 
@@ -31,8 +32,8 @@ Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--
   or:  htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--summary FILE]
                                  [--encoding NAME] [--lang el|en] [ANSWERS|-]
 
-make draws a point for every student inside the correction grid and writes three files into DIR (made
-when missing):
+make draws a point for every student on land inside the correction grid and writes six files into DIR
+(made when missing):
   sheet.html  one A4 page per student: the student's number, the given point (three values, typed as the
               window takes them, 3 decimals) and a blank table of what to compute: the other forms, the
               cell's row and column, u and v, the corrections at the cell's four nodes and the
@@ -41,6 +42,15 @@ when missing):
               worked steps of the conversion
   key.csv     the answers: student,field,value, one row per student and field; the row "from" names the
               form of the given point, whose three values are included
+  moodle.xml  the questions for a learning platform in Moodle XML: a category for each student's sheet
+              and a numerical question for each field to compute, whose text holds the given point and
+              whose answer is the key's value, with a tolerance of half a unit of its last digit
+  quiz.gift   the same questions in GIFT, each answer {#value:tolerance}
+  eclass-aiken.txt
+              multiple-choice questions in the Aiken format (Open eClass imports it) on the projected
+              coordinates of the other system: the key's value among three values that typical
+              mistakes give (TM07's false northing forgotten, the correction added with the wrong sign,
+              E and N swapped, the correction left out)
 
   --grid FILE   the correction grid file (the synthetic demo grid is NOT the official grid)
   --count N     the number of students, 1 to 1000
@@ -52,8 +62,8 @@ when missing):
                 the messages on standard error are in Greek too
   --out DIR     the folder of the three files
 
-Each point lies in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to
-1500 m; it is drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes
+Each point lies on a simplified land outline of Greece (Natural Earth's public-domain country polygons),
+in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to 1500 m; it is drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes
 part in the draw. A TM87 or XYZ07 point is the window's conversion of such a TM07 position, at the 3
 decimals the window shows, and is drawn again unless it converts in full. No two students get the same
 point. Every number of the key is the one htrs-egsa-convert writes for the given point (the node
@@ -111,8 +121,8 @@ error also gets a summary line, unless -q.
       --version      show the version and exit
 
 Output files are written to a temporary file beside each one and put in its place only when complete:
-a failed run leaves the files that were there. make puts its three files in place together, after all
-three are written.
+a failed run leaves the files that were there. make puts its six files in place together, after all
+six are written.
 
 The README's section "Exercise sheets for teachers" shows an example.
 
@@ -518,9 +528,11 @@ int RunMake(const CommandLine& line, const Messages& say, std::ostream& err) {
     }
     const std::filesystem::path dir(line.OutDir);
     const std::vector<ReadFile> reads{{"grid", gridPath}};
-    const std::array<std::string, 3> names{"sheet.html", "key.html", "key.csv"};
-    const std::array<std::string, 3> texts{SheetHtml(sheet, info), KeyHtml(sheet, steps, preamble, info),
-                                           KeyCsv(sheet)};
+    const std::array<std::string, 6> names{"sheet.html", "key.html",  "key.csv",
+                                           "moodle.xml", "quiz.gift", "eclass-aiken.txt"};
+    const std::array<std::string, 6> texts{SheetHtml(sheet, info), KeyHtml(sheet, steps, preamble, info),
+                                           KeyCsv(sheet),          MoodleXml(sheet, info),
+                                           Gift(sheet, info),      Aiken(sheet, info)};
     OutputSet files;
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (std::string problem = files.Add((dir / names[k]).string(), reads); !problem.empty()) {
