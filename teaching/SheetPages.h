@@ -6,6 +6,7 @@
 #include "explain/Document.h"
 #include "explain/Explain.h"
 #include "teaching/Exercises.h"
+#include "teaching/LocatorMap.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -20,6 +21,7 @@ struct SheetInfo {
     std::string GridName; // the file name of the grid, without its folder
     bool DemoGrid = false;
     std::uint64_t Seed = 0;
+    MapExtent Grid; // the grid's nodes, for the map of each point
 };
 
 using explain::EscapeHtml;

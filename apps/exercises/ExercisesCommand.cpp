@@ -13,9 +13,11 @@
 #include "teaching/Grading.h"
 #include "teaching/SheetPages.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -505,6 +507,12 @@ int RunMake(const CommandLine& line, const Messages& say, std::ostream& err) {
     info.GridName = std::filesystem::path(gridPath).filename().string();
     info.DemoGrid = IsDemoGrid(*grid.Reader);
     info.Seed = line.Sheet.Seed;
+    // The grid's nodes for the maps, in whole metres (a header's origin is finite but may lie far out).
+    const GridHeader& h = grid.Header;
+    auto metres = [](double v) { return std::llround(std::clamp(v, -1e12, 1e12)); };
+    info.Grid = {metres(h.OriginEast), metres(h.OriginNorth),
+                 metres(h.OriginEast + (h.ColCount - 1) * h.Spacing),
+                 metres(h.OriginNorth + (h.RowCount - 1) * h.Spacing)};
     // The pages name the grid by its file name alone, so that they do not depend on the folder it was
     // given in; the opener still opens the path.
     explain::GridSource source = explain::GridFromFile(gridPath);

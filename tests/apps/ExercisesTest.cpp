@@ -512,6 +512,19 @@ TEST_F(ExercisesTest, PagesAreWellFormedA4OneStudentAPage) {
         ++pages;
     }
     EXPECT_EQ(pages, 4U);
+    // Each student's map of where the point lies, over the outline that the page defines once.
+    for (const char* name : {"/sheet.html", "/key.html"}) {
+        const std::string html = ReadFile(dir + name);
+        std::size_t maps = 0;
+        for (std::size_t p = html.find("<svg class=\"locator\""); p != std::string::npos;
+             p = html.find("<svg class=\"locator\"", p + 1)) {
+            ++maps;
+        }
+        EXPECT_EQ(maps, 4U) << name;
+        EXPECT_EQ(html.find("<path id=\"hte-land\" d=\"M"), html.rfind("<path id=\"hte-land\"")) << name;
+        EXPECT_NE(html.find("<path id=\"hte-land\" d=\"M"), std::string::npos) << name;
+        EXPECT_NE(html.find("<use href=\"#hte-land\""), std::string::npos) << name;
+    }
     EXPECT_NE(sheet.find("Student no. 4"), std::string::npos);
     EXPECT_NE(sheet.find("<td class=\"dec\">4 decimals</td>"), std::string::npos);
     EXPECT_NE(ReadFile(dir + "/key.html").find("From TM87 E, N, H"), std::string::npos); // the worked steps
