@@ -4,8 +4,8 @@
 #
 # A folder includes only itself and the folders listed for it below; the shared record and the portable
 # number helpers (core/WorkingSet.h, core/Portable.h, core/ShortestText.h: leaf headers) are the only files
-# of core that geodesy and grid may include. ui uses only what the window needs, web that and the batch
-# converter's libraries for its points file; Qt is included only in ui (and in its tests and the window's
+# of core that geodesy and grid may include. ui uses only what the window needs, web that, the batch
+# converter's libraries for its points file and the teaching library's map of a point; Qt is included only in ui (and in its tests and the window's
 # start-up bench). bench and fuzz may use every library but not the programs.
 #
 #   cmake -DROOT=<source tree> -P LayersTest.cmake              checks the tree; fails with each violation
@@ -27,7 +27,7 @@ set(allowed_teaching explain batch survey core grid geodesy)
 set(allowed_cli batch survey core grid geodesy)
 set(allowed_apps ${libraries})
 set(allowed_ui window core grid geodesy)
-set(allowed_web window explain batch survey core grid geodesy)
+set(allowed_web window explain teaching batch survey core grid geodesy)
 set(allowed_bench ${libraries})
 set(allowed_fuzz ${libraries})
 # Single files of a higher folder that a lower one may include.
