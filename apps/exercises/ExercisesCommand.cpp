@@ -1,5 +1,6 @@
 #include "apps/exercises/ExercisesCommand.h"
 
+#include "cli/GridVariable.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
@@ -54,7 +55,8 @@ make draws a point for every student on land inside the correction grid and writ
               mistakes give (TM07's false northing forgotten, the correction added with the wrong sign,
               E and N swapped, the correction left out)
 
-  --grid FILE   the correction grid file (the synthetic demo grid is NOT the official grid)
+  --grid FILE   the correction grid file (the synthetic demo grid is NOT the official grid); without
+                it, the file that the environment variable HTRS_EGSA_GRID names
   --count N     the number of students, 1 to 1000
   --seed S      a whole number from 0 to 18446744073709551615: the same seed, grid, count and form
                 give the same files, byte for byte, on every machine; another seed other points
@@ -205,6 +207,8 @@ public:
             {" is an option of ", " είναι επιλογή της εντολής "},
             {", not of ", ", όχι της "},
             {" takes no operand: ", " δεν παίρνει όρισμα: "},
+            {" is required (or name the grid in HTRS_EGSA_GRID)",
+             ": χρειάζεται (ή ορίστε τον κάναβο στη μεταβλητή HTRS_EGSA_GRID)"},
             {" is required", ": χρειάζεται"},
             {"more than one answer file", "περισσότερα από ένα αρχεία απαντήσεων"},
             {"a command is needed: make or grade", "χρειάζεται εντολή: make ή grade"},
@@ -391,7 +395,7 @@ std::string CheckCommand(const CommandLine& line) {
             return "make takes no operand: '" + line.Operands.front() + "'";
         }
         if (line.Sheet.GridPath.empty()) {
-            return "--grid FILE is required";
+            return GridRequired;
         }
         if (!line.HaveCount) {
             return "--count N is required";
@@ -449,6 +453,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     line.Operands.erase(line.Operands.begin());
     if (line.Command != "make" && line.Command != "grade") {
         return "unknown command '" + line.Command + "': make or grade";
+    }
+    if (line.Command == "make") {
+        TakeGridVariable(line.Sheet.GridPath);
     }
     return CheckCommand(line);
 }
