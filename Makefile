@@ -15,6 +15,7 @@ run: build
 
 # The browser tests (tests/web) run with the rest; they need the page and playwright-core.
 test: build web web-test-deps
+	@scripts/install-deps.sh test
 	cmake --preset release -DHTE_WEB_TESTS=ON -DHTE_WEB_BUILD_DIR=$(abspath $(WEB_BUILD))
 	ctest --preset release
 

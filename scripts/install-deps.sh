@@ -6,7 +6,8 @@
 # manager test: Xvfb, openbox, xprop), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds
 # Xvfb), web (adds the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser
 # tests, and node with npm where no node is installed; a node that is already there, Debian's or not, is kept),
-# gis (kept for older scripts: GDAL is part of build now).
+# gis (kept for older scripts: GDAL is part of build now), test (what make test adds: LibreOffice's headless
+# Calc, which the spreadsheet round trip opens the converter's files with).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
@@ -30,6 +31,7 @@ for purpose in "$@"; do
         fi
         ;;
     gis) ;;
+    test) want+=(libreoffice-calc-nogui) ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac
 done
