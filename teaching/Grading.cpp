@@ -763,7 +763,7 @@ void AppendCountsRow(std::string& out, std::string_view who, const GradeCounts& 
         out += "</td><td class=\"num\">";
         out += std::to_string(n);
     }
-    out += "</td><td>";
+    out += "</td><td class=\"mistakes\">";
     out += mistakes;
     out += "</td></tr>\n";
 }
@@ -776,7 +776,8 @@ void AppendDistribution(std::string& out, const std::vector<StudentMark>& marks,
         ++count[static_cast<std::size_t>((m.Tenths + 5) / 10)];
     }
     const std::size_t most = std::max<std::size_t>(1, *std::max_element(count.begin(), count.end()));
-    Cat(out, {"<h2>", Tr(lang, "Distribution of the marks", "Κατανομή των βαθμών"),
+    Cat(out, {"<div class=\"distribution-part\">\n<h2>",
+              Tr(lang, "Distribution of the marks", "Κατανομή των βαθμών"),
               "</h2>\n<table class=\"distribution\">\n<thead><tr><th>", Tr(lang, "Mark", "Βαθμός"),
               "</th><th>", Tr(lang, "Students", "Φοιτητές/τριες"), "</th><th></th></tr></thead>\n<tbody>\n"});
     for (std::size_t k = 0; k < count.size(); ++k) {
@@ -785,7 +786,7 @@ void AppendDistribution(std::string& out, const std::vector<StudentMark>& marks,
                   std::to_string(count[k]), "</td><td class=\"bar\"><span style=\"width: ",
                   std::to_string(width), "%\"></span></td></tr>\n"});
     }
-    out += "</tbody>\n</table>\n";
+    out += "</tbody>\n</table>\n</div>\n";
 }
 
 } // namespace
@@ -803,7 +804,7 @@ std::string ReportHtml(const std::vector<GradedField>& graded, const StudentName
     out += GradesStyle;
     out += "</style>\n</head>\n<body>\n<section class=\"page\">\n<h1>";
     out += title;
-    out += "</h1>\n<table>\n<thead><tr>";
+    out += "</h1>\n<table class=\"grades\">\n<thead><tr>";
     for (const std::string_view head : std::initializer_list<std::string_view>{
              Tr(lang, "Student", "Φοιτητής/τρια"), Tr(lang, "Right", "Σωστά"), Tr(lang, "of", "από"), "%",
              Tr(lang, "Mark /10", "Βαθμός /10"), Tr(lang, "Last digit", "Τελευταίο ψηφίο"),

@@ -43,7 +43,11 @@ blockquote { border-left: 3pt solid #c90; margin: 2mm 0; padding: 0.5mm 3mm; bac
 )";
 
 const std::string_view GradesStyle =
-    R"(td.mark { font-weight: bold; }
+    R"(table.grades th { font-size: 7pt; padding: 0.8mm 0.8mm; } table.grades td.num { padding: 0.8mm 1mm; }
+table.grades th:last-child, td.mistakes { width: 78mm; }
+.distribution-part { break-inside: avoid; page-break-inside: avoid; }
+td.mistakes { font-size: 8pt; }
+td.mark { font-weight: bold; }
 .average { font-size: 11pt; margin-top: 4mm; }
 table.distribution { width: 60%; } table.distribution td.bar { width: 70%; }
 td.bar span { display: inline-block; height: 3mm; background: #4a7a9c; vertical-align: middle; }
