@@ -33,9 +33,7 @@ std::string ReaderReason(std::string_view reason, Lang lang) {
     if (lang == Lang::En) {
         return std::string(reason);
     }
-    const struct {
-        std::string_view En, El;
-    } words[] = {
+    static constexpr Phrase Words[] = {
         {"text after a closing quote", "κείμενο μετά από κλειστά εισαγωγικά"},
         {"the input ends inside a quoted field that begins on line ",
          "το αρχείο τελειώνει μέσα σε πεδίο με εισαγωγικά που αρχίζει στη γραμμή "},
@@ -44,14 +42,7 @@ std::string ReaderReason(std::string_view reason, Lang lang) {
         {" runs into line ", " φτάνει στη γραμμή "},
         {"is longer than 65536 bytes", "είναι μεγαλύτερο από 65536 bytes"},
     };
-    std::string out(reason);
-    for (const auto& w : words) {
-        for (std::size_t at = out.find(w.En); at != std::string::npos;
-             at = out.find(w.En, at + w.El.size())) {
-            out.replace(at, w.En.size(), w.El);
-        }
-    }
-    return out;
+    return Translated(std::string(reason), Words);
 }
 
 // The reason for the first byte of a line that is not UTF-8, or a NUL.

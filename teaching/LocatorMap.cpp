@@ -3,6 +3,7 @@
 #include "teaching/LandOutline.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hte::tools::exercises {
 
@@ -23,6 +24,13 @@ constexpr std::int64_t MaxReachKm = 300;
 constexpr std::int64_t MarginKm = 20;
 
 } // namespace
+
+MapExtent NodeExtent(double originEast, double originNorth, std::int32_t rows, std::int32_t cols,
+                     double spacing) {
+    auto metres = [](double v) { return std::llround(std::isfinite(v) ? std::clamp(v, -1e12, 1e12) : 0.0); };
+    return {metres(originEast), metres(originNorth), metres(originEast + (cols - 1) * spacing),
+            metres(originNorth + (rows - 1) * spacing)};
+}
 
 std::string LandPath() {
     std::string d;

@@ -15,6 +15,11 @@ struct MapExtent {
     std::int64_t West = 0, South = 0, East = 0, North = 0;
 };
 
+// The rectangle of a grid's nodes: from node (1, 1) at the origin (TM07 metres) over rows and columns of
+// nodes spacing metres apart, rounded to the metre; an origin far out is held at 10^12 m.
+MapExtent NodeExtent(double originEast, double originNorth, std::int32_t rows, std::int32_t cols,
+                     double spacing);
+
 // The land outline as one SVG path ("M x y L ... Z" for each ring), in the map's units.
 std::string LandPath();
 

@@ -28,7 +28,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -272,10 +271,8 @@ std::string LocatorMap(const Session& s, std::string_view language) {
         return {};
     }
     const GridHeader h = DecodeHeader(std::span<const std::byte, 32>(s.Grid->data(), 32));
-    auto metres = [](double v) { return std::llround(std::isfinite(v) ? std::clamp(v, -1e12, 1e12) : 0.0); };
-    const tools::exercises::MapExtent extent{metres(h.OriginEast), metres(h.OriginNorth),
-                                             metres(h.OriginEast + (h.ColCount - 1) * h.Spacing),
-                                             metres(h.OriginNorth + (h.RowCount - 1) * h.Spacing)};
+    const tools::exercises::MapExtent extent =
+        tools::exercises::NodeExtent(h.OriginEast, h.OriginNorth, h.RowCount, h.ColCount, h.Spacing);
     return tools::exercises::LocatorMapSvg(
         extent, std::llround(*east * 1000.0), std::llround(*north * 1000.0),
         language == "el" ? tools::exercises::Lang::El : tools::exercises::Lang::En, false);

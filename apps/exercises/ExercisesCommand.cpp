@@ -14,11 +14,9 @@
 #include "teaching/Grading.h"
 #include "teaching/SheetPages.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -157,7 +155,7 @@ public:
         if (Lang == exercises::Lang::En) {
             return reason;
         }
-        static constexpr std::pair<std::string_view, std::string_view> Words[] = {
+        static constexpr exercises::Phrase Words[] = {
             {"unknown or ambiguous option ", "άγνωστη ή αμφίσημη επιλογή "},
             {"unknown option ", "άγνωστη επιλογή "},
             {"' needs a value", "' θέλει τιμή"},
@@ -216,13 +214,7 @@ public:
             {"': make or grade", "': make ή grade"},
             {"unknown option", "άγνωστη επιλογή"},
         };
-        for (const auto& [en, el] : Words) {
-            for (std::size_t at = reason.find(en); at != std::string::npos;
-                 at = reason.find(en, at + el.size())) {
-                reason.replace(at, en.size(), el);
-            }
-        }
-        return reason;
+        return exercises::Translated(std::move(reason), Words);
     }
 
     int UsageError(std::ostream& err, const std::string& problem) const {
@@ -514,12 +506,8 @@ int RunMake(const CommandLine& line, const Messages& say, std::ostream& err) {
     info.GridName = std::filesystem::path(gridPath).filename().string();
     info.DemoGrid = IsDemoGrid(*grid.Reader);
     info.Seed = line.Sheet.Seed;
-    // The grid's nodes for the maps, in whole metres (a header's origin is finite but may lie far out).
     const GridHeader& h = grid.Header;
-    auto metres = [](double v) { return std::llround(std::clamp(v, -1e12, 1e12)); };
-    info.Grid = {metres(h.OriginEast), metres(h.OriginNorth),
-                 metres(h.OriginEast + (h.ColCount - 1) * h.Spacing),
-                 metres(h.OriginNorth + (h.RowCount - 1) * h.Spacing)};
+    info.Grid = NodeExtent(h.OriginEast, h.OriginNorth, h.RowCount, h.ColCount, h.Spacing);
     // The pages name the grid by its file name alone, so that they do not depend on the folder it was
     // given in; the opener still opens the path.
     explain::GridSource source = explain::GridFromFile(gridPath);
