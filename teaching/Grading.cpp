@@ -41,6 +41,9 @@ std::string ReaderReason(std::string_view reason, Lang lang) {
         {" ends on line ", " κλείνει στη γραμμή "},
         {" runs into line ", " φτάνει στη γραμμή "},
         {"is longer than 65536 bytes", "είναι μεγαλύτερο από 65536 bytes"},
+        {" at column ", " στη στήλη "},
+        {" is not a character of ", " δεν είναι χαρακτήρας της "},
+        {"the text cannot be converted from ", "το κείμενο δεν μετατρέπεται από "},
     };
     return Translated(std::string(reason), Words);
 }
@@ -194,11 +197,12 @@ bool ReadRecords(std::istream& in, const std::string& name, const ReadOptions& o
             // A byte that the code page leaves undefined becomes U+FFFD, and the line is read as far as it
             // can.
             if (std::string why; !decoder->Decode(text, decoded, why)) {
-                notes.push_back(LineNote(
-                    name, line.Number,
-                    survey::Concat(Tr(lang, "the line is not ", "η γραμμή δεν είναι κείμενο "),
-                                   survey::EncodingName(options.Encoding), Tr(lang, " text: ", ": "), why),
-                    lang));
+                notes.push_back(
+                    LineNote(name, line.Number,
+                             survey::Concat(Tr(lang, "the line is not ", "η γραμμή δεν είναι κείμενο "),
+                                            survey::EncodingName(options.Encoding), Tr(lang, " text: ", ": "),
+                                            ReaderReason(why, lang)),
+                             lang));
             }
             text = decoded;
         } else if (const std::optional<std::size_t> bad = survey::FirstUnsafeByte(text);
