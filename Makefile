@@ -21,6 +21,7 @@ run: build
 
 # The browser tests (tests/web) run with the rest; they need the page and playwright-core.
 test: build web web-test-deps
+	@scripts/install-deps.sh test
 	cmake --preset test
 	ctest --preset release
 

@@ -313,14 +313,8 @@ void Add(survey::RunCounts& total, const survey::RunCounts& block) {
 // The note, once a run, on the first line that holds a byte that is not UTF-8, or a NUL, under the default
 // encoding.
 std::string NotUtf8Note(const BatchOptions& options, const UnsafeByte& at) {
-    const std::string where = options.Program + ": line " + std::to_string(at.Line) +
-                              ": the byte at column " + std::to_string(at.At + 1);
-    if (at.Nul) {
-        return where + " is NUL (such bytes are written as U+FFFD)\n";
-    }
-    return where +
-           " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page "
-           "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7\n";
+    return options.Program + ": line " + std::to_string(at.Line) + ": " +
+           survey::UnsafeByteReason(at.At + 1, at.Nul) + "\n";
 }
 
 void Write(std::ostream& to, const std::string& text) {

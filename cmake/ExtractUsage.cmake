@@ -20,6 +20,8 @@ string(REPLACE "build/release/bin/" "" sections "${sections}")
 string(REPLACE "build/release/data/synthetic-demo-grid.dne" "/usr/share/htrs-egsa/synthetic-demo-grid.dne"
        sections "${sections}")
 string(REPLACE "docs/survey-files/" "/usr/share/doc/htrs-egsa/examples/" sections "${sections}")
+string(REPLACE "](docs/exercises/" "](exercises/" sections "${sections}")
+string(REPLACE "docs/exercises/" "/usr/share/doc/htrs-egsa/exercises/" sections "${sections}")
 string(REGEX REPLACE "; the commands run from the top of the[ \n]+source tree after `make`" "; the commands run from any folder"
        sections "${sections}")
 string(REPLACE "](docs/" "](" sections "${sections}")

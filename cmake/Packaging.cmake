@@ -81,8 +81,11 @@ install(FILES
     ${hte_changelog}
     ${hte_formulas_html}
     DESTINATION ${HTE_DOC_DIR})
-# The survey files of the usage document's examples.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/survey-files/ DESTINATION ${HTE_DOC_DIR}/examples)
+# The survey files of the usage document's examples (without the source tree's .gitattributes), and the
+# answers that its section on exercise sheets grades.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/survey-files/ DESTINATION ${HTE_DOC_DIR}/examples
+        PATTERN ".gitattributes" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/exercises/answers-example.csv DESTINATION ${HTE_DOC_DIR}/exercises)
 # The Greek formulas and worked examples, where htrs-egsa-explain --lang el links to them.
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/el/formulas.md
@@ -99,8 +102,14 @@ if(HTE_WEB_PAGE)
     endif()
     install(FILES ${HTE_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${HTE_PACKAGE_NAME})
 endif()
-# The picture of the Greek GIS and CAD page (el/gis.md links to it as ../screenshots/).
-install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshots/layers-gpkg.png DESTINATION ${HTE_DOC_DIR}/screenshots)
+# The pictures that the usage document shows, and that of the Greek GIS and CAD page (el/gis.md links to it
+# as ../screenshots/); the package test checks that every link of usage.md is installed.
+install(FILES
+    ${PROJECT_SOURCE_DIR}/docs/screenshots/layers-gpkg.png
+    ${PROJECT_SOURCE_DIR}/docs/screenshots/exercises-sheet-el.png
+    ${PROJECT_SOURCE_DIR}/docs/screenshots/exercises-key-el.png
+    ${PROJECT_SOURCE_DIR}/docs/screenshots/page-points-file-el.png
+    DESTINATION ${HTE_DOC_DIR}/screenshots)
 # The Python module and the QGIS plugin, with the project's icon as the plugin's.
 if(TARGET htrs_egsa)
     install(TARGETS htrs_egsa LIBRARY DESTINATION lib/python3/dist-packages)

@@ -11,7 +11,9 @@
 # bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb, and QGIS's window
 # for the plugin's dialog), web (adds the WebAssembly toolchain, the acorn module its optimiser needs,
 # chromium for the browser tests, and node with npm where no node is installed; a node that is already there,
-# Debian's or not, is kept), format (clang-format, for make format-check), gis (kept for older scripts: GDAL is part of build now).
+# Debian's or not, is kept), format (clang-format, for make format-check), gis (kept for older scripts: GDAL is part of build now),
+# test (what make test adds: LibreOffice's headless Calc, which the spreadsheet round trip opens the
+# converter's files with).
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
@@ -38,6 +40,7 @@ for purpose in "$@"; do
         ;;
     format) want+=(clang-format) ;;
     gis) ;;
+    test) want+=(libreoffice-calc-nogui) ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac
 done

@@ -55,6 +55,8 @@ void Reset(PointFields& out) {
     out.Error.clear();
 }
 
+} // namespace
+
 std::size_t CountWithoutTrailingEmpty(const std::vector<std::string>& fields) {
     std::size_t n = fields.size();
     while (n > 0 && fields[n - 1].empty()) {
@@ -62,8 +64,6 @@ std::size_t CountWithoutTrailingEmpty(const std::vector<std::string>& fields) {
     }
     return n;
 }
-
-} // namespace
 
 bool ColumnList::HasId() const {
     for (const Role r : Columns) {

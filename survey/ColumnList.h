@@ -35,6 +35,9 @@ struct ColumnList {
 inline constexpr std::string_view ColumnWords =
     "id, x/e/lat, y/n/lon, z/h, - (a column to skip), and ... last";
 
+// The number of fields without the empty ones at the end: the padding of a spreadsheet row (1;2;3;;;).
+std::size_t CountWithoutTrailingEmpty(const std::vector<std::string>& fields);
+
 // Parses a list such as "id,-,e,n,h" or "id,e,n,...". Nothing, with the reason in error (naming the words),
 // for an unknown word, a role given twice, a missing first or second coordinate, or "..." before the end.
 std::optional<ColumnList> ParseColumnList(std::string_view text, std::string& error);

@@ -62,6 +62,16 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     return 0;
 }
 
+std::string UnsafeByteReason(std::size_t column, bool nul) {
+    const std::string where = "the byte at column " + std::to_string(column);
+    if (nul) {
+        return where + " is NUL (such bytes are written as U+FFFD)";
+    }
+    return where +
+           " is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek code page "
+           "try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7";
+}
+
 std::optional<Encoding> ParseEncoding(std::string_view name) {
     if (SameIgnoringAsciiCase(name, "utf-8") || SameIgnoringAsciiCase(name, "utf8")) {
         return Encoding::Utf8;

@@ -24,6 +24,11 @@ std::optional<std::size_t> FirstInvalidUtf8(std::string_view text);
 // Where the text holds a byte that is not part of valid UTF-8, or a NUL: the offset of the first, or nothing.
 // (An ASCII text without NUL, nearly every line of a file, is passed over a word at a time.)
 std::optional<std::size_t> FirstUnsafeByte(std::string_view text);
+// What a reader says of the first byte of a line that is not UTF-8, or a NUL, under the default encoding:
+// "the byte at column 4 is not UTF-8 (such bytes are written as U+FFFD); for a file in the Windows Greek
+// code page try --encoding cp1253, for ISO 8859-7 --encoding iso-8859-7" (column from 1).
+std::string UnsafeByteReason(std::size_t column, bool nul);
+
 // The length of the well-formed UTF-8 sequence at text[pos] (pos < text.size()), or 0 when none starts there.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 

@@ -264,6 +264,90 @@ std::string WithDecimalPoint(std::string_view field) {
     return text;
 }
 
+namespace {
+
+// Whether the text is digits grouped in thousands: 1 to 3 digits, then groups of 3 after the same separator
+// (a blank, U+00A0, U+202F, '.' or ','), then optionally another mark and more digits.
+bool GroupedInThousands(std::string_view text) {
+    auto digits = [&](std::size_t& p) {
+        const std::size_t start = p;
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+            ++p;
+        }
+        return p - start;
+    };
+    auto separatorAt = [&](std::size_t p) -> std::string_view {
+        for (const std::string_view sep : {" ", "\xC2\xA0", "\xE2\x80\xAF", ".", ","}) {
+            if (text.substr(p).starts_with(sep)) {
+                return sep;
+            }
+        }
+        return {};
+    };
+    std::size_t p = 0;
+    const std::size_t lead = digits(p);
+    if (lead < 1 || lead > 3) {
+        return false;
+    }
+    const std::string_view sep = separatorAt(p);
+    int groups = 0;
+    while (!sep.empty() && text.substr(p).starts_with(sep)) {
+        std::size_t q = p + sep.size();
+        if (digits(q) != 3) {
+            break;
+        }
+        p = q;
+        ++groups;
+    }
+    if (groups == 0) {
+        return false;
+    }
+    if (p < text.size() && (text[p] == '.' || text[p] == ',') && sep != text.substr(p, 1)) {
+        ++p;
+        digits(p);
+    }
+    return p == text.size();
+}
+
+} // namespace
+
+TypedNumber ReadTypedNumber(std::string_view field, bool decimalComma) {
+    TypedNumber out;
+    std::string_view rest = field;
+    for (const std::string_view minus : {"\xE2\x88\x92", "\xE2\x80\x92"}) {
+        if (rest.starts_with(minus)) {
+            rest.remove_prefix(minus.size());
+            out.TypographicMinus = true;
+        }
+    }
+    const std::string_view sign = out.TypographicMinus ? "-" : "";
+    for (const std::string_view unit : {"m", "\xCE\xBC"}) {
+        if (!rest.ends_with(unit)) {
+            continue;
+        }
+        std::string_view number = rest.substr(0, rest.size() - unit.size());
+        while (number.ends_with(' ') || number.ends_with("\xC2\xA0")) {
+            number.remove_suffix(number.ends_with(' ') ? 1 : 2);
+        }
+        if (ReadFieldNumber(Concat(sign, number), decimalComma)) {
+            rest = number;
+            out.Unit = unit;
+        }
+        break;
+    }
+    out.Text = Concat(sign, rest);
+    if (!ReadFieldNumber(out.Text, decimalComma)) {
+        std::string_view digits = rest;
+        if (sign.empty() && (digits.starts_with('-') || digits.starts_with('+'))) {
+            digits.remove_prefix(1);
+        }
+        if (GroupedInThousands(digits)) {
+            out = TypedNumber{std::string(field), false, {}, true};
+        }
+    }
+    return out;
+}
+
 RecordAssembler::State RecordAssembler::Refuse(std::string reason) {
     error_ = std::move(reason);
     open_ = false;

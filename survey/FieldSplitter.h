@@ -98,6 +98,20 @@ std::optional<double> ReadFieldNumber(std::string_view field, bool decimalComma)
 // The field with a decimal comma written as '.', the form the window's fields read.
 std::string WithDecimalPoint(std::string_view field);
 
+// A number as people type it into a sheet and spreadsheets save it, made ready for ReadFieldNumber: a
+// typographic minus (U+2212) or a figure dash (U+2012) in front becomes '-', and a unit of metres after the
+// number ("1181,241 m", "1181,241μ") is taken off. A text that is not a number because its digits are
+// grouped in thousands ("3 879 253,684", "432.378,106", "3,879,253.684", with blanks, no-break spaces, '.'
+// or ',' between the groups) is told apart, so that it is refused with that reason. Nothing else changes:
+// Text is the field itself when none of these applies.
+struct TypedNumber {
+    std::string Text;
+    bool TypographicMinus = false;
+    std::string_view Unit;            // "m" or "μ" when one was taken off
+    bool ThousandsSeparators = false; // Text is then the field, which ReadFieldNumber does not read
+};
+TypedNumber ReadTypedNumber(std::string_view field, bool decimalComma);
+
 // Joins physical lines into records: a line that leaves a quoted field open continues on the next line,
 // joined by a line feed, until the quote closes. Every line of the input goes through Add while a record is
 // open, blank and comment lines included, since inside quotes they are part of the field.

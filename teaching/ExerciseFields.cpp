@@ -4,6 +4,15 @@
 
 namespace hte::tools::exercises {
 
+std::string Translated(std::string text, std::span<const Phrase> words) {
+    for (const auto& [en, el] : words) {
+        for (std::size_t at = text.find(en); at != std::string::npos; at = text.find(en, at + el.size())) {
+            text.replace(at, en.size(), el);
+        }
+    }
+    return text;
+}
+
 std::string_view GroupHeading(SheetGroup group, Lang lang) {
     switch (group) {
     case SheetGroup::Xyz07:

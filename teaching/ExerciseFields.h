@@ -9,8 +9,10 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hte::tools::exercises {
 
@@ -20,6 +22,11 @@ enum class Lang : unsigned char { El, En };
 constexpr std::string_view Tr(Lang lang, std::string_view en, std::string_view el) {
     return lang == Lang::El ? el : en;
 }
+
+// The text with every English phrase of words replaced by its Greek, phrase by phrase in the order given:
+// the Greek of a message that other parts of the tree make in English.
+using Phrase = std::pair<std::string_view, std::string_view>;
+std::string Translated(std::string text, std::span<const Phrase> words);
 
 // The groups of the sheet's table, in its order.
 enum class SheetGroup : unsigned char { Xyz07, Tm07, Tm87, Xyz87, Cell, Nodes, Corrections, Geodetic };

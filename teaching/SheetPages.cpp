@@ -1,5 +1,7 @@
 #include "teaching/SheetPages.h"
 
+#include "teaching/Grading.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
@@ -28,11 +30,15 @@ td.unit { width: 9mm; } td.dec { width: 22mm; font-size: 8.5pt; color: #444; }
 code { font-family: "DejaVu Sans Mono", monospace; }
 .note { font-size: 8.5pt; color: #333; margin-top: 3mm; }
 .warn { background: #fff3d0; padding: 0 1mm; }
-.pair { display: flex; gap: 4mm; align-items: flex-start; } .pair table { width: 50%; }
+.pair { display: flex; gap: 4mm; align-items: flex-start; } .pair > div { width: 50%; } .pair table { width: 100%; }
 .halves { display: flex; gap: 4mm; align-items: flex-start; } .halves > div { flex: 1 1 auto; } .halves table { width: 100%; }
 table.nodes td, table.nodes th { white-space: nowrap; } .halves h2 { margin-top: 2mm; } .halves td { padding: 0.4mm 1.2mm; }
 .sheet-intro { font-size: 9pt; }
 .given-mark { color: #666; font-size: 8.5pt; }
+.where { display: flex; gap: 5mm; align-items: flex-start; } .where > div:first-child { flex: 1; }
+figure.map { margin: 1mm 0 0 0; width: 42mm; } figure.map svg { width: 42mm; height: auto; border: 0.6pt solid #777; display: block; }
+figure.map figcaption { font-size: 7.5pt; color: #333; margin-top: 0.8mm; }
+.dot { color: #d0021b; } .dash { color: #c25400; }
 .steps { font-size: 8.5pt; } .steps h2 { font-size: 10pt; }
 .steps table { margin: 1.5mm 0; } .steps th, .steps td { padding: 0.4mm 1.2mm; }
 .steps tr { page-break-inside: avoid; break-inside: avoid; }
@@ -40,13 +46,18 @@ blockquote { border-left: 3pt solid #c90; margin: 2mm 0; padding: 0.5mm 3mm; bac
 .stop { border-left: 3pt solid #b00; padding: 0.5mm 3mm; background: #fdeeee; }
 )";
 
-namespace {
+const std::string_view GradesStyle =
+    R"(table.grades th { font-size: 7pt; padding: 0.8mm 0.8mm; } table.grades td.num { padding: 0.8mm 1mm; }
+table.grades th:last-child, td.mistakes { width: 78mm; }
+.distribution-part { break-inside: avoid; page-break-inside: avoid; }
+td.mistakes { font-size: 8pt; }
+td.mark { font-weight: bold; }
+.average { font-size: 11pt; margin-top: 4mm; }
+table.distribution { width: 60%; } table.distribution td.bar { width: 70%; }
+td.bar span { display: inline-block; height: 3mm; background: #4a7a9c; vertical-align: middle; }
+)";
 
-void Cat(std::string& out, std::initializer_list<std::string_view> parts) {
-    for (const std::string_view part : parts) {
-        out += part;
-    }
-}
+namespace {
 
 std::string PageStart(std::string_view title, Lang lang) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"";
@@ -85,6 +96,17 @@ std::string GridLine(const SheetInfo& info, int student, std::size_t count) {
     }
     out += "</p>\n";
     return out;
+}
+
+// The map of where the student's point lies (its TM07 position from the key), with a legend.
+void AppendMap(std::string& out, const Exercise& e, const SheetInfo& info) {
+    const Lang lang = info.Language;
+    const std::int64_t east = ScaledNumber(e.Key[3], 3).value_or(0);
+    const std::int64_t north = ScaledNumber(e.Key[4], 3).value_or(0);
+    Cat(out, {"<figure class=\"map\">", LocatorMapSvg(info.Grid, east, north, lang, true),
+              "<figcaption><span class=\"dot\">&#9679;</span> ", Tr(lang, "the point", "το σημείο"),
+              " &#160; <span class=\"dash\">&#9476;</span> ", Tr(lang, "the grid", "ο κάναβος"),
+              "</figcaption></figure>\n"});
 }
 
 void AppendGiven(std::string& out, const Exercise& e, Lang lang) {
@@ -176,7 +198,7 @@ void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info,
          StudentText(e.Student, lang), "</div></div>\n<p class=\"who\">",
          Tr(lang, "Name: ______________________________ &#160; Registration no.: ______________",
             "Ονοματεπώνυμο: ______________________________ &#160; Αρ. μητρώου: ______________"),
-         "</p>\n<p class=\"sheet-intro\">",
+         "</p>\n<div class=\"where\"><div>\n<p class=\"sheet-intro\">",
          Tr(lang,
             "Convert the given point, with the correction grid named below, into every other form, as the "
             "program's window does, and fill in the table: each value in its unit, rounded to the "
@@ -192,6 +214,9 @@ void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info,
     out += "</div>\n<div>\n";
     AppendNodes(out, e, lang);
     out += "</div>\n</div>\n";
+    out += "</div>\n";
+    AppendMap(out, e, info);
+    out += "</div>\n";
     Cat(out, {"<h2>", Tr(lang, "Compute", "Υπολογίστε"), "</h2>\n<table class=\"answers\">\n<thead><tr><th>",
               Tr(lang, "Quantity", "Μέγεθος"), "</th><th>", Tr(lang, "Field", "Πεδίο"), "</th><th>",
               Tr(lang, "Answer", "Απάντηση"), "</th><th>", Tr(lang, "Unit", "Μονάδα"), "</th><th>",
@@ -247,12 +272,14 @@ void AppendKeyPage(std::string& out, const Exercise& e, std::string_view steps, 
               Tr(lang, "Given ", "Δίνεται "), FormCaption(e.From), ": <code>", EscapeHtml(e.Given[0]),
               "</code>, <code>", EscapeHtml(e.Given[1]), "</code>, <code>", EscapeHtml(e.Given[2]),
               "</code> m</p>\n"});
-    out += "<div class=\"pair\">\n<table class=\"key\">\n";
+    out += "<div class=\"pair\">\n<div>\n<table class=\"key\">\n";
     AppendKeyRows(out, e, lang, {SheetGroup::Xyz07, SheetGroup::Tm07, SheetGroup::Tm87, SheetGroup::Xyz87});
-    out += "</table>\n<table class=\"key\">\n";
+    out += "</table>\n";
+    AppendMap(out, e, info);
+    out += "</div>\n<div>\n<table class=\"key\">\n";
     AppendKeyRows(out, e, lang,
                   {SheetGroup::Cell, SheetGroup::Nodes, SheetGroup::Corrections, SheetGroup::Geodetic});
-    out += "</table>\n</div>\n<div class=\"steps\">\n";
+    out += "</table>\n</div>\n</div>\n<div class=\"steps\">\n";
     out += steps;
     out += "</div>\n</section>\n";
 }
@@ -283,6 +310,7 @@ std::string WithoutLinks(std::string_view html) {
 
 std::string SheetHtml(const std::vector<Exercise>& exercises, const SheetInfo& info) {
     std::string out = PageStart(Title(info.Language), info.Language);
+    out += LandDefinition();
     for (const Exercise& e : exercises) {
         AppendSheetPage(out, e, info, exercises.size());
     }
@@ -324,6 +352,7 @@ std::string KeyHtml(const std::vector<Exercise>& exercises, const std::vector<st
                     std::string_view preamble, const SheetInfo& info) {
     const Lang lang = info.Language;
     std::string out = PageStart(std::string(Tr(lang, "Key: ", "Λύσεις: ")) + std::string(Title(lang)), lang);
+    out += LandDefinition();
     Cat(out, {"<section class=\"page\">\n<div class=\"top\"><h1>", Tr(lang, "Key", "Λύσεις"),
               "</h1><div class=\"student\">", std::to_string(exercises.size()),
               Tr(lang, " students", " φοιτητές/τριες"), "</div></div>\n"});

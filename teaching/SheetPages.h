@@ -6,8 +6,10 @@
 #include "explain/Document.h"
 #include "explain/Explain.h"
 #include "teaching/Exercises.h"
+#include "teaching/LocatorMap.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +22,21 @@ struct SheetInfo {
     bool DemoGrid = false;
     std::uint64_t Seed = 0;
     double WithinDegrees = DefaultWithinDegrees; // the band of make --within
+    MapExtent Grid;                              // the grid's nodes, for the map of each point
 };
 
 using explain::EscapeHtml;
 
-// The page style of the three kinds of page: A4, one student a page.
+// The page style of the three kinds of page: A4, one student a page; and what the grades page adds.
 extern const std::string_view PageStyle;
+extern const std::string_view GradesStyle;
+
+// Appends the parts in order.
+inline void Cat(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts) {
+        out += part;
+    }
+}
 
 std::string SheetHtml(const std::vector<Exercise>& exercises, const SheetInfo& info);
 

@@ -5,8 +5,8 @@
 #
 # A folder includes only itself and the folders listed for it below. Nothing in geodesy/ or grid/ includes
 # anything above it; a front end that is not a window never reaches window/ (explain does, for now, through
-# the window it checks its steps against); ui uses only what the window needs, web that and the batch
-# converter's libraries for its points file; Qt is included only in ui (and in its tests and the window's
+# the window it checks its steps against); ui uses only what the window needs, web that, the batch
+# converter's libraries for its points file and the teaching library's map of a point; Qt is included only in ui (and in its tests and the window's
 # start-up bench). Each program folder apps/<program> includes only itself and the libraries, never another
 # program's folder. A library's tests (tests/<library>) include only that library, those below it and the
 # tests' support; bench and fuzz may use every library but not the programs.
@@ -33,7 +33,7 @@ set(allowed_teaching explain batch survey engine grid base geodesy)
 set(allowed_cli batch survey engine grid base geodesy)
 set(allowed_apps ${libraries})
 set(allowed_ui window engine grid base geodesy)
-set(allowed_web window explain batch survey engine grid base geodesy)
+set(allowed_web window explain teaching batch survey engine grid base geodesy)
 set(allowed_bench ${libraries})
 set(allowed_fuzz ${libraries})
 # Single files of a higher folder that a lower one may include.

@@ -30,7 +30,10 @@ CommandLineAnswer ParseWindowArguments(const QStringList& arguments) {
         "TM87 E, N, H fills in all the other forms, with the grid cell and its corrections.\n"
         "The window takes no other arguments. The documents (formulas, worked examples,\n"
         "the use of the window and the tools) are installed in /usr/share/doc/htrs-egsa/;\n"
-        "the help window names the folder that the running program uses."));
+        "the help window names the folder that the running program uses. The file dialog\n"
+        "of \"Βάλε αρχείο\" opens in the folder of the grid that the environment variable\n"
+        "HTRS_EGSA_GRID names, with that grid chosen (the grid the command-line programs use\n"
+        "without --grid), else in the folder of the synthetic demo grid."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Print this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},

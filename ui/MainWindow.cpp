@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
@@ -143,6 +144,17 @@ QString DemoGridFolder() {
     }
     const QDir built(QStringLiteral(HTE_BUILD_DATA_DIR));
     return built.exists() ? built.absolutePath() : QString();
+}
+
+GridDialogStart GridDialogPlace() {
+    const QString named = qEnvironmentVariable("HTRS_EGSA_GRID");
+    if (!named.isEmpty()) {
+        const QFileInfo grid(named);
+        if (grid.absoluteDir().exists()) {
+            return {QDir::cleanPath(grid.absolutePath()), grid.fileName()};
+        }
+    }
+    return {DemoGridFolder(), {}};
 }
 
 void InstallDialogTranslation() {
@@ -464,6 +476,9 @@ std::optional<QString> ChooseWithFileDialog(QWidget* parent, const FileQuestion&
     if (!question.Directory.isEmpty()) {
         dialog.setDirectory(question.Directory);
     }
+    if (!question.Selected.isEmpty()) {
+        dialog.selectFile(question.Selected);
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -475,7 +490,9 @@ std::optional<QString> ChooseWithFileDialog(QWidget* parent, const FileQuestion&
 }
 
 std::optional<std::string> MainWindow::AskOpenFile(std::string_view filter) {
-    const std::optional<QString> chosen = chooseFile_(this, {QtNameFilters(filter), DemoGridFolder()});
+    const GridDialogStart start = GridDialogPlace();
+    const std::optional<QString> chosen =
+        chooseFile_(this, {QtNameFilters(filter), start.Directory, start.Selected});
     if (!chosen || chosen->isEmpty()) {
         return std::nullopt;
     }

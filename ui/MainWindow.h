@@ -31,6 +31,14 @@ QStringList QtNameFilters(std::string_view filter);
 // Where the file dialog opens: the installed data folder beside the program when it holds the demo grid,
 // else the build tree's data folder.
 QString DemoGridFolder();
+// Where the window's file dialog opens, and the file it has chosen there: the grid that the environment
+// variable HTRS_EGSA_GRID names, as it names the grid of every command-line program, when its folder exists;
+// else DemoGridFolder() with nothing chosen.
+struct GridDialogStart {
+    QString Directory;
+    QString Selected;
+};
+GridDialogStart GridDialogPlace();
 
 // The font and style at which every caption and value fits its control, and the translation of Qt's
 // dialogs for the user's language (InstallDialogTranslation); main and the tests use both.
@@ -53,6 +61,7 @@ int TitleBarWidth(const QString& title, const QWidget* shownOn);
 struct FileQuestion {
     QStringList NameFilters;
     QString Directory;
+    QString Selected; // a file of Directory chosen when the dialog opens, or empty
 };
 
 // Answers a FileQuestion with the chosen file's path, or nullopt when the user cancels.

@@ -16,6 +16,7 @@
 #include "grid/DemoGrid.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
+#include "teaching/LocatorMap.h"
 #include "web/JsonText.h"
 #include "window/Application.h"
 #include "window/Form1Layout.h"
@@ -27,10 +28,12 @@
 #include <emscripten/emscripten.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -248,6 +251,30 @@ std::string ExplainLast(const Session& s, std::string_view language, const std::
     }
     json += '}';
     return json;
+}
+
+// The map of where the last conversion's point lies (its TM07 E and N as the window shows them) and of the
+// loaded grid's extent, in language "el" or "en"; empty before a conversion with a grid, or when the window
+// shows no TM07 position.
+std::string LocatorMap(const Session& s, std::string_view language) {
+    if (!s.Last || !s.Last->HadGrid || !s.Grid || s.Grid->size() < GridHeaderSize) {
+        return {};
+    }
+    const Form& tm07 = FormOf(InputForm::Tm07);
+    const std::optional<double> east =
+        ParseNumberStrict(WithDecimalPoint(s.Window.FieldText(tm07.Inputs[0]), s.Separator));
+    const std::optional<double> north =
+        ParseNumberStrict(WithDecimalPoint(s.Window.FieldText(tm07.Inputs[1]), s.Separator));
+    if (!east || !north || !std::isfinite(*east) || !std::isfinite(*north) || std::fabs(*east) > 1e9 ||
+        std::fabs(*north) > 1e9) {
+        return {};
+    }
+    const GridHeader h = DecodeHeader(std::span<const std::byte, 32>(s.Grid->data(), 32));
+    const tools::exercises::MapExtent extent =
+        tools::exercises::NodeExtent(h.OriginEast, h.OriginNorth, h.RowCount, h.ColCount, h.Spacing);
+    return tools::exercises::LocatorMapSvg(
+        extent, std::llround(*east * 1000.0), std::llround(*north * 1000.0),
+        language == "el" ? tools::exercises::Lang::El : tools::exercises::Lang::En, false);
 }
 
 std::unique_ptr<Session> session;
@@ -470,6 +497,11 @@ EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
         break;
     }
     return Return(window.FinishEffects());
+}
+
+// The map of where the last conversion's point lies, as an SVG element (see LocatorMap).
+EMSCRIPTEN_KEEPALIVE const char* hte_locator_map(const char* language) {
+    return session ? Return(hte::web::LocatorMap(*session, language)) : "";
 }
 
 // The worked steps of the last conversion in language "el" or "en", with the formulas' section links

@@ -123,10 +123,10 @@ std::string ReadOptions(tools::BatchOptions& options, const char* from, const ch
             return "--columns: " + error;
         }
     }
-    // The spreadsheet form: what --delimiter ';' --decimal-comma writes, for a spreadsheet set to Greek.
+    // The spreadsheet form: the converter's --spreadsheet (';', decimal commas, a byte-order mark, CRLF and
+    // no text that runs as a formula), which a spreadsheet set to Greek opens with a double click.
     if (std::string_view(output) == "spreadsheet") {
-        options.Dialect.Delimiter = ';';
-        options.Dialect.DecimalComma = true;
+        tools::survey::SetSpreadsheet(options.Dialect);
     }
     options.RoundTrip = roundTrip;
     options.Geodetic = geodetic;

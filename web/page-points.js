@@ -48,6 +48,44 @@
     // A text in the page's language; a form without words of its own shows its name.
     function PointsText(key) { return PointsTexts[language][key] ?? key; }
 
+    // The record of the run in the page's language: on a Greek page the converter's grid line, its note on
+    // the header and its closing summary in Greek (the reports on single lines, and the status names, which
+    // are the values of the status column, stay as the converter writes them).
+    function RecordText(record) {
+        if (language !== "el") return record;
+        return record.split(/(?<=\n)/).map(GreekRecordLine).join("");
+    }
+
+    function GreekRecordLine(line) {
+        let m = line.match(/^grid (.*): (\d+) rows x (\d+) columns, (\S+) m apart; TM07 E (\S+) to (\S+) m, N (\S+) to (\S+) m(; SYNTHETIC demo grid: not for survey work)?\n$/);
+        if (m) {
+            return `κάναβος ${m[1]}: ${m[2]} γραμμές x ${m[3]} στήλες, ανά ${m[4]} m· TM07 E ${m[5]} έως ${m[6]} m, ` +
+                `N ${m[7]} έως ${m[8]} m` + (m[9] ? "· ΣΥΝΘΕΤΙΚΟΣ κάναβος επίδειξης: όχι για τοπογραφικές εργασίες" : "") +
+                "\n";
+        }
+        m = line.match(/^line (\d+) taken as the header \(no field is a number\)\n$/);
+        if (m) return `η γραμμή ${m[1]} θεωρήθηκε επικεφαλίδα (κανένα πεδίο δεν είναι αριθμός)\n`;
+        m = line.match(/^(\d+) points? read: ([^;\n]*)((?:; [^;\n]*)*)\n$/);
+        if (!m) return line;
+        const parts = [`${m[1]} ${m[1] === "1" ? "σημείο διαβάστηκε" : "σημεία διαβάστηκαν"}: ${m[2]}`];
+        for (const part of m[3].split("; ").slice(1)) {
+            let p;
+            if ((p = part.match(/^(\d+) 2D points? given H = 0$/))) {
+                parts.push(`${p[1]} ${p[1] === "1" ? "σημείο" : "σημεία"} 2D με H = 0`);
+            } else if ((p = part.match(/^header line (\d+) skipped$/))) {
+                parts.push(`παραλείφθηκε η γραμμή επικεφαλίδας ${p[1]}`);
+            } else if ((p = part.match(/^(\d+) blank lines? skipped$/))) {
+                parts.push(p[1] === "1" ? "παραλείφθηκε 1 κενή γραμμή" : `παραλείφθηκαν ${p[1]} κενές γραμμές`);
+            } else if ((p = part.match(/^(\d+) rows? looks? like point number, E, N: if the first column is a point number, use (--columns \S+)$/))) {
+                parts.push(`${p[1]} ${p[1] === "1" ? "γραμμή μοιάζει" : "γραμμές μοιάζουν"} με αριθμό σημείου, E, N: ` +
+                    `αν η πρώτη στήλη είναι αριθμός σημείου, δώστε ${p[2]}`);
+            } else {
+                parts.push(part);
+            }
+        }
+        return parts.join("· ") + "\n";
+    }
+
     function BuildPoints() {
         // The input forms from the engine's table, each with its words in the page's language.
         for (const name of data.forms) {
@@ -168,7 +206,7 @@
             PointsState("failed", PointsText("failed") + m.error);
             return;
         }
-        $("pointsSummary").textContent = m.record + (m.more > 0 ? PointsText("more")(m.more) : "");
+        $("pointsSummary").textContent = RecordText(m.record) + (m.more > 0 ? PointsText("more")(m.more) : "");
         if (m.status === 3) {
             PointsState("failed", PointsText("readFailed") + m.readError);
             return;

@@ -82,6 +82,9 @@
             forgotten: "Ο κάναβος που κρατήθηκε σβήστηκε από τον φυλλομετρητή.",
             cannotKeep: "Αυτός ο φυλλομετρητής δεν αφήνει τη σελίδα να κρατήσει τον κάναβο· την επόμενη φορά " +
                 "επιλέξτε ξανά το αρχείο.",
+            demo: "φτιάξε τον συνθετικό κάναβο επίδειξης",
+            demoNote: "(ΣΥΝΘΕΤΙΚΟΣ: επινοημένες διορθώσεις, όχι ο επίσημος κάναβος· φτιάχνεται μέσα σε αυτή τη σελίδα)",
+            map: "Πού βρίσκεται το σημείο: κόκκινο το σημείο, διακεκομμένη γραμμή η έκταση του κανάβου.",
         },
         en: {
             node: (d, node) => `${d} at node ${node}`,
@@ -108,6 +111,9 @@
             useKept: (name) => `Load the kept grid: ${name}`, forget: "Forget it",
             forgotten: "The kept grid is removed from this browser.",
             cannotKeep: "This browser does not let the page keep the grid; choose the file again next time.",
+            demo: "make the synthetic demo grid",
+            demoNote: "(SYNTHETIC: made-up corrections, not the official grid; it is built in this page)",
+            map: "Where the point lies: the point in red, the grid's extent dashed.",
         },
     };
     function Words() { return PageTexts[language]; }
@@ -230,6 +236,10 @@
         $("EntryWord").textContent = Words().entry;
         $("Legend").textContent = Words().legend;
         $("CopyResults").textContent = Words().copy;
+        $("MakeDemoGrid").textContent = Words().demo;
+        $("DemoNote").textContent = Words().demoNote;
+        $("DemoLine").lang = language;
+        $("LocatorCaption").textContent = Words().map;
         ClearSketch();
         DescribeSketch();
         $("Form1Window").hidden = false;
@@ -503,11 +513,18 @@
         }
     }
 
+    // The map of where the point just converted lies, below the window; gone when the fields are cleared.
+    function ShowLocatorMap(svg) {
+        $("LocatorMap").innerHTML = svg;
+        $("LocatorFigure").hidden = svg === "";
+    }
+
     // What the page adds to a command: the reading note, the sketch's text, the announcement, the offer to
     // keep a grid just loaded.
     function AfterCommand(button, hadGrid, quiet) {
         if (ConversionInputs[button] && hadGrid) ShowReadingNote(button);
         if (button === 8) $("readingNote").hidden = true;
+        if (ConversionInputs[button] || button === 8) ShowLocatorMap(button === 8 ? "" : api.locatorMap(language));
         DescribeSketch();
         if (ConversionInputs[button] && hadGrid && quiet) AnnounceConversion(button);
         if (button === 1 && !hadGrid && api.gridLoaded()) {
@@ -820,6 +837,7 @@
             gridCopy: engine.cwrap("hte_grid_copy", "number", ["number", "number"]),
             noGridMessage: engine.cwrap("hte_no_grid_message", "string", []),
             pasteLine: engine.cwrap("hte_paste_line", "string", ["number", "string"]),
+            locatorMap: engine.cwrap("hte_locator_map", "string", ["string"]),
         };
         data = JSON.parse(api.pageData());
         language = (navigator.language || "").toLowerCase().split("-")[0] === "el" ? "el" : "en";

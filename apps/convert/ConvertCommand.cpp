@@ -4,6 +4,7 @@
 #include "batch/Batch.h"
 #include "batch/ProgressLine.h"
 #include "cli/Cores.h"
+#include "cli/GridVariable.h"
 #include "cli/InputFile.h"
 #include "cli/InputOptions.h"
 #include "cli/Options.h"
@@ -35,7 +36,8 @@ Converts a file of points between HTRS07 and EGSA-87 with the same commands, the
 and the same number formats as the window: every value is the text the window shows for that point.
 
   --grid FILE        the correction grid file (for example the synthetic demo grid, which is NOT the
-                     official grid)
+                     official grid); without it, the file that the environment variable
+                     HTRS_EGSA_GRID names
   --from FORM        what the input holds:
                        xyz07  HTRS07 Cartesian X, Y, Z
                        tm07   TM07 E, N (false northing -2,000,000 m), H (HTRS07 ellipsoidal height)
@@ -329,8 +331,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (line.Given.Help || line.Given.Version) {
         return {};
     }
+    TakeGridVariable(line.Options.GridPath);
     if (line.Options.GridPath.empty()) {
-        return "--grid FILE is required";
+        return GridRequired;
     }
     if (!haveFrom) {
         return std::string("--from ") + FromForms + " is required";

@@ -1,12 +1,16 @@
 #include "apps/exercises/ExercisesCommand.h"
 
+#include "cli/GridVariable.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
 #include "grid/DemoGrid.h"
 #include "grid/ToolGrid.h"
+#include "survey/Csv.h"
+#include "survey/Encoding.h"
 #include "teaching/Exercises.h"
+#include "teaching/Exports.h"
 #include "teaching/Grading.h"
 #include "teaching/SheetPages.h"
 
@@ -28,10 +32,11 @@ const char* const ExercisesHelp =
 
 Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--within DEG] [--lang el|en]
                                  --out DIR
-  or:  htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--lang el|en] [ANSWERS|-]
+  or:  htrs-egsa-exercises grade --key KEY.csv [-o REPORT.csv] [--html FILE] [--summary FILE]
+                                 [--encoding NAME] [--lang el|en] [ANSWERS|-]
 
-make draws a point for every student inside the correction grid and writes three files into DIR (made
-when missing):
+make draws a point for every student on land inside the correction grid and writes six files into DIR
+(made when missing):
   sheet.html  one A4 page per student: the student's number, the given point (three values, typed as the
               window takes them, 3 decimals), the four node records of the student's cell (codes and
               metres) and a blank table of what to compute: the other forms, the cell's row and column, u
@@ -42,8 +47,18 @@ when missing):
               worked steps of the conversion
   key.csv     the answers: student,field,value, one row per student and field; the row "from" names the
               form of the given point, whose three values are included
+  moodle.xml  the questions for a learning platform in Moodle XML: a category for each student's sheet
+              and a numerical question for each field to compute, whose text holds the given point and
+              whose answer is the key's value, with a tolerance of half a unit of its last digit
+  quiz.gift   the same questions in GIFT, each answer {#value:tolerance}
+  eclass-aiken.txt
+              multiple-choice questions in the Aiken format (Open eClass imports it) on the projected
+              coordinates of the other system: the key's value among three values that typical
+              mistakes give (TM07's false northing forgotten, the correction added with the wrong sign,
+              E and N swapped, the correction left out)
 
-  --grid FILE   the correction grid file (the synthetic demo grid is NOT the official grid)
+  --grid FILE   the correction grid file (the synthetic demo grid is NOT the official grid); without
+                it, the file that the environment variable HTRS_EGSA_GRID names
   --count N     the number of students, 1 to 1000
   --seed S      a whole number from 0 to 18446744073709551615: the same seed, grid, count and form
                 give the same files, byte for byte, on every machine; another seed other points
@@ -52,11 +67,12 @@ when missing):
   --within DEG  draw points within DEG degrees of the central meridian 24° E, more than 0 and at most 6
                 (default 3, where the series that the key follows are within 1 mm of exact Transverse
                 Mercator; farther out they differ by millimetres)
-  --lang LANG   the language of the pages: el (Greek, the default) or en (English)
+  --lang LANG   the language of the pages: el (Greek, the default) or en (English); given as --lang el,
+                the messages on standard error are in Greek too
   --out DIR     the folder of the three files
 
-Each point lies in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to
-1500 m; it is drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes
+Each point lies on a simplified land outline of Greece (Natural Earth's public-domain country polygons),
+in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to 1500 m; it is drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes
 part in the draw. A TM87 or XYZ07 point is the window's conversion of such a TM07 position, at the 3
 decimals the window shows, and is drawn again unless it converts in full. No two students get the same
 point. Every number of the key is the one htrs-egsa-convert writes for the given point (the node
@@ -71,15 +87,28 @@ grade reads the students' answers (standard input when ANSWERS is missing or '-'
 with one row per student and field,
   student,field,key,answer,result
 to standard output (or -o FILE), and with --html FILE a page with one row per student: right answers out
-of how many, last-digit and sign mistakes, other mistakes, missing answers, the weighted marks and
-which fields were not right. The answer file is read as the converter reads its input: fields separated by ';' (a ',' in a
-field is then a decimal comma, as spreadsheets set to Greek write), ',', tabs or blanks; quoted fields;
-blank lines and lines starting with '#' skipped; a UTF-8 byte-order mark. Either
+of how many, the mark out of 10 (right answers / answers asked x 10, one decimal), last-digit and sign
+mistakes, other mistakes, missing answers, the weighted marks and which fields were not right, then the class average and
+the distribution of the marks. With --summary FILE it also writes one row per student,
+  student;name;right;of;mark10
+in the form a spreadsheet set to Greek opens with a double click (a UTF-8 byte-order mark, CRLF line
+ends, ';' between fields, decimal commas). In every CSV that grade writes, a text that begins with = + -
+@, a tab or a CR and is not a number (an answer, a name) begins with an apostrophe, so that a
+spreadsheet never runs it as a formula.
+
+The answer file is read as the converter reads its input: fields separated by ';' (a ',' in a field is
+then a decimal comma, as spreadsheets set to Greek write), ',', tabs or blanks; quoted fields; blank
+lines and lines starting with '#' skipped; empty cells at the end of a row ignored; a UTF-8 byte-order
+mark; UTF-8 text, or with --encoding cp1253 (Windows Greek) or iso-8859-7 the Greek code pages (without
+it, the first line with a byte that is not UTF-8 is named on standard error). Either
   student,field,value          one row per student and field (the header is optional), or
   student,X07,Y07,...          a header naming the column student and the fields, one row per student
-Field names may be written in any case. A column (or field) name holds the student's name, which the
-HTML page shows beside the number; other columns that name no field are reported and not graded. result
-is
+Field names may be written in any case. The student column may also be named ΑΜ, Α.Μ. or Αρ. Μητρώου;
+a column name, Όνομα or Ονοματεπώνυμο (or a field name) holds the student's name, which the HTML page
+shows beside the number; other columns that name no field are reported and not graded. An answer may
+begin with a typographic minus (U+2212) or a figure dash (U+2012), read as a sign, and end with the unit
+m (or μ), read without it with a note on standard error; digits grouped in thousands (3 879 253,684,
+432.378,106) are not a number, with a note saying why. result is
   right         the answer rounded to the decimals of the key is the key's value (more decimals are
                 allowed, fewer are read as zeros)
   last-digit    it differs from the key by exactly one unit of the last digit shown (two or more
@@ -96,13 +125,15 @@ weight (shown on the sheet), a last-digit slip half of it, anything else nothing
   --key FILE         the key.csv that make wrote
   -o, --output FILE  where the CSV report goes; standard output when missing or '-'
   --html FILE        also write the report as an HTML page
+  --summary FILE     also write one row per student with the mark out of 10, for a spreadsheet
+  --encoding NAME    the text encoding of the answers: utf-8 (default), cp1253 or iso-8859-7
   -q, --quiet        no summary line on standard error
   -h, --help         show this text and exit
       --version      show the version and exit
 
 Output files are written to a temporary file beside each one and put in its place only when complete:
-a failed run leaves the files that were there. make puts its three files in place together, after all
-three are written.
+a failed run leaves the files that were there. make puts its six files in place together, after all
+six are written.
 
 The README's section "Exercise sheets for teachers" shows an example.
 
@@ -118,12 +149,110 @@ namespace {
 constexpr const char* Program = "htrs-egsa-exercises";
 constexpr int MaxCount = 1000;
 
-int UsageError(std::ostream& err, const std::string& problem) {
-    return tools::UsageError(err, Program, problem);
-}
+// The messages on standard error: English, or Greek with --lang el. The reasons that other parts of the tree
+// give in English (options, files, the grid, the draw) are put into Greek by the words they are made of;
+// what the C library says of a file is kept for the errors it does not list.
+class Messages {
+public:
+    exercises::Lang Lang = exercises::Lang::En;
 
-int Fail(std::ostream& err, const std::string& problem, int status = 2) {
-    return tools::Fail(err, Program, problem, status);
+    std::string_view Tr(std::string_view en, std::string_view el) const {
+        return exercises::Tr(Lang, en, el);
+    }
+
+    std::string Reason(std::string reason) const {
+        if (Lang == exercises::Lang::En) {
+            return reason;
+        }
+        static constexpr exercises::Phrase Words[] = {
+            {"unknown or ambiguous option ", "άγνωστη ή αμφίσημη επιλογή "},
+            {"unknown option ", "άγνωστη επιλογή "},
+            {"' needs a value", "' θέλει τιμή"},
+            {"' takes no value", "' δεν παίρνει τιμή"},
+            {"option '", "η επιλογή '"},
+            {"cannot open ", "δεν ανοίγει το "},
+            {"cannot create a temporary file for ", "δεν δημιουργείται προσωρινό αρχείο για το "},
+            {"cannot create a temporary folder for ", "δεν δημιουργείται προσωρινός φάκελος για το "},
+            {"cannot create ", "δεν δημιουργείται το "},
+            {"cannot write ", "δεν γράφεται το "},
+            {"cannot read ", "δεν διαβάζεται το "},
+            {"cannot make the folder ", "δεν δημιουργείται ο φάκελος "},
+            {"a file of that name is in the way", "υπάρχει ήδη αρχείο με αυτό το όνομα"},
+            {"No such file or directory", "δεν υπάρχει τέτοιο αρχείο ή φάκελος"},
+            {"Permission denied", "δεν επιτρέπεται η πρόσβαση"},
+            {"No space left on device", "δεν υπάρχει χώρος στη συσκευή"},
+            {"Is a directory", "είναι φάκελος"},
+            {"Not a directory", "δεν είναι φάκελος"},
+            {"File too large", "το αρχείο είναι πολύ μεγάλο"},
+            {"Read-only file system", "σύστημα αρχείων μόνο για ανάγνωση"},
+            {" is the same file as the ", " είναι το ίδιο αρχείο με το "},
+            {"the grid ", "ο κάναβος "},
+            {" was not accepted", " δεν έγινε δεκτός"},
+            {"no point on land inside the grid could be drawn for student ",
+             "δεν βρέθηκε σημείο στην ξηρά μέσα στον κάναβο για τον φοιτητή "},
+            {" tries", " δοκιμές"},
+            {"the converter did not convert every point: ", "ο μετατροπέας δεν μετέτρεψε όλα τα σημεία: "},
+            {"the converter gave no ok row for student ",
+             "ο μετατροπέας δεν έδωσε γραμμή ok για τον φοιτητή "},
+            {"the window and the converter disagree on the cell of student ",
+             "το παράθυρο και ο μετατροπέας διαφωνούν για το κελί του φοιτητή "},
+            {"no worked steps for student ", "δεν υπάρχουν λυμένα βήματα για τον φοιτητή "},
+            {"the node spacing is ", "το βήμα των κόμβων είναι "},
+            {"the file is shorter than its header says: ",
+             "το αρχείο είναι μικρότερο από όσο λέει η επικεφαλίδα του: "},
+            {"the input is ", "το αρχείο είναι κείμενο "},
+            {" text, which is not read; save it as UTF-8, or convert it with ",
+             ", που δεν διαβάζεται· αποθηκεύστε το ως UTF-8 ή μετατρέψτε το με "},
+            {" needs a file", " θέλει αρχείο"},
+            {" needs a folder", " θέλει φάκελο"},
+            {" needs a whole number from ", " θέλει ακέραιο από "},
+            {" to 1000", " έως 1000"},
+            {" to 18446744073709551615", " έως 18446744073709551615"},
+            {" needs tm07, tm87, xyz07 or mixed", " θέλει tm07, tm87, xyz07 ή mixed"},
+            {" needs utf-8, cp1253 or iso-8859-7, not ", " θέλει utf-8, cp1253 ή iso-8859-7, όχι "},
+            {" needs el or en", " θέλει el ή en"},
+            {" is an option of ", " είναι επιλογή της εντολής "},
+            {", not of ", ", όχι της "},
+            {" takes no operand: ", " δεν παίρνει όρισμα: "},
+            {" is required (or name the grid in HTRS_EGSA_GRID)",
+             ": χρειάζεται (ή ορίστε τον κάναβο στη μεταβλητή HTRS_EGSA_GRID)"},
+            {" is required", ": χρειάζεται"},
+            {"more than one answer file", "περισσότερα από ένα αρχεία απαντήσεων"},
+            {"a command is needed: make or grade", "χρειάζεται εντολή: make ή grade"},
+            {"unknown command ", "άγνωστη εντολή "},
+            {"': make or grade", "': make ή grade"},
+            {"unknown option", "άγνωστη επιλογή"},
+        };
+        return exercises::Translated(std::move(reason), Words);
+    }
+
+    int UsageError(std::ostream& err, const std::string& problem) const {
+        if (Lang == exercises::Lang::En) {
+            return tools::UsageError(err, Program, problem);
+        }
+        tools::Fail(err, Program, Reason(problem));
+        err << "Δείτε '" << Program << " --help'.\n";
+        return 2;
+    }
+
+    int Fail(std::ostream& err, const std::string& problem, int status = 2) const {
+        return tools::Fail(err, Program, Reason(problem), status);
+    }
+};
+
+// The language of the messages: Greek when the command line asks for --lang el (looked for before the
+// options are parsed, so that a usage error before it is in Greek too).
+exercises::Lang MessagesLanguage(const std::vector<std::string>& args) {
+    exercises::Lang lang = exercises::Lang::En;
+    for (std::size_t k = 1; k < args.size() && args[k] != "--"; ++k) {
+        if (args[k] == "--lang=el" || (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "el")) {
+            lang = exercises::Lang::El;
+        } else if (args[k] == "--lang=en" ||
+                   (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "en")) {
+            lang = exercises::Lang::En;
+        }
+    }
+    return lang;
 }
 
 enum LongOnly : int {
@@ -135,7 +264,9 @@ enum LongOnly : int {
     LangKey,
     OutKey,
     KeyKey,
-    HtmlKey
+    HtmlKey,
+    SummaryKey,
+    EncodingKey
 };
 
 struct CommandLine {
@@ -149,6 +280,8 @@ struct CommandLine {
     std::string KeyPath;
     std::string OutputPath = "-";
     std::string HtmlPath;
+    std::string SummaryPath;
+    survey::Encoding Encoding = survey::Encoding::Utf8;
     CommonFlags Common;
     std::vector<int> Given; // the options given, to refuse those of the other command
 };
@@ -164,10 +297,12 @@ struct PathOption {
     std::string CommandLine::*Path;
     const char* Empty;
 };
-const std::array<PathOption, 4> PathOptions{{{OutKey, &CommandLine::OutDir, "--out needs a folder"},
-                                             {KeyKey, &CommandLine::KeyPath, "--key needs a file"},
-                                             {'o', &CommandLine::OutputPath, "--output needs a file"},
-                                             {HtmlKey, &CommandLine::HtmlPath, "--html needs a file"}}};
+const std::array<PathOption, 5> PathOptions{
+    {{OutKey, &CommandLine::OutDir, "--out needs a folder"},
+     {KeyKey, &CommandLine::KeyPath, "--key needs a file"},
+     {'o', &CommandLine::OutputPath, "--output needs a file"},
+     {HtmlKey, &CommandLine::HtmlPath, "--html needs a file"},
+     {SummaryKey, &CommandLine::SummaryPath, "--summary needs a file"}}};
 
 std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
     line.Given.push_back(key);
@@ -213,6 +348,12 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
             return {};
         }
         return "--from needs tm07, tm87, xyz07 or mixed";
+    case EncodingKey:
+        if (const std::optional<survey::Encoding> encoding = survey::ParseEncoding(value)) {
+            line.Encoding = *encoding;
+            return {};
+        }
+        return "--encoding needs utf-8, cp1253 or iso-8859-7, not '" + SafeText(value) + "'";
     case LangKey:
         if (value != "el" && value != "en") {
             return "--lang needs el or en";
@@ -230,15 +371,17 @@ struct OwnOption {
     const char* Name;
     const char* Command;
 };
-constexpr std::array<OwnOption, 9> OwnOptions{{{GridKey, "--grid", "make"},
-                                               {CountKey, "--count", "make"},
-                                               {SeedKey, "--seed", "make"},
-                                               {FromKey, "--from", "make"},
-                                               {WithinKey, "--within", "make"},
-                                               {OutKey, "--out", "make"},
-                                               {KeyKey, "--key", "grade"},
-                                               {'o', "--output", "grade"},
-                                               {HtmlKey, "--html", "grade"}}};
+constexpr std::array<OwnOption, 11> OwnOptions{{{GridKey, "--grid", "make"},
+                                                {CountKey, "--count", "make"},
+                                                {SeedKey, "--seed", "make"},
+                                                {FromKey, "--from", "make"},
+                                                {WithinKey, "--within", "make"},
+                                                {OutKey, "--out", "make"},
+                                                {KeyKey, "--key", "grade"},
+                                                {'o', "--output", "grade"},
+                                                {HtmlKey, "--html", "grade"},
+                                                {SummaryKey, "--summary", "grade"},
+                                                {EncodingKey, "--encoding", "grade"}}};
 
 std::string CheckCommand(const CommandLine& line) {
     for (const int key : line.Given) {
@@ -253,7 +396,7 @@ std::string CheckCommand(const CommandLine& line) {
             return "make takes no operand: '" + line.Operands.front() + "'";
         }
         if (line.Sheet.GridPath.empty()) {
-            return "--grid FILE is required";
+            return GridRequired;
         }
         if (!line.HaveCount) {
             return "--count N is required";
@@ -286,7 +429,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                          {"out", required_argument, nullptr, OutKey},
                          {"key", required_argument, nullptr, KeyKey},
                          {"output", required_argument, nullptr, 'o'},
-                         {"html", required_argument, nullptr, HtmlKey}},
+                         {"html", required_argument, nullptr, HtmlKey},
+                         {"summary", required_argument, nullptr, SummaryKey},
+                         {"encoding", required_argument, nullptr, EncodingKey}},
                         HelpAndVersion | Quiet);
     line.Sheet.From = hte::InputForm::Tm07;
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
@@ -310,6 +455,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (line.Command != "make" && line.Command != "grade") {
         return "unknown command '" + line.Command + "': make or grade";
     }
+    if (line.Command == "make") {
+        TakeGridVariable(line.Sheet.GridPath);
+    }
     return CheckCommand(line);
 }
 
@@ -326,6 +474,7 @@ public:
         return files_.back()->Open();
     }
     std::ostream& Stream(std::size_t k) { return files_[k]->Stream(); }
+    std::size_t Count() const { return files_.size(); }
     // Empty, or the problem of the first file that cannot be put in place.
     std::string Commit() {
         for (std::size_t k = 0; k < files_.size(); ++k) {
@@ -347,19 +496,19 @@ private:
     std::vector<std::string> names_;
 };
 
-int RunMake(const CommandLine& line, std::ostream& err) {
+int RunMake(const CommandLine& line, const Messages& say, std::ostream& err) {
     using namespace exercises;
     const std::string& gridPath = line.Sheet.GridPath;
     ToolGrid grid;
     if (std::string problem = LoadToolGrid(gridPath, grid); !problem.empty()) {
-        return Fail(err, problem);
+        return say.Fail(err, problem);
     }
     std::vector<Exercise> sheet;
     if (std::string problem = DrawExercises(line.Sheet, grid, sheet); !problem.empty()) {
-        return Fail(err, problem, 1);
+        return say.Fail(err, problem, 1);
     }
     if (std::string problem = ComputeKeys(gridPath, grid, sheet); !problem.empty()) {
-        return Fail(err, problem, 1);
+        return say.Fail(err, problem, 1);
     }
     SheetInfo info;
     info.Language = line.Language;
@@ -367,6 +516,8 @@ int RunMake(const CommandLine& line, std::ostream& err) {
     info.DemoGrid = IsDemoGrid(*grid.Reader);
     info.Seed = line.Sheet.Seed;
     info.WithinDegrees = line.Sheet.WithinDegrees;
+    const GridHeader& h = grid.Header;
+    info.Grid = NodeExtent(h.OriginEast, h.OriginNorth, h.RowCount, h.ColCount, h.Spacing);
     // The pages name the grid by its file name alone, so that they do not depend on the folder it was
     // given in; the opener still opens the path.
     explain::GridSource source = explain::GridFromFile(gridPath);
@@ -379,43 +530,45 @@ int RunMake(const CommandLine& line, std::ostream& err) {
         std::string own;
         steps.push_back(WorkedSteps(source, e, line.Language, steps.empty() ? preamble : own, error));
         if (!error.empty()) {
-            return Fail(err, error, 1);
+            return say.Fail(err, error, 1);
         }
     }
     std::error_code ec;
     std::filesystem::create_directories(line.OutDir, ec);
     if (ec || !std::filesystem::is_directory(line.OutDir, ec)) {
-        return Fail(err, "cannot make the folder " + line.OutDir + ": " +
-                             (ec ? ec.message() : std::string("a file of that name is in the way")));
+        return say.Fail(err, "cannot make the folder " + line.OutDir + ": " +
+                                 (ec ? ec.message() : std::string("a file of that name is in the way")));
     }
     const std::filesystem::path dir(line.OutDir);
     const std::vector<ReadFile> reads{{"grid", gridPath}};
-    const std::array<std::string, 3> names{"sheet.html", "key.html", "key.csv"};
-    const std::array<std::string, 3> texts{SheetHtml(sheet, info), KeyHtml(sheet, steps, preamble, info),
-                                           KeyCsv(sheet)};
+    const std::array<std::string, 6> names{"sheet.html", "key.html",  "key.csv",
+                                           "moodle.xml", "quiz.gift", "eclass-aiken.txt"};
+    const std::array<std::string, 6> texts{SheetHtml(sheet, info), KeyHtml(sheet, steps, preamble, info),
+                                           KeyCsv(sheet),          MoodleXml(sheet, info),
+                                           Gift(sheet, info),      Aiken(sheet, info)};
     OutputSet files;
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (std::string problem = files.Add((dir / names[k]).string(), reads); !problem.empty()) {
-            return Fail(err, problem);
+            return say.Fail(err, problem);
         }
         files.Stream(k) << texts[k];
     }
     if (std::string problem = files.Commit(); !problem.empty()) {
-        return Fail(err, problem);
+        return say.Fail(err, problem);
     }
     return 0;
 }
 
-int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream& standardOutput,
-             std::ostream& err) {
+int RunGrade(const CommandLine& line, const Messages& say, std::istream& standardInput,
+             std::ostream& standardOutput, std::ostream& err) {
     using namespace exercises;
     std::ifstream keyFile(line.KeyPath, std::ios::binary);
     if (!keyFile) {
-        return Fail(err, "cannot open " + line.KeyPath + ": " + std::strerror(errno));
+        return say.Fail(err, "cannot open " + line.KeyPath + ": " + std::strerror(errno));
     }
     KeyTable key;
-    if (std::string problem = ReadKey(keyFile, line.KeyPath, key); !problem.empty()) {
-        return Fail(err, problem);
+    if (std::string problem = ReadKey(keyFile, line.KeyPath, key, say.Lang); !problem.empty()) {
+        return say.Fail(err, problem);
     }
     const std::string answersPath = line.Operands.empty() ? "-" : line.Operands.front();
     std::ifstream answersFile;
@@ -423,29 +576,33 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
     if (answersPath != "-") {
         answersFile.open(answersPath, std::ios::binary);
         if (!answersFile) {
-            return Fail(err, "cannot open " + answersPath + ": " + std::strerror(errno));
+            return say.Fail(err, "cannot open " + answersPath + ": " + std::strerror(errno));
         }
         in = &answersFile;
     } else if (StandardStreamsAtStart().Input) {
-        return Fail(err, "the standard input is closed; name an ANSWERS file");
+        return say.Fail(err, std::string(say.Tr("the standard input is closed; name an ANSWERS file",
+                                                "η τυπική είσοδος είναι κλειστή· δώστε αρχείο απαντήσεων")));
     }
-    const std::string answersName = answersPath == "-" ? "standard input" : answersPath;
+    const std::string answersName =
+        answersPath == "-" ? std::string(say.Tr("standard input", "τυπική είσοδος")) : answersPath;
     Answers answers;
     StudentNames names;
     std::vector<std::string> notes;
     std::string error;
-    const bool read = ReadAnswers(*in, answersName, key, answers, names, notes, error);
+    const bool read =
+        ReadAnswers(*in, answersName, {line.Encoding, say.Lang}, key, answers, names, notes, error);
     for (const std::string& note : notes) {
         err << Program << ": " << note << "\n";
     }
     if (!read) {
-        return Fail(err, error);
+        return say.Fail(err, error);
     }
     const std::vector<GradedField> graded = Grade(key, answers);
     for (const auto& [student, entry] : key) {
         const auto first = answers.lower_bound({student, 0});
         if (first == answers.end() || first->first.first != student) {
-            err << Program << ": student " << student << " has no answers\n";
+            err << Program << ": " << say.Tr("student ", "ο φοιτητής ") << student
+                << say.Tr(" has no answers", " δεν έχει απαντήσεις") << "\n";
         }
     }
     const std::vector<ReadFile> reads{{"key", line.KeyPath},
@@ -453,32 +610,50 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
                                                          : ReadFile{"answers", answersPath}};
     OutputSet files;
     const std::string csv = ReportCsv(graded);
-    if (line.OutputPath != "-") {
-        if (std::string problem = files.Add(line.OutputPath, reads); !problem.empty()) {
-            return Fail(err, problem);
+    // The files in the order they are added: the report (unless it goes to standard output), the page, the
+    // summary.
+    auto add = [&](const std::string& path, const std::string& text) -> std::string {
+        if (std::string problem = files.Add(path, reads); !problem.empty()) {
+            return problem;
         }
-        files.Stream(0) << csv;
+        files.Stream(files.Count() - 1) << text;
+        return {};
+    };
+    if (line.OutputPath != "-") {
+        if (std::string problem = add(line.OutputPath, csv); !problem.empty()) {
+            return say.Fail(err, problem);
+        }
     } else if (StandardStreamsAtStart().Output) {
-        return Fail(err, "the standard output is closed; name a report file with -o");
+        return say.Fail(err,
+                        std::string(say.Tr("the standard output is closed; name a report file with -o",
+                                           "η τυπική έξοδος είναι κλειστή· δώστε αρχείο αναφοράς με -o")));
     }
     if (!line.HtmlPath.empty()) {
-        if (std::string problem = files.Add(line.HtmlPath, reads); !problem.empty()) {
-            return Fail(err, problem);
+        if (std::string problem = add(line.HtmlPath, ReportHtml(graded, names, line.Language));
+            !problem.empty()) {
+            return say.Fail(err, problem);
         }
-        files.Stream(line.OutputPath != "-" ? 1 : 0) << ReportHtml(graded, names, line.Language);
+    }
+    if (!line.SummaryPath.empty()) {
+        if (std::string problem = add(line.SummaryPath, SummaryCsv(graded, names)); !problem.empty()) {
+            return say.Fail(err, problem);
+        }
     }
     if (std::string problem = files.Commit(); !problem.empty()) {
-        return Fail(err, problem);
+        return say.Fail(err, problem);
     }
     if (line.OutputPath == "-") {
         standardOutput << csv;
     }
     const GradeCounts c = CountVerdicts(graded);
     if (!line.Common.Quiet) {
-        err << Program << ": " << key.size() << " students, " << c.Graded << " answers graded: " << c.Right
-            << " right, " << c.LastDigit << " last digit, " << c.Sign << " sign, " << c.Wrong
-            << " other mistakes, " << c.Missing << " missing; marks " << MarksText(c.HalfMarks) << " of "
-            << MarksText(c.MaxHalfMarks) << "\n";
+        err << Program << ": " << key.size() << say.Tr(" students, ", " φοιτητές/τριες, ") << c.Graded
+            << say.Tr(" answers graded: ", " απαντήσεις βαθμολογήθηκαν: ") << c.Right
+            << say.Tr(" right, ", " σωστές, ") << c.LastDigit
+            << say.Tr(" last digit, ", " στο τελευταίο ψηφίο, ") << c.Sign
+            << say.Tr(" sign, ", " στο πρόσημο, ") << c.Wrong << say.Tr(" other mistakes, ", " άλλα λάθη, ")
+            << c.Missing << say.Tr(" missing; marks ", " λείπουν, μονάδες ") << MarksText(c.HalfMarks)
+            << say.Tr(" of ", " από ") << MarksText(c.MaxHalfMarks) << "\n";
     }
     return c.Right == c.Graded ? 0 : 1;
 }
@@ -488,16 +663,18 @@ int RunGrade(const CommandLine& line, std::istream& standardInput, std::ostream&
 int ExercisesMain(const std::vector<std::string>& args, std::istream& standardInput,
                   std::ostream& standardOutput, std::ostream& err) {
     CommandLine line;
+    Messages say;
+    say.Lang = MessagesLanguage(args);
     if (const std::string problem = ParseCommandLine(args, line); !problem.empty()) {
-        return UsageError(err, problem);
+        return say.UsageError(err, problem);
     }
     if (const auto answered = AnswerHelpOrVersion(line.Common, ExercisesHelp, Program, standardOutput)) {
         return *answered;
     }
     if (line.Command == "make") {
-        return RunMake(line, err);
+        return RunMake(line, say, err);
     }
-    return RunGrade(line, standardInput, standardOutput, err);
+    return RunGrade(line, say, standardInput, standardOutput, err);
 }
 
 } // namespace hte::tools

@@ -1,6 +1,7 @@
 #include "apps/explain/ExplainTool.h"
 
 #include "apps/explain/GridRefusal.h"
+#include "cli/GridVariable.h"
 #include "cli/Options.h"
 #include "cli/ProgramMessages.h"
 #include "engine/Forms.h"
@@ -28,7 +29,8 @@ fields as the window fills them in. Before writing, it checks that each step's v
 window renders it, is exactly what the command wrote; if not, it writes nothing and fails.
 
 Options:
-  --grid FILE        the correction grid file (the synthetic demo grid is NOT the official grid)
+  --grid FILE        the correction grid file (the synthetic demo grid is NOT the official grid);
+                     without it, the file that the environment variable HTRS_EGSA_GRID names
   --from FORM        what A B C hold:
                        xyz07  HTRS07 Cartesian X, Y, Z
                        tm07   TM07 E, N (false northing minus 2,000,000 m), H (HTRS07 ellipsoidal
@@ -218,8 +220,9 @@ int ReadCommandLine(const std::vector<std::string>& args, Request& request, std:
     for (const std::string& operand : parser.Operands()) {
         request.Values.push_back(Unmarked(operand));
     }
+    tools::TakeGridVariable(request.GridPath);
     if (request.GridPath.empty()) {
-        return UsageError(err, "--grid FILE is required");
+        return UsageError(err, tools::GridRequired);
     }
     if (request.Form.empty()) {
         return UsageError(err, "--from xyz07|tm07|tm87|geo07|geo87 is required");

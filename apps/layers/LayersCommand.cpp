@@ -5,6 +5,7 @@
 #include "apps/layers/VertexConverter.h"
 #include "base/ShortestText.h"
 #include "cli/Cores.h"
+#include "cli/GridVariable.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
@@ -44,7 +45,8 @@ Points, lines, polygons with their holes, the multi- types, collections and the 
 curves all go through it, vertex by vertex.
 
   --grid FILE      the correction grid file (for example the synthetic demo grid, which is NOT the
-                   official grid)
+                   official grid); without it, the file that the environment variable
+                   HTRS_EGSA_GRID names
   --from FORM      what IN's coordinates are, and --to FORM what OUT's are:
                      tm07   TM07 E, N (false northing -2,000,000 m), H (HTRS07 ellipsoidal height)
                      tm87   TM87 E, N, H (EGSA-87 ellipsoidal height)
@@ -157,8 +159,9 @@ std::string ApplyOption(int key, const OptionParser& parser, CommandLine& line) 
 
 // The operands and what the options must give together; empty, or the usage problem.
 std::string CheckCommandLine(const std::vector<std::string>& operands, CommandLine& line) {
+    TakeGridVariable(line.GridPath);
     if (line.GridPath.empty()) {
-        return "--grid FILE is required";
+        return GridRequired;
     }
     if (!line.From) {
         return std::string("--from ") + LayerForms + " is required";

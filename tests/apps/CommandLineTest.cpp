@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,6 +79,50 @@ TEST_F(CommandLineTest, UsageErrorsNameTheOptionAndExitWith2) {
         EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
         EXPECT_NE(r.Err.find("Try 'htrs-egsa-convert --help'."), std::string::npos) << r.Err;
         EXPECT_EQ(r.Out, "");
+    }
+}
+
+// HTRS_EGSA_GRID names the grid of every program that takes --grid, the way PROJ_DATA works for PROJ; a
+// --grid given still wins, and without either the usage error names both.
+TEST_F(CommandLineTest, TheEnvironmentNamesTheGridWhenGridIsNotGiven) {
+    using Main = int (*)(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&);
+    const struct {
+        const char* Program;
+        Main Run;
+        std::vector<std::string> Args;
+    } cases[] = {
+        {"htrs-egsa-convert", ConvertMain, {"--from", "tm07", "-q", input_}},
+        {"htrs-egsa-explain",
+         [](const std::vector<std::string>& a, std::istream&, std::ostream& out, std::ostream& err) {
+             return explain::ExplainMain(a, out, err);
+         },
+         {"--from", "tm07", "403000", "2102000", "10"}},
+        {"htrs-egsa-exercises",
+         ExercisesMain,
+         {"make", "--count", "1", "--seed", "1", "--out", dir_.File("x")}},
+        {"htrs-egsa-layers", LayersMain, {"--from", "tm07", "--to", "tm87", dir_.File("none.gpkg"), output_}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program);
+        unsetenv("HTRS_EGSA_GRID");
+        const test::ToolResult without = test::RunTool(c.Run, c.Args);
+        EXPECT_EQ(without.Status, 2);
+        EXPECT_NE(without.Err.find("--grid FILE is required (or name the grid in HTRS_EGSA_GRID)"),
+                  std::string::npos)
+            << without.Err;
+        setenv("HTRS_EGSA_GRID", grid_.c_str(), 1);
+        const test::ToolResult with = test::RunTool(c.Run, c.Args);
+        std::vector<std::string> given{"--grid", dir_.File("missing.dne")};
+        given.insert(given.end(), c.Args.begin(), c.Args.end());
+        const test::ToolResult overridden = test::RunTool(c.Run, given);
+        unsetenv("HTRS_EGSA_GRID");
+        EXPECT_EQ(with.Err.find("is required"), std::string::npos) << with.Err;
+        EXPECT_NE(overridden.Status, 0);
+        if (std::string(c.Program) !=
+            "htrs-egsa-layers") { // its input layer does not exist, and says so first
+            EXPECT_EQ(with.Status, 0) << with.Err;
+            EXPECT_NE(overridden.Err.find("missing.dne"), std::string::npos) << overridden.Err;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iconv.h>
 #include <map>
 #include <set>
 #include <string>
@@ -321,6 +322,21 @@ TEST(ExercisesCompare, AnAnswerIsRightAtTheDecimalsTheKeyShows) {
         {"214", "213", false, V::LastDigit},
         {"214", "241", false, V::Wrong},
         {"2.5e3", "2500", false, V::Right},
+        // As students type them and spreadsheets save them.
+        {"476543.210",
+         "\xE2\x88\x92"
+         "476543,210",
+         true, V::Sign}, // U+2212 MINUS SIGN
+        {"-.1750",
+         "\xE2\x80\x92"
+         "0,175",
+         true, V::Right}, // U+2012 FIGURE DASH
+        {"1181.241", "1181,241 m", true, V::Right},
+        {"1181.241", "1181.242m", false, V::LastDigit},
+        {"1181.241", "1181,241 μ", true, V::Right},
+        {"3879253.684", "3 879 253,684", true, V::NotANumber},
+        {"432378.106", "432.378,106", true, V::NotANumber},
+        {"1181.241", "1181,241 km", true, V::NotANumber},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ex::Compare(c.Key, {c.Answer, c.DecimalComma}), c.Expected) << c.Key << " / " << c.Answer;
@@ -452,6 +468,103 @@ TEST_F(ExercisesTest, WideAnswersFromAGreekSpreadsheet) {
     EXPECT_NE(ReadFile(dir + "/grades.html").find("<tr><td>2 Παπαδόπουλος; Γ.</td>"), std::string::npos);
 }
 
+// UTF-8 text as the Windows Greek code page writes it.
+std::string Cp1253(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP1253", "UTF-8");
+    std::string out(utf8.size(), '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* dest = out.data();
+    std::size_t outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &dest, &outLeft), static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// A class's answers as a spreadsheet on a Greek PC saves them: the Windows code page, Greek column names,
+// empty cells at the end of every row, a wrong sign, digits grouped in thousands, a unit after a number,
+// and a name and an answer that a spreadsheet would run as formulas; graded with the messages in Greek,
+// the marks out of 10 on the page and in the summary.
+TEST_F(ExercisesTest, AClassFromAGreekSpreadsheet) {
+    const std::string dir = out_.File("s");
+    ASSERT_EQ(Make(dir, "21", "tm07", "2").Status, 0);
+    const KeyRows key = ReadKeyRows(dir + "/key.csv");
+    const std::vector<std::string> fields{
+        "E87", "N87",   "H87",   "X07",   "Y07",   "Z07",   "X87",   "Y87",   "Z87",   "i",  "j", "u",
+        "v",   "dE_SW", "dE_SE", "dE_NW", "dE_NE", "dN_SW", "dN_SE", "dN_NW", "dN_NE", "dE", "dN"};
+    std::string answers = "Α.Μ.;Ονοματεπώνυμο";
+    for (const std::string& f : fields) {
+        answers += ";" + f;
+    }
+    answers += ";;\r\n";
+    const std::map<std::pair<int, std::string>, std::string> typed{
+        {{1, "E87"}, "-" + key.at(1).at("E87")},  // the right number with a minus: a sign mistake
+        {{1, "N87"}, "4 118 695,466"},            // refused for its thousands
+        {{1, "H87"}, key.at(1).at("H87") + " m"}, // read without its unit: right
+        {{2, "i"}, "=1+2"},
+    };
+    for (int student : {1, 2}) {
+        answers += std::to_string(student) + (student == 1 ? ";Παπαδοπούλου Μαρία" : ";=cmd|' /C calc'!A0");
+        for (const std::string& f : fields) {
+            const auto special = typed.find({student, f});
+            std::string v = special != typed.end() ? special->second : key.at(student).at(f);
+            for (char& c : v) {
+                c = c == '.' ? ',' : c;
+            }
+            answers += ";" + v;
+        }
+        answers += ";;;\r\n";
+    }
+    const std::string path = dir + "/answers.csv";
+    test::WriteBytes(path, Cp1253(answers));
+    const ToolResult r = RunExercises({"grade", "--key", dir + "/key.csv", "--encoding", "cp1253", "--lang",
+                                       "el", "-o", dir + "/grades.csv", "--html", dir + "/grades.html",
+                                       "--summary", dir + "/summary.csv", path});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find(path + " γραμμή 2: φοιτητής 1, N87: '4 118 695,466' έχει τα ψηφία του σε ομάδες "
+                                "χιλιάδων"),
+              std::string::npos)
+        << r.Err;
+    std::string h87 = key.at(1).at("H87");
+    h87[h87.find('.')] = ',';
+    EXPECT_NE(r.Err.find(path + " γραμμή 2: φοιτητής 1, H87: '" + h87 + " m' διαβάζεται χωρίς τη μονάδα m"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_NE(r.Err.find("2 φοιτητές/τριες, 46 απαντήσεις βαθμολογήθηκαν: 43 σωστές"), std::string::npos)
+        << r.Err;
+    EXPECT_EQ(r.Err.find("line"), std::string::npos) << r.Err;
+    const std::string report = ReadFile(dir + "/grades.csv");
+    EXPECT_NE(report.find("\n1,E87," + key.at(1).at("E87") + ",\"-"), std::string::npos) << report;
+    EXPECT_NE(report.find(",sign\n"), std::string::npos);
+    EXPECT_NE(report.find(",\"4 118 695,466\",not-a-number\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\n2,i," + key.at(2).at("i") + ",'=1+2,not-a-number\n"), std::string::npos)
+        << report;
+    const std::string page = ReadFile(dir + "/grades.html");
+    EXPECT_NE(page.find("<tr><td>1 Παπαδοπούλου Μαρία</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"num mark\">9,1</td>"), std::string::npos); // 21 of 23
+    EXPECT_NE(page.find("<td class=\"num mark\">9,6</td>"), std::string::npos); // 22 of 23
+    EXPECT_NE(page.find("Μέσος όρος: <strong>9,3</strong> / 10"), std::string::npos);
+    EXPECT_NE(page.find("Κατανομή των βαθμών"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir + "/summary.csv"), "\xEF\xBB\xBFstudent;name;right;of;mark10\r\n"
+                                              "1;Παπαδοπούλου Μαρία;21;23;9,1\r\n"
+                                              "2;'=cmd|' /C calc'!A0;22;23;9,6\r\n");
+
+    // Without --encoding the bytes are named, as the converter names them, and the names are not lost
+    // silently.
+    const ToolResult plain = RunExercises({"grade", "--key", dir + "/key.csv", "-o", "/dev/null", path});
+    EXPECT_NE(plain.Err.find(path +
+                             " line 1: the byte at column 1 is not UTF-8 (such bytes are written as "
+                             "U+FFFD); for a file in the Windows Greek code page try --encoding cp1253"),
+              std::string::npos)
+        << plain.Err;
+    // Usage errors in Greek too.
+    const ToolResult usage = RunExercises({"grade", "--lang", "el", "--count", "3"});
+    EXPECT_EQ(usage.Status, 2);
+    EXPECT_EQ(usage.Err, "htrs-egsa-exercises: --count είναι επιλογή της εντολής make, όχι της grade\n"
+                         "Δείτε 'htrs-egsa-exercises --help'.\n");
+}
+
 TEST_F(ExercisesTest, RowsTheKeyDoesNotHaveAreReportedNotGraded) {
     const std::string dir = out_.File("r");
     ASSERT_EQ(Make(dir, "3", "xyz07", "1").Status, 0);
@@ -490,6 +603,19 @@ TEST_F(ExercisesTest, PagesAreWellFormedA4OneStudentAPage) {
         ++pages;
     }
     EXPECT_EQ(pages, 4U);
+    // Each student's map of where the point lies, over the outline that the page defines once.
+    for (const char* name : {"/sheet.html", "/key.html"}) {
+        const std::string html = ReadFile(dir + name);
+        std::size_t maps = 0;
+        for (std::size_t p = html.find("<svg class=\"locator\""); p != std::string::npos;
+             p = html.find("<svg class=\"locator\"", p + 1)) {
+            ++maps;
+        }
+        EXPECT_EQ(maps, 4U) << name;
+        EXPECT_EQ(html.find("<path id=\"hte-land\" d=\"M"), html.rfind("<path id=\"hte-land\"")) << name;
+        EXPECT_NE(html.find("<path id=\"hte-land\" d=\"M"), std::string::npos) << name;
+        EXPECT_NE(html.find("<use href=\"#hte-land\""), std::string::npos) << name;
+    }
     EXPECT_NE(sheet.find("Student no. 4"), std::string::npos);
     EXPECT_NE(sheet.find("<td class=\"dec\">4 decimals</td>"), std::string::npos);
     EXPECT_NE(ReadFile(dir + "/key.html").find("From TM87 E, N, H"), std::string::npos); // the worked steps

@@ -342,5 +342,54 @@ TEST(RecordAssemblerTest, AnOpenQuoteIsRefusedWithItsLinesAndNeverGivesAHalfReco
     EXPECT_EQ(cut.Abandon(3, "is longer than 65536 bytes"), RecordAssembler::State::Complete);
 }
 
+// Numbers as students type them and spreadsheets save them: what ReadFieldNumber is then given, or the
+// thousands told apart.
+TEST(FieldSplitterTest, TypedNumbersLoseATypographicMinusAndAUnit) {
+    const struct {
+        const char* Field;
+        bool DecimalComma;
+        const char* Text;
+        const char* Unit;
+        bool Thousands;
+    } cases[] = {
+        {"1181,241", true, "1181,241", "", false},
+        {"\xE2\x88\x92"
+         "0,076",
+         true, "-0,076", "", false},
+        {"\xE2\x80\x92"
+         "12.5",
+         false, "-12.5", "", false},
+        {"1181,241 m", true, "1181,241", "m", false},
+        {"1181.241m", false, "1181.241", "m", false},
+        {"1181,241\xC2\xA0\xCE\xBC", true, "1181,241", "\xCE\xBC", false},
+        {"\xE2\x88\x92"
+         "3,5 m",
+         true, "-3,5", "m", false},
+        {"m", true, "m", "", false},
+        {"12 km", true, "12 km", "", false},
+        {"3 879 253,684", true, "3 879 253,684", "", true},
+        {"432.378,106", true, "432.378,106", "", true},
+        {"3,879,253.684", true, "3,879,253.684", "", true},
+        {"-1\xC2\xA0"
+         "234",
+         true,
+         "-1\xC2\xA0"
+         "234",
+         "", true},
+        {"432.378", true, "432.378", "", false}, // a number with a decimal point
+        {"12 34", true, "12 34", "", false},
+        {"1234 567", true, "1234 567", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        const TypedNumber t = ReadTypedNumber(c.Field, c.DecimalComma);
+        EXPECT_EQ(t.Text, c.Text);
+        EXPECT_EQ(t.Unit, c.Unit);
+        EXPECT_EQ(t.ThousandsSeparators, c.Thousands);
+        EXPECT_EQ(ReadFieldNumber(t.Text, c.DecimalComma).has_value(),
+                  !c.Thousands && std::string(c.Text).find_first_of("m ") == std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace hte::tools::survey

@@ -5,6 +5,7 @@
 #include "geodesy/TransverseMercator.h"
 #include "grid/ToolGrid.h"
 #include "teaching/Exercises.h"
+#include "teaching/LocatorMap.h"
 #include "tests/support/DemoGridSuite.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,24 @@ TEST_F(LandDraw, EveryPointOfAThousandStudentsLiesInside) {
                 << "student " << e.Student << ": " << e.Key[3] << " " << e.Key[4];
         }
     }
+}
+
+// The map draws the point where it lies: Athens on the outline's Attica, inside the map, and the grid's
+// extent; a grid far larger than Greece is cut near the outline instead of shrinking the country to a dot.
+TEST(LocatorMap, ThePointAndTheGridWhereTheyLie) {
+    const auto [e, n] = Tm07Mm(37.984, 23.728);
+    const std::string svg = LocatorMapSvg({40'000, 1'840'000, 1'020'000, 2'640'000}, e, n, Lang::El, false);
+    const std::string cx = "cx=\"" + std::to_string((e / 1000 + 500) / 1000) + "\"";
+    const std::string cy = "cy=\"-" + std::to_string((n / 1000 + 500) / 1000) + "\"";
+    EXPECT_NE(svg.find(cx + " " + cy), std::string::npos) << svg.substr(svg.size() - 400);
+    EXPECT_NE(svg.find("viewBox=\"20 -2660 1020 840\""), std::string::npos) << svg.substr(0, 200);
+    EXPECT_NE(svg.find("<rect x=\"40\" y=\"-2640\" width=\"980\" height=\"800\""), std::string::npos);
+    EXPECT_NE(svg.find("<path d=\"M"), std::string::npos);
+    EXPECT_NE(svg.find("Πού βρίσκεται το σημείο"), std::string::npos);
+    const std::string huge =
+        LocatorMapSvg({-1'000'000'000, -1'000'000'000, 1'000'000'000, 1'000'000'000}, e, n, Lang::En, true);
+    EXPECT_NE(huge.find("viewBox=\"-193 -2944 1393 1398\""), std::string::npos) << huge.substr(0, 200);
+    EXPECT_NE(huge.find("<use href=\"#hte-land\""), std::string::npos);
 }
 
 } // namespace

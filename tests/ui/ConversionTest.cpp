@@ -190,6 +190,18 @@ void ConversionTest::loadGridThroughTheDialog() {
     QCOMPARE(driver.Dialogs.size(), std::size_t{2});
     QVERIFY(!fresh.App().GridLoaded());
     QVERIFY(fresh.findChild<QLabel*>("Label1")->text().isEmpty());
+
+    // With HTRS_EGSA_GRID naming a grid, the dialog opens in its folder with it chosen.
+    qputenv("HTRS_EGSA_GRID", QByteArray::fromStdString(grid_));
+    MainWindow named;
+    named.StartUp();
+    driver.FileAnswers.push_back(std::nullopt);
+    Click(named, "Command1");
+    qunsetenv("HTRS_EGSA_GRID");
+    const std::size_t before = driver.Dialogs.size() - 1;
+    QCOMPARE(driver.Dialogs[before].Directory, QFileInfo(QString::fromStdString(grid_)).absolutePath());
+    QCOMPARE(driver.Dialogs[before].Selected, QString("small.dne"));
+    QVERIFY(!named.App().GridLoaded());
 }
 
 void ConversionTest::conversions_data() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,7 +32,7 @@ QStringList ModalDriver::Texts() const {
 
 void ModalDriver::AnswerFileQuestionsOf(MainWindow& window) {
     window.SetFileChooser([this](QWidget*, const FileQuestion& question) {
-        Dialogs.push_back({question.NameFilters, question.Directory});
+        Dialogs.push_back({question.NameFilters, question.Directory, question.Selected});
         const QString answer = NextFileAnswer();
         return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
     });
@@ -77,7 +78,8 @@ void ModalDriver::Answer(QMessageBox* box) {
 }
 
 void ModalDriver::Answer(QFileDialog* dialog) {
-    Dialogs.push_back({dialog->nameFilters(), dialog->directory().absolutePath()});
+    Dialogs.push_back({dialog->nameFilters(), dialog->directory().absolutePath(),
+                       QFileInfo(dialog->selectedFiles().value(0)).fileName()});
     const QString answer = NextFileAnswer();
     if (answer.isEmpty()) {
         dialog->reject();

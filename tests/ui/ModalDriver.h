@@ -31,6 +31,7 @@ struct SeenBox {
 struct SeenDialog {
     QStringList NameFilters;
     QString Directory;
+    QString Selected;
 };
 
 class ModalDriver : public QObject {

@@ -224,7 +224,7 @@ test("the points file's run, fed in slices of 1, 7 and 4096 bytes, writes the co
     const engine = await LoadEngine();
     const cases = [
         { file: "points-gr.csv", from: "tm87", encoding: "cp1253", columns: "", output: "spreadsheet",
-            native: ["--encoding", "cp1253", "--delimiter", ";", "--decimal-comma"] },
+            native: ["--encoding", "cp1253", "--spreadsheet"] },
         { file: "gnss.csv", from: "geo07", encoding: "utf-8", columns: "id,lat,lon,h", output: "csv",
             native: ["--columns", "id,lat,lon,h"] },
         { text: "id;e;n;h\r\n\"Π1\r\nδεύτερη\";476543,210;2205432,100;150\r\nX;1;2\r\n\"ανοιχτό;1;2;3\r\n",

@@ -29,7 +29,7 @@ after(async () => {
 function NativeArgs(o) {
     const args = ["--from", o.from, "--encoding", o.encoding || "utf-8", "--threads", "1"];
     if (o.columns) args.push("--columns", o.columns);
-    if (o.output === "spreadsheet") args.push("--delimiter", ";", "--decimal-comma");
+    if (o.output === "spreadsheet") args.push("--spreadsheet");
     if (o.roundTrip) args.push("--round-trip");
     if (o.geodetic) args.push("--geodetic");
     return args;
@@ -118,6 +118,12 @@ const Cases = [
         locale: "el-GR", language: "el",
         file: () => path.join(S.Root, "docs/survey-files/points-gr.csv"),
         options: { from: "tm87", encoding: "cp1253", output: "spreadsheet" },
+        // On a Greek page the record's grid line, its note on the header and its summary are in Greek.
+        summary: "κάναβος synthetic-demo-grid.dne: 401 γραμμές x 491 στήλες, ανά 2000 m· TM07 E 40000 έως 1020000 m, " +
+            "N 1840000 έως 2640000 m· ΣΥΝΘΕΤΙΚΟΣ κάναβος επίδειξης: όχι για τοπογραφικές εργασίες\n" +
+            "η γραμμή 1 θεωρήθηκε επικεφαλίδα (κανένα πεδίο δεν είναι αριθμός)\n" +
+            "3 σημεία διαβάστηκαν: 3 ok, 0 out-of-grid, 0 bad-input, 0 zero-input, 0 non-finite· παραλείφθηκε η " +
+            "γραμμή επικεφαλίδας 1\n",
     },
     {
         name: "a GNSS file in DMS with --columns, round trip and latitude and longitude, dropped on the panel",
@@ -137,11 +143,16 @@ for (const c of Cases) {
             const ended = await ConvertPoints(page, file, c.options);
             assert.equal(ended.state, "done");
             assert.equal(ended.status, "0");
-            assert.equal(ended.summary, ExpectedSummary(native.err, c.language));
-            assert.match(ended.summary, /SYNTHETIC demo grid/);
+            assert.equal(ended.summary, c.summary ?? ExpectedSummary(native.err, c.language));
+            if (!c.summary) assert.match(ended.summary, /SYNTHETIC demo grid/);
             const download = await Download(page);
             assert.equal(download.name, path.basename(file).replace(/\.[^.]*$/, "") + "-converted.csv");
             assert.ok(download.bytes.equals(native.out), "the download differs from the converter's output");
+            if (c.options.output === "spreadsheet") {
+                // What a spreadsheet opens with a double click: a byte-order mark, CRLF, ';' and decimal commas.
+                assert.ok(download.bytes.subarray(0, 3).equals(Buffer.from([0xef, 0xbb, 0xbf])));
+                assert.match(download.bytes.toString(), /^\ufeffid;X07;[^\n]*\r\n[^;\n]*;\d+,\d{3};/);
+            }
             // The labels follow the page's language.
             const caption = await page.locator("#convertPoints").textContent();
             assert.equal(caption, c.language === "el" ? "Μετατροπή αρχείου" : "Convert file");

@@ -477,6 +477,39 @@ test("a cancelled file dialog changes nothing", async () => {
     });
 });
 
+// Below the window, the map of where the point just converted lies: the land outline, the grid's extent and
+// the point at its TM07 position (a kilometre a unit, north up); gone once the fields are cleared. On a Greek
+// page its caption and the demo grid's line are Greek.
+test("a map below the window shows where the point just converted lies", async () => {
+    await WithPage({ locale: "el-GR" }, async (page) => {
+        assert.match(await page.locator("#DemoLine").textContent(), /φτιάξε τον συνθετικό κάναβο επίδειξης.*ΣΥΝΘΕΤΙΚΟΣ/s);
+        assert.equal(await page.evaluate(() => document.getElementById("DemoLine").lang), "el");
+        await S.LoadDemoGrid(page);
+        assert.equal(await page.locator("#LocatorFigure").isHidden(), true);
+        const typed = { E07: "476543,210", N07: "2205432,100", H07: "150" };
+        for (const [column, text] of Object.entries(typed)) await S.Type(page, S.Columns[column], text);
+        await S.Press(page, "Command4");
+        await page.locator("#LocatorFigure").waitFor({ state: "visible" });
+        const map = await page.evaluate(() => {
+            const svg = document.querySelector("#LocatorMap svg");
+            const dot = svg.querySelector("circle");
+            return {
+                box: svg.getAttribute("viewBox"), x: dot.getAttribute("cx"), y: dot.getAttribute("cy"),
+                land: svg.querySelector("path").getAttribute("d").split("Z").length - 1,
+                grid: svg.querySelector("rect[stroke-dasharray]").getAttribute("width"),
+                caption: document.getElementById("LocatorCaption").textContent,
+                width: svg.getBoundingClientRect().width,
+            };
+        });
+        assert.deepEqual([map.x, map.y, map.box, map.grid], ["477", "-2205", "20 -2660 1020 840", "980"]);
+        assert.equal(map.land, 40); // the rings of the outline
+        assert.ok(map.width > 100, `the map is ${map.width} px wide`);
+        assert.match(map.caption, /^Πού βρίσκεται το σημείο/);
+        await S.Press(page, "Command8");
+        assert.equal(await page.locator("#LocatorFigure").isHidden(), true);
+    });
+});
+
 test("the demo grid is made in the page, and Τέλος ends the session", async () => {
     await WithPage({}, async (page) => {
         await S.LoadDemoGrid(page);

@@ -7,7 +7,10 @@ the Greek language, and reads the cells back from the flat XML document:
   - in greek.csv every number must be a numeric cell of the same value, every other field a text cell;
   - in default.csv the 3-decimal values must come out 1000 times too large, which shows that the Greek
     import language was in effect (without it the first check would prove nothing).
-Exit status 0 when both hold, 1 when not, 77 (skipped) when LibreOffice is not installed.
+  - opened with formulas evaluated, no id cell of sheet.csv (the --spreadsheet form) is a formula: each
+    is the text as written, its leading apostrophe included, and the negative number -7 is a number;
+    while in unguarded.csv the id =1+2 does run as a formula (without it the check would prove nothing).
+Exit status 0 when all hold, 1 when not, 77 (skipped) when LibreOffice is not installed.
 """
 import argparse
 import csv
@@ -26,9 +29,11 @@ NS = {
 GREEK = 1032  # the language of the import: Greek (Greece)
 
 
-def convert(soffice, csv_path, separator, workdir):
-    """The sheet of csv_path as rows of (type, value, text) cells."""
-    options = f"CSV:{ord(separator)},34,76,1,,{GREEK}"
+def convert(soffice, csv_path, separator, workdir, formulas=False):
+    """The sheet of csv_path as rows of (type, value, text) cells; with formulas, a formula cell's type is
+    "formula"."""
+    # The 13th token of the filter's options evaluates formulas as the file is read.
+    options = f"CSV:{ord(separator)},34,76,1,,{GREEK}" + (",false,false,false,false,false,true" if formulas else "")
     subprocess.run(
         [soffice, f"-env:UserInstallation={(workdir / 'profile').as_uri()}", "--headless",
          f"--infilter={options}", "--convert-to", "fods", "--outdir", str(workdir), str(csv_path)],
@@ -42,6 +47,8 @@ def convert(soffice, csv_path, separator, workdir):
             kind = cell.get(f"{{{NS['office']}}}value-type")
             value = cell.get(f"{{{NS['office']}}}value")
             text = "\n".join("".join(p.itertext()) for p in cell.findall("text:p", NS))
+            if cell.get(f"{{{NS['table']}}}formula"):
+                kind = "formula"
             cells.extend([(kind, value, text)] * min(repeat, 64))
         rows.append(cells)
     return rows
@@ -76,6 +83,19 @@ def check_default_misread(sheet):
             "was not applied"]
 
 
+def check_formulas(sheet, unguarded):
+    failures = []
+    ids = [row[0] for row in sheet[1:5]]
+    expected = [("string", "'=1+2"), ("string", "'-2+3"), ("string", "'@SUM(1)"), ("float", "-7")]
+    for (kind, _, text), (want_kind, want_text) in zip(ids, expected):
+        if kind != want_kind or text != want_text:
+            failures.append(f"sheet.csv: the id {want_text!r} read as {kind} {text!r}")
+    if unguarded[1][0][0] != "formula":
+        failures.append(f"unguarded.csv: the id =1+2 read as {unguarded[1][0]}, not as a formula: formulas were "
+                        "not evaluated, so sheet.csv proves nothing")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--writer", required=True)
@@ -92,6 +112,8 @@ def main():
     subprocess.run([args.writer, args.grid, str(workdir)], check=True, timeout=60)
     failures = check_greek(convert(soffice, workdir / "greek.csv", ";", workdir), workdir / "greek.csv")
     failures += check_default_misread(convert(soffice, workdir / "default.csv", ",", workdir))
+    failures += check_formulas(convert(soffice, workdir / "sheet.csv", ";", workdir, True),
+                               convert(soffice, workdir / "unguarded.csv", ";", workdir, True))
     for failure in failures:
         print(failure)
     print(f"spreadsheet round trip: {'failed' if failures else 'every cell as written'}")
