@@ -86,6 +86,9 @@ install(FILES
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/survey-files/ DESTINATION ${HTE_DOC_DIR}/examples
         PATTERN ".gitattributes" EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/exercises/answers-example.csv DESTINATION ${HTE_DOC_DIR}/exercises)
+# The teachers' Python example and its points (usage.md links them).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/python/class-points.py ${PROJECT_SOURCE_DIR}/docs/python/class-points.csv
+        DESTINATION ${HTE_DOC_DIR}/python)
 # The Greek formulas and worked examples, where htrs-egsa-explain --lang el links to them.
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/el/formulas.md

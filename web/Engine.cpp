@@ -260,7 +260,7 @@ std::string LocatorMap(const Session& s, std::string_view language) {
     if (!s.Last || !s.Last->HadGrid || !s.Grid || s.Grid->size() < GridHeaderSize) {
         return {};
     }
-    const Form& tm07 = FormOf(InputForm::Tm07);
+    const FormFields& tm07 = FieldsOf(InputForm::Tm07);
     const std::optional<double> east =
         ParseNumberStrict(WithDecimalPoint(s.Window.FieldText(tm07.Inputs[0]), s.Separator));
     const std::optional<double> north =

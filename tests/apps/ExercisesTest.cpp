@@ -531,7 +531,7 @@ TEST_F(ExercisesTest, AClassFromAGreekSpreadsheet) {
     EXPECT_NE(r.Err.find(path + " γραμμή 2: φοιτητής 1, H87: '" + h87 + " m' διαβάζεται χωρίς τη μονάδα m"),
               std::string::npos)
         << r.Err;
-    EXPECT_NE(r.Err.find("2 φοιτητές/τριες, 46 απαντήσεις βαθμολογήθηκαν: 43 σωστές"), std::string::npos)
+    EXPECT_NE(r.Err.find("2 φοιτητές/τριες, 54 απαντήσεις βαθμολογήθηκαν: 43 σωστές"), std::string::npos)
         << r.Err;
     EXPECT_EQ(r.Err.find("line"), std::string::npos) << r.Err;
     const std::string report = ReadFile(dir + "/grades.csv");
@@ -542,13 +542,14 @@ TEST_F(ExercisesTest, AClassFromAGreekSpreadsheet) {
         << report;
     const std::string page = ReadFile(dir + "/grades.html");
     EXPECT_NE(page.find("<tr><td>1 Παπαδοπούλου Μαρία</td>"), std::string::npos);
-    EXPECT_NE(page.find("<td class=\"num mark\">9,1</td>"), std::string::npos); // 21 of 23
-    EXPECT_NE(page.find("<td class=\"num mark\">9,6</td>"), std::string::npos); // 22 of 23
-    EXPECT_NE(page.find("Μέσος όρος: <strong>9,3</strong> / 10"), std::string::npos);
+    // 27 asked each (the latitudes and longitudes among them, which these answers leave out).
+    EXPECT_NE(page.find("<td class=\"num mark\">7,8</td>"), std::string::npos); // 21 of 27
+    EXPECT_NE(page.find("<td class=\"num mark\">8,1</td>"), std::string::npos); // 22 of 27
+    EXPECT_NE(page.find("Μέσος όρος: <strong>8,0</strong> / 10"), std::string::npos);
     EXPECT_NE(page.find("Κατανομή των βαθμών"), std::string::npos);
     EXPECT_EQ(ReadFile(dir + "/summary.csv"), "\xEF\xBB\xBFstudent;name;right;of;mark10\r\n"
-                                              "1;Παπαδοπούλου Μαρία;21;23;9,1\r\n"
-                                              "2;'=cmd|' /C calc'!A0;22;23;9,6\r\n");
+                                              "1;Παπαδοπούλου Μαρία;21;27;7,8\r\n"
+                                              "2;'=cmd|' /C calc'!A0;22;27;8,1\r\n");
 
     // Without --encoding the bytes are named, as the converter names them, and the names are not lost
     // silently.

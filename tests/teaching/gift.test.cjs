@@ -58,7 +58,7 @@ for (const lang of ["el", "en"]) {
                 ++asked;
             }
             assert.equal(questions.filter((q) => q.type === "Category").length, 25);
-            assert.equal(asked, 25 * 23);
+            assert.equal(asked, 25 * 27); // every field of the key but the three given
         } finally {
             fs.rmSync(dir, { recursive: true, force: true });
         }
