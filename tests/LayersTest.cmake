@@ -1,10 +1,11 @@
 # The dependency rule of the tree, checked on the #include lines of every source file:
 #
-#   geodesy <- grid <- core <- {window, explain, survey <- batch, render} <- cli <- apps
+#   geodesy <- grid <- core <- {window, explain, survey <- batch, render} <- cli <- gis <- apps
 #
 # A folder includes only itself and the folders listed for it below; the shared record and the portable
 # number helpers (core/WorkingSet.h, core/Portable.h, core/ShortestText.h: leaf headers) are the only files
-# of core that geodesy and grid may include. ui uses only what the window needs, web that and the batch
+# of core that geodesy and grid may include. gis writes its datasets through cli's safe output files, so it
+# sits above cli for now. ui uses only what the window needs, web that and the batch
 # converter's libraries for its points file; Qt is included only in ui (and in its tests and the window's
 # start-up bench). bench and fuzz may use every library but not the programs.
 #
@@ -14,7 +15,7 @@
 #                                                               and passes only when exactly those are found
 cmake_minimum_required(VERSION 3.20)
 
-set(libraries geodesy grid core window explain survey batch render cli)
+set(libraries geodesy grid core window explain survey batch render cli gis)
 set(allowed_geodesy "")
 set(allowed_grid geodesy)
 set(allowed_core geodesy grid)
@@ -24,6 +25,7 @@ set(allowed_survey core grid geodesy)
 set(allowed_batch survey core grid geodesy)
 set(allowed_render survey core grid geodesy)
 set(allowed_cli batch survey core grid geodesy)
+set(allowed_gis cli batch render survey core grid geodesy)
 set(allowed_apps ${libraries})
 set(allowed_ui window core grid geodesy)
 set(allowed_web window explain batch survey core grid geodesy)
@@ -32,7 +34,7 @@ set(allowed_fuzz ${libraries})
 # Single files of a higher folder that a lower one may include.
 set(allowed_files_geodesy core/WorkingSet.h)
 set(allowed_files_grid core/WorkingSet.h core/Portable.h core/ShortestText.h)
-set(checked_folders geodesy grid core window explain survey batch render cli apps ui web bench fuzz)
+set(checked_folders geodesy grid core window explain survey batch render cli gis apps ui web bench fuzz)
 set(qt_folders ui tests/ui bench)
 
 # Appends to violations_out one line per include of root's sources that breaks the rule.

@@ -1,6 +1,5 @@
 #include "apps/convert/ConvertCommand.h"
 
-#include "apps/layers/PointLayerSink.h"
 #include "batch/Batch.h"
 #include "batch/ProgressLine.h"
 #include "cli/Cores.h"
@@ -10,6 +9,7 @@
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
+#include "gis/PointLayerSink.h"
 #include "survey/Csv.h"
 
 #include <sys/stat.h>

@@ -1,13 +1,13 @@
 #include "apps/layers/LayersCommand.h"
 
-#include "apps/layers/LayerFormats.h"
-#include "apps/layers/LayerOutput.h"
-#include "apps/layers/VertexConverter.h"
 #include "cli/Cores.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "core/ShortestText.h"
+#include "gis/LayerFormats.h"
+#include "gis/LayerOutput.h"
+#include "gis/VertexConverter.h"
 #include "survey/AsciiCase.h"
 #include "survey/Csv.h"
 

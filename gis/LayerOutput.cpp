@@ -1,4 +1,4 @@
-#include "apps/layers/LayerOutput.h"
+#include "gis/LayerOutput.h"
 
 #include <cpl_string.h>
 

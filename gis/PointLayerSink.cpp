@@ -1,4 +1,4 @@
-#include "apps/layers/PointLayerSink.h"
+#include "gis/PointLayerSink.h"
 
 #include <dlfcn.h>
 

@@ -5,9 +5,9 @@
 // stream buffer, one record at a time.
 #pragma once
 
-#include "apps/layers/LayerFormats.h"
-#include "apps/layers/LayerOutput.h"
-#include "apps/layers/PointLayerSink.h"
+#include "gis/LayerFormats.h"
+#include "gis/LayerOutput.h"
+#include "gis/PointLayerSink.h"
 
 #include <array>
 #include <cstdint>

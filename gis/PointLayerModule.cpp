@@ -2,7 +2,7 @@
 // converter only when a layer is asked for. Its one exported symbol makes a writer. The module holds its
 // own copy of the output folder's table of temporary files: in the converter, whose --format run writes
 // no other output file, the module's signal handler is the one installed.
-#include "apps/layers/PointLayer.h"
+#include "gis/PointLayer.h"
 
 extern "C" __attribute__((visibility("default"))) hte::tools::PointLayerSink*
 HteNewPointLayerWriter(const char* format, int to, const char* target) {

@@ -4,7 +4,7 @@
 // numbers, so that a layer and the converter's CSV of the same points agree digit for digit.
 #pragma once
 
-#include "apps/layers/LayerForms.h"
+#include "gis/LayerForms.h"
 
 #include <ogr_spatialref.h>
 

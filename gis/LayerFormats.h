@@ -2,7 +2,7 @@
 // and GDAL's messages collected for ours.
 #pragma once
 
-#include "apps/layers/LayerForms.h"
+#include "gis/LayerForms.h"
 
 #include <ogr_spatialref.h>
 

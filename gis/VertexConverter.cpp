@@ -1,4 +1,4 @@
-#include "apps/layers/VertexConverter.h"
+#include "gis/VertexConverter.h"
 
 #include "batch/Batch.h"
 #include "core/NumberText.h"

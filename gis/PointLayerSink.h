@@ -3,7 +3,7 @@
 // only when a layer is asked for, so that a CSV run starts without GDAL's hundred libraries.
 #pragma once
 
-#include "apps/layers/LayerForms.h"
+#include "gis/LayerForms.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 // GeoPackage, the files of a folder output. A run that fails, or a signal, leaves nothing of it.
 #pragma once
 
-#include "apps/layers/LayerFormats.h"
 #include "cli/OutputFile.h"
+#include "gis/LayerFormats.h"
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>

@@ -1,4 +1,4 @@
-#include "apps/layers/PointLayer.h"
+#include "gis/PointLayer.h"
 
 #include <array>
 #include <charconv>

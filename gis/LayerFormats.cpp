@@ -1,4 +1,4 @@
-#include "apps/layers/LayerFormats.h"
+#include "gis/LayerFormats.h"
 
 #include "core/Forms.h"
 #include "render/Tm07Wkt.h"
