@@ -141,6 +141,10 @@ std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm fo
     return {};
 }
 
+namespace {
+thread_local std::uint64_t ThreadFailures = 0;
+} // namespace
+
 // The handler is the process's own, not a thread's: the converter's rows may reach the layer from any of
 // its threads, one at a time.
 GdalMessages::GdalMessages() : previous_(CPLSetErrorHandlerEx(&GdalMessages::Handler, this)) {}
@@ -154,6 +158,9 @@ void GdalMessages::Handler(CPLErr level, CPLErrorNum, const char* text) {
     if (self == nullptr || text == nullptr) {
         return;
     }
+    if (level >= CE_Failure) {
+        ++ThreadFailures;
+    }
     const std::lock_guard lock(self->mutex_);
     if (level >= CE_Failure) {
         self->lastFailure_ = text;
@@ -166,6 +173,10 @@ void GdalMessages::Handler(CPLErr level, CPLErrorNum, const char* text) {
 std::string GdalMessages::Failure(const std::string& what) const {
     const std::lock_guard lock(mutex_);
     return lastFailure_.empty() ? what : what + ": " + lastFailure_;
+}
+
+std::uint64_t GdalMessages::Failures() const {
+    return ThreadFailures;
 }
 
 std::vector<std::string> GdalMessages::TakeWarnings() {

@@ -1,6 +1,14 @@
-// A GIS or CAD dataset written through GDAL into a temporary folder beside its target and moved into place
-// only when GDAL has closed it without a failure: every sidecar of a Shapefile, the journal of a
-// GeoPackage, the files of a folder output. A run that fails, or a signal, leaves nothing of it.
+// A GIS or CAD dataset written through GDAL into a temporary folder beside its target and put in place only
+// when GDAL has closed it without a failure, every write, flush and close has succeeded, the files are on
+// the disk and the output read back holds every feature written: every sidecar of a Shapefile, the journal
+// of a GeoPackage, the files of a folder output. A run that fails, or a signal, leaves nothing of it, and an
+// existing OUT stays as it was.
+//
+// OUT is one file (a GeoPackage, out.shp with its sidecars, a GeoJSON file...) or a folder of one file per
+// layer (a Shapefile, FlatGeobuf or CSV OUT without its extension). One file replaces the file its symbolic
+// links lead to, keeping its mode and owner, as the converter's CSV output does; a terminal, FIFO, socket,
+// character device or open stream as OUT is written into, never replaced, by the formats that stream
+// (GeoJSON, KML, GPX, CSV, DXF). A folder keeps every file that the run does not write.
 #pragma once
 
 #include "cli/OutputFile.h"
@@ -9,8 +17,10 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hte::tools {
@@ -22,30 +32,59 @@ public:
     LayerOutput(const LayerOutput&) = delete;
     LayerOutput& operator=(const LayerOutput&) = delete;
 
-    // Creates the dataset; labelField names the field that KML takes as each placemark's name. Empty on
-    // success, else the reason.
-    std::string Open(GdalMessages& messages, const std::string& labelField);
+    // Creates the dataset; labelField names the field that KML takes as each placemark's name, options are
+    // the user's NAME=VALUE creation options. Empty on success, else the reason.
+    std::string Open(GdalMessages& messages, const std::string& labelField,
+                     const std::vector<std::string>& options = {});
     // A new layer of the output (for DXF, whose file holds one layer of entities, the same one each time,
     // each entity keeping its own layer name in the Layer field). Nullptr, with the reason, on failure.
     // GeoJSON's coordinates are written with decimals places after the point, the converter's own.
     OGRLayer* CreateLayer(const std::string& name, OGRwkbGeometryType type, OGRSpatialReference* srs,
-                          int decimals, GdalMessages& messages, std::string& problem);
-    // Closes the dataset and puts it in place. Empty on success, else the reason (and nothing is left).
+                          int decimals, GdalMessages& messages, std::string& problem,
+                          const std::vector<std::string>& options = {});
+    // Writes one feature into layer and counts what the output then holds. Empty, or the reason (the
+    // system's own where a write failed).
+    std::string Write(OGRLayer& layer, OGRFeature& feature, GdalMessages& messages, const std::string& what);
+    // Closes the dataset, checks it and puts it in place. Empty on success, else the reason (and nothing is
+    // left).
     std::string Commit(GdalMessages& messages);
 
     const LayerFormat& Format() const { return format_; }
+    // Whether OUT is one file rather than a folder of one file per layer.
+    bool OneFile() const { return oneFile_; }
 
 private:
+    std::string CheckWritten(GdalMessages& messages);
+    std::string Place();
+
     const LayerFormat& format_;
     std::string target_;
+    bool oneFile_;
     OutputFolder folder_;
     std::unique_ptr<GDALDataset> dataset_;
-    OGRLayer* single_ = nullptr; // the DXF entities layer, once made
+    OGRLayer* single_ = nullptr;    // the DXF entities layer, once made
+    std::uint64_t expected_ = 0;    // the features (DXF: entities) that the output must hold
+    std::vector<std::string> made_; // the layers made, by their names in the output
 };
 
-// Why OUT may not be written (it exists and overwrite was not asked for; it is the input or the grid);
-// empty when it may.
-std::string OutputPathProblem(const std::string& target, bool overwrite, const std::vector<ReadFile>& reads);
+// Whether OUT, for format, is one file: its name has the format's extension, the format holds many layers
+// or only one file (GeoJSON, DXF), or OUT is written in place.
+bool IsOneFileOutput(const LayerFormat& format, const std::string& target);
+
+// The names that the layers get as files of a folder output: a name that is not a file name (empty, "." or
+// "..", with '/', '\\', a control byte, or too long) has each such character replaced by '_', and names
+// that would give one file (case aside) are told apart by a number. renamed gets (from, to) for each one
+// changed.
+std::vector<std::string> FileLayerNames(const std::vector<std::string>& names,
+                                        std::vector<std::pair<std::string, std::string>>& renamed);
+
+// Why OUT may not be written, empty when it may: a file the run would write (a layer's file or one of its
+// sidecars) is one of the files read (reads: IN's files and the grid) or exists and overwrite was not
+// asked for; OUT is a block device, or a target written in place that the format cannot stream into.
+// layers are the names of the layers' files in a folder output (FileLayerNames).
+std::string OutputPlanProblem(const LayerFormat& format, const std::string& target,
+                              const std::vector<std::string>& layers, bool overwrite,
+                              const std::vector<ReadFile>& reads);
 
 // The OGR label style that shows text at a point (DXF writes it as a TEXT entity).
 std::string LabelStyle(const std::string& text);

@@ -54,9 +54,17 @@ PointLayerWriter::PointLayerWriter(const LayerFormat& format, InputForm to, std:
 
 PointLayerWriter::~PointLayerWriter() = default;
 
-std::string PointLayerWriter::Open() {
+std::string PointLayerWriter::Open(const std::string& inputPath, const std::string& gridPath) {
     if (!srs_) {
         return messages_.Failure("cannot make the spatial reference of " + target_);
+    }
+    // The converter's -o replaces an existing file, as its CSV output does.
+    const std::vector<ReadFile> reads{inputPath == "-" ? ReadFile{"standard input", "-"}
+                                                       : ReadFile{"input", inputPath},
+                                      ReadFile{"grid", gridPath}};
+    if (std::string problem = OutputPlanProblem(format_, target_, {"points"}, true, reads);
+        !problem.empty()) {
+        return problem;
     }
     if (std::string problem = output_.Open(messages_, "id"); !problem.empty()) {
         return problem;
@@ -173,12 +181,14 @@ bool PointLayerWriter::Row(const std::vector<std::string>& cells) {
             feature.SetStyleString(LabelStyle(cells[static_cast<std::size_t>(id_)]).c_str());
         }
     }
-    if (!located && dxf) {
+    // DXF, FlatGeobuf and GPX hold no feature without a position (OGR's FlatGeobuf writer would leave it out
+    // of the file in silence): such a row, already reported by the run, is counted instead.
+    if (!located && (dxf || format_.Name == "fgb" || format_.Name == "gpx")) {
         ++withoutPlace_;
         return true;
     }
-    if (layer_->CreateFeature(&feature) != OGRERR_NONE) {
-        problem_ = messages_.Failure("cannot write a point to " + target_);
+    if (std::string problem = output_.Write(*layer_, feature, messages_, "a point"); !problem.empty()) {
+        problem_ = problem;
         return false;
     }
     return true;

@@ -23,7 +23,7 @@ public:
     PointLayerWriter(const LayerFormat& format, InputForm to, std::string target);
     ~PointLayerWriter() override;
 
-    std::string Open() override;
+    std::string Open(const std::string& inputPath, const std::string& gridPath) override;
     std::string Commit() override;
     const std::string& Problem() const override { return problem_; }
     std::uint64_t LeftOut() const override { return withoutPlace_; }

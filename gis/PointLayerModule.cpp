@@ -1,8 +1,16 @@
 // htrs-egsa-point-layer.so: the point layer writer of htrs-egsa-convert --format, with GDAL, loaded by the
-// converter only when a layer is asked for. Its one exported symbol makes a writer. The module holds its
-// own copy of the output folder's table of temporary files: in the converter, whose --format run writes
-// no other output file, the module's signal handler is the one installed.
+// converter only when a layer is asked for. Its two exported symbols make a writer and have the module's
+// copy of the output files note its temporaries in the program's one table, whose signal handler is the
+// one installed.
 #include "gis/PointLayer.h"
+
+extern "C" __attribute__((visibility("default"))) void HteShareTemporaryTable(int (*note)(const char*, int),
+                                                                              void (*forget)(int)) {
+    hte::tools::TemporaryTable table;
+    table.Note = note;
+    table.Forget = forget;
+    hte::tools::ShareTemporaryTable(table);
+}
 
 extern "C" __attribute__((visibility("default"))) hte::tools::PointLayerSink*
 HteNewPointLayerWriter(const char* format, int to, const char* target) {

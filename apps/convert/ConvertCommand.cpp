@@ -425,7 +425,7 @@ int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>
         return Fail(err, problem);
     }
     PointLayerSink& writer = *layer;
-    if (problem = writer.Open(); !problem.empty()) {
+    if (problem = writer.Open(line.InputPath, line.Options.GridPath); !problem.empty()) {
         return Fail(err, problem);
     }
     std::ostream rows(&writer);
@@ -440,9 +440,12 @@ int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>
         return Fail(err, problem);
     }
     if (writer.LeftOut() != 0) {
-        err << Program << ": " << writer.LeftOut()
-            << " points that are not ok are not in the DXF file, which has no entity without coordinates "
-               "(each is reported above)\n";
+        const std::string_view name = line.Format->Name;
+        err << Program << ": " << writer.LeftOut() << " points that are not ok are not in the "
+            << (name == "dxf"   ? "DXF file, which has no entity without coordinates"
+                : name == "fgb" ? "FlatGeobuf file, which holds no feature without a geometry"
+                                : "GPX file, which has no point without a position")
+            << " (each is reported above)\n";
     }
     return status;
 }

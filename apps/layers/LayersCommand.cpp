@@ -250,6 +250,31 @@ struct LayerCounts {
     }
 };
 
+// The formats whose writer leaves out, or cannot write, a feature without a geometry: such a feature is
+// refused by name before it reaches them.
+const char* NoGeometryProblem(const LayerFormat& format) {
+    if (format.Name == "fgb") {
+        return "it has no geometry, which OGR's FlatGeobuf writer leaves out of the file";
+    }
+    if (format.Name == "dxf") {
+        return "it has no geometry, and a DXF file has no entity without coordinates";
+    }
+    if (format.Name == "gpx") {
+        return "it has no geometry, and a GPX file has no element without a position";
+    }
+    return nullptr;
+}
+
+bool HasGeometry(OGRFeature& feature) {
+    for (int g = 0; g < feature.GetGeomFieldCount(); ++g) {
+        const OGRGeometry* geometry = feature.GetGeomFieldRef(g);
+        if (geometry != nullptr && !geometry->IsEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string CountsText(const LayerCounts& counts) {
     std::string text = std::to_string(counts.Read) + " features read: " + std::to_string(counts.Written) +
                        " written, " + std::to_string(counts.Refused) + " refused";
@@ -271,15 +296,18 @@ class LayerRun {
 public:
     LayerRun(const CommandLine& line, GDALDataset& input, LayerOutput& output,
              std::vector<std::unique_ptr<VertexConverter>>& converters, GdalMessages& messages,
-             std::ostream& err)
+             std::ostream& err, std::vector<std::string> outputNames)
         : line_(line), input_(input), output_(output), converters_(converters), messages_(messages),
-          err_(err), target_(FormSpatialReference(*line.To, line.Format->Geo07Only)) {}
+          err_(err), target_(FormSpatialReference(*line.To, line.Format->Geo07Only)),
+          outputNames_(std::move(outputNames)) {}
 
     // Empty when every layer is written (features may be refused), else the reason the run failed.
     std::string CopyLayers(LayerCounts& total);
 
 private:
-    std::string CopyLayer(OGRLayer& source, LayerCounts& counts);
+    std::string CopyLayer(OGRLayer& source, const std::string& outputName, LayerCounts& counts);
+    void Refuse(const std::string& layerName, const OGRFeature& feature, const std::string& reason,
+                LayerCounts& counts);
     std::string MapFields(OGRFeatureDefn& from, OGRLayer& layer, bool dxf, const char* name,
                           std::vector<int>& map);
     static void LabelPoint(OGRFeature& feature, int label, OGRFeature& out);
@@ -312,6 +340,7 @@ private:
     GdalMessages& messages_;
     std::ostream& err_;
     std::unique_ptr<OGRSpatialReference> target_;
+    std::vector<std::string> outputNames_; // each layer's name in the output
 };
 
 void LayerRun::Warnings() {
@@ -321,9 +350,10 @@ void LayerRun::Warnings() {
 }
 
 std::string LayerRun::CopyLayers(LayerCounts& total) {
+    std::size_t index = 0;
     for (OGRLayer* layer : input_.GetLayers()) {
         LayerCounts counts;
-        if (std::string problem = CopyLayer(*layer, counts); !problem.empty()) {
+        if (std::string problem = CopyLayer(*layer, outputNames_[index++], counts); !problem.empty()) {
             return problem;
         }
         Warnings();
@@ -430,10 +460,17 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
             continue;
         }
         counts.TwoD += batch.Outcomes[k].TwoD ? 1 : 0;
-        if (layer.CreateFeature(batch.Features[k].get()) != OGRERR_NONE) {
-            return messages_.Failure("cannot write the feature " +
-                                     std::to_string(batch.Features[k]->GetFID()) + " of the layer " +
-                                     layerName);
+        const GIntBig fid = batch.Features[k]->GetFID();
+        if (output_.Format().Name == "dxf") {
+            // Each entity gets a handle of the writer's own: the input's feature ids are no DXF handles (0 is
+            // none, and two layers repeat them).
+            batch.Features[k]->SetFID(OGRNullFID);
+        }
+        if (std::string problem =
+                output_.Write(layer, *batch.Features[k], messages_,
+                              "the feature " + std::to_string(fid) + " of the layer " + layerName);
+            !problem.empty()) {
+            return problem;
         }
         ++counts.Written;
     }
@@ -441,11 +478,19 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
     return {};
 }
 
-std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
+void LayerRun::Refuse(const std::string& layerName, const OGRFeature& feature, const std::string& reason,
+                      LayerCounts& counts) {
+    err_ << Program << ": layer " << layerName << ", feature " << feature.GetFID() << ": " << reason
+         << "; not written\n";
+    ++counts.Refused;
+}
+
+std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName, LayerCounts& counts) {
     OGRFeatureDefn* from = source.GetLayerDefn();
     const bool dxf = output_.Format().Name == "dxf";
+    const char* noGeometry = NoGeometryProblem(output_.Format());
     std::string problem;
-    OGRLayer* layer = output_.CreateLayer(source.GetName(), from->GetGeomType(), target_.get(),
+    OGRLayer* layer = output_.CreateLayer(outputName, from->GetGeomType(), target_.get(),
                                           IsGeographic(*line_.To) ? 9 : 3, messages_, problem);
     if (layer == nullptr) {
         return problem;
@@ -475,8 +520,28 @@ std::string LayerRun::CopyLayer(OGRLayer& source, LayerCounts& counts) {
     };
     std::size_t bytes = 0;
     source.ResetReading();
-    for (auto& feature : source) {
+    for (;;) {
+        // A failure that GDAL reports while reading ends the run when no feature comes of it (a damaged
+        // file: the rest of the layer cannot be read), and refuses the feature when one does (a geometry
+        // that cannot be read).
+        const std::uint64_t failures = messages_.Failures();
+        std::unique_ptr<OGRFeature> feature(source.GetNextFeature());
+        const bool failed = messages_.Failures() != failures;
+        if (!feature) {
+            if (failed) {
+                return messages_.Failure("cannot read the layer " + layerName + " of " + line_.InputPath);
+            }
+            break;
+        }
         ++counts.Read;
+        if (failed) {
+            Refuse(layerName, *feature, messages_.Failure("GDAL could not read it"), counts);
+            continue;
+        }
+        if (noGeometry != nullptr && !HasGeometry(*feature)) {
+            Refuse(layerName, *feature, noGeometry, counts);
+            continue;
+        }
         auto out = std::make_unique<OGRFeature>(to);
         if (out->SetFrom(feature.get(), map.data(), TRUE) != OGRERR_NONE) {
             return messages_.Failure("cannot copy the feature " + std::to_string(feature->GetFID()) +
@@ -566,9 +631,6 @@ int Run(const CommandLine& line, std::ostream& err) {
         }
         return Fail(err, messages.Failure(line.InputPath + " is not a vector dataset that GDAL/OGR opens"));
     }
-    if (std::string problem = CheckLayers(*input, *line.From, err); !problem.empty()) {
-        return Fail(err, problem + "; nothing was written");
-    }
     const LayerFormat& format = *line.Format;
     const std::vector<std::string> layers = [&] {
         std::vector<std::string> names;
@@ -577,8 +639,26 @@ int Run(const CommandLine& line, std::ostream& err) {
         }
         return names;
     }();
+    // The files the run writes: none of them may be a file it reads, nor exist without --overwrite.
+    std::vector<std::pair<std::string, std::string>> renamed;
+    const std::vector<std::string> outputNames =
+        IsOneFileOutput(format, line.OutputPath) ? layers : FileLayerNames(layers, renamed);
+    std::vector<ReadFile> reads{{"input", line.InputPath}, {"grid", line.GridPath}};
+    if (char** files = input->GetFileList()) {
+        for (char** file = files; *file != nullptr; ++file) {
+            reads.push_back({"input", *file});
+        }
+        CSLDestroy(files);
+    }
+    if (std::string problem = OutputPlanProblem(format, line.OutputPath, outputNames, line.Overwrite, reads);
+        !problem.empty()) {
+        return Fail(err, problem);
+    }
+    if (std::string problem = CheckLayers(*input, *line.From, err); !problem.empty()) {
+        return Fail(err, problem + "; nothing was written");
+    }
     if (layers.size() > 1 && !format.ManyLayers && format.Name != "dxf" &&
-        NamesOneFile(format, line.OutputPath)) {
+        IsOneFileOutput(format, line.OutputPath)) {
         return Fail(err, "the input has " + std::to_string(layers.size()) + " layers and one " +
                              std::string(format.Name) +
                              " file holds one; write a GeoPackage, which holds them all" +
@@ -598,7 +678,11 @@ int Run(const CommandLine& line, std::ostream& err) {
         return Fail(err, problem);
     }
     LayerCounts total;
-    LayerRun run(line, *input, output, converters, messages, err);
+    for (const auto& [from, to] : renamed) {
+        err << Program << ": note: the layer " << SafeText(from) << " is written as " << SafeText(to)
+            << ", a name that the file system takes\n";
+    }
+    LayerRun run(line, *input, output, converters, messages, err, outputNames);
     if (std::string problem = run.CopyLayers(total); !problem.empty()) {
         return Fail(err, problem + "; nothing was written");
     }
@@ -623,11 +707,6 @@ int LayersMain(const std::vector<std::string>& args, std::istream&, std::ostream
     if (const auto answered =
             AnswerHelpOrVersion(line.Help, line.Version, LayersHelp, Program, standardOutput)) {
         return *answered;
-    }
-    if (std::string problem = OutputPathProblem(line.OutputPath, line.Overwrite,
-                                                {{"input", line.InputPath}, {"grid", line.GridPath}});
-        !problem.empty()) {
-        return Fail(err, problem);
     }
     return Run(line, err);
 }
