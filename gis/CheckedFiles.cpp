@@ -25,10 +25,10 @@ constexpr const char* PrefixFolder = "/vsihte_checked/";
 std::mutex FailureMutex;
 std::string FirstFailure;
 
-void NoteFailure(const std::string& path, int error) {
+void NoteFailure(int error) {
     const std::lock_guard lock(FailureMutex);
     if (FirstFailure.empty()) {
-        FirstFailure = path + ": " + std::strerror(error);
+        FirstFailure = std::strerror(error);
     }
 }
 
@@ -50,12 +50,15 @@ struct Handle {
     std::FILE* File = nullptr;
     std::string Path;
     bool Failed = false; // a failure already noted for this file
+    // The last access: C streams want a flush or a seek between a write and a read that follows it, and
+    // between a read and a write.
+    enum { None, Reading, Writing } Last = None;
 };
 
 void Failed(Handle& handle, int error) {
     if (!handle.Failed) {
         handle.Failed = true;
-        NoteFailure(handle.Path, error);
+        NoteFailure(error);
     }
 }
 
@@ -116,11 +119,19 @@ vsi_l_offset Tell(void* file) {
 }
 
 int Seek(void* file, vsi_l_offset offset, int whence) {
-    return ::fseeko(static_cast<Handle*>(file)->File, static_cast<off_t>(offset), whence);
+    auto& handle = *static_cast<Handle*>(file);
+    handle.Last = Handle::None; // a seek ends either
+    return ::fseeko(handle.File, static_cast<off_t>(offset), whence);
 }
 
 size_t Read(void* file, void* buffer, size_t size, size_t count) {
-    return std::fread(buffer, size, count, static_cast<Handle*>(file)->File);
+    auto& handle = *static_cast<Handle*>(file);
+    if (handle.Last == Handle::Writing && std::fflush(handle.File) != 0) {
+        Failed(handle, errno);
+        return 0;
+    }
+    handle.Last = Handle::Reading;
+    return std::fread(buffer, size, count, handle.File);
 }
 
 int Eof(void* file) {
@@ -129,6 +140,10 @@ int Eof(void* file) {
 
 size_t Write(void* file, const void* buffer, size_t size, size_t count) {
     auto& handle = *static_cast<Handle*>(file);
+    if (handle.Last == Handle::Reading) {
+        ::fseeko(handle.File, 0, SEEK_CUR);
+    }
+    handle.Last = Handle::Writing;
     errno = 0;
     const size_t written = std::fwrite(buffer, size, count, handle.File);
     if (written != count) {

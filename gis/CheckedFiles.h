@@ -12,8 +12,8 @@ namespace hte::tools {
 // is made absolute.
 std::string CheckedPath(const std::string& path);
 
-// The first failure of a write, flush or close since the last call, as "path: reason"; empty when every one
-// succeeded. Clears it.
+// The system's reason for the first failure of a write, flush or close since the last call ("No space left
+// on device"); empty when every one succeeded. Clears it.
 std::string TakeWriteFailure();
 
 } // namespace hte::tools

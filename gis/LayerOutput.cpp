@@ -1,18 +1,22 @@
 #include "gis/LayerOutput.h"
 
 #include "gis/CheckedFiles.h"
+#include "gis/DxfFile.h"
 
 #include <cpl_string.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace hte::tools {
@@ -108,6 +112,23 @@ std::string SyncFiles(const std::string& folder) {
     return {};
 }
 
+// SQLite says "database or disk is full" for a full disk and for the file-size limit alike; the system's
+// reason is told from the folder's free space.
+std::string SystemReasonOf(const std::string& failure, const std::string& folder) {
+    if (failure.find("database or disk is full") == std::string::npos) {
+        return {};
+    }
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail * disk.f_frsize < (1u << 20)) {
+        return std::strerror(ENOSPC);
+    }
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        return std::strerror(EFBIG);
+    }
+    return {};
+}
+
 bool Streams(const LayerFormat& format) {
     return format.Name == "geojson" || format.Name == "kml" || format.Name == "gpx" || format.Name == "csv" ||
            format.Name == "dxf";
@@ -165,12 +186,23 @@ std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelFi
     if (format_.Name == "gpx") {
         options.SetNameValue("GPX_USE_EXTENSIONS", "YES");
     }
+    if (format_.Name == "dxf") {
+        // The drawing in metres; outside the output's own name, so that it is not put in place with it.
+        dxfHeader_ = FolderOf(folder_.Path()) + ".header-in-metres.dxf";
+        if (std::string problem = WriteMetreDxfHeader(dxfHeader_); !problem.empty()) {
+            folder_.Discard();
+            return "cannot create " + target_ + ": " + problem;
+        }
+        options.SetNameValue("HEADER", dxfHeader_.c_str());
+    }
     for (const std::string& option : userOptions) {
         options.AddString(option.c_str());
     }
     TakeWriteFailure();
     // A GeoPackage's database checks its own writes and reports them; every other driver writes through
     // the checking file system.
+    // A GeoPackage's database checks its own writes and reports them (its pages do not go well through a
+    // file system of ours); every other driver writes through the checking one.
     const std::string path = format_.Name == "gpkg" ? folder_.Path() : CheckedPath(folder_.Path());
     dataset_.reset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, options.List()));
     if (!dataset_) {
@@ -218,10 +250,7 @@ OGRLayer* LayerOutput::CreateLayer(const std::string& name, OGRwkbGeometryType t
 std::string LayerOutput::Write(OGRLayer& layer, OGRFeature& feature, GdalMessages& messages,
                                const std::string& what) {
     if (layer.CreateFeature(&feature) != OGRERR_NONE) {
-        if (std::string failure = TakeWriteFailure(); !failure.empty()) {
-            return "cannot write " + what + " to " + target_ + ": " + failure;
-        }
-        return messages.Failure("cannot write " + what + " to " + target_);
+        return Failure(messages, "cannot write " + what + " to " + target_);
     }
     if (format_.Name == "dxf") {
         expected_ += DxfEntities(feature.GetGeometryRef());
@@ -235,6 +264,56 @@ std::string LayerOutput::Write(OGRLayer& layer, OGRFeature& feature, GdalMessage
     return {};
 }
 
+std::string LayerOutput::Failure(GdalMessages& messages, const std::string& what) {
+    if (std::string failure = TakeWriteFailure(); !failure.empty()) {
+        return what + ": " + failure;
+    }
+    std::string failure = messages.Failure(what);
+    if (std::string reason = SystemReasonOf(failure, FolderOf(folder_.Path()) + "."); !reason.empty()) {
+        return what + ": " + reason + " (" + failure.substr(what.size() + 2) + ")";
+    }
+    return failure;
+}
+
+void LayerOutput::Begin(OGRLayer& layer) {
+    if (layer.StartTransaction() == OGRERR_NONE) {
+        transactions_.push_back(&layer);
+    } else {
+        CPLErrorReset(); // a format without transactions
+    }
+}
+
+std::string LayerOutput::End(OGRLayer& layer, GdalMessages& messages) {
+    const auto found = std::find(transactions_.begin(), transactions_.end(), &layer);
+    if (found == transactions_.end()) {
+        return {};
+    }
+    transactions_.erase(found);
+    if (layer.CommitTransaction() != OGRERR_NONE) {
+        return Failure(messages, "cannot write " + target_);
+    }
+    return {};
+}
+
+std::string LayerOutput::WriteLabel(OGRLayer& layer, const OGRFeature& point, const std::string& text,
+                                    GdalMessages& messages) {
+    const OGRGeometry* geometry = point.GetGeometryRef();
+    if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint) {
+        return {};
+    }
+    const OGRPoint* at = geometry->toPoint();
+    std::unique_ptr<OGRFeature> label(point.Clone());
+    auto place = std::make_unique<OGRPoint>(at->getX() + DxfLabelOffset, at->getY() + DxfLabelOffset);
+    if (at->Is3D()) {
+        place->setZ(at->getZ());
+    }
+    place->assignSpatialReference(geometry->getSpatialReference());
+    label->SetGeometryDirectly(place.release());
+    label->SetFID(OGRNullFID);
+    label->SetStyleString(LabelStyle(text).c_str());
+    return Write(layer, *label, messages, "the label " + text);
+}
+
 // What GDAL closed must be whole: no failure on any write, flush or close, the files on the disk, and the
 // output, read back, holds as many features as were written.
 std::string LayerOutput::CheckWritten(GdalMessages& messages) {
@@ -246,7 +325,14 @@ std::string LayerOutput::CheckWritten(GdalMessages& messages) {
         return "cannot write " + target_ + ": " + failure;
     }
     if (messages.Failures() != failures) {
-        return messages.Failure("cannot complete " + target_);
+        return Failure(messages, "cannot complete " + target_);
+    }
+    if (format_.Name == "dxf") {
+        ::unlink(dxfHeader_.c_str());
+        std::string codePage;
+        if (std::string problem = WriteDxfCodePage(folder_.Path(), codePage); !problem.empty()) {
+            return "cannot write " + target_ + ": " + problem;
+        }
     }
     if (std::string problem = SyncFiles(FolderOf(folder_.Path()) + "."); !problem.empty()) {
         return "cannot write " + target_ + ": " + problem;
@@ -468,7 +554,9 @@ std::string LabelStyle(const std::string& text) {
         }
         style += c;
     }
-    style += "\")";
+    char height[32];
+    std::snprintf(height, sizeof height, "\",s:%gg)", DxfTextHeight);
+    style += height;
     return style;
 }
 

@@ -45,6 +45,14 @@ public:
     // Writes one feature into layer and counts what the output then holds. Empty, or the reason (the
     // system's own where a write failed).
     std::string Write(OGRLayer& layer, OGRFeature& feature, GdalMessages& messages, const std::string& what);
+    // Writes the text label of a DXF point written just before: a TEXT entity of its layer, DxfTextHeight
+    // high, its insertion point DxfLabelOffset to the east and north of the point.
+    std::string WriteLabel(OGRLayer& layer, const OGRFeature& point, const std::string& text,
+                           GdalMessages& messages);
+    // A transaction around a layer's features, where the format has them; End's failure is the run's
+    // (empty, or the reason).
+    void Begin(OGRLayer& layer);
+    std::string End(OGRLayer& layer, GdalMessages& messages);
     // Closes the dataset, checks it and puts it in place. Empty on success, else the reason (and nothing is
     // left).
     std::string Commit(GdalMessages& messages);
@@ -55,6 +63,8 @@ public:
 
 private:
     std::string CheckWritten(GdalMessages& messages);
+    // "what: reason", with the system's reason where one is known.
+    std::string Failure(GdalMessages& messages, const std::string& what);
     std::string Place();
 
     const LayerFormat& format_;
@@ -62,9 +72,11 @@ private:
     bool oneFile_;
     OutputFolder folder_;
     std::unique_ptr<GDALDataset> dataset_;
-    OGRLayer* single_ = nullptr;    // the DXF entities layer, once made
-    std::uint64_t expected_ = 0;    // the features (DXF: entities) that the output must hold
-    std::vector<std::string> made_; // the layers made, by their names in the output
+    OGRLayer* single_ = nullptr;          // the DXF entities layer, once made
+    std::string dxfHeader_;               // the DXF header template in metres
+    std::uint64_t expected_ = 0;          // the features (DXF: entities) that the output must hold
+    std::vector<std::string> made_;       // the layers made, by their names in the output
+    std::vector<OGRLayer*> transactions_; // the layers in a transaction
 };
 
 // Whether OUT, for format, is one file: its name has the format's extension, the format holds many layers
@@ -86,7 +98,12 @@ std::string OutputPlanProblem(const LayerFormat& format, const std::string& targ
                               const std::vector<std::string>& layers, bool overwrite,
                               const std::vector<ReadFile>& reads);
 
-// The OGR label style that shows text at a point (DXF writes it as a TEXT entity).
+// The height of a DXF point's label and the offset of its insertion point from the point, east and north,
+// in metres: 2.5 mm and 1.5 mm on a plan at 1:200.
+inline constexpr double DxfTextHeight = 0.5;
+inline constexpr double DxfLabelOffset = 0.3;
+
+// The OGR label style that shows text at a point, DxfTextHeight high (DXF writes it as a TEXT entity).
 std::string LabelStyle(const std::string& text);
 
 } // namespace hte::tools

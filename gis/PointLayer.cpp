@@ -72,8 +72,8 @@ std::string PointLayerWriter::Open(const std::string& inputPath, const std::stri
     std::string problem;
     layer_ =
         output_.CreateLayer("points", wkbPoint25D, srs_.get(), IsGeographic(to_) ? 9 : 3, messages_, problem);
-    if (layer_ != nullptr && layer_->StartTransaction() != OGRERR_NONE) {
-        CPLErrorReset(); // a format without transactions
+    if (layer_ != nullptr) {
+        output_.Begin(*layer_);
     }
     return problem;
 }
@@ -177,9 +177,6 @@ bool PointLayerWriter::Row(const std::vector<std::string>& cells) {
         auto point = std::make_unique<OGRPoint>(xyz[0], xyz[1], xyz[2]);
         point->assignSpatialReference(srs_.get());
         feature.SetGeometryDirectly(point.release());
-        if (dxf && id_ >= 0 && static_cast<std::size_t>(id_) < cells.size() && !cells[id_].empty()) {
-            feature.SetStyleString(LabelStyle(cells[static_cast<std::size_t>(id_)]).c_str());
-        }
     }
     // DXF, FlatGeobuf and GPX hold no feature without a position (OGR's FlatGeobuf writer would leave it out
     // of the file in silence): such a row, already reported by the run, is counted instead.
@@ -190,6 +187,14 @@ bool PointLayerWriter::Row(const std::vector<std::string>& cells) {
     if (std::string problem = output_.Write(*layer_, feature, messages_, "a point"); !problem.empty()) {
         problem_ = problem;
         return false;
+    }
+    if (dxf && located && id_ >= 0 && static_cast<std::size_t>(id_) < cells.size() && !cells[id_].empty()) {
+        if (std::string problem =
+                output_.WriteLabel(*layer_, feature, cells[static_cast<std::size_t>(id_)], messages_);
+            !problem.empty()) {
+            problem_ = problem;
+            return false;
+        }
     }
     return true;
 }
@@ -202,8 +207,8 @@ std::string PointLayerWriter::Commit() {
     if (!problem_.empty()) {
         return problem_;
     }
-    if (layer_->CommitTransaction() != OGRERR_NONE) {
-        CPLErrorReset();
+    if (std::string problem = output_.End(*layer_, messages_); !problem.empty()) {
+        return problem;
     }
     return output_.Commit(messages_);
 }

@@ -5,6 +5,7 @@
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "core/ShortestText.h"
+#include "gis/DxfFile.h"
 #include "gis/LayerFormats.h"
 #include "gis/LayerOutput.h"
 #include "gis/VertexConverter.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -237,6 +239,37 @@ int LabelField(OGRFeatureDefn& definition) {
     return -1;
 }
 
+// Whether IN is a DXF drawing of R2007 or later ($ACADVER AC1021 on), whose text is UTF-8 whatever its
+// $DWGCODEPAGE says; GDAL's reader goes by the code page unless told.
+bool IsUtf8Drawing(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(1 << 16, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t at = head.find("$ACADVER");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const std::size_t version = head.find("AC1", at);
+    return version != std::string::npos && version < at + 40 && head.compare(version, 6, "AC1021") >= 0;
+}
+
+// A DXF drawing's strings with its \U+XXXX escapes read as the characters they stand for.
+void DecodeDxfStrings(OGRFeature& feature) {
+    for (int k = 0; k < feature.GetFieldCount(); ++k) {
+        if (feature.GetFieldDefnRef(k)->GetType() == OFTString && feature.IsFieldSetAndNotNull(k)) {
+            const std::string text = feature.GetFieldAsString(k);
+            if (text.find("\\U+") != std::string::npos) {
+                feature.SetField(k, DecodeDxfUnicode(text).c_str());
+            }
+        }
+    }
+    if (const char* style = feature.GetStyleString();
+        style != nullptr && std::strstr(style, "\\U+") != nullptr) {
+        feature.SetStyleString(DecodeDxfUnicode(style).c_str());
+    }
+}
+
 struct LayerCounts {
     std::uint64_t Read = 0;
     std::uint64_t Written = 0;
@@ -310,7 +343,7 @@ private:
                 LayerCounts& counts);
     std::string MapFields(OGRFeatureDefn& from, OGRLayer& layer, bool dxf, const char* name,
                           std::vector<int>& map);
-    static void LabelPoint(OGRFeature& feature, int label, OGRFeature& out);
+    static std::string PointLabel(OGRFeature& feature, int label, OGRFeature& out);
     struct Batch;
     std::string WriteBatch(Batch& batch, OGRLayer& layer, const std::string& layerName, LayerCounts& counts);
     // Every vertex of the feature's geometries through the converter, in place.
@@ -319,6 +352,7 @@ private:
     // batch and writes the one before.
     struct Batch {
         std::vector<std::unique_ptr<OGRFeature>> Features;
+        std::vector<std::string> Labels; // of each feature, a DXF point's text label, or empty
         std::vector<FeatureOutcome> Outcomes;
         std::vector<std::thread> Workers;
         void Join() {
@@ -439,14 +473,15 @@ std::string LayerRun::MapFields(OGRFeatureDefn& from, OGRLayer& layer, bool dxf,
     return {};
 }
 
-// A DXF point keeps its id as a text label, so that the CAD program shows point numbers.
-void LayerRun::LabelPoint(OGRFeature& feature, int label, OGRFeature& out) {
+// A DXF point keeps its id as a text label beside it, so that the CAD program shows point numbers: the
+// label's text, or empty for none.
+std::string LayerRun::PointLabel(OGRFeature& feature, int label, OGRFeature& out) {
     const OGRGeometry* geometry = out.GetGeometryRef();
     if (label >= 0 && feature.GetStyleString() == nullptr && geometry != nullptr &&
-        wkbFlatten(geometry->getGeometryType()) == wkbPoint && feature.IsFieldSetAndNotNull(label) &&
-        *feature.GetFieldAsString(label) != '\0') {
-        out.SetStyleString(LabelStyle(feature.GetFieldAsString(label)).c_str());
+        wkbFlatten(geometry->getGeometryType()) == wkbPoint && feature.IsFieldSetAndNotNull(label)) {
+        return feature.GetFieldAsString(label);
     }
+    return {};
 }
 
 // Waits for a batch's conversion and writes its features in order; empty, or the problem.
@@ -472,9 +507,17 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
             !problem.empty()) {
             return problem;
         }
+        if (!batch.Labels[k].empty()) {
+            if (std::string problem =
+                    output_.WriteLabel(layer, *batch.Features[k], batch.Labels[k], messages_);
+                !problem.empty()) {
+                return problem;
+            }
+        }
         ++counts.Written;
     }
     batch.Features.clear();
+    batch.Labels.clear();
     return {};
 }
 
@@ -489,6 +532,7 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
     OGRFeatureDefn* from = source.GetLayerDefn();
     const bool dxf = output_.Format().Name == "dxf";
     const char* noGeometry = NoGeometryProblem(output_.Format());
+    const bool dxfInput = std::string_view(input_.GetDriver()->GetDescription()) == "DXF";
     std::string problem;
     OGRLayer* layer = output_.CreateLayer(outputName, from->GetGeomType(), target_.get(),
                                           IsGeographic(*line_.To) ? 9 : 3, messages_, problem);
@@ -504,9 +548,7 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
     const int dxfLayer = dxf ? to->GetFieldIndex("Layer") : -1;
     const bool sourceHasLayer = from->GetFieldIndex("Layer") >= 0;
     const std::string layerName = SafeText(source.GetName());
-    if (layer->StartTransaction() != OGRERR_NONE) {
-        CPLErrorReset(); // a format without transactions
-    }
+    output_.Begin(*layer);
     std::array<Batch, 2> batches;
     std::size_t reading = 0;
     // The batch just read is started once the one before has been converted, then the one before is written.
@@ -548,12 +590,13 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
                                      " of the layer " + layerName);
         }
         out->SetFID(feature->GetFID());
+        if (dxfInput) {
+            DecodeDxfStrings(*out);
+        }
         if (dxfLayer >= 0 && !sourceHasLayer) {
             out->SetField(dxfLayer, source.GetName());
         }
-        if (dxf) {
-            LabelPoint(*feature, label, *out);
-        }
+        batches[reading].Labels.push_back(dxf ? PointLabel(*feature, label, *out) : std::string());
         // The size of its geometries measures a feature's share of the batch, close to 24 bytes a vertex.
         for (int g = 0; g < out->GetGeomFieldCount(); ++g) {
             if (const OGRGeometry* each = out->GetGeomFieldRef(g)) {
@@ -573,10 +616,7 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
             return problem;
         }
     }
-    if (layer->CommitTransaction() != OGRERR_NONE) {
-        CPLErrorReset();
-    }
-    return {};
+    return output_.End(*layer, messages_);
 }
 
 // Whether a layer said to be geographic holds coordinates that cannot be degrees: a GeoJSON file without a
@@ -623,6 +663,9 @@ std::string FirstLabelField(GDALDataset& input) {
 int Run(const CommandLine& line, std::ostream& err) {
     GdalMessages messages;
     GDALAllRegister();
+    if (IsUtf8Drawing(line.InputPath)) {
+        CPLSetConfigOption("DXF_ENCODING", "UTF-8");
+    }
     std::unique_ptr<GDALDataset> input(
         GDALDataset::Open(line.InputPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     if (!input) {
