@@ -3,6 +3,7 @@
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,12 +25,16 @@ constexpr const char* PrefixFolder = "/vsihte_checked/";
 
 std::mutex FailureMutex;
 std::string FirstFailure;
+// Once a write has failed the output is abandoned, and nothing of it is read back: GDAL's DXF writer, for
+// one, reads its own temporary file cut short on close and overruns a buffer of its own.
+std::atomic<bool> Abandoned{false};
 
 void NoteFailure(int error) {
     const std::lock_guard lock(FailureMutex);
     if (FirstFailure.empty()) {
         FirstFailure = std::strerror(error);
     }
+    Abandoned = true;
 }
 
 // The real path of a name under the prefix: GDAL gives the callbacks the name without "<prefix>/".
@@ -131,11 +136,17 @@ size_t Read(void* file, void* buffer, size_t size, size_t count) {
         return 0;
     }
     handle.Last = Handle::Reading;
+    if (Abandoned) {
+        // Line ends, for a caller that scans its buffer for one whatever the count says (the DXF writer's
+        // fix-up of $HANDSEED does).
+        std::memset(buffer, '\n', size * count);
+        return 0;
+    }
     return std::fread(buffer, size, count, handle.File);
 }
 
 int Eof(void* file) {
-    return std::feof(static_cast<Handle*>(file)->File);
+    return Abandoned || std::feof(static_cast<Handle*>(file)->File);
 }
 
 size_t Write(void* file, const void* buffer, size_t size, size_t count) {
@@ -199,9 +210,10 @@ void Install() {
         callbacks->flush = Flush;
         callbacks->truncate = Truncate;
         callbacks->close = Close;
-        // Both kept for the whole process: the handler may hold the structure and the prefix's text
-        // themselves rather than copies.
+        // The prefix's text stays for the whole process: the handler keeps a pointer to it, and a copy of
+        // the structure.
         VSIInstallPluginHandler(PrefixFolder, callbacks);
+        VSIFreeFilesystemPluginCallbacksStruct(callbacks);
     });
 }
 
@@ -219,6 +231,12 @@ std::string TakeWriteFailure() {
     std::string taken;
     taken.swap(FirstFailure);
     return taken;
+}
+
+void ResetWriteFailures() {
+    const std::lock_guard lock(FailureMutex);
+    FirstFailure.clear();
+    Abandoned = false;
 }
 
 } // namespace hte::tools

@@ -16,4 +16,8 @@ std::string CheckedPath(const std::string& path);
 // on device"); empty when every one succeeded. Clears it.
 std::string TakeWriteFailure();
 
+// Before a new output: no failure, and files read back again (after a failure nothing is read, so that a
+// driver closing an output cut short does not read what is left of it).
+void ResetWriteFailures();
+
 } // namespace hte::tools

@@ -161,7 +161,7 @@ LayerOutput::~LayerOutput() {
         GDALClose(GDALDataset::ToHandle(dataset_.release())); // GDAL lets go of its files first
     }
     folder_.Discard();
-    TakeWriteFailure();
+    ResetWriteFailures();
 }
 
 std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelField,
@@ -198,7 +198,7 @@ std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelFi
     for (const std::string& option : userOptions) {
         options.AddString(option.c_str());
     }
-    TakeWriteFailure();
+    ResetWriteFailures();
     // A GeoPackage's database checks its own writes and reports them; every other driver writes through
     // the checking file system.
     // A GeoPackage's database checks its own writes and reports them (its pages do not go well through a

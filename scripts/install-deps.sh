@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
 # fonts, FreeType and fontconfig for the grid picture's text, GDAL for the GIS and CAD files and the GeoTIFF
-# output with gdal-bin's ogrinfo and gdalinfo for their tests, lrelease and help2man for the translation and
+# output with gdal-bin's ogrinfo and gdalinfo for their tests, python3-gdal, python3-ezdxf and python3-matplotlib
+# for the tests that judge the layer converter's files by their formats' own clients, lrelease and help2man for the translation and
 # the manual pages, what the package tests run: dpkg-deb, lintian, desktop-file-validate, and the window
 # manager test: Xvfb, openbox, xprop), bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds
 # Xvfb), web (adds the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser
@@ -12,7 +13,8 @@ set -euo pipefail
 
 want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
       libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation help2man perl gzip dpkg-dev lintian
-      desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin)
+      desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin python3-gdal python3-ezdxf
+      python3-matplotlib)
 for purpose in "$@"; do
     case "$purpose" in
     build) ;;

@@ -275,11 +275,33 @@ struct LayerCounts {
     std::uint64_t Written = 0;
     std::uint64_t Refused = 0;
     std::uint64_t TwoD = 0;
+    // What a drawing holds that GDAL's DXF reader gives as plain geometry.
+    std::uint64_t Blocks = 0;  // inserts, given as the entities of their block
+    std::uint64_t Arcs = 0;    // arcs, circles and ellipses, as polylines
+    std::uint64_t Splines = 0; // as polylines
+    std::uint64_t Hatches = 0; // as their outlines
     void Add(const LayerCounts& other) {
         Read += other.Read;
         Written += other.Written;
         Refused += other.Refused;
         TwoD += other.TwoD;
+        Blocks += other.Blocks;
+        Arcs += other.Arcs;
+        Splines += other.Splines;
+        Hatches += other.Hatches;
+    }
+    // Counts the entity of a drawing by its DXF subclasses ("AcDbEntity:AcDbCircle:AcDbArc").
+    void AddDrawn(const std::string& subclasses) {
+        if (subclasses.find("AcDbBlockReference") != std::string::npos) {
+            ++Blocks;
+        } else if (subclasses.find("AcDbCircle") != std::string::npos ||
+                   subclasses.find("AcDbEllipse") != std::string::npos) {
+            ++Arcs;
+        } else if (subclasses.find("AcDbSpline") != std::string::npos) {
+            ++Splines;
+        } else if (subclasses.find("AcDbHatch") != std::string::npos) {
+            ++Hatches;
+        }
     }
 };
 
@@ -314,6 +336,15 @@ std::string CountsText(const LayerCounts& counts) {
     if (counts.TwoD != 0) {
         text += "; " + std::to_string(counts.TwoD) + " 2D given H = 0";
     }
+    const auto drawn = [&text](std::uint64_t count, const char* one, const char* many) {
+        if (count != 0) {
+            text += "; " + std::to_string(count) + " " + (count == 1 ? one : many);
+        }
+    };
+    drawn(counts.Blocks, "block inserted as its entities", "blocks inserted as their entities");
+    drawn(counts.Arcs, "arc or circle written as a polyline", "arcs or circles written as polylines");
+    drawn(counts.Splines, "spline written as a polyline", "splines written as polylines");
+    drawn(counts.Hatches, "hatch written as its outline", "hatches written as their outlines");
     return text;
 }
 
@@ -533,6 +564,7 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
     const bool dxf = output_.Format().Name == "dxf";
     const char* noGeometry = NoGeometryProblem(output_.Format());
     const bool dxfInput = std::string_view(input_.GetDriver()->GetDescription()) == "DXF";
+    const int subclasses = from->GetFieldIndex("SubClasses");
     std::string problem;
     OGRLayer* layer = output_.CreateLayer(outputName, from->GetGeomType(), target_.get(),
                                           IsGeographic(*line_.To) ? 9 : 3, messages_, problem);
@@ -592,6 +624,9 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
         out->SetFID(feature->GetFID());
         if (dxfInput) {
             DecodeDxfStrings(*out);
+            if (subclasses >= 0 && feature->IsFieldSetAndNotNull(subclasses)) {
+                counts.AddDrawn(feature->GetFieldAsString(subclasses));
+            }
         }
         if (dxfLayer >= 0 && !sourceHasLayer) {
             out->SetField(dxfLayer, source.GetName());

@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""The layer converter on a corpus shaped like real files, made here with GDAL and ezdxf, every output judged
+by a real client of its format: ezdxf opens each DXF without recover mode and its audit finds no error;
+GDAL's own validator (validate_gpkg.py of python3-gdal) checks each GeoPackage; ogrinfo's library reads back
+the counts and the attributes.
+
+    layers_corpus.py --layers BIN --convert BIN --grid FILE
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+from osgeo import gdal, ogr, osr
+from osgeo_utils.samples import validate_gpkg
+
+ogr.UseExceptions()
+gdal.UseExceptions()
+
+TM07 = ('PROJCS["HTRS07 / TM07",GEOGCS["HTRS07",DATUM["Hellenic_Terrestrial_Reference_System_2007",'
+        'SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],'
+        'PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",24],'
+        'PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",-2000000],'
+        'UNIT["metre",1],AXIS["Easting",EAST],AXIS["Northing",NORTH]]')
+
+failures = []
+
+
+def expect(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL " + what)
+
+
+def make_drawing(path, version):
+    """A surveyor's drawing: parcel outlines and an arc on a Greek layer, a spline, three surveyed points
+    with their numbers as text, and a manhole block inserted; R12 and R2000 in code page 1253."""
+    doc = ezdxf.new(version)
+    if version != "R2018":
+        doc.header["$DWGCODEPAGE"] = "ANSI_1253"
+    doc.header["$INSUNITS"] = 6
+    msp = doc.modelspace()
+    doc.layers.add("Όρια")
+    doc.layers.add("Σημεία")
+    block = doc.blocks.new(name="Φρεάτιο")
+    block.add_circle((0, 0), 0.5)
+    block.add_line((-0.5, 0), (0.5, 0))
+    outline = [(480000, 2200000), (480100, 2200000), (480100, 2200080), (480000, 2200080)]
+    if version == "R12":
+        msp.add_polyline2d(outline, close=True, dxfattribs={"layer": "Όρια"})
+    else:
+        msp.add_lwpolyline(outline, close=True, dxfattribs={"layer": "Όρια"})
+        msp.add_open_spline([(480000, 2200000), (480020, 2200030), (480060, 2200010), (480090, 2200050)],
+                            dxfattribs={"layer": "Όρια"})
+    msp.add_arc((480050, 2200040), 20, 0, 120, dxfattribs={"layer": "Όρια"})
+    for k in range(3):
+        msp.add_point((480010 + k * 10, 2200010, 100 + k), dxfattribs={"layer": "Σημεία"})
+        msp.add_text("Σ%d" % k, dxfattribs={"layer": "Σημεία", "height": 0.5,
+                                            "insert": (480010.5 + k * 10, 2200010.5)})
+    msp.add_blockref("Φρεάτιο", (480030, 2200030), dxfattribs={"layer": "Σημεία"})
+    doc.saveas(path)
+
+
+def tm07():
+    srs = osr.SpatialReference()
+    srs.ImportFromWkt(TM07)
+    return srs
+
+
+def make_package(path):
+    """A GeoPackage of several layers: numbered points with Greek names, roads, parcels with a hole."""
+    ds = ogr.GetDriverByName("GPKG").CreateDataSource(path)
+    points = ds.CreateLayer("σημεία", tm07(), ogr.wkbPoint25D)
+    points.CreateField(ogr.FieldDefn("name", ogr.OFTString))
+    points.CreateField(ogr.FieldDefn("ιδιοκτήτης", ogr.OFTString))
+    for k in range(5):
+        f = ogr.Feature(points.GetLayerDefn())
+        f.SetField("name", "Σ%d" % (k + 1))
+        f.SetField("ιδιοκτήτης", "Παπαδόπουλος")
+        f.SetGeometry(ogr.CreateGeometryFromWkt("POINT Z (%d %d %d)" % (480000 + 20 * k, 2200000 + 15 * k, 30 + k)))
+        points.CreateFeature(f)
+    parcels = ds.CreateLayer("parcels", tm07(), ogr.wkbPolygon25D)
+    f = ogr.Feature(parcels.GetLayerDefn())
+    f.SetGeometry(ogr.CreateGeometryFromWkt(
+        "POLYGON Z ((480000 2200000 1,480100 2200000 2,480100 2200100 3,480000 2200000 1),"
+        "(480020 2200010 0,480050 2200010 0,480050 2200050 0,480020 2200010 0))"))
+    parcels.CreateFeature(f)
+    ds = None
+
+
+def gpkg_errors(path):
+    """What GDAL's own validator finds wrong with a GeoPackage: nothing, for a valid one."""
+    try:
+        return validate_gpkg.check(path, abort_at_first_error=False, warning_msg=False)
+    except Exception as error:  # noqa: BLE001
+        return [str(error)]
+
+
+def check_dxf(path, layers=(), points=0, labels=()):
+    """ezdxf opens the file as CAD programs do (no recover mode); its audit finds nothing to fix."""
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as error:  # noqa: BLE001 - any failure to open is the finding
+        expect(False, "%s: ezdxf cannot open it: %s" % (path, error))
+        return
+    auditor = doc.audit()
+    expect(not auditor.errors and not auditor.fixes, "%s: ezdxf's audit: %s %s" % (
+        path, [str(e) for e in auditor.errors[:3]], [str(e) for e in auditor.fixes[:3]]))
+    expect(doc.header.get("$INSUNITS") == 6 and doc.header.get("$MEASUREMENT") == 1, "%s: in metres" % path)
+    names = {layer.dxf.name for layer in doc.layers}
+    for layer in layers:
+        expect(layer in names, "%s: the layer %s, among %s" % (path, layer, sorted(names)))
+    if any(ord(c) > 0x36f for layer in layers for c in layer):
+        expect(doc.header.get("$DWGCODEPAGE") == "ANSI_1253", "%s: ANSI_1253 for Greek names" % path)
+    msp = doc.modelspace()
+    handles = [e.dxf.handle for e in doc.entitydb.values()]
+    expect(len(handles) == len(set(handles)) and "0" not in handles, "%s: unique handles" % path)
+    expect(len(msp.query("POINT")) == points, "%s: %d POINT entities, not %d" % (
+        path, len(msp.query("POINT")), points))
+    texts = sorted(e.plain_text() if e.dxftype() == "MTEXT" else e.dxf.text for e in msp.query("TEXT MTEXT"))
+    for label in labels:
+        expect(label in texts, "%s: the label %s among %s" % (path, label, texts))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--layers", required=True)
+    parser.add_argument("--convert", required=True)
+    parser.add_argument("--grid", required=True)
+    options = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="hte-corpus-")
+
+    def layers(*args):
+        result = subprocess.run([options.layers, "--grid", options.grid] + list(args), capture_output=True,
+                                text=True, timeout=300)
+        expect(result.returncode == 0, "%s: exit %d: %s" % (" ".join(args), result.returncode, result.stderr))
+        return result
+
+    # Drawings of three generations, through the converter to DXF and to a GeoPackage.
+    for version in ("R12", "R2000", "R2018"):
+        drawing = os.path.join(work, "survey-%s.dxf" % version)
+        make_drawing(drawing, version)
+        out = os.path.join(work, "out-%s.dxf" % version)
+        result = layers("--from", "tm07", "--to", "tm87", drawing, out)
+        check_dxf(out, layers=("Όρια", "Σημεία"), points=3, labels=("Σ0", "Σ1", "Σ2"))
+        # R12's entities name no subclass, which is what tells an arc's polyline from a drawn one.
+        if version != "R12":
+            for what in ("1 block inserted as its entities", "1 arc or circle written as a polyline",
+                         "1 spline written as a polyline"):
+                expect(what in result.stderr, "%s: the summary counts %r: %s" % (version, what, result.stderr))
+        package = os.path.join(work, "out-%s.gpkg" % version)
+        layers("--from", "tm07", "--to", "tm87", drawing, package)
+        errors = gpkg_errors(package)
+        expect(not errors, "%s: GDAL's validator: %s" % (package, errors))
+        back = ogr.Open(package)
+        entities = back.GetLayer(0)
+        names = {f.GetField("Layer") for f in entities}
+        expect(names == {"Όρια", "Σημεία"}, "%s: the DXF layers read back as %s" % (package, names))
+
+    # A GeoPackage of points with names: DXF keeps each as a POINT with its number as text beside it.
+    package = os.path.join(work, "survey.gpkg")
+    make_package(package)
+    out = os.path.join(work, "points.dxf")
+    layers("--from", "tm07", "--to", "tm87", package, out)
+    check_dxf(out, layers=("σημεία", "parcels"), points=5, labels=("Σ1", "Σ5"))
+    converted = os.path.join(work, "converted.gpkg")
+    layers("--from", "tm07", "--to", "geo87", package, converted)
+    errors = gpkg_errors(converted)
+    expect(not errors, "%s: GDAL's validator: %s" % (converted, errors))
+    back = ogr.Open(converted)
+    expect([back.GetLayer(k).GetFeatureCount() for k in range(back.GetLayerCount())] == [5, 1],
+           "%s: the counts read back" % converted)
+    owner = back.GetLayerByName("σημεία").GetNextFeature().GetField("ιδιοκτήτης")
+    expect(owner == "Παπαδόπουλος", "%s: a Greek attribute read back as %r" % (converted, owner))
+
+    # The converter's points as a DXF: POINT and TEXT for each located row.
+    csv = os.path.join(work, "points.csv")
+    with open(csv, "w") as f:
+        f.write("id,E,N,H\nΣ1,480000,2200000,100\nΣ2,481000,2201000,90\n")
+    out = os.path.join(work, "convert.dxf")
+    result = subprocess.run([options.convert, "--grid", options.grid, "--from", "tm07", "--to", "tm87", "--format",
+                             "dxf", "-o", out, csv], capture_output=True, text=True, timeout=300)
+    expect(result.returncode == 0, "convert --format dxf: %s" % result.stderr)
+    check_dxf(out, points=2, labels=("Σ1", "Σ2"))
+
+    subprocess.run(["rm", "-rf", work])
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("every output opened and judged by its format's client")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
