@@ -139,7 +139,13 @@ bool PointLayerWriter::Header(const std::vector<std::string>& names) {
         if (dxf) {
             continue; // DXF keeps the id as a label, and none of the other columns
         }
-        OGRFieldDefn field(name.c_str(), types_.back());
+        // GPX writes a real number in all its binary digits (4606988.401999999769032): there the converter's
+        // own text goes in. A column that GPX has as an element of its own (ele) goes into it.
+        OGRFieldDefn field(name.c_str(), format_.Name == "gpx" ? OFTString : types_.back());
+        if (const int own = layer_->GetLayerDefn()->GetFieldIndex(name.c_str()); own >= 0) {
+            fields_.back() = own;
+            continue;
+        }
         const int before = layer_->GetLayerDefn()->GetFieldCount();
         fields_.back() = before;
         if (layer_->CreateField(&field, TRUE) != OGRERR_NONE ||
@@ -172,6 +178,10 @@ bool PointLayerWriter::Row(const std::vector<std::string>& cells) {
         const std::string& text = cells[static_cast<std::size_t>(column)];
         const auto result = std::from_chars(text.data(), text.data() + text.size(), xyz[t]);
         located = result.ec == std::errc{} && result.ptr == text.data() + text.size();
+    }
+    if (const int ele = feature.GetFieldIndex("ele");
+        located && format_.Name == "gpx" && ele >= 0 && !feature.IsFieldSetAndNotNull(ele)) {
+        feature.SetField(ele, cells[static_cast<std::size_t>(coordinates_[2])].c_str());
     }
     if (located) {
         auto point = std::make_unique<OGRPoint>(xyz[0], xyz[1], xyz[2]);

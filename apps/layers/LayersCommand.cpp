@@ -276,11 +276,15 @@ struct LayerCounts {
     std::uint64_t Refused = 0;
     std::uint64_t TwoD = 0;
     // What a drawing holds that GDAL's DXF reader gives as plain geometry.
-    std::uint64_t Blocks = 0;  // inserts, given as the entities of their block
-    std::uint64_t Arcs = 0;    // arcs, circles and ellipses, as polylines
-    std::uint64_t Splines = 0; // as polylines
-    std::uint64_t Hatches = 0; // as their outlines
+    std::uint64_t Blocks = 0;     // inserts, given as the entities of their block
+    std::uint64_t Arcs = 0;       // arcs, circles and ellipses, as polylines
+    std::uint64_t Splines = 0;    // as polylines
+    std::uint64_t Hatches = 0;    // as their outlines
+    std::uint64_t Linearised = 0; // curves written as lines
+    std::uint64_t LeftFields = 0; // geometry fields that the output has no place for
     void Add(const LayerCounts& other) {
+        Linearised += other.Linearised;
+        LeftFields += other.LeftFields;
         Read += other.Read;
         Written += other.Written;
         Refused += other.Refused;
@@ -345,6 +349,7 @@ std::string CountsText(const LayerCounts& counts) {
     drawn(counts.Arcs, "arc or circle written as a polyline", "arcs or circles written as polylines");
     drawn(counts.Splines, "spline written as a polyline", "splines written as polylines");
     drawn(counts.Hatches, "hatch written as its outline", "hatches written as their outlines");
+    drawn(counts.Linearised, "curve written as lines", "curves written as lines");
     return text;
 }
 
@@ -352,7 +357,15 @@ std::string CountsText(const LayerCounts& counts) {
 struct FeatureOutcome {
     bool Refused = false;
     bool TwoD = false;
+    bool Linearised = false;
     std::string Report;
+};
+
+// How the geometries of a layer are made fit for the output before their vertices are converted.
+struct GeometryPlan {
+    bool Linearise = false;     // the output holds no curves: arcs become lines, each vertex then converted
+    bool ToMulti = false;       // polygons and multipolygons (lines and multilines) mixed, as Shapefiles are
+    bool NoCollections = false; // a Shapefile holds no geometry collection
 };
 
 // One run: the input open, the output being written, one converter per thread.
@@ -379,6 +392,7 @@ private:
     std::string WriteBatch(Batch& batch, OGRLayer& layer, const std::string& layerName, LayerCounts& counts);
     // Every vertex of the feature's geometries through the converter, in place.
     FeatureOutcome Convert(OGRFeature& feature, const std::string& layerName, VertexConverter& converter);
+    GeometryPlan plan_;
     // A batch of features, their outcomes, and the threads converting it while this thread reads the next
     // batch and writes the one before.
     struct Batch {
@@ -443,6 +457,30 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
         }
         any = true;
         all2D = all2D && !geometry->Is3D();
+        const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
+        if (plan_.NoCollections && type == wkbGeometryCollection) {
+            outcome.Refused = true;
+            outcome.Report = std::string(Program) + ": layer " + layerName + ", feature " +
+                             std::to_string(feature.GetFID()) +
+                             ": a geometry collection, which a Shapefile cannot hold; not written\n";
+            return outcome;
+        }
+        if (plan_.Linearise && geometry->hasCurveGeometry()) {
+            // GDAL's linear approximation (segments of 4 degrees of arc) before the conversion, so that every
+            // vertex written is one that the converter gave.
+            geometry = feature.StealGeometry(g);
+            feature.SetGeomFieldDirectly(g, geometry->getLinearGeometry());
+            delete geometry;
+            geometry = feature.GetGeomFieldRef(g);
+            outcome.Linearised = true;
+        }
+        if (plan_.ToMulti && (type == wkbPolygon || type == wkbLineString)) {
+            OGRGeometry* single = feature.StealGeometry(g);
+            feature.SetGeomFieldDirectly(g, type == wkbPolygon
+                                                ? OGRGeometryFactory::forceToMultiPolygon(single)
+                                                : OGRGeometryFactory::forceToMultiLineString(single));
+            geometry = feature.GetGeomFieldRef(g);
+        }
         transformation.Start();
         const OGRErr result = geometry->transform(&transformation);
         if (result == OGRERR_NONE && transformation.FailedVertex() == 0) {
@@ -489,9 +527,19 @@ std::string LayerRun::MapFields(OGRFeatureDefn& from, OGRLayer& layer, bool dxf,
     map.assign(static_cast<std::size_t>(from.GetFieldCount()), -1);
     for (int k = 0; k < from.GetFieldCount(); ++k) {
         OGRFieldDefn* field = from.GetFieldDefn(k);
+        // A field that the output layer has of its own (GPX's name, ele, desc...) takes the input's field
+        // of that name.
+        if (const int own = layer.GetLayerDefn()->GetFieldIndex(field->GetNameRef()); !dxf && own >= 0) {
+            map[static_cast<std::size_t>(k)] = own;
+            continue;
+        }
         if (!dxf) {
             const int before = layer.GetLayerDefn()->GetFieldCount();
-            if (layer.CreateField(field, TRUE) != OGRERR_NONE ||
+            // GPX writes a real number in all its binary digits (4606988.401999999769032); as text it keeps
+            // the shortest digits that give the number back.
+            OGRFieldDefn text(field->GetNameRef(), OFTString);
+            const bool asText = output_.Format().Name == "gpx" && field->GetType() == OFTReal;
+            if (layer.CreateField(asText ? &text : field, TRUE) != OGRERR_NONE ||
                 layer.GetLayerDefn()->GetFieldCount() != before + 1) {
                 return messages_.Failure(std::string("cannot create the field ") + field->GetNameRef() +
                                          " of the layer " + name);
@@ -515,6 +563,17 @@ std::string LayerRun::PointLabel(OGRFeature& feature, int label, OGRFeature& out
     return {};
 }
 
+// A GPX point in 3D gets its height as <ele>, in the converter's digits, unless an ele field gave one.
+void SetGpxElevation(OGRFeature& feature) {
+    const int ele = feature.GetFieldIndex("ele");
+    const OGRGeometry* geometry = feature.GetGeometryRef();
+    if (ele < 0 || feature.IsFieldSetAndNotNull(ele) || geometry == nullptr || !geometry->Is3D() ||
+        wkbFlatten(geometry->getGeometryType()) != wkbPoint) {
+        return;
+    }
+    feature.SetField(ele, ShortestText(geometry->toPoint()->getZ()).c_str());
+}
+
 // Waits for a batch's conversion and writes its features in order; empty, or the problem.
 std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::string& layerName,
                                  LayerCounts& counts) {
@@ -526,6 +585,8 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
             continue;
         }
         counts.TwoD += batch.Outcomes[k].TwoD ? 1 : 0;
+        counts.Linearised += batch.Outcomes[k].Linearised ? 1 : 0;
+        SetGpxElevation(*batch.Features[k]);
         const GIntBig fid = batch.Features[k]->GetFID();
         if (output_.Format().Name == "dxf") {
             // Each entity gets a handle of the writer's own: the input's feature ids are no DXF handles (0 is
@@ -565,9 +626,32 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
     const char* noGeometry = NoGeometryProblem(output_.Format());
     const bool dxfInput = std::string_view(input_.GetDriver()->GetDescription()) == "DXF";
     const int subclasses = from->GetFieldIndex("SubClasses");
+    const bool gpx = output_.Format().Name == "gpx";
     std::string problem;
-    OGRLayer* layer = output_.CreateLayer(outputName, from->GetGeomType(), target_.get(),
-                                          IsGeographic(*line_.To) ? 9 : 3, messages_, problem);
+    const OGRwkbGeometryType sourceType = from->GetGeomType();
+    plan_ = {};
+    plan_.Linearise = output_.Format().Name != "gpkg";
+    plan_.NoCollections = output_.Format().Name == "shp";
+    // A Shapefile's polygon or line layer mixes single and multiple parts; each becomes multi, as ogr2ogr's
+    // -nlt PROMOTE_TO_MULTI does, so that the output layer's type fits every feature.
+    const bool shapefileIn = std::string_view(input_.GetDriver()->GetDescription()) == "ESRI Shapefile";
+    plan_.ToMulti =
+        shapefileIn && (wkbFlatten(sourceType) == wkbPolygon || wkbFlatten(sourceType) == wkbLineString);
+    OGRwkbGeometryType type = sourceType;
+    if (plan_.Linearise) {
+        type = OGR_GT_GetLinear(type);
+    }
+    if (plan_.ToMulti) {
+        type = OGR_GT_GetCollection(type);
+    }
+    for (int g = 1; g < from->GetGeomFieldCount(); ++g) {
+        err_ << Program << ": layer " << SafeText(source.GetName()) << ": the geometry field "
+             << SafeText(from->GetGeomFieldDefn(g)->GetNameRef()) << " is not written: a "
+             << output_.Format().Name << " layer holds one geometry field\n";
+        ++counts.LeftFields;
+    }
+    OGRLayer* layer = output_.CreateLayer(outputName, type, target_.get(), IsGeographic(*line_.To) ? 9 : 3,
+                                          messages_, problem);
     if (layer == nullptr) {
         return problem;
     }
@@ -622,6 +706,15 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
                                      " of the layer " + layerName);
         }
         out->SetFID(feature->GetFID());
+        if (gpx) {
+            for (int k = 0; k < from->GetFieldCount(); ++k) {
+                if (map[static_cast<std::size_t>(k)] >= 0 && from->GetFieldDefn(k)->GetType() == OFTReal &&
+                    feature->IsFieldSetAndNotNull(k)) {
+                    out->SetField(map[static_cast<std::size_t>(k)],
+                                  ShortestText(feature->GetFieldAsDouble(k)).c_str());
+                }
+            }
+        }
         if (dxfInput) {
             DecodeDxfStrings(*out);
             if (subclasses >= 0 && feature->IsFieldSetAndNotNull(subclasses)) {
@@ -771,7 +864,7 @@ int Run(const CommandLine& line, std::ostream& err) {
         err << Program << ": " << layers.size() << (layers.size() == 1 ? " layer, " : " layers, ")
             << CountsText(total) << "; written to " << SafeText(line.OutputPath) << "\n";
     }
-    return total.Refused == 0 ? 0 : 1;
+    return total.Refused == 0 && total.LeftFields == 0 ? 0 : 1;
 }
 
 } // namespace

@@ -172,8 +172,65 @@ def main():
     back = ogr.Open(converted)
     expect([back.GetLayer(k).GetFeatureCount() for k in range(back.GetLayerCount())] == [5, 1],
            "%s: the counts read back" % converted)
-    owner = back.GetLayerByName("σημεία").GetNextFeature().GetField("ιδιοκτήτης")
+    feature = back.GetLayerByName("σημεία").GetNextFeature()
+    owner = feature.GetField("ιδιοκτήτης")
     expect(owner == "Παπαδόπουλος", "%s: a Greek attribute read back as %r" % (converted, owner))
+
+    # Curves: kept in a GeoPackage, written as lines elsewhere (each vertex converted), never lost.
+    curves = os.path.join(work, "curves.gpkg")
+    ds = ogr.GetDriverByName("GPKG").CreateDataSource(curves)
+    layer = ds.CreateLayer("curves", tm07(), ogr.wkbCurvePolygon)
+    for wkt in ("CURVEPOLYGON (CIRCULARSTRING (480000 2200000,480050 2200050,480100 2200000,480050 2199950,"
+                "480000 2200000))", "POLYGON ((480000 2200000,480100 2200000,480100 2200100,480000 2200000))"):
+        f = ogr.Feature(layer.GetLayerDefn())
+        f.SetGeometry(ogr.CreateGeometryFromWkt(wkt))
+        layer.CreateFeature(f)
+    ds = None
+    kept = os.path.join(work, "curves-out.gpkg")
+    layers("--from", "tm07", "--to", "tm87", curves, kept)
+    errors = gpkg_errors(kept)
+    expect(not errors, "%s: GDAL's validator: %s" % (kept, errors))
+    back = ogr.Open(kept)
+    first = back.GetLayer(0).GetNextFeature()
+    expect(first.GetGeometryRef().GetGeometryName() == "CURVEPOLYGON",
+           "a GeoPackage keeps the curve")
+    for name in ("curves.geojson", "curves.kml", "curves.fgb"):
+        out = os.path.join(work, name)
+        result = layers("--from", "tm07", "--to", "geo07" if name.endswith("kml") else "tm87", curves, out)
+        expect("1 curve written as lines" in result.stderr, "%s: the curve counted: %s" % (name, result.stderr))
+        back = ogr.Open(out)
+        geometries = [f.GetGeometryRef().Clone() if f.GetGeometryRef() else None for f in back.GetLayer(0)]
+        expect(len(geometries) == 2 and all(g is not None and g.GetPointCount() + sum(
+            g.GetGeometryRef(k).GetPointCount() for k in range(g.GetGeometryCount())) > 3 for g in geometries),
+            "%s: both polygons with their vertices" % name)
+
+    # A Shapefile of polygons and multipolygons: promoted to multi, so a GeoPackage of it is valid.
+    shp = os.path.join(work, "mixed.shp")
+    ds = ogr.GetDriverByName("ESRI Shapefile").CreateDataSource(shp)
+    layer = ds.CreateLayer("mixed", tm07(), ogr.wkbPolygon)
+    for wkt in ("POLYGON ((480000 2200000,480100 2200000,480100 2200100,480000 2200000))",
+                "MULTIPOLYGON (((480000 2200000,480100 2200000,480100 2200100,480000 2200000)),"
+                "((481000 2201000,481100 2201000,481100 2201100,481000 2201000)))"):
+        f = ogr.Feature(layer.GetLayerDefn())
+        f.SetGeometry(ogr.CreateGeometryFromWkt(wkt))
+        layer.CreateFeature(f)
+    ds = None
+    promoted = os.path.join(work, "mixed.gpkg")
+    layers("--from", "tm07", "--to", "tm87", shp, promoted)
+    errors = gpkg_errors(promoted)
+    expect(not errors, "%s: GDAL's validator: %s" % (promoted, errors))
+    back = ogr.Open(promoted)
+    expect({f.GetGeometryRef().Clone().GetGeometryName() for f in back.GetLayer(0)} == {"MULTIPOLYGON"}, "promoted")
+
+    # GPX as receivers and ogr2ogr write it: name as <name>, the height as <ele>, other fields as extensions
+    # in the converter's digits.
+    gpx = os.path.join(work, "survey.gpx")
+    points = os.path.join(work, "points.gpkg")
+    subprocess.run(["ogr2ogr", "-f", "GPKG", points, package, "σημεία"], check=True)
+    result = layers("--from", "tm07", "--to", "geo07", points, gpx)
+    text = open(gpx, encoding="utf-8").read()
+    expect("<name>Σ1</name>" in text and "<ele>30" in text and "<ogr:ιδιοκτήτης>Παπαδόπουλος" in text,
+           "the GPX has name, ele and the other fields: %s" % text[:600])
 
     # The converter's points as a DXF: POINT and TEXT for each located row.
     csv = os.path.join(work, "points.csv")
