@@ -478,6 +478,13 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
         // The check runs the same command and prints only the TM07 position and the cell that it wrote.
         outcome = RunPoint();
         status = StatusOf(outcome);
+        if (options_.KeepHeight) {
+            // The height as the user has it (orthometric, or the 0 of a flat drawing) in both H columns,
+            // instead of the model's ellipsoidal heights.
+            const std::string height(window_.Field(FormOf(options_.From).Inputs[2]));
+            window_.SetFieldText(Text2(7), height);
+            window_.SetFieldText(Text4(4), height);
+        }
         AppendFieldColumns(row);
         row += ',';
         row += StatusWord(options_, status);

@@ -41,9 +41,10 @@ struct BatchOptions {
     enum class Output : std::uint8_t { Convert, Check };
     std::string GridPath;
     InputForm From = InputForm::Tm07;
-    bool RoundTrip = false; // the rt_mm column
-    bool Geodetic = false;  // latitude and longitude columns
-    int Threads = 1;        // workers, each with its own Application
+    bool RoundTrip = false;  // the rt_mm column
+    bool Geodetic = false;   // latitude and longitude columns
+    bool KeepHeight = false; // --height keep: H07 and H87 carry the input's H unchanged
+    int Threads = 1;         // workers, each with its own Application
     Output Kind = Output::Convert;
     std::string Program = "htrs-egsa-convert"; // names the program in messages
 

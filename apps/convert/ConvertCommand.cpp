@@ -61,6 +61,10 @@ and the same number formats as the window: every value is the text the window sh
   --round-trip       add rt_mm: the horizontal distance in millimetres between the input and the point
                      converted to the other system and back (xyz07 and tm07 go back from TM87 through
                      the TM87 conversion, tm87 back from TM07 through the TM07 conversion)
+  --height MODE      the heights written: ellipsoidal (default), the model's ellipsoidal heights on
+                     GRS80, H07 and H87 apart by the datum shift; or keep: H07 and H87 are the input's H
+                     unchanged, for orthometric heights from levelling or drawings and for flat points
+                     with H = 0 (X, Y, Z are still those of the ellipsoidal height; not with xyz07)
   --geodetic         add lat07, lon07, lat07_dms, lon07_dms, lat87, lon87, lat87_dms, lon87_dms:
                      latitude and longitude in decimal degrees (9 decimals) and in degrees, minutes
                      and seconds, for HTRS07 and EGSA-87
@@ -192,6 +196,7 @@ enum LongOnly : int {
     ThreadsKey,
     RoundTripKey,
     GeodeticKey,
+    HeightKey,
     VersionKey,
     DelimiterKey,
     DecimalCommaKey,
@@ -262,6 +267,12 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     case RoundTripKey:
         line.Options.RoundTrip = true;
         return {};
+    case HeightKey:
+        if (value != "ellipsoidal" && value != "keep") {
+            return "--height needs ellipsoidal or keep";
+        }
+        line.Options.KeepHeight = value == "keep";
+        return {};
     case GeodeticKey:
         line.Options.Geodetic = true;
         return {};
@@ -301,6 +312,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                               {"threads", required_argument, nullptr, ThreadsKey},
                               {"round-trip", no_argument, nullptr, RoundTripKey},
                               {"geodetic", no_argument, nullptr, GeodeticKey},
+                              {"height", required_argument, nullptr, HeightKey},
                               {"delimiter", required_argument, nullptr, DelimiterKey},
                               {"decimal-comma", no_argument, nullptr, DecimalCommaKey},
                               {"select", required_argument, nullptr, SelectKey},
@@ -341,6 +353,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     }
     if (!haveFrom) {
         return std::string("--from ") + FromForms + " is required";
+    }
+    if (line.Options.KeepHeight && line.Options.From == InputForm::Xyz07) {
+        return "--height keep needs an input with H (tm07, tm87, geo07 or geo87): Z of xyz07 is not a height";
     }
     if (std::string problem = InputOptionsProblem(line.Options); !problem.empty()) {
         return problem;

@@ -35,7 +35,7 @@ namespace hte::tools {
 const char* const LayersHelp =
     R"(htrs-egsa-layers - converts GIS and CAD layers between HTRS07 and EGSA-87 as the window does
 
-Usage: htrs-egsa-layers --grid FILE --from FORM --to FORM [--format NAME] [--overwrite] IN OUT
+Usage: htrs-egsa-layers --grid FILE --from FORM --to FORM [OPTION]... IN OUT
 
 Reads every layer of IN (any vector dataset that GDAL/OGR opens: GeoPackage, Shapefile, GeoJSON, DXF,
 KML, GPX, FlatGeobuf, CSV, ...) and writes it to OUT with every feature, its attributes (names, types,
@@ -56,7 +56,11 @@ curves all go through it, vertex by vertex.
                    (FlatGeobuf) or csv (geometry as WKT); by default the one of OUT's extension (.gpkg,
                    .shp, .geojson or .json, .dxf, .kml, .gpx, .fgb, .csv). A Shapefile, FlatGeobuf or
                    CSV OUT without its extension is a folder with one file per layer.
-  --overwrite      replace OUT when it exists (without it, an existing OUT is refused)
+  --height MODE    the heights written: ellipsoidal (default), the model's ellipsoidal heights on
+                   GRS80 (H07 and H87 differ by the datum shift), which fit heights that are
+                   ellipsoidal already; or keep: every H or Z unchanged, which fits orthometric heights
+                   from drawings and levelling, and flat drawings whose Z is 0
+  --overwrite      replace OUT's files when they exist (without it, an existing one is refused)
   --threads N      convert the vertices of a batch of features with N threads in all (default: the
                    number of cores this process may run on); the output is the same at every count
   -q, --quiet      no grid line or summary on standard error; refused features and errors still shown
@@ -118,6 +122,8 @@ struct CommandLine {
     const LayerFormat* Format = nullptr;
     bool Overwrite = false;
     bool Quiet = false;
+    bool KeepHeight = false;
+    bool HeightGiven = false;
     int Threads = 1;
     bool Help = false;
     bool Version = false;
@@ -125,7 +131,7 @@ struct CommandLine {
     std::string OutputPath;
 };
 
-enum Key : int { GridKey = 256, FromKey, ToKey, FormatKey, OverwriteKey, VersionKey, ThreadsKey };
+enum Key : int { GridKey = 256, FromKey, ToKey, FormatKey, OverwriteKey, VersionKey, ThreadsKey, HeightKey };
 
 std::string ParseForm(const std::string& option, const std::string& value, std::optional<InputForm>& form) {
     const Form* named = FindForm(value);
@@ -154,6 +160,13 @@ std::string ApplyOption(int key, const OptionParser& parser, CommandLine& line) 
         return {};
     case ThreadsKey:
         return ParseThreads(parser.Value(), line.Threads);
+    case HeightKey:
+        if (parser.Value() != "ellipsoidal" && parser.Value() != "keep") {
+            return "--height needs ellipsoidal or keep";
+        }
+        line.KeepHeight = parser.Value() == "keep";
+        line.HeightGiven = true;
+        return {};
     case 'q':
         line.Quiet = true;
         return {};
@@ -212,6 +225,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                          {"format", required_argument, nullptr, FormatKey},
                          {"overwrite", no_argument, nullptr, OverwriteKey},
                          {"threads", required_argument, nullptr, ThreadsKey},
+                         {"height", required_argument, nullptr, HeightKey},
                          {"quiet", no_argument, nullptr, 'q'},
                          {"help", no_argument, nullptr, 'h'},
                          {"version", no_argument, nullptr, VersionKey}});
@@ -276,13 +290,15 @@ struct LayerCounts {
     std::uint64_t Refused = 0;
     std::uint64_t TwoD = 0;
     // What a drawing holds that GDAL's DXF reader gives as plain geometry.
-    std::uint64_t Blocks = 0;     // inserts, given as the entities of their block
-    std::uint64_t Arcs = 0;       // arcs, circles and ellipses, as polylines
-    std::uint64_t Splines = 0;    // as polylines
-    std::uint64_t Hatches = 0;    // as their outlines
-    std::uint64_t Linearised = 0; // curves written as lines
-    std::uint64_t LeftFields = 0; // geometry fields that the output has no place for
+    std::uint64_t Blocks = 0;        // inserts, given as the entities of their block
+    std::uint64_t Arcs = 0;          // arcs, circles and ellipses, as polylines
+    std::uint64_t Splines = 0;       // as polylines
+    std::uint64_t Hatches = 0;       // as their outlines
+    std::uint64_t Linearised = 0;    // curves written as lines
+    std::uint64_t LeftFields = 0;    // geometry fields that the output has no place for
+    std::uint64_t HeightNotZero = 0; // features with a Z other than 0
     void Add(const LayerCounts& other) {
+        HeightNotZero += other.HeightNotZero;
         Linearised += other.Linearised;
         LeftFields += other.LeftFields;
         Read += other.Read;
@@ -358,6 +374,7 @@ struct FeatureOutcome {
     bool Refused = false;
     bool TwoD = false;
     bool Linearised = false;
+    bool HeightNotZero = false; // some vertex came with a Z other than 0
     std::string Report;
 };
 
@@ -457,6 +474,11 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
         }
         any = true;
         all2D = all2D && !geometry->Is3D();
+        if (geometry->Is3D()) {
+            OGREnvelope3D extent;
+            geometry->getEnvelope(&extent);
+            outcome.HeightNotZero = outcome.HeightNotZero || extent.MinZ != 0.0 || extent.MaxZ != 0.0;
+        }
         const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
         if (plan_.NoCollections && type == wkbGeometryCollection) {
             outcome.Refused = true;
@@ -586,6 +608,7 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
         }
         counts.TwoD += batch.Outcomes[k].TwoD ? 1 : 0;
         counts.Linearised += batch.Outcomes[k].Linearised ? 1 : 0;
+        counts.HeightNotZero += batch.Outcomes[k].HeightNotZero ? 1 : 0;
         SetGpxElevation(*batch.Features[k]);
         const GIntBig fid = batch.Features[k]->GetFID();
         if (output_.Format().Name == "dxf") {
@@ -839,8 +862,8 @@ int Run(const CommandLine& line, std::ostream& err) {
     if (!FormSpatialReference(*line.To, format.Geo07Only)) {
         return Fail(err, messages.Failure("cannot make the spatial reference of the output"));
     }
-    std::vector<std::unique_ptr<VertexConverter>> converters =
-        VertexConverter::Create(line.GridPath, *line.From, *line.To, line.Threads, Program, line.Quiet, err);
+    std::vector<std::unique_ptr<VertexConverter>> converters = VertexConverter::Create(
+        line.GridPath, *line.From, *line.To, line.Threads, Program, line.Quiet, err, line.KeepHeight);
     if (converters.empty()) {
         return 2;
     }
@@ -863,6 +886,12 @@ int Run(const CommandLine& line, std::ostream& err) {
     if (!line.Quiet) {
         err << Program << ": " << layers.size() << (layers.size() == 1 ? " layer, " : " layers, ")
             << CountsText(total) << "; written to " << SafeText(line.OutputPath) << "\n";
+        if (std::string_view(input->GetDriver()->GetDescription()) == "DXF" && !line.HeightGiven &&
+            total.Written != 0 && total.HeightNotZero == 0) {
+            err << Program
+                << ": note: every Z of the drawing is 0, and the model's ellipsoidal heights were written; "
+                   "--height keep would keep them at 0\n";
+        }
     }
     return total.Refused == 0 && total.LeftFields == 0 ? 0 : 1;
 }

@@ -232,6 +232,25 @@ def main():
     expect("<name>Σ1</name>" in text and "<ele>30" in text and "<ogr:ιδιοκτήτης>Παπαδόπουλος" in text,
            "the GPX has name, ele and the other fields: %s" % text[:600])
 
+    # Heights: a flat drawing (every Z 0) gets the model's ellipsoidal heights unless --height keep, and the
+    # summary says so; keep carries every Z, and the converter's H columns, unchanged.
+    flat = os.path.join(work, "flat.dxf")
+    doc = ezdxf.new("R2000")
+    doc.modelspace().add_point((480010, 2200010, 0))
+    doc.modelspace().add_point((480020, 2200020, 0))
+    doc.saveas(flat)
+    for mode, note, height in ((None, True, None), ("keep", False, 0.0)):
+        out = os.path.join(work, "flat-%s.dxf" % mode)
+        result = layers(*((["--height", mode] if mode else []) + ["--from", "tm07", "--to", "tm87", flat, out]))
+        expect(("--height keep would keep them at 0" in result.stderr) == note, "the note on flat Z: %s" % mode)
+        zs = {round(p.dxf.location.z, 3) for p in ezdxf.readfile(out).modelspace().query("POINT")}
+        expect(zs == {height} if height is not None else 0.0 not in zs, "%s: Z %s" % (mode, zs))
+    result = subprocess.run([options.convert, "--grid", options.grid, "--from", "tm87", "--height", "keep", "-"],
+                            input="id,E,N,H\nA,480000,4200000,123.45\n", capture_output=True, text=True)
+    header, row = result.stdout.splitlines()[:2]
+    cells = dict(zip(header.split(","), row.split(",")))
+    expect(cells.get("H07") == "123.45" and cells.get("H87") == "123.45", "convert --height keep: %s" % cells)
+
     # The converter's points as a DXF: POINT and TEXT for each located row.
     csv = os.path.join(work, "points.csv")
     with open(csv, "w") as f:
