@@ -5,9 +5,13 @@
 #include "ui/HelpWindow.h"
 #include "window/Form1Layout.h"
 #include "window/HelpText.h"
+#include "window/PastedLine.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,10 +19,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -183,6 +189,7 @@ MainWindow::MainWindow(AppOptions options) : QWidget(nullptr), quit_([] { QCoreA
         move(screen->availableGeometry().topLeft());
     }
     BuildControls();
+    separator_ = options.DecimalSeparator;
     app_ = std::make_unique<Application>(*this, std::move(options));
     WireButtons();
     fields_[FieldSlot(Text2(0))]->setFocus();
@@ -259,6 +266,13 @@ void MainWindow::BuildControls() {
     for (LabelId id : {LabelId::Label1, LabelId::Label13_0, LabelId::Label13_1, LabelId::Label13_2}) {
         labels_[static_cast<int>(id)] = qobject_cast<QLabel*>(byName.at(LabelName(id)));
     }
+    for (FieldGroup group : {FieldGroup::Text1, FieldGroup::Text2, FieldGroup::Text3, FieldGroup::Text4}) {
+        for (int i = 0; i < FieldCount(group); ++i) {
+            if (EntryRowFrom({group, i})) {
+                fields_[FieldSlot({group, i})]->installEventFilter(this);
+            }
+        }
+    }
     QWidget* previous = nullptr;
     for (std::string_view name : Form1TabOrder) {
         QWidget* next = byName.at(name);
@@ -291,6 +305,55 @@ void MainWindow::Run(const std::function<void()>& command) {
         command();
     } catch (const std::exception& error) {
         ShowMessage(std::string("Απρόβλεπτο σφάλμα: ") + error.what());
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field == nullptr || !FieldOf(field)) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        PasteInto(field);
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        // The field's own menu, with its Paste through the same rule.
+        const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+        if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+            paste->disconnect();
+            connect(paste, &QAction::triggered, this, [this, field] { PasteInto(field); });
+        }
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::optional<FieldId> MainWindow::FieldOf(const QObject* widget) const {
+    for (FieldGroup group : {FieldGroup::Text1, FieldGroup::Text2, FieldGroup::Text3, FieldGroup::Text4}) {
+        for (int i = 0; i < FieldCount(group); ++i) {
+            if (fields_[FieldSlot({group, i})] == widget) {
+                return FieldId{group, i};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void MainWindow::PasteInto(QLineEdit* first) {
+    const QString text = QGuiApplication::clipboard()->text();
+    const std::optional<FieldId> id = FieldOf(first);
+    const auto row = id ? EntryRowFrom(*id) : std::nullopt;
+    const auto texts = SplitPastedLine(text.toStdString(), separator_);
+    if (!row || !texts || first->isReadOnly()) {
+        first->paste();
+        return;
+    }
+    for (std::size_t k = 0; k < row->size(); ++k) {
+        QLineEdit* field = fields_[FieldSlot((*row)[k])];
+        field->setText(FromUtf8((*texts)[k]));
+        field->setCursorPosition(0);
     }
 }
 

@@ -99,12 +99,19 @@ public:
 protected:
     // Closing from the title bar ends the program as Command5 does.
     void closeEvent(QCloseEvent* event) override;
+    // A whole line pasted into an entry row's first field fills the row (window/PastedLine.h).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void WireButtons();
     // Runs one command; an exception is shown as a message and goes no further.
     void Run(const std::function<void()>& command);
+    // Pastes the clipboard into the entry row's first field: a line of three numbers fills the row, any
+    // other text goes into the field as a plain paste puts it.
+    void PasteInto(QLineEdit* first);
+    // The field that widget is, or nullopt.
+    std::optional<FieldId> FieldOf(const QObject* widget) const;
 
     std::unique_ptr<Application> app_;
     std::array<QLineEdit*, TotalFieldCount> fields_{};
@@ -115,6 +122,7 @@ private:
     FileChooser chooseFile_ = ChooseWithFileDialog;
     bool ending_ = false;
     bool closing_ = false;
+    std::string separator_; // the decimal separator the window reads and writes
 };
 
 } // namespace hte

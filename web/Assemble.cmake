@@ -1,13 +1,18 @@
 cmake_minimum_required(VERSION 3.25)
-# Puts the style, the engine and the page script into the page template: cmake -P Assemble.cmake with
-# TEMPLATE, STYLE, ENGINE, SCRIPT, WORKER and OUTPUT set.
+# Puts the style, the engine, the page script's four parts and the points worker into the page template:
+# cmake -P Assemble.cmake with TEMPLATE, STYLE, ENGINE, SCRIPTS (the folder of page-window.js, page-help.js,
+# page-steps.js and page-points.js), WORKER and OUTPUT set. Each part goes where the template names it
+# (/*@WINDOW@*/ for page-window.js and so on), inside the one function that gives the four their scope.
+set(HTE_PAGE_PARTS window help steps points)
 file(READ ${TEMPLATE} page)
 file(READ ${STYLE} style)
 file(READ ${ENGINE} engine)
-file(READ ${SCRIPT} script)
+foreach(part ${HTE_PAGE_PARTS})
+    file(READ ${SCRIPTS}/page-${part}.js ${part})
+endforeach()
 file(READ ${WORKER} worker)
 # Text inside a <script> element ends at the first "</script"; none of ours may hold it.
-foreach(part engine script worker)
+foreach(part engine ${HTE_PAGE_PARTS} worker)
     string(FIND "${${part}}" "</script" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "the ${part} holds \"</script\" and cannot be inlined")
@@ -42,7 +47,14 @@ while(TRUE)
 endwhile()
 string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
 string(REPLACE "/*@ENGINE@*/" "${engine}" page "${page}")
-string(REPLACE "/*@SCRIPT@*/" "${script}" page "${page}")
+foreach(part ${HTE_PAGE_PARTS})
+    string(TOUPPER ${part} marker)
+    string(FIND "${page}" "/*@${marker}@*/" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the page template has no place for page-${part}.js")
+    endif()
+    string(REPLACE "/*@${marker}@*/" "${${part}}" page "${page}")
+endforeach()
 string(REPLACE "/*@WORKER@*/" "${worker}" page "${page}")
 file(WRITE ${OUTPUT}.tmp "${page}")
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})

@@ -22,6 +22,7 @@
 #include "web/JsonText.h"
 #include "window/Form1Layout.h"
 #include "window/HelpText.h"
+#include "window/PastedLine.h"
 
 #include <emscripten/emscripten.h>
 
@@ -186,10 +187,14 @@ struct Session {
     }
 };
 
-// A typed text with the user's decimal separator written as ".". The worked steps read their inputs with
-// "." alone, while the window's reader takes "." and the separator alike as the decimal point, so both
-// read the same number from it.
+// A typed text as the worked steps must be given it to read the window's number from it. The steps read
+// "." and "," alike as the decimal point, as the Greek window does; the window on this page takes "." and
+// its own separator. So the separator is written as ".", and where the separator is not ",", the text ends
+// before its first ",": the window's reading stops there, and the steps' must too.
 std::string WithDecimalPoint(std::string_view text, std::string_view separator) {
+    if (separator != ",") {
+        text = text.substr(0, text.find(','));
+    }
     if (separator.empty() || separator == ".") {
         return std::string(text);
     }
@@ -474,6 +479,36 @@ EMSCRIPTEN_KEEPALIVE const char* hte_explain(const char* language, const char* d
         return R"({"state":"none"})";
     }
     return Return(hte::web::ExplainLast(*session, language, docDir));
+}
+
+// A line pasted into the field at slot: the three texts it fills that field's entry row with, as a JSON
+// array of the row's three slots and three texts ({"slots":[..],"texts":[..]}), or "null" when the field
+// starts no entry row or the text is no line of three numbers (window/PastedLine.h).
+EMSCRIPTEN_KEEPALIVE const char* hte_paste_line(int slot, const char* text) {
+    if (!session || slot < 0 || slot >= hte::TotalFieldCount) {
+        return "null";
+    }
+    std::optional<std::array<hte::FieldId, 3>> row;
+    for (hte::FieldGroup group :
+         {hte::FieldGroup::Text1, hte::FieldGroup::Text2, hte::FieldGroup::Text3, hte::FieldGroup::Text4}) {
+        for (int i = 0; i < hte::FieldCount(group); ++i) {
+            if (hte::FieldSlot({group, i}) == slot) {
+                row = hte::EntryRowFrom({group, i});
+            }
+        }
+    }
+    const auto texts = row ? hte::SplitPastedLine(text, session->Separator) : std::nullopt;
+    if (!texts) {
+        return "null";
+    }
+    std::string json = R"({"slots":[)";
+    for (std::size_t k = 0; k < row->size(); ++k) {
+        json += (k > 0 ? "," : "") + std::to_string(hte::FieldSlot((*row)[k]));
+    }
+    json += R"(],"texts":)";
+    hte::web::AppendJsonStrings(json, *texts);
+    json += '}';
+    return hte::web::Return(std::move(json));
 }
 
 // Test seam: makes the worked steps disagree with the command from now on (on != 0), or agree again.

@@ -340,16 +340,14 @@ test("Βήματα / Steps shows the last conversion's steps, whose last table i
         assert.deepEqual(steps.doc.fields, window);
         assert.deepEqual(steps.doc.typed, ["Text2(5)", "Text2(6)", "Text2(7)"]);
 
-        // A section link (into the installed docs, which a frame of this page may not load) leaves the steps.
-        // The frame runs no script, so the page's own script watches the click there.
-        const prevented = await page.evaluate(() => {
+        // A section link (into the installed docs, which a frame of this page may not load) is plain text
+        // there: no target left, and a click or Enter on it leaves the steps.
+        const links = await page.evaluate(() => {
             const doc = document.getElementById("StepsFrame").contentDocument;
-            let seen = null;
-            doc.defaultView.addEventListener("click", (e) => { seen = e.defaultPrevented; }, { once: true });
-            doc.querySelector("a.ref").click();
-            return seen;
+            return { refs: doc.querySelectorAll("a.ref").length, targets: doc.querySelectorAll("a[href]").length };
         });
-        assert.equal(prevented, true, "the click on a section link was let through");
+        assert.ok(links.refs > 0, "the section names stay in the text");
+        assert.equal(links.targets, 0, "a section link kept its target");
         const link = page.frameLocator("#StepsFrame").locator("a.ref").first();
         await link.click();
         await link.press("Enter");
@@ -490,7 +488,18 @@ test("the demo grid is made in the page, and Τέλος ends the session", async
         await S.Press(page, "Command3");
         await page.locator("#Steps").click();
         await WaitSteps(page, 1);
+        // With a grid loaded the page asks first; "Άκυρο" keeps everything, "Τέλος" ends.
         await page.locator("#Command5").click();
+        await page.waitForFunction(() => document.getElementById("EndBox").open);
+        assert.equal(await page.locator("#EndText").textContent(),
+            "End the program? The fields and the loaded grid will be lost.");
+        await page.locator('[id="EndBox.No"]').click();
+        await S.WaitFinished(page, await S.Finished(page));
+        assert.equal(await page.evaluate(() => document.body.dataset.state), "ready");
+        assert.equal(await page.locator("#Label1").textContent(), "synthetic-demo-grid.dne");
+        await page.locator("#Command5").click();
+        await page.waitForFunction(() => document.getElementById("EndBox").open);
+        await page.locator('[id="EndBox.Yes"]').click();
         await page.waitForFunction(() => document.body.dataset.state === "ended");
         const left = await page.evaluate(() => ({
             window: document.getElementById("Form1Window"),
@@ -530,10 +539,17 @@ test("served over HTTP, the server sees one request in a whole session: the page
         await WaitSteps(page, 1);
         await page.frameLocator("#StepsFrame").locator("a.ref").first().click();
         await S.Press(page, "Command3");
+        // A grid and results on the page: the browser asks before the reload, and it goes on once accepted.
+        const asked = [];
+        page.on("dialog", (dialog) => {
+            asked.push(dialog.type());
+            dialog.accept();
+        });
         await page.reload();
         await page.waitForFunction(() => document.body.dataset.state === "ready");
         await context.close();
         assert.deepEqual(errors, []);
+        assert.deepEqual(asked, ["beforeunload"]);
         assert.deepEqual(seen, ["GET /htrs-egsa.html", "GET /htrs-egsa.html"]);
     } finally {
         server.close();

@@ -51,11 +51,14 @@ async function Launch() {
 
 // A new page in its own context, for the given browser language; every request it makes is recorded (and
 // refused) in requests.
-// With intercept false the requests go out as they would, for a test that counts them at a server.
-async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePath).href, intercept = true } = {}) {
-    const context = await browser.newContext({ locale, viewport: { width: 1280, height: 720 } });
+// With intercept false the requests go out as they would, for a test that counts them at a server. device
+// replaces the desktop's viewport with a device's settings (viewport, isMobile, hasTouch…); a test that
+// opens a second page on the same browser storage passes its context.
+async function OpenPage(browser, { locale = "en-US", url = pathToFileURL(PagePath).href, intercept = true,
+    device = null, context: shared = null } = {}) {
+    const context = shared || await browser.newContext({ locale, viewport: { width: 1280, height: 720 }, ...device });
     const requests = [];
-    if (intercept) {
+    if (intercept && !shared) {
         await context.route("**/*", (route) => {
             if (route.request().url() === url) return route.continue(); // the page itself
             requests.push(route.request().url());

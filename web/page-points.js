@@ -1,0 +1,209 @@
+// The points file of the page (the last of its four scripts; see page-window.js).
+
+    // ---- The points file ----------------------------------------------------------------------------------
+
+    // A whole file of points converted by the batch converter's own code, in a Web Worker made from the
+    // engine and the worker script inlined in this page; the grid is the one the window has loaded. The
+    // record of the run is the converter's standard error without the program's name; the rows are offered
+    // for download only when the run has written them all. Cancel terminates the worker.
+    const PointsTexts = {
+        el: {
+            file: "Αρχείο:", drop: "(ή αφήστε ένα αρχείο πάνω σε αυτό το πλαίσιο)", from: "Περιέχει:",
+            xyz07: "xyz07 — HTRS07 X, Y, Z", tm07: "tm07 — TM07 E, N, H", tm87: "tm87 — TM87 E, N, H",
+            geo07: "geo07 — HTRS07 πλάτος, μήκος, ύψος", geo87: "geo87 — ΕΓΣΑ-87 πλάτος, μήκος, ύψος",
+            encoding: "Κωδικοποίηση:", columns: "Στήλες:",
+            columnsNote: "(όπως το --columns· κενό για τον προεπιλεγμένο κανόνα)", output: "Έξοδος:",
+            csv: "CSV (, και .)", spreadsheet: "Υπολογιστικό φύλλο (; και ,)",
+            roundTrip: "Μετάβαση και επιστροφή (rt_mm)", geodetic: "Γεωγραφικές συντεταγμένες",
+            convert: "Μετατροπή αρχείου", cancel: "Ακύρωση", noFile: "Επιλέξτε πρώτα ένα αρχείο σημείων.",
+            running: "Μετατροπή…", done: "Έτοιμο.", notOffered: "Δεν προσφέρεται αρχείο.",
+            cancelled: "Η μετατροπή ακυρώθηκε· δεν προσφέρεται αρχείο.", download: "Λήψη ",
+            readFailed: "Το αρχείο δεν διαβάστηκε: ", failed: "Η μετατροπή απέτυχε: ",
+            more: (n) => `… και άλλες ${n} αναφορές, που δεν εμφανίζονται εδώ\n`,
+            progress: "Πρόοδος της μετατροπής του αρχείου",
+        },
+        en: {
+            file: "File:", drop: "(or drop a file onto this panel)", from: "Holds:",
+            xyz07: "xyz07 — HTRS07 X, Y, Z", tm07: "tm07 — TM07 E, N, H", tm87: "tm87 — TM87 E, N, H",
+            geo07: "geo07 — HTRS07 latitude, longitude, height",
+            geo87: "geo87 — ΕΓΣΑ-87 latitude, longitude, height",
+            encoding: "Encoding:", columns: "Columns:", columnsNote: "(as --columns; empty for the default rule)",
+            output: "Output:", csv: "CSV (, and .)", spreadsheet: "Spreadsheet (; and ,)",
+            roundTrip: "Round trip (rt_mm)", geodetic: "Latitude and longitude",
+            convert: "Convert file", cancel: "Cancel", noFile: "Choose a points file first.",
+            running: "Converting…", done: "Done.", notOffered: "No file is offered.",
+            cancelled: "Cancelled; no file is offered.", download: "Download ",
+            readFailed: "The file could not be read: ", failed: "The conversion failed: ",
+            more: (n) => `… and ${n} more reports, not shown here\n`,
+            progress: "Progress of the file's conversion",
+        },
+    };
+    let pointsWorker = null;
+    let pointsWorkerUrl = null; // the worker's script, made once
+    let pointsFile = null;      // the file chosen or dropped
+    let pointsUrl = null;       // the download offered
+    let pointsRunName = "";     // the name of the file being converted
+    let pointsRuns = 0;         // runs ended (done, failed or cancelled), for anyone who waits on the page
+
+    // A text in the page's language; a form without words of its own shows its name.
+    function PointsText(key) { return PointsTexts[language][key] ?? key; }
+
+    function BuildPoints() {
+        // The input forms from the engine's table, each with its words in the page's language.
+        for (const name of data.forms) {
+            const option = document.createElement("option");
+            option.value = name;
+            option.dataset.text = name;
+            option.selected = name === "tm07";
+            $("pointsFrom").append(option);
+        }
+        for (const e of $("PointsPanel").querySelectorAll("[data-text]")) e.textContent = PointsText(e.dataset.text);
+        $("PointsPanel").lang = language;
+        $("pointsProgress").setAttribute("aria-label", PointsText("progress"));
+        $("pointsFile").addEventListener("change", () => {
+            pointsFile = $("pointsFile").files[0] || null;
+        });
+        const panel = $("PointsPanel");
+        panel.addEventListener("dragover", (e) => {
+            e.preventDefault();
+            panel.classList.add("dropping");
+        });
+        panel.addEventListener("dragleave", () => panel.classList.remove("dropping"));
+        panel.addEventListener("drop", (e) => {
+            e.preventDefault();
+            panel.classList.remove("dropping");
+            const files = e.dataTransfer && e.dataTransfer.files;
+            if (!files || files.length === 0) return;
+            pointsFile = files[0];
+            $("pointsFile").files = files;
+        });
+        $("convertPoints").addEventListener("click", () => {
+            if (!ended && !pointsWorkerBusy()) ConvertPoints();
+        });
+        $("cancelPoints").addEventListener("click", () => CancelPoints());
+        body.dataset.points = "idle";
+        body.dataset.pointsRuns = "0";
+        $("PointsPanel").hidden = false;
+    }
+
+    function pointsWorkerBusy() { return body.dataset.points === "running"; }
+
+    function PointsWorker() {
+        if (pointsWorker) return pointsWorker;
+        if (!pointsWorkerUrl) {
+            const source = $("Engine").textContent + "\n" + $("PointsWorker").textContent;
+            pointsWorkerUrl = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+        }
+        pointsWorker = new Worker(pointsWorkerUrl);
+        pointsWorker.onmessage = (e) => PointsMessage(e.data);
+        pointsWorker.onerror = (e) => {
+            e.preventDefault();
+            PointsMessage({ type: "failed", error: e.message || "worker error" });
+        };
+        return pointsWorker;
+    }
+
+    function WithdrawDownload() {
+        const link = $("pointsDownload");
+        link.hidden = true;
+        link.removeAttribute("href");
+        link.textContent = "";
+        if (pointsUrl) URL.revokeObjectURL(pointsUrl);
+        pointsUrl = null;
+    }
+
+    function PointsState(state, text) {
+        $("pointsState").textContent = text;
+        $("convertPoints").disabled = state === "running";
+        $("cancelPoints").disabled = state !== "running";
+        body.dataset.points = state;
+        Announce(text);
+        if (state !== "running") body.dataset.pointsRuns = String(++pointsRuns);
+    }
+
+    async function ConvertPoints() {
+        // The window's own gate: without a grid its message, modal as for a conversion button.
+        if (!api.gridLoaded()) {
+            if (!busy) {
+                busy = true;
+                try { await ShowMessage(api.noGridMessage()); } finally { busy = false; }
+            }
+            return;
+        }
+        WithdrawDownload();
+        $("pointsSummary").textContent = "";
+        if (!pointsFile) {
+            PointsState("idle", PointsText("noFile"));
+            return;
+        }
+        $("pointsProgress").value = 0;
+        body.dataset.pointsDone = "0";
+        PointsState("running", PointsText("running"));
+        const grid = GridBytes();
+        PointsWorker().postMessage({
+            file: pointsFile, grid, gridName: api.gridName(), from: $("pointsFrom").value,
+            encoding: $("pointsEncoding").value, columns: $("pointsColumns").value.trim(),
+            output: $("pointsOutput").value, roundTrip: $("pointsRoundTrip").checked,
+            geodetic: $("pointsGeodetic").checked,
+        }, [grid]);
+        pointsRunName = pointsFile.name;
+    }
+
+    // NAME-converted.csv for NAME.ext.
+    function ConvertedName(name) {
+        const dot = name.lastIndexOf(".");
+        return (dot > 0 ? name.slice(0, dot) : name) + "-converted.csv";
+    }
+
+    function PointsMessage(m) {
+        if (body.dataset.points !== "running") return;
+        if (m.type === "progress") {
+            $("pointsProgress").value = m.total > 0 ? m.done / m.total : 1;
+            body.dataset.pointsDone = String(m.done);
+            return;
+        }
+        if (m.type === "failed") {
+            pointsWorker.terminate();
+            pointsWorker = null;
+            PointsState("failed", PointsText("failed") + m.error);
+            return;
+        }
+        $("pointsSummary").textContent = m.record + (m.more > 0 ? PointsText("more")(m.more) : "");
+        if (m.status === 3) {
+            PointsState("failed", PointsText("readFailed") + m.readError);
+            return;
+        }
+        if (!m.rows) {
+            PointsState("done", PointsText("notOffered"));
+            body.dataset.pointsStatus = String(m.status);
+            return;
+        }
+        const name = ConvertedName(pointsRunName);
+        pointsUrl = URL.createObjectURL(m.rows);
+        const link = $("pointsDownload");
+        link.href = pointsUrl;
+        link.download = name;
+        link.textContent = PointsText("download") + name;
+        link.hidden = false;
+        body.dataset.pointsStatus = String(m.status);
+        PointsState("done", PointsText("done"));
+    }
+
+    // Ends the run at once: the worker is terminated with whatever it held, and nothing is offered.
+    function CancelPoints() {
+        if (body.dataset.points !== "running") return;
+        if (pointsWorker) pointsWorker.terminate();
+        pointsWorker = null;
+        WithdrawDownload();
+        $("pointsProgress").value = 0;
+        $("pointsSummary").textContent = "";
+        PointsState("cancelled", PointsText("cancelled"));
+    }
+
+    // "Τέλος": the worker ends with whatever it held, and the panel goes.
+    function EndPoints() {
+        if (pointsWorker) pointsWorker.terminate();
+        pointsWorker = null;
+        WithdrawDownload();
+        $("PointsPanel").remove();
+    }
