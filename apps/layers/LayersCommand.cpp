@@ -1,5 +1,6 @@
 #include "apps/layers/LayersCommand.h"
 
+#include "batch/ProgressLine.h"
 #include "cli/Cores.h"
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -124,6 +126,13 @@ struct CommandLine {
     bool Quiet = false;
     bool KeepHeight = false;
     bool HeightGiven = false;
+    std::vector<std::string> Layers;        // the layers of IN to convert, by name; all when empty
+    std::string NewName;                    // --nln
+    std::string Where;                      // --where
+    std::optional<OGRwkbGeometryType> Type; // --nlt, but PROMOTE_TO_MULTI
+    bool PromoteToMulti = false;
+    std::vector<std::string> LayerOptions;   // --lco
+    std::vector<std::string> DatasetOptions; // --dsco
     int Threads = 1;
     bool Help = false;
     bool Version = false;
@@ -131,7 +140,54 @@ struct CommandLine {
     std::string OutputPath;
 };
 
-enum Key : int { GridKey = 256, FromKey, ToKey, FormatKey, OverwriteKey, VersionKey, ThreadsKey, HeightKey };
+enum Key : int {
+    GridKey = 256,
+    FromKey,
+    ToKey,
+    FormatKey,
+    OverwriteKey,
+    VersionKey,
+    ThreadsKey,
+    HeightKey,
+    NlnKey,
+    WhereKey,
+    NltKey,
+    LcoKey,
+    DscoKey
+};
+
+// The geometry type of --nlt, as ogr2ogr names them (POINT, LINESTRING, POLYGON, their MULTI forms,
+// GEOMETRYCOLLECTION, GEOMETRY; a Z at the end for 3D), or nothing.
+std::optional<OGRwkbGeometryType> GeometryTypeNamed(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    const bool z = name.size() > 1 && name.back() == 'Z';
+    const std::string flat = z ? name.substr(0, name.size() - 1) : name;
+    static const std::pair<const char*, OGRwkbGeometryType> Types[] = {
+        {"POINT", wkbPoint},
+        {"LINESTRING", wkbLineString},
+        {"POLYGON", wkbPolygon},
+        {"MULTIPOINT", wkbMultiPoint},
+        {"MULTILINESTRING", wkbMultiLineString},
+        {"MULTIPOLYGON", wkbMultiPolygon},
+        {"GEOMETRYCOLLECTION", wkbGeometryCollection},
+        {"GEOMETRY", wkbUnknown},
+    };
+    for (const auto& [each, type] : Types) {
+        if (flat == each) {
+            return z ? OGR_GT_SetZ(type) : type;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string NameValue(const std::string& option, const std::string& value, std::vector<std::string>& into) {
+    if (value.find('=') == std::string::npos || value.front() == '=') {
+        return option + " needs NAME=VALUE";
+    }
+    into.push_back(value);
+    return {};
+}
 
 std::string ParseForm(const std::string& option, const std::string& value, std::optional<InputForm>& form) {
     const Form* named = FindForm(value);
@@ -160,6 +216,26 @@ std::string ApplyOption(int key, const OptionParser& parser, CommandLine& line) 
         return {};
     case ThreadsKey:
         return ParseThreads(parser.Value(), line.Threads);
+    case NlnKey:
+        line.NewName = parser.Value();
+        return line.NewName.empty() ? "--nln needs a layer name" : "";
+    case WhereKey:
+        line.Where = parser.Value();
+        return {};
+    case NltKey:
+        if (parser.Value() == "PROMOTE_TO_MULTI") {
+            line.PromoteToMulti = true;
+            return {};
+        }
+        line.Type = GeometryTypeNamed(parser.Value());
+        return line.Type ? ""
+                         : "--nlt needs POINT, LINESTRING, POLYGON, MULTIPOINT, MULTILINESTRING, "
+                           "MULTIPOLYGON, GEOMETRYCOLLECTION, GEOMETRY (each with Z for 3D) or "
+                           "PROMOTE_TO_MULTI";
+    case LcoKey:
+        return NameValue("--lco", parser.Value(), line.LayerOptions);
+    case DscoKey:
+        return NameValue("--dsco", parser.Value(), line.DatasetOptions);
     case HeightKey:
         if (parser.Value() != "ellipsoidal" && parser.Value() != "keep") {
             return "--height needs ellipsoidal or keep";
@@ -192,11 +268,12 @@ std::string CheckCommandLine(const std::vector<std::string>& operands, CommandLi
     if (!line.To) {
         return std::string("--to ") + LayerForms + " is required";
     }
-    if (operands.size() != 2) {
-        return "IN and OUT are required, and nothing more";
+    if (operands.size() < 2) {
+        return "IN and OUT are required";
     }
     line.InputPath = operands[0];
     line.OutputPath = operands[1];
+    line.Layers.assign(operands.begin() + 2, operands.end());
     if (line.InputPath.empty() || line.OutputPath.empty()) {
         return "an empty file name";
     }
@@ -226,6 +303,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                          {"overwrite", no_argument, nullptr, OverwriteKey},
                          {"threads", required_argument, nullptr, ThreadsKey},
                          {"height", required_argument, nullptr, HeightKey},
+                         {"nln", required_argument, nullptr, NlnKey},
+                         {"where", required_argument, nullptr, WhereKey},
+                         {"nlt", required_argument, nullptr, NltKey},
+                         {"lco", required_argument, nullptr, LcoKey},
+                         {"dsco", required_argument, nullptr, DscoKey},
                          {"quiet", no_argument, nullptr, 'q'},
                          {"help", no_argument, nullptr, 'h'},
                          {"version", no_argument, nullptr, VersionKey}});
@@ -383,6 +465,7 @@ struct GeometryPlan {
     bool Linearise = false;     // the output holds no curves: arcs become lines, each vertex then converted
     bool ToMulti = false;       // polygons and multipolygons (lines and multilines) mixed, as Shapefiles are
     bool NoCollections = false; // a Shapefile holds no geometry collection
+    std::optional<OGRwkbGeometryType> ForceTo; // --nlt
 };
 
 // One run: the input open, the output being written, one converter per thread.
@@ -390,13 +473,34 @@ class LayerRun {
 public:
     LayerRun(const CommandLine& line, GDALDataset& input, LayerOutput& output,
              std::vector<std::unique_ptr<VertexConverter>>& converters, GdalMessages& messages,
-             std::ostream& err, std::vector<std::string> outputNames)
+             std::ostream& err, std::vector<OGRLayer*> layers, std::vector<std::string> outputNames)
         : line_(line), input_(input), output_(output), converters_(converters), messages_(messages),
           err_(err), target_(FormSpatialReference(*line.To, line.Format->Geo07Only)),
-          outputNames_(std::move(outputNames)) {}
+          layers_(std::move(layers)), outputNames_(std::move(outputNames)) {
+        for (OGRLayer* layer : layers_) {
+            total_ += static_cast<std::uint64_t>(std::max<GIntBig>(0, layer->GetFeatureCount(FALSE)));
+        }
+        // The progress line counts features; its share is of the features that the layers say they hold.
+        progress_.emplace(!line.Quiet && &err == &std::cerr && survey::IsTerminal(2),
+                          total_ != 0 ? std::optional<std::uint64_t>(total_) : std::nullopt,
+                          survey::ProgressLine::Clock::now());
+    }
 
     // Empty when every layer is written (features may be refused), else the reason the run failed.
     std::string CopyLayers(LayerCounts& total);
+
+private:
+    // A refusal's line on standard error: the first MaxNamed of them; the rest are counted (Unnamed).
+    void Report(const std::string& line);
+    static constexpr std::uint64_t MaxNamed = 50;
+    std::uint64_t named_ = 0;
+    std::uint64_t unnamed_ = 0;
+    void Progress();
+    std::uint64_t read_ = 0;  // features read in all layers so far
+    std::uint64_t total_ = 0; // and in all, as far as the drivers know quickly
+
+public:
+    std::uint64_t Unnamed() const { return unnamed_; }
 
 private:
     std::string CopyLayer(OGRLayer& source, const std::string& outputName, LayerCounts& counts);
@@ -436,8 +540,26 @@ private:
     GdalMessages& messages_;
     std::ostream& err_;
     std::unique_ptr<OGRSpatialReference> target_;
+    std::vector<OGRLayer*> layers_;        // the layers converted
     std::vector<std::string> outputNames_; // each layer's name in the output
+    std::optional<survey::ProgressLine> progress_;
 };
+
+void LayerRun::Report(const std::string& line) {
+    if (named_ < MaxNamed) {
+        ++named_;
+        err_ << line;
+    } else {
+        ++unnamed_;
+    }
+}
+
+void LayerRun::Progress() {
+    const std::string text = progress_->Update(read_, read_, survey::ProgressLine::Clock::now());
+    if (!text.empty()) {
+        err_ << text << std::flush;
+    }
+}
 
 void LayerRun::Warnings() {
     for (const std::string& warning : messages_.TakeWarnings()) {
@@ -447,9 +569,11 @@ void LayerRun::Warnings() {
 
 std::string LayerRun::CopyLayers(LayerCounts& total) {
     std::size_t index = 0;
-    for (OGRLayer* layer : input_.GetLayers()) {
+    for (OGRLayer* layer : layers_) {
         LayerCounts counts;
-        if (std::string problem = CopyLayer(*layer, outputNames_[index++], counts); !problem.empty()) {
+        std::string problem = CopyLayer(*layer, outputNames_[index++], counts);
+        err_ << progress_->Finish();
+        if (!problem.empty()) {
             return problem;
         }
         Warnings();
@@ -496,11 +620,27 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
             geometry = feature.GetGeomFieldRef(g);
             outcome.Linearised = true;
         }
-        if (plan_.ToMulti && (type == wkbPolygon || type == wkbLineString)) {
+        if (plan_.ToMulti && (type == wkbPolygon || type == wkbLineString || type == wkbPoint)) {
             OGRGeometry* single = feature.StealGeometry(g);
-            feature.SetGeomFieldDirectly(g, type == wkbPolygon
-                                                ? OGRGeometryFactory::forceToMultiPolygon(single)
-                                                : OGRGeometryFactory::forceToMultiLineString(single));
+            feature.SetGeomFieldDirectly(
+                g, type == wkbPolygon      ? OGRGeometryFactory::forceToMultiPolygon(single)
+                   : type == wkbLineString ? OGRGeometryFactory::forceToMultiLineString(single)
+                                           : OGRGeometryFactory::forceToMultiPoint(single));
+            geometry = feature.GetGeomFieldRef(g);
+        }
+        if (plan_.ForceTo && wkbFlatten(*plan_.ForceTo) != wkbUnknown) {
+            OGRGeometry* given = feature.StealGeometry(g);
+            OGRGeometry* made = OGRGeometryFactory::forceTo(given, wkbFlatten(*plan_.ForceTo));
+            if (made == nullptr || wkbFlatten(made->getGeometryType()) != wkbFlatten(*plan_.ForceTo)) {
+                delete made;
+                outcome.Refused = true;
+                outcome.Report = std::string(Program) + ": layer " + layerName + ", feature " +
+                                 std::to_string(feature.GetFID()) + ": its geometry cannot be made a " +
+                                 OGRGeometryTypeToName(wkbFlatten(*plan_.ForceTo)) +
+                                 " (--nlt); not written\n";
+                return outcome;
+            }
+            feature.SetGeomFieldDirectly(g, made);
             geometry = feature.GetGeomFieldRef(g);
         }
         transformation.Start();
@@ -602,7 +742,7 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
     batch.Join();
     for (std::size_t k = 0; k < batch.Features.size(); ++k) {
         if (batch.Outcomes[k].Refused) {
-            err_ << batch.Outcomes[k].Report;
+            Report(batch.Outcomes[k].Report);
             ++counts.Refused;
             continue;
         }
@@ -638,8 +778,8 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
 
 void LayerRun::Refuse(const std::string& layerName, const OGRFeature& feature, const std::string& reason,
                       LayerCounts& counts) {
-    err_ << Program << ": layer " << layerName << ", feature " << feature.GetFID() << ": " << reason
-         << "; not written\n";
+    Report(std::string(Program) + ": layer " + layerName + ", feature " + std::to_string(feature.GetFID()) +
+           ": " + reason + "; not written\n");
     ++counts.Refused;
 }
 
@@ -658,14 +798,22 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
     // A Shapefile's polygon or line layer mixes single and multiple parts; each becomes multi, as ogr2ogr's
     // -nlt PROMOTE_TO_MULTI does, so that the output layer's type fits every feature.
     const bool shapefileIn = std::string_view(input_.GetDriver()->GetDescription()) == "ESRI Shapefile";
-    plan_.ToMulti =
-        shapefileIn && (wkbFlatten(sourceType) == wkbPolygon || wkbFlatten(sourceType) == wkbLineString);
+    plan_.ToMulti = (shapefileIn || line_.PromoteToMulti) &&
+                    (wkbFlatten(sourceType) == wkbPolygon || wkbFlatten(sourceType) == wkbLineString ||
+                     (line_.PromoteToMulti && wkbFlatten(sourceType) == wkbPoint));
+    plan_.ForceTo = line_.Type;
     OGRwkbGeometryType type = sourceType;
     if (plan_.Linearise) {
         type = OGR_GT_GetLinear(type);
     }
     if (plan_.ToMulti) {
         type = OGR_GT_GetCollection(type);
+    }
+    if (plan_.ForceTo) {
+        type = *plan_.ForceTo;
+        if (!OGR_GT_HasZ(type) && OGR_GT_HasZ(sourceType)) {
+            type = OGR_GT_SetZ(type); // the heights stay
+        }
     }
     for (int g = 1; g < from->GetGeomFieldCount(); ++g) {
         err_ << Program << ": layer " << SafeText(source.GetName()) << ": the geometry field "
@@ -674,7 +822,7 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
         ++counts.LeftFields;
     }
     OGRLayer* layer = output_.CreateLayer(outputName, type, target_.get(), IsGeographic(*line_.To) ? 9 : 3,
-                                          messages_, problem);
+                                          messages_, problem, line_.LayerOptions);
     if (layer == nullptr) {
         return problem;
     }
@@ -715,6 +863,10 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
             break;
         }
         ++counts.Read;
+        ++read_;
+        if ((read_ & 1023) == 0) {
+            Progress();
+        }
         if (failed) {
             Refuse(layerName, *feature, messages_.Failure("GDAL could not read it"), counts);
             continue;
@@ -779,8 +931,8 @@ bool NotDegrees(OGRLayer& layer, const OGRSpatialReference& srs) {
 }
 
 // Refuses the run when a layer is in another system than --from; the reason names the layer.
-std::string CheckLayers(GDALDataset& input, InputForm from, std::ostream& err) {
-    for (OGRLayer* layer : input.GetLayers()) {
+std::string CheckLayers(const std::vector<OGRLayer*>& layers, InputForm from, std::ostream& err) {
+    for (OGRLayer* layer : layers) {
         const OGRSpatialReference* srs = layer->GetSpatialRef();
         // A GeoPackage's "Undefined geographic SRS" and "Undefined Cartesian SRS" say nothing either.
         if (srs == nullptr ||
@@ -801,8 +953,8 @@ std::string CheckLayers(GDALDataset& input, InputForm from, std::ostream& err) {
 }
 
 // The label field of the first layer that has one, for KML's placemark names.
-std::string FirstLabelField(GDALDataset& input) {
-    for (OGRLayer* layer : input.GetLayers()) {
+std::string FirstLabelField(const std::vector<OGRLayer*>& layers) {
+    for (OGRLayer* layer : layers) {
         OGRFeatureDefn* definition = layer->GetLayerDefn();
         if (const int k = LabelField(*definition); k >= 0) {
             return definition->GetFieldDefn(k)->GetNameRef();
@@ -826,10 +978,36 @@ int Run(const CommandLine& line, std::ostream& err) {
         return Fail(err, messages.Failure(line.InputPath + " is not a vector dataset that GDAL/OGR opens"));
     }
     const LayerFormat& format = *line.Format;
+    // The layers named after IN and OUT, or all of them.
+    std::vector<OGRLayer*> chosen;
+    for (const std::string& name : line.Layers) {
+        OGRLayer* layer = input->GetLayerByName(name.c_str());
+        if (layer == nullptr) {
+            return Fail(err, line.InputPath + " has no layer " + SafeText(name) + "; nothing was written");
+        }
+        chosen.push_back(layer);
+    }
+    if (line.Layers.empty()) {
+        for (OGRLayer* layer : input->GetLayers()) {
+            chosen.push_back(layer);
+        }
+    }
+    if (!line.NewName.empty() && chosen.size() != 1) {
+        return UsageError(err, "--nln names the one layer converted, and " + std::to_string(chosen.size()) +
+                                   " are; name one after IN and OUT");
+    }
+    if (!line.Where.empty()) {
+        for (OGRLayer* layer : chosen) {
+            if (layer->SetAttributeFilter(line.Where.c_str()) != OGRERR_NONE) {
+                return Fail(err, messages.Failure("--where " + line.Where + " does not fit the layer " +
+                                                  SafeText(layer->GetName())));
+            }
+        }
+    }
     const std::vector<std::string> layers = [&] {
         std::vector<std::string> names;
-        for (OGRLayer* layer : input->GetLayers()) {
-            names.emplace_back(layer->GetName());
+        for (OGRLayer* layer : chosen) {
+            names.emplace_back(line.NewName.empty() ? layer->GetName() : line.NewName);
         }
         return names;
     }();
@@ -848,7 +1026,7 @@ int Run(const CommandLine& line, std::ostream& err) {
         !problem.empty()) {
         return Fail(err, problem);
     }
-    if (std::string problem = CheckLayers(*input, *line.From, err); !problem.empty()) {
+    if (std::string problem = CheckLayers(chosen, *line.From, err); !problem.empty()) {
         return Fail(err, problem + "; nothing was written");
     }
     if (layers.size() > 1 && !format.ManyLayers && format.Name != "dxf" &&
@@ -868,7 +1046,8 @@ int Run(const CommandLine& line, std::ostream& err) {
         return 2;
     }
     LayerOutput output(format, line.OutputPath);
-    if (std::string problem = output.Open(messages, FirstLabelField(*input)); !problem.empty()) {
+    if (std::string problem = output.Open(messages, FirstLabelField(chosen), line.DatasetOptions);
+        !problem.empty()) {
         return Fail(err, problem);
     }
     LayerCounts total;
@@ -876,9 +1055,12 @@ int Run(const CommandLine& line, std::ostream& err) {
         err << Program << ": note: the layer " << SafeText(from) << " is written as " << SafeText(to)
             << ", a name that the file system takes\n";
     }
-    LayerRun run(line, *input, output, converters, messages, err, outputNames);
+    LayerRun run(line, *input, output, converters, messages, err, chosen, outputNames);
     if (std::string problem = run.CopyLayers(total); !problem.empty()) {
         return Fail(err, problem + "; nothing was written");
+    }
+    if (run.Unnamed() != 0) {
+        err << Program << ": " << run.Unnamed() << " more refused features, not named here\n";
     }
     if (std::string problem = output.Commit(messages); !problem.empty()) {
         return Fail(err, problem);

@@ -251,6 +251,37 @@ def main():
     cells = dict(zip(header.split(","), row.split(",")))
     expect(cells.get("H07") == "123.45" and cells.get("H87") == "123.45", "convert --height keep: %s" % cells)
 
+    # ogr2ogr's habits: layers picked by name, --nln, --where, --nlt PROMOTE_TO_MULTI, --lco and --dsco.
+    picked = os.path.join(work, "picked.gpkg")
+    layers("--from", "tm07", "--to", "tm87", "--nln", "ορόσημα", "--where", "name IN ('Σ1','Σ3')",
+           "--nlt", "PROMOTE_TO_MULTI", "--lco", "FID=αα", "--dsco", "VERSION=1.2", package, picked, "σημεία")
+    back = ogr.Open(picked)
+    layer = back.GetLayer(0)
+    expect(back.GetLayerCount() == 1 and layer.GetName() == "ορόσημα" and layer.GetFeatureCount() == 2 and
+           layer.GetFIDColumn() == "αα" and layer.GetGeomType() == ogr.wkbMultiPoint25D,
+           "IN OUT LAYER with --nln, --where, --nlt, --lco: %s %s %d %s %s" % (
+               back.GetLayerCount(), layer.GetName(), layer.GetFeatureCount(), layer.GetFIDColumn(),
+               ogr.GeometryTypeToName(layer.GetGeomType())))
+    errors = gpkg_errors(picked)
+    expect(not errors, "%s: GDAL's validator: %s" % (picked, errors))
+    result = subprocess.run([options.layers, "--grid", options.grid, "--from", "tm07", "--to", "tm87", package,
+                             os.path.join(work, "none.gpkg"), "nothing"], capture_output=True, text=True)
+    expect(result.returncode == 2 and "has no layer nothing" in result.stderr, "an unknown layer refused")
+    # After 50 refusals named, the rest are counted.
+    far = os.path.join(work, "far.gpkg")
+    ds = ogr.GetDriverByName("GPKG").CreateDataSource(far)
+    layer = ds.CreateLayer("far", tm07(), ogr.wkbPoint)
+    for k in range(60):
+        f = ogr.Feature(layer.GetLayerDefn())
+        f.SetGeometry(ogr.CreateGeometryFromWkt("POINT (%d 2200000)" % (1500000 + k)))
+        layer.CreateFeature(f)
+    ds = None
+    result = subprocess.run([options.layers, "--grid", options.grid, "--from", "tm07", "--to", "tm87", far,
+                             os.path.join(work, "far-out.gpkg")], capture_output=True, text=True)
+    named = [l for l in result.stderr.splitlines() if "; not written" in l]
+    expect(result.returncode == 1 and len(named) == 50 and "10 more refused features, not named here" in
+           result.stderr, "the refusals capped at 50: %d named\n%s" % (len(named), result.stderr[-300:]))
+
     # The converter's points as a DXF: POINT and TEXT for each located row.
     csv = os.path.join(work, "points.csv")
     with open(csv, "w") as f:
