@@ -129,6 +129,15 @@ std::string SystemReasonOf(const std::string& failure, const std::string& folder
     return {};
 }
 
+// The user's NAME=VALUE options over the program's own.
+void SetOptions(CPLStringList& options, const std::vector<std::string>& given) {
+    for (const std::string& option : given) {
+        const std::size_t equals = option.find('=');
+        options.SetNameValue(option.substr(0, equals).c_str(),
+                             equals == std::string::npos ? "" : option.c_str() + equals + 1);
+    }
+}
+
 bool Streams(const LayerFormat& format) {
     return format.Name == "geojson" || format.Name == "kml" || format.Name == "gpx" || format.Name == "csv" ||
            format.Name == "dxf";
@@ -195,9 +204,7 @@ std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelFi
         }
         options.SetNameValue("HEADER", dxfHeader_.c_str());
     }
-    for (const std::string& option : userOptions) {
-        options.AddString(option.c_str());
-    }
+    SetOptions(options, userOptions);
     ResetWriteFailures();
     // A GeoPackage's database checks its own writes and reports them; every other driver writes through
     // the checking file system.
@@ -232,9 +239,7 @@ OGRLayer* LayerOutput::CreateLayer(const std::string& name, OGRwkbGeometryType t
     if (format_.Name == "csv") {
         options.SetNameValue("GEOMETRY", "AS_WKT");
     }
-    for (const std::string& option : userOptions) {
-        options.AddString(option.c_str());
-    }
+    SetOptions(options, userOptions);
     OGRLayer* layer = dataset_->CreateLayer(name.c_str(), srs, type, options.List());
     if (layer == nullptr) {
         problem = messages.Failure("cannot create the layer " + name + " in " + target_);

@@ -5,6 +5,7 @@
 #include "cli/Options.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
+#include "core/Forms.h"
 #include "core/ShortestText.h"
 #include "gis/DxfFile.h"
 #include "gis/LayerFormats.h"
@@ -22,6 +23,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -366,6 +369,24 @@ void DecodeDxfStrings(OGRFeature& feature) {
     }
 }
 
+// The reason of a point outside the grid without its cell numbers when the cell lies far beyond any grid
+// of the country (more than 1000 cells, 2000 km at the grid's spacing, away): "(cell i 152065, j -25989)"
+// says nothing to the user then.
+std::string WithoutFarCell(const std::string& reason) {
+    const std::size_t open = reason.find(" (cell i ");
+    const std::size_t close = open == std::string::npos ? open : reason.find(')', open);
+    if (close == std::string::npos) {
+        return reason;
+    }
+    long i = 0;
+    long j = 0;
+    if (std::sscanf(reason.c_str() + open, " (cell i %ld, j %ld)", &i, &j) != 2 ||
+        (std::labs(i) <= 1000 && std::labs(j) <= 1000)) {
+        return reason;
+    }
+    return reason.substr(0, open) + " (far from it)" + reason.substr(close + 1);
+}
+
 struct LayerCounts {
     std::uint64_t Read = 0;
     std::uint64_t Written = 0;
@@ -379,7 +400,11 @@ struct LayerCounts {
     std::uint64_t Linearised = 0;    // curves written as lines
     std::uint64_t LeftFields = 0;    // geometry fields that the output has no place for
     std::uint64_t HeightNotZero = 0; // features with a Z other than 0
+    std::uint64_t OutsideGrid = 0;   // refused for a vertex outside the grid
+    std::uint64_t Tables = 0;        // layers without geometry, copied as tables
     void Add(const LayerCounts& other) {
+        OutsideGrid += other.OutsideGrid;
+        Tables += other.Tables;
         HeightNotZero += other.HeightNotZero;
         Linearised += other.Linearised;
         LeftFields += other.LeftFields;
@@ -454,6 +479,7 @@ std::string CountsText(const LayerCounts& counts) {
 // What became of one feature's geometries: converted, or refused with the report that names it.
 struct FeatureOutcome {
     bool Refused = false;
+    bool OutsideGrid = false; // refused for a vertex outside the grid
     bool TwoD = false;
     bool Linearised = false;
     bool HeightNotZero = false; // some vertex came with a Z other than 0
@@ -580,6 +606,13 @@ std::string LayerRun::CopyLayers(LayerCounts& total) {
         if (!line_.Quiet) {
             err_ << Program << ": layer " << SafeText(layer->GetName()) << ": " << CountsText(counts) << "\n";
         }
+        if (layer->GetLayerDefn()->GetGeomFieldCount() == 0) {
+            // Numbers in columns are not coordinates to this program: they are copied as they are.
+            ++counts.Tables;
+            err_ << Program << ": note: the layer " << SafeText(layer->GetName())
+                 << " has no geometry: it is copied as a table, its values unchanged; for points in "
+                    "columns (E, N, H) use htrs-egsa-convert\n";
+        }
         total.Add(counts);
     }
     return {};
@@ -654,7 +687,9 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
         if (transformation.FailedVertex() != 0) {
             outcome.Report += ", vertex " + std::to_string(transformation.FailedVertex()) + " (" +
                               CoordinateText(transformation.FailedX()) + ", " +
-                              CoordinateText(transformation.FailedY()) + "): " + transformation.Reason();
+                              CoordinateText(transformation.FailedY()) +
+                              "): " + WithoutFarCell(transformation.Reason());
+            outcome.OutsideGrid = transformation.Reason().find("outside the grid") != std::string::npos;
         } else {
             outcome.Report += ": " + messages_.Failure("GDAL could not carry the geometry through");
         }
@@ -691,7 +726,8 @@ std::string LayerRun::MapFields(OGRFeatureDefn& from, OGRLayer& layer, bool dxf,
         OGRFieldDefn* field = from.GetFieldDefn(k);
         // A field that the output layer has of its own (GPX's name, ele, desc...) takes the input's field
         // of that name.
-        if (const int own = layer.GetLayerDefn()->GetFieldIndex(field->GetNameRef()); !dxf && own >= 0) {
+        if (const int own = layer.GetLayerDefn()->GetFieldIndex(field->GetNameRef());
+            output_.Format().Name == "gpx" && own >= 0) {
             map[static_cast<std::size_t>(k)] = own;
             continue;
         }
@@ -707,6 +743,12 @@ std::string LayerRun::MapFields(OGRFeatureDefn& from, OGRLayer& layer, bool dxf,
                                          " of the layer " + name);
             }
             map[static_cast<std::size_t>(k)] = before;
+            // A name that the driver had to shorten or change (a Shapefile's hold ten bytes) is listed.
+            if (const char* made = layer.GetLayerDefn()->GetFieldDefn(before)->GetNameRef();
+                std::string_view(made) != field->GetNameRef()) {
+                err_ << Program << ": note: layer " << SafeText(name) << ": the field "
+                     << SafeText(field->GetNameRef()) << " is written as " << SafeText(made) << "\n";
+            }
         } else {
             map[static_cast<std::size_t>(k)] = layer.GetLayerDefn()->GetFieldIndex(field->GetNameRef());
         }
@@ -742,6 +784,7 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
     batch.Join();
     for (std::size_t k = 0; k < batch.Features.size(); ++k) {
         if (batch.Outcomes[k].Refused) {
+            counts.OutsideGrid += batch.Outcomes[k].OutsideGrid ? 1 : 0;
             Report(batch.Outcomes[k].Report);
             ++counts.Refused;
             continue;
@@ -821,8 +864,17 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
              << output_.Format().Name << " layer holds one geometry field\n";
         ++counts.LeftFields;
     }
+    std::vector<std::string> layerOptions;
+    // A Shapefile keeps the code page of the Shapefile it came from (its .cpg), so that a field name of ten
+    // Greek letters keeps them all (in UTF-8 they take twenty bytes of the ten).
+    if (const char* encoding = source.GetMetadataItem("SOURCE_ENCODING", "SHAPEFILE");
+        shapefileIn && output_.Format().Name == "shp" && encoding != nullptr && *encoding != '\0' &&
+        !survey::SameIgnoringAsciiCase(encoding, "UTF-8")) {
+        layerOptions.push_back(std::string("ENCODING=") + encoding);
+    }
+    layerOptions.insert(layerOptions.end(), line_.LayerOptions.begin(), line_.LayerOptions.end());
     OGRLayer* layer = output_.CreateLayer(outputName, type, target_.get(), IsGeographic(*line_.To) ? 9 : 3,
-                                          messages_, problem, line_.LayerOptions);
+                                          messages_, problem, layerOptions);
     if (layer == nullptr) {
         return problem;
     }
@@ -1058,6 +1110,10 @@ int Run(const CommandLine& line, std::ostream& err) {
     LayerRun run(line, *input, output, converters, messages, err, chosen, outputNames);
     if (std::string problem = run.CopyLayers(total); !problem.empty()) {
         return Fail(err, problem + "; nothing was written");
+    }
+    if (total.Written == 0 && total.OutsideGrid != 0 && total.OutsideGrid == total.Refused) {
+        err << Program << ": note: no feature lies within the grid; check that --from "
+            << FormOf(*line.From).Name << " is what IN holds\n";
     }
     if (run.Unnamed() != 0) {
         err << Program << ": " << run.Unnamed() << " more refused features, not named here\n";

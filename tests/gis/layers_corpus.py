@@ -251,6 +251,65 @@ def main():
     cells = dict(zip(header.split(","), row.split(",")))
     expect(cells.get("H07") == "123.45" and cells.get("H87") == "123.45", "convert --height keep: %s" % cells)
 
+    # Shapefiles with Greek: a cp1253 one keeps its code page, so a field name of ten Greek letters stays
+    # whole; a name that the driver must shorten is listed.
+    greek = os.path.join(work, "ktimatologio.shp")
+    srs87 = osr.SpatialReference()
+    srs87.ImportFromEPSG(2100)
+    ds = ogr.GetDriverByName("ESRI Shapefile").CreateDataSource(greek)
+    layer = ds.CreateLayer("ktimatologio", srs87, ogr.wkbPoint, ["ENCODING=CP1253"])
+    layer.CreateField(ogr.FieldDefn("ιδιοκτήτης", ogr.OFTString))
+    f = ogr.Feature(layer.GetLayerDefn())
+    f.SetField(0, "Παπαδόπουλος")
+    f.SetGeometry(ogr.CreateGeometryFromWkt("POINT (480000 4200000)"))
+    layer.CreateFeature(f)
+    ds = None
+    out = os.path.join(work, "ktimatologio-07.shp")
+    layers("--from", "tm87", "--to", "tm07", greek, out)
+    expect(open(out[:-4] + ".cpg").read().strip() == "CP1253", "the .cpg kept")
+    back = ogr.Open(out)
+    feature = back.GetLayer(0).GetNextFeature()
+    expect(feature.GetFieldDefnRef(0).GetName() == "ιδιοκτήτης" and feature.GetField(0) == "Παπαδόπουλος",
+           "the Greek field name and value kept")
+    result = layers("--from", "tm07", "--to", "tm87", package, os.path.join(work, "utf8"), "--format", "shp")
+    expect("the field ιδιοκτήτης is written as" in result.stderr, "a shortened field listed: %s" % result.stderr)
+
+    # GGRS87 as it is usually written (GRS80 with EPSG:1272's shift to WGS 84) is TM87.
+    ggrs = os.path.join(work, "ggrs87.gpkg")
+    srs = osr.SpatialReference()
+    srs.ImportFromProj4("+proj=tmerc +lat_0=0 +lon_0=24 +k=0.9996 +x_0=500000 +y_0=0 +ellps=GRS80 "
+                        "+towgs84=-199.87,74.79,246.62,0,0,0,0 +units=m +no_defs")
+    ds = ogr.GetDriverByName("GPKG").CreateDataSource(ggrs)
+    layer = ds.CreateLayer("g", srs, ogr.wkbPoint)
+    f = ogr.Feature(layer.GetLayerDefn())
+    f.SetGeometry(ogr.CreateGeometryFromWkt("POINT (480000 4200000)"))
+    layer.CreateFeature(f)
+    ds = None
+    layers("--from", "tm87", "--to", "tm07", ggrs, os.path.join(work, "ggrs87-07.gpkg"))
+
+    # A table of E, N, H columns is no layer of points: copied as a table, and said so; a layer whose every
+    # feature lies outside the grid suggests checking --from, without meaningless far cell numbers.
+    table = os.path.join(work, "table.csv")
+    with open(table, "w") as f:
+        f.write("id,E,N,H\n1,480000,2200000,100\n")
+    result = layers("--from", "tm07", "--to", "tm87", table, os.path.join(work, "table.gpkg"))
+    expect("copied as a table" in result.stderr and "use htrs-egsa-convert" in result.stderr,
+           "a table said to be one: %s" % result.stderr)
+    result = subprocess.run([options.layers, "--grid", options.grid, "--from", "tm87", "--to", "tm07", package,
+                             os.path.join(work, "wrong-from.gpkg"), "σημεία"], capture_output=True, text=True)
+    expect(result.returncode == 2 and "is refused" in result.stderr, "a layer in another system is refused")
+    far = os.path.join(work, "far-away.gpkg")
+    ds = ogr.GetDriverByName("GPKG").CreateDataSource(far)
+    layer = ds.CreateLayer("far", tm07(), ogr.wkbPoint)
+    f = ogr.Feature(layer.GetLayerDefn())
+    f.SetGeometry(ogr.CreateGeometryFromWkt("POINT (304000000 2200000)"))
+    layer.CreateFeature(f)
+    ds = None
+    result = subprocess.run([options.layers, "--grid", options.grid, "--from", "tm07", "--to", "tm87", far,
+                             os.path.join(work, "far-away-out.gpkg")], capture_output=True, text=True)
+    expect("check that --from tm07 is what IN holds" in result.stderr and "cell i" not in result.stderr,
+           "the hint and no far cell: %s" % result.stderr)
+
     # ogr2ogr's habits: layers picked by name, --nln, --where, --nlt PROMOTE_TO_MULTI, --lco and --dsco.
     picked = os.path.join(work, "picked.gpkg")
     layers("--from", "tm07", "--to", "tm87", "--nln", "ορόσημα", "--where", "name IN ('Σ1','Σ3')",
