@@ -171,12 +171,19 @@ LayerOutput::~LayerOutput() {
     }
     folder_.Discard();
     ResetWriteFailures();
+    CPLSetThreadLocalConfigOption("LIBKML_NAME_FIELD", nullptr);
 }
 
 std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelField,
                               const std::vector<std::string>& userOptions) {
     GDALAllRegister();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format_.Driver);
+    // KML through LIBKML where GDAL has it: it carries styles, styleUrl, altitude modes and extrusion.
+    if (GDALDriver* libkml = GetGDALDriverManager()->GetDriverByName("LIBKML");
+        format_.Name == "kml" && libkml) {
+        driver = libkml;
+    }
+    driverName_ = driver != nullptr ? driver->GetDescription() : format_.Driver;
     if (driver == nullptr) {
         return std::string("this GDAL has no ") + format_.Driver + " driver";
     }
@@ -185,7 +192,11 @@ std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelFi
     }
     CPLStringList options;
     if (format_.Name == "kml" && !labelField.empty()) {
-        options.SetNameValue("NameField", labelField.c_str());
+        if (driverName_ == "KML") {
+            options.SetNameValue("NameField", labelField.c_str());
+        }
+        // LIBKML takes it from a configuration option, which its reader heeds too: set for this output only.
+        CPLSetThreadLocalConfigOption("LIBKML_NAME_FIELD", labelField.c_str());
     }
     if (format_.Name == "dxf") {
         // Polygons as closed polylines, each vertex with its own height, rather than solid hatches at one
@@ -259,7 +270,7 @@ std::string LayerOutput::Write(OGRLayer& layer, OGRFeature& feature, GdalMessage
     }
     if (format_.Name == "dxf") {
         expected_ += DxfEntities(feature.GetGeometryRef());
-    } else if (format_.Name == "kml") {
+    } else if (format_.Name == "kml" && driverName_ == "KML") {
         // OGR's KML reader reads back the placemarks that have a geometry.
         const OGRGeometry* geometry = feature.GetGeometryRef();
         expected_ += geometry != nullptr && !geometry->IsEmpty() ? 1 : 0;
@@ -298,6 +309,12 @@ std::string LayerOutput::End(OGRLayer& layer, GdalMessages& messages) {
         return Failure(messages, "cannot write " + target_);
     }
     return {};
+}
+
+void LayerOutput::SetStyleTable(OGRStyleTable* table) {
+    if (table != nullptr && dataset_ && format_.Name == "kml") {
+        dataset_->SetStyleTable(table);
+    }
 }
 
 std::string LayerOutput::WriteLabel(OGRLayer& layer, const OGRFeature& point, const std::string& text,
@@ -342,7 +359,7 @@ std::string LayerOutput::CheckWritten(GdalMessages& messages) {
     if (std::string problem = SyncFiles(FolderOf(folder_.Path()) + "."); !problem.empty()) {
         return "cannot write " + target_ + ": " + problem;
     }
-    const char* drivers[] = {format_.Driver, nullptr};
+    const char* drivers[] = {driverName_.c_str(), nullptr};
     std::unique_ptr<GDALDataset> back(
         GDALDataset::Open(folder_.Path().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
     if (!back) {

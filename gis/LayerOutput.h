@@ -42,6 +42,8 @@ public:
     OGRLayer* CreateLayer(const std::string& name, OGRwkbGeometryType type, OGRSpatialReference* srs,
                           int decimals, GdalMessages& messages, std::string& problem,
                           const std::vector<std::string>& options = {});
+    // The input's table of named styles (KML's <Style> elements), for the formats that keep one.
+    void SetStyleTable(OGRStyleTable* table);
     // Writes one feature into layer and counts what the output then holds. Empty, or the reason (the
     // system's own where a write failed).
     std::string Write(OGRLayer& layer, OGRFeature& feature, GdalMessages& messages, const std::string& what);
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<GDALDataset> dataset_;
     OGRLayer* single_ = nullptr;          // the DXF entities layer, once made
     std::string dxfHeader_;               // the DXF header template in metres
+    std::string driverName_;              // GDAL's driver that writes it
     std::uint64_t expected_ = 0;          // the features (DXF: entities) that the output must hold
     std::vector<std::string> made_;       // the layers made, by their names in the output
     std::vector<OGRLayer*> transactions_; // the layers in a transaction

@@ -1102,6 +1102,7 @@ int Run(const CommandLine& line, std::ostream& err) {
         !problem.empty()) {
         return Fail(err, problem);
     }
+    output.SetStyleTable(input->GetStyleTable());
     LayerCounts total;
     for (const auto& [from, to] : renamed) {
         err << Program << ": note: the layer " << SafeText(from) << " is written as " << SafeText(to)

@@ -310,6 +310,23 @@ def main():
     expect("check that --from tm07 is what IN holds" in result.stderr and "cell i" not in result.stderr,
            "the hint and no far cell: %s" % result.stderr)
 
+    # KML with styles: through LIBKML the style, its use, the altitude mode and the extrusion are carried.
+    styled = os.path.join(work, "styled.kml")
+    with open(styled, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<kml xmlns="http://www.opengis.net/kml/2.2"><Document>'
+                '<Style id="parcel"><LineStyle><color>ff0000ff</color></LineStyle><PolyStyle><color>7f00ff00'
+                '</color></PolyStyle></Style><Folder><name>Οικόπεδα</name><Placemark><name>Οικόπεδο 12</name>'
+                '<styleUrl>#parcel</styleUrl><Polygon><extrude>1</extrude><altitudeMode>absolute</altitudeMode>'
+                '<outerBoundaryIs><LinearRing><coordinates>23.70,38.00,120 23.71,38.00,121 23.71,38.01,122 '
+                '23.70,38.00,120</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></Folder>'
+                '</Document></kml>\n')
+    out = os.path.join(work, "styled-out.kml")
+    layers("--from", "geo07", "--to", "geo07", styled, out)
+    text = open(out, encoding="utf-8").read()
+    for part in ('<Style id="parcel">', "<color>7f00ff00</color>", "<styleUrl>#parcel</styleUrl>",
+                 "<extrude>1</extrude>", "<altitudeMode>absolute</altitudeMode>", "<name>Οικόπεδο 12</name>"):
+        expect(part in text, "the KML carries %s" % part)
+
     # ogr2ogr's habits: layers picked by name, --nln, --where, --nlt PROMOTE_TO_MULTI, --lco and --dsco.
     picked = os.path.join(work, "picked.gpkg")
     layers("--from", "tm07", "--to", "tm87", "--nln", "ορόσημα", "--where", "name IN ('Σ1','Σ3')",
