@@ -32,6 +32,7 @@
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <unordered_set>
 
 #include <sys/stat.h>
 
@@ -402,7 +403,9 @@ struct LayerCounts {
     std::uint64_t HeightNotZero = 0; // features with a Z other than 0
     std::uint64_t OutsideGrid = 0;   // refused for a vertex outside the grid
     std::uint64_t Tables = 0;        // layers without geometry, copied as tables
+    std::uint64_t NewIds = 0;        // features whose id an earlier one had, given a new one
     void Add(const LayerCounts& other) {
+        NewIds += other.NewIds;
         OutsideGrid += other.OutsideGrid;
         Tables += other.Tables;
         HeightNotZero += other.HeightNotZero;
@@ -473,6 +476,7 @@ std::string CountsText(const LayerCounts& counts) {
     drawn(counts.Splines, "spline written as a polyline", "splines written as polylines");
     drawn(counts.Hatches, "hatch written as its outline", "hatches written as their outlines");
     drawn(counts.Linearised, "curve written as lines", "curves written as lines");
+    drawn(counts.NewIds, "repeated feature id given a new one", "repeated feature ids given new ones");
     return text;
 }
 
@@ -569,6 +573,7 @@ private:
     std::vector<OGRLayer*> layers_;        // the layers converted
     std::vector<std::string> outputNames_; // each layer's name in the output
     std::optional<survey::ProgressLine> progress_;
+    std::unordered_set<GIntBig> usedIds_; // the feature ids of the layer being written
 };
 
 void LayerRun::Report(const std::string& line) {
@@ -799,11 +804,21 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
             // none, and two layers repeat them).
             batch.Features[k]->SetFID(OGRNullFID);
         }
+        // A GeoPackage keys its rows by the feature id: an id that an earlier feature of the layer has
+        // (GeoJSON allows repeats) is left to the GeoPackage to give.
+        const bool keyed = output_.Format().Name == "gpkg" && fid != OGRNullFID;
+        if (keyed && usedIds_.count(fid) != 0) {
+            batch.Features[k]->SetFID(OGRNullFID);
+            ++counts.NewIds;
+        }
         if (std::string problem =
                 output_.Write(layer, *batch.Features[k], messages_,
                               "the feature " + std::to_string(fid) + " of the layer " + layerName);
             !problem.empty()) {
             return problem;
+        }
+        if (keyed) {
+            usedIds_.insert(batch.Features[k]->GetFID());
         }
         if (!batch.Labels[k].empty()) {
             if (std::string problem =
@@ -836,6 +851,7 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
     std::string problem;
     const OGRwkbGeometryType sourceType = from->GetGeomType();
     plan_ = {};
+    usedIds_.clear();
     plan_.Linearise = output_.Format().Name != "gpkg";
     plan_.NoCollections = output_.Format().Name == "shp";
     // A Shapefile's polygon or line layer mixes single and multiple parts; each becomes multi, as ogr2ogr's
@@ -871,6 +887,11 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
         shapefileIn && output_.Format().Name == "shp" && encoding != nullptr && *encoding != '\0' &&
         !survey::SameIgnoringAsciiCase(encoding, "UTF-8")) {
         layerOptions.push_back(std::string("ENCODING=") + encoding);
+    }
+    // A field called fid (GeoJSON's properties often have one) stays an attribute: a GeoPackage's key
+    // column takes another name, and the field may disagree with the feature's id.
+    if (output_.Format().Name == "gpkg" && from->GetFieldIndex("fid") >= 0) {
+        layerOptions.emplace_back(from->GetFieldIndex("ogc_fid") >= 0 ? "FID=gpkg_fid" : "FID=ogc_fid");
     }
     layerOptions.insert(layerOptions.end(), line_.LayerOptions.begin(), line_.LayerOptions.end());
     OGRLayer* layer = output_.CreateLayer(outputName, type, target_.get(), IsGeographic(*line_.To) ? 9 : 3,

@@ -327,6 +327,22 @@ def main():
                  "<extrude>1</extrude>", "<altitudeMode>absolute</altitudeMode>", "<name>Οικόπεδο 12</name>"):
         expect(part in text, "the KML carries %s" % part)
 
+    # GeoJSON's ids as they come: repeated, and a "fid" property that disagrees with the id; ogr2ogr takes
+    # them, and so does the converter (the property stays an attribute).
+    ids = os.path.join(work, "ids.geojson")
+    with open(ids, "w") as f:
+        f.write('{"type":"FeatureCollection","features":['
+                '{"type":"Feature","id":7,"properties":{"fid":3,"name":"a"},"geometry":{"type":"Point",'
+                '"coordinates":[480000,2200000]}},{"type":"Feature","id":7,"properties":{"name":"b"},'
+                '"geometry":{"type":"Point","coordinates":[480010,2200000]}}]}')
+    out = os.path.join(work, "ids.gpkg")
+    layers("--from", "tm07", "--to", "tm87", ids, out)
+    errors = gpkg_errors(out)
+    expect(not errors, "%s: GDAL's validator: %s" % (out, errors))
+    back = ogr.Open(out)
+    rows = sorted((f.GetField("name"), f.GetField("fid")) for f in back.GetLayer(0))
+    expect(rows == [("a", 3), ("b", None)], "both features, the fid property kept: %s" % rows)
+
     # ogr2ogr's habits: layers picked by name, --nln, --where, --nlt PROMOTE_TO_MULTI, --lco and --dsco.
     picked = os.path.join(work, "picked.gpkg")
     layers("--from", "tm07", "--to", "tm87", "--nln", "ορόσημα", "--where", "name IN ('Σ1','Σ3')",
