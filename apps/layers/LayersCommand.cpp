@@ -41,12 +41,13 @@ namespace hte::tools {
 const char* const LayersHelp =
     R"(htrs-egsa-layers - converts GIS and CAD layers between HTRS07 and EGSA-87 as the window does
 
-Usage: htrs-egsa-layers --grid FILE --from FORM --to FORM [OPTION]... IN OUT
+Usage: htrs-egsa-layers --grid FILE --from FORM --to FORM [OPTION]... IN OUT [LAYER]...
 
-Reads every layer of IN (any vector dataset that GDAL/OGR opens: GeoPackage, Shapefile, GeoJSON, DXF,
-KML, GPX, FlatGeobuf, CSV, ...) and writes it to OUT with every feature, its attributes (names, types,
-text) and its layer name, every vertex of every geometry converted with the same commands, the same
-correction grid and the same numbers as the window and htrs-egsa-convert: E, N and H to the millimetre,
+Reads every layer of IN, or the LAYERs named (any vector dataset that GDAL/OGR opens: GeoPackage,
+Shapefile, GeoJSON, DXF, KML, GPX, FlatGeobuf, CSV, ...) and writes it to OUT with every feature, its
+attributes (names, types, text) and its layer name, every vertex of every geometry converted with the
+same commands, the same correction grid and the same numbers as the window and htrs-egsa-convert: E, N
+and H to the millimetre,
 latitude and longitude to 1e-9 degree, exactly the values that htrs-egsa-convert prints for that point.
 Points, lines, polygons with their holes, the multi- types, collections and the control points of
 curves all go through it, vertex by vertex.
@@ -67,6 +68,12 @@ curves all go through it, vertex by vertex.
                    ellipsoidal already; or keep: every H or Z unchanged, which fits orthometric heights
                    from drawings and levelling, and flat drawings whose Z is 0
   --overwrite      replace OUT's files when they exist (without it, an existing one is refused)
+  --nln NAME       the name of the one layer converted, in OUT
+  --where EXPR     convert only the features that the OGR SQL attribute filter EXPR selects
+  --nlt TYPE       OUT's geometry type: POINT, LINESTRING, POLYGON, MULTIPOINT, MULTILINESTRING,
+                   MULTIPOLYGON, GEOMETRYCOLLECTION or GEOMETRY (Z after it for 3D), or PROMOTE_TO_MULTI
+  --lco NAME=VALUE a layer creation option for GDAL's driver (again for more)
+  --dsco NAME=VALUE a dataset creation option for GDAL's driver (again for more)
   --threads N      convert the vertices of a batch of features with N threads in all (default: the
                    number of cores this process may run on); the output is the same at every count
   -q, --quiet      no grid line or summary on standard error; refused features and errors still shown
@@ -89,14 +96,24 @@ the grid, a first or second coordinate of 0, not finite) is not written: standar
 feature id and vertex (counted from 1 in the geometry's order) with the reason, and the rest are
 written.
 
-DXF: OGR's DXF writer writes one layer of entities; each keeps its DXF layer (the Layer field, or the
-name of the layer it came from), and a point with an id (a field named id, name, label or text) is
-written as a text label showing it. Attributes other than DXF's own fields, blocks (inserted as their
-entities), line widths and hatches are not carried; see the README's "GIS and CAD files".
+Curves stay curves in a GeoPackage; elsewhere GDAL's linear approximation (segments of 4 degrees of
+arc, off the arc by at most 0.061% of its radius) is made before the vertices are converted, and the
+summary counts such features. A Shapefile's polygons and lines are written as multi-polygons and
+multi-lines.
 
-Files: OUT is written into a temporary folder beside it and moved into place only when complete,
-Shapefile sidecars (.shp .shx .dbf .prj .cpg) and all; a failure, SIGINT, SIGTERM or SIGHUP leaves
-nothing of it. An OUT that is IN or the grid is refused.
+DXF: OGR's DXF writer writes one layer of entities, in metres ($INSUNITS 6), in code page ANSI_1253
+when a name or text needs Greek; each entity keeps its DXF layer (the Layer field, or the name of the
+layer it came from), and a point with an id (a field named id, name, label or text) stays a POINT
+with its id as text 0.5 m high beside it. Blocks (inserted as their entities), arcs and splines (as
+polylines) and hatches (as outlines) are counted in the summary; attributes other than DXF's own
+fields and line widths are not carried; see the README's "GIS and CAD files".
+
+Files: OUT is written into a temporary folder beside it and moved into place only when GDAL has
+closed it, every write succeeded and the output read back holds every feature written, Shapefile
+sidecars (.shp .shx .dbf .prj .cpg) and all; a failure or a signal leaves nothing of it. A terminal,
+FIFO or device is written into (GeoJSON, KML, GPX, CSV, DXF), never replaced; a folder OUT keeps the
+files that the run does not write. A file of the run that is IN (or one of its files) or the grid is
+refused.
 
 Exit status: 0 every feature written, 1 some features refused (the others are written), 2 usage error, a
 grid that cannot be loaded, a layer in another system, or input or output that cannot be read or
