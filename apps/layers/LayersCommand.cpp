@@ -47,10 +47,9 @@ Reads every layer of IN, or the LAYERs named (any vector dataset that GDAL/OGR o
 Shapefile, GeoJSON, DXF, KML, GPX, FlatGeobuf, CSV, ...) and writes it to OUT with every feature, its
 attributes (names, types, text) and its layer name, every vertex of every geometry converted with the
 same commands, the same correction grid and the same numbers as the window and htrs-egsa-convert: E, N
-and H to the millimetre,
-latitude and longitude to 1e-9 degree, exactly the values that htrs-egsa-convert prints for that point.
-Points, lines, polygons with their holes, the multi- types, collections and the control points of
-curves all go through it, vertex by vertex.
+and H to the millimetre, latitude and longitude to 1e-9 degree, exactly the values that
+htrs-egsa-convert prints for that point. Points, lines, polygons with their holes, the multi- types,
+collections and the control points of curves all go through it, vertex by vertex.
 
   --grid FILE      the correction grid file (for example the synthetic demo grid, which is NOT the
                    official grid)
