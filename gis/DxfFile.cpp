@@ -142,7 +142,19 @@ std::string WriteDxfCodePage(const std::string& path, std::string& codePage) {
     bool ok = false;
     // The writer's own \U+XXXX escapes (of MTEXT) become characters first, so that they are written in the
     // code page too, where it has them.
-    const std::string text = DecodeDxfUnicode(ReadAll(path, ok));
+    const std::string read = DecodeDxfUnicode(ReadAll(path, ok));
+    // The writer's MTEXT spaces are non-breaking ones ("\\~"), which readers of the text alone show as they
+    // stand; a label's plain space reads the same in CAD.
+    std::string text;
+    text.reserve(read.size());
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        if (read[k] == '\\' && k + 1 < read.size() && read[k + 1] == '~') {
+            text += ' ';
+            ++k;
+        } else {
+            text += read[k];
+        }
+    }
     if (!ok) {
         return std::strerror(errno);
     }
