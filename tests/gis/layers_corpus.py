@@ -6,7 +6,6 @@ the counts and the attributes.
 
     layers_corpus.py --layers BIN --convert BIN --grid FILE
 """
-import argparse
 import os
 import subprocess
 import sys
@@ -16,14 +15,10 @@ import ezdxf
 from osgeo import gdal, ogr, osr
 from osgeo_utils.samples import validate_gpkg
 
+from layers_support import parse_options, tm07, write_layer
+
 ogr.UseExceptions()
 gdal.UseExceptions()
-
-TM07 = ('PROJCS["HTRS07 / TM07",GEOGCS["HTRS07",DATUM["Hellenic_Terrestrial_Reference_System_2007",'
-        'SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],'
-        'PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",24],'
-        'PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",-2000000],'
-        'UNIT["metre",1],AXIS["Easting",EAST],AXIS["Northing",NORTH]]')
 
 failures = []
 
@@ -61,12 +56,6 @@ def make_drawing(path, version):
                                             "insert": (480010.5 + k * 10, 2200010.5)})
     msp.add_blockref("Φρεάτιο", (480030, 2200030), dxfattribs={"layer": "Σημεία"})
     doc.saveas(path)
-
-
-def tm07():
-    srs = osr.SpatialReference()
-    srs.ImportFromWkt(TM07)
-    return srs
 
 
 def make_package(path):
@@ -125,11 +114,7 @@ def check_dxf(path, layers=(), points=0, labels=()):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--layers", required=True)
-    parser.add_argument("--convert", required=True)
-    parser.add_argument("--grid", required=True)
-    options = parser.parse_args()
+    options = parse_options()
     work = tempfile.mkdtemp(prefix="hte-corpus-")
 
     def layers(*args):
@@ -178,14 +163,9 @@ def main():
 
     # Curves: kept in a GeoPackage, written as lines elsewhere (each vertex converted), never lost.
     curves = os.path.join(work, "curves.gpkg")
-    ds = ogr.GetDriverByName("GPKG").CreateDataSource(curves)
-    layer = ds.CreateLayer("curves", tm07(), ogr.wkbCurvePolygon)
-    for wkt in ("CURVEPOLYGON (CIRCULARSTRING (480000 2200000,480050 2200050,480100 2200000,480050 2199950,"
-                "480000 2200000))", "POLYGON ((480000 2200000,480100 2200000,480100 2200100,480000 2200000))"):
-        f = ogr.Feature(layer.GetLayerDefn())
-        f.SetGeometry(ogr.CreateGeometryFromWkt(wkt))
-        layer.CreateFeature(f)
-    ds = None
+    write_layer(curves, "GPKG", "curves", tm07(), ogr.wkbCurvePolygon,
+                ["CURVEPOLYGON (CIRCULARSTRING (480000 2200000,480050 2200050,480100 2200000,480050 2199950,"
+                 "480000 2200000))", "POLYGON ((480000 2200000,480100 2200000,480100 2200100,480000 2200000))"])
     kept = os.path.join(work, "curves-out.gpkg")
     layers("--from", "tm07", "--to", "tm87", curves, kept)
     errors = gpkg_errors(kept)
@@ -206,15 +186,10 @@ def main():
 
     # A Shapefile of polygons and multipolygons: promoted to multi, so a GeoPackage of it is valid.
     shp = os.path.join(work, "mixed.shp")
-    ds = ogr.GetDriverByName("ESRI Shapefile").CreateDataSource(shp)
-    layer = ds.CreateLayer("mixed", tm07(), ogr.wkbPolygon)
-    for wkt in ("POLYGON ((480000 2200000,480100 2200000,480100 2200100,480000 2200000))",
-                "MULTIPOLYGON (((480000 2200000,480100 2200000,480100 2200100,480000 2200000)),"
-                "((481000 2201000,481100 2201000,481100 2201100,481000 2201000)))"):
-        f = ogr.Feature(layer.GetLayerDefn())
-        f.SetGeometry(ogr.CreateGeometryFromWkt(wkt))
-        layer.CreateFeature(f)
-    ds = None
+    write_layer(shp, "ESRI Shapefile", "mixed", tm07(), ogr.wkbPolygon,
+                ["POLYGON ((480000 2200000,480100 2200000,480100 2200100,480000 2200000))",
+                 "MULTIPOLYGON (((480000 2200000,480100 2200000,480100 2200100,480000 2200000)),"
+                 "((481000 2201000,481100 2201000,481100 2201100,481000 2201000)))"])
     promoted = os.path.join(work, "mixed.gpkg")
     layers("--from", "tm07", "--to", "tm87", shp, promoted)
     errors = gpkg_errors(promoted)
@@ -279,12 +254,7 @@ def main():
     srs = osr.SpatialReference()
     srs.ImportFromProj4("+proj=tmerc +lat_0=0 +lon_0=24 +k=0.9996 +x_0=500000 +y_0=0 +ellps=GRS80 "
                         "+towgs84=-199.87,74.79,246.62,0,0,0,0 +units=m +no_defs")
-    ds = ogr.GetDriverByName("GPKG").CreateDataSource(ggrs)
-    layer = ds.CreateLayer("g", srs, ogr.wkbPoint)
-    f = ogr.Feature(layer.GetLayerDefn())
-    f.SetGeometry(ogr.CreateGeometryFromWkt("POINT (480000 4200000)"))
-    layer.CreateFeature(f)
-    ds = None
+    write_layer(ggrs, "GPKG", "g", srs, ogr.wkbPoint, ["POINT (480000 4200000)"])
     layers("--from", "tm87", "--to", "tm07", ggrs, os.path.join(work, "ggrs87-07.gpkg"))
 
     # A table of E, N, H columns is no layer of points: copied as a table, and said so; a layer whose every
@@ -299,12 +269,7 @@ def main():
                              os.path.join(work, "wrong-from.gpkg"), "σημεία"], capture_output=True, text=True)
     expect(result.returncode == 2 and "is refused" in result.stderr, "a layer in another system is refused")
     far = os.path.join(work, "far-away.gpkg")
-    ds = ogr.GetDriverByName("GPKG").CreateDataSource(far)
-    layer = ds.CreateLayer("far", tm07(), ogr.wkbPoint)
-    f = ogr.Feature(layer.GetLayerDefn())
-    f.SetGeometry(ogr.CreateGeometryFromWkt("POINT (304000000 2200000)"))
-    layer.CreateFeature(f)
-    ds = None
+    write_layer(far, "GPKG", "far", tm07(), ogr.wkbPoint, ["POINT (304000000 2200000)"])
     result = subprocess.run([options.layers, "--grid", options.grid, "--from", "tm07", "--to", "tm87", far,
                              os.path.join(work, "far-away-out.gpkg")], capture_output=True, text=True)
     expect("check that --from tm07 is what IN holds" in result.stderr and "cell i" not in result.stderr,
@@ -361,13 +326,7 @@ def main():
     expect(result.returncode == 2 and "has no layer nothing" in result.stderr, "an unknown layer refused")
     # After 50 refusals named, the rest are counted.
     far = os.path.join(work, "far.gpkg")
-    ds = ogr.GetDriverByName("GPKG").CreateDataSource(far)
-    layer = ds.CreateLayer("far", tm07(), ogr.wkbPoint)
-    for k in range(60):
-        f = ogr.Feature(layer.GetLayerDefn())
-        f.SetGeometry(ogr.CreateGeometryFromWkt("POINT (%d 2200000)" % (1500000 + k)))
-        layer.CreateFeature(f)
-    ds = None
+    write_layer(far, "GPKG", "far", tm07(), ogr.wkbPoint, ["POINT (%d 2200000)" % (1500000 + k) for k in range(60)])
     result = subprocess.run([options.layers, "--grid", options.grid, "--from", "tm07", "--to", "tm87", far,
                              os.path.join(work, "far-out.gpkg")], capture_output=True, text=True)
     named = [l for l in result.stderr.splitlines() if "; not written" in l]

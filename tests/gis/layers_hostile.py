@@ -5,7 +5,6 @@ on the disk afterwards.
 
     layers_hostile.py --layers BIN --convert BIN --grid FILE
 """
-import argparse
 import os
 import signal
 import stat
@@ -14,22 +13,11 @@ import sys
 import tempfile
 import time
 
-from osgeo import ogr, osr
+from osgeo import ogr
+
+from layers_support import parse_options, tm07
 
 ogr.UseExceptions()
-
-TM07 = ('PROJCS["HTRS07 / TM07",GEOGCS["HTRS07",DATUM["Hellenic_Terrestrial_Reference_System_2007",'
-        'SPHEROID["GRS 1980",6378137,298.257222101]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],'
-        'PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",24],'
-        'PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",-2000000],'
-        'UNIT["metre",1],AXIS["Easting",EAST],AXIS["Northing",NORTH]]')
-
-
-def tm07():
-    srs = osr.SpatialReference()
-    srs.ImportFromWkt(TM07)
-    return srs
-
 
 def points_layer(path, driver, count, layers=("points",), name_field="name"):
     """A dataset of count 3D points per layer, spread over the demo grid's cover, each with a name."""
@@ -78,11 +66,7 @@ def run(args, **kw):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--layers", required=True)
-    parser.add_argument("--convert", required=True)
-    parser.add_argument("--grid", required=True)
-    options = parser.parse_args()
+    options = parse_options()
     layers = [options.layers, "--grid", options.grid, "--from", "tm07", "--to", "tm87"]
     failures = []
 
