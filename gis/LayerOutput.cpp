@@ -479,13 +479,13 @@ std::vector<std::string> FileLayerNames(const std::vector<std::string>& names,
             file += byte < 0x20 || byte == 0x7f || c == '/' || c == '\\' ? '_' : c;
         }
         if (file.size() > MaxName) {
-            file.resize(MaxName);
-            while (!file.empty() && (static_cast<unsigned char>(file.back()) & 0xC0) == 0x80) {
-                file.pop_back(); // no character cut in two
+            // Cut before the character that the limit would cut in two: back from the first byte past the
+            // limit to the start of its character.
+            std::size_t cut = MaxName;
+            while (cut > 0 && (static_cast<unsigned char>(file[cut]) & 0xC0) == 0x80) {
+                --cut;
             }
-            if (!file.empty() && static_cast<unsigned char>(file.back()) >= 0xC0) {
-                file.pop_back();
-            }
+            file.resize(cut);
         }
         if (file.empty() || file == "." || file == "..") {
             file = "layer";
