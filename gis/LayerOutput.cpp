@@ -264,8 +264,17 @@ OGRLayer* LayerOutput::CreateLayer(const std::string& name, OGRwkbGeometryType t
 }
 
 std::string LayerOutput::Write(OGRLayer& layer, OGRFeature& feature, GdalMessages& messages,
-                               const std::string& what) {
+                               const std::string& what, bool* refused) {
     if (layer.CreateFeature(&feature) != OGRERR_NONE) {
+        std::string failure = TakeWriteFailure();
+        // A database's failure may be its disk's: a GeoPackage's ends the run.
+        if (refused != nullptr && failure.empty() && format_.Name != "gpkg") {
+            *refused = true;
+            return messages.Failure("the " + std::string(format_.Name) + " driver does not take it");
+        }
+        if (!failure.empty()) {
+            return "cannot write " + what + " to " + target_ + ": " + failure;
+        }
         return Failure(messages, "cannot write " + what + " to " + target_);
     }
     if (format_.Name == "dxf") {

@@ -45,8 +45,11 @@ public:
     // The input's table of named styles (KML's <Style> elements), for the formats that keep one.
     void SetStyleTable(OGRStyleTable* table);
     // Writes one feature into layer and counts what the output then holds. Empty, or the reason (the
-    // system's own where a write failed).
-    std::string Write(OGRLayer& layer, OGRFeature& feature, GdalMessages& messages, const std::string& what);
+    // system's own where a write failed). When refused is given, a feature that the driver turns down for
+    // what it is (a line in a Shapefile of polygons), with no write failing, sets it and gives GDAL's
+    // reason: the feature is refused, and the output goes on.
+    std::string Write(OGRLayer& layer, OGRFeature& feature, GdalMessages& messages, const std::string& what,
+                      bool* refused = nullptr);
     // Writes the text label of a DXF point written just before: a TEXT entity of its layer, DxfTextHeight
     // high, its insertion point DxfLabelOffset to the east and north of the point.
     std::string WriteLabel(OGRLayer& layer, const OGRFeature& point, const std::string& text,

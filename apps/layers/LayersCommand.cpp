@@ -827,10 +827,16 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
             batch.Features[k]->SetFID(OGRNullFID);
             ++counts.NewIds;
         }
+        bool refused = false;
         if (std::string problem =
                 output_.Write(layer, *batch.Features[k], messages_,
-                              "the feature " + std::to_string(fid) + " of the layer " + layerName);
-            !problem.empty()) {
+                              "the feature " + std::to_string(fid) + " of the layer " + layerName, &refused);
+            refused) {
+            Report(std::string(Program) + ": layer " + layerName + ", feature " + std::to_string(fid) + ": " +
+                   problem + "; not written\n");
+            ++counts.Refused;
+            continue;
+        } else if (!problem.empty()) {
             return problem;
         }
         if (keyed) {

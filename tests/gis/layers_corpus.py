@@ -135,6 +135,11 @@ def main():
             for what in ("1 block inserted as its entities", "1 arc or circle written as a polyline",
                          "1 spline written as a polyline"):
                 expect(what in result.stderr, "%s: the summary counts %r: %s" % (version, what, result.stderr))
+        # A Shapefile holds one kind of geometry: the others are refused by name, and the rest written.
+        result = subprocess.run([options.layers, "--grid", options.grid, "--from", "tm07", "--to", "tm87",
+                                 drawing, os.path.join(work, "out-%s.shp" % version)], capture_output=True, text=True)
+        expect(result.returncode == 1 and "the shp driver does not take it" in result.stderr,
+               "%s to a Shapefile: exit %d: %s" % (version, result.returncode, result.stderr[-400:]))
         package = os.path.join(work, "out-%s.gpkg" % version)
         layers("--from", "tm07", "--to", "tm87", drawing, package)
         errors = gpkg_errors(package)
