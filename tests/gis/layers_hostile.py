@@ -95,6 +95,19 @@ def main():
         return layers + [src, out, "--overwrite"], lambda: expect(
             open(out, "rb").read() == open(before, "rb").read(), "the older OUT stays"), None
 
+    def unreadable_blob(folder):
+        src = os.path.join(folder, "in.gpkg")
+        points_layer(src, "GPKG", 10)
+        ds = ogr.Open(src, 1)
+        ds.ExecuteSQL("UPDATE points SET geom = X'4750000100000000DEADBEEF' WHERE fid = 3")
+        ds = None
+        out = os.path.join(folder, "out.geojson")
+
+        def left():
+            written = ogr.Open(out)
+            expect(written.GetLayer(0).GetFeatureCount() == 9, "the nine others written")
+        return layers + [src, out], left, None
+
     def truncated_dbf(folder):
         src = os.path.join(folder, "in.shp")
         points_layer(src, "ESRI Shapefile", 2000)
@@ -255,6 +268,8 @@ def main():
 
     cases = [
         Case("damaged GeoPackage", damaged_gpkg, 2, "cannot read the layer points of", None),
+        Case("a geometry that cannot be read", unreadable_blob, 1,
+             "layer points, feature 3: GDAL could not read it: Unable to read geometry; not written", None),
         Case("truncated .dbf", truncated_dbf, 2, "in.shp", None),
         Case("file-size limit, GeoJSON", full_disk, 2, "File too large", None),
         Case("file-size limit, Shapefile", full_disk_shapefile, 2, "File too large", None),
