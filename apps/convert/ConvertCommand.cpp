@@ -79,10 +79,11 @@ and the same number formats as the window: every value is the text the window sh
                      spreadsheet set to Greek opens as numbers and Greek text
   --format NAME      write the points as a point layer instead of CSV, to the file of -o: gpkg
                      (GeoPackage), shp (Shapefile), geojson, dxf, kml, gpx or fgb (FlatGeobuf); needs
-                     --to. Every column is an attribute (dxf: the id as a text label), the geometry is
-                     the point in the --to form read from its columns, with the form's spatial
-                     reference (htrs-egsa-layers --help); a row that is not ok is a feature without
-                     geometry that keeps its status
+                     --to. Every column is an attribute (dxf: a POINT with the id as text beside it),
+                     the geometry is the point in the --to form read from its columns, with the form's
+                     spatial reference (htrs-egsa-layers --help); a row that is not ok is a feature
+                     without geometry that keeps its status (dxf, fgb and gpx have none: such rows are
+                     left out and counted); -o follows the rules of a CSV -o
   --to FORM          the form of the layer's points: tm07, tm87, geo07 or geo87 (geo07 and geo87 add
                      the --geodetic columns); kml and gpx take geo07 only, which lies within about a
                      metre of the WGS 84 that web maps use
