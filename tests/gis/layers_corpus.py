@@ -116,6 +116,13 @@ def check_dxf(path, layers=(), points=0, labels=()):
 def main():
     options = parse_options()
     work = tempfile.mkdtemp(prefix="hte-corpus-")
+    try:
+        return run_checks(options, work)
+    finally:
+        subprocess.run(["rm", "-rf", work])
+
+
+def run_checks(options, work):
 
     def layers(*args):
         result = subprocess.run([options.layers, "--grid", options.grid] + list(args), capture_output=True,
@@ -348,7 +355,6 @@ def main():
     expect(result.returncode == 0, "convert --format dxf: %s" % result.stderr)
     check_dxf(out, points=2, labels=("Σ1", "Σ2"))
 
-    subprocess.run(["rm", "-rf", work])
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1

@@ -75,6 +75,17 @@ def main():
             failures.append(what)
 
     work = tempfile.mkdtemp(prefix="hte-hostile-")
+    mounted = []
+    try:
+        return run_cases(options, layers, failures, expect, work, mounted)
+    finally:
+        # Whatever became of the cases, no small disk stays mounted and no scratch file stays behind.
+        for disk in mounted:
+            run(["umount", disk])
+        subprocess.run(["rm", "-rf", work])
+
+
+def run_cases(options, layers, failures, expect, work, mounted):
     before = os.path.join(work, "before")  # a file that an OUT already held
     with open(before, "wb") as f:
         f.write(b"the user's older output\n")
@@ -133,8 +144,6 @@ def main():
         out = os.path.join(folder, "out.shp")
         return (layers + [src, out], lambda: expect(listing(folder) == ["in.gpkg"], "nothing left"),
                 lambda: __import__("resource").setrlimit(__import__("resource").RLIMIT_FSIZE, (1 << 19, 1 << 19)))
-
-    mounted = []
 
     def small_disk(folder, name):
         """A folder on a tmpfs of 1 MiB when this process may mount one (root), else None."""
@@ -343,9 +352,6 @@ def main():
         else:
             print("ok   %s" % name)
 
-    for disk in mounted:
-        run(["umount", disk])
-    subprocess.run(["rm", "-rf", work])
     if failures:
         print("%d hostile case(s) failed" % len(failures))
         return 1
