@@ -508,6 +508,14 @@ const NumberFormat& FormatOf(Value value) {
 // NoRoom for a longer text.
 std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCount>& values,
                                  std::uint32_t shown, char* dest) const {
+    if (KeepsHeight(value, shown)) {
+        const std::string_view kept = KeptHeight();
+        if (kept.size() > detail::RowRoom) {
+            return NoRoom;
+        }
+        std::memcpy(dest, kept.data(), kept.size());
+        return kept.size();
+    }
     if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
         const std::string_view typed = point_.Values[static_cast<std::size_t>(k)];
         if (typed.size() > detail::RowRoom) {
@@ -522,6 +530,18 @@ std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCoun
     return detail::FormatNumberToRow(dest, values[static_cast<std::size_t>(value)], FormatOf(value));
 }
 
+bool PointEngine::KeepsHeight(Value value, std::uint32_t shown) const {
+    // --height keep: the height as the user has it (orthometric, or the 0 of a flat drawing) in both H
+    // columns wherever the model gives one, instead of the model's ellipsoidal heights.
+    return options_.KeepHeight && (value == Value::H07 || value == Value::H87) &&
+           (shown >> static_cast<unsigned>(value) & 1U) != 0;
+}
+
+std::string_view PointEngine::KeptHeight() const {
+    // The geodetic forms' command inputs are computed (geo07's third is Z); their height is the one given.
+    return IsGeodetic(options_.From) ? std::string_view(input_.Height) : point_.Values[2];
+}
+
 void PointEngine::AppendValue(Value value, std::string& out) const {
     std::array<double, ValueCount> values{};
     const std::uint32_t shown = WorksheetValues(conversion_, values);
@@ -534,6 +554,8 @@ void PointEngine::AppendValue(Value value, const std::array<double, ValueCount>&
     const std::size_t size = ValueTo(value, values, shown, text.data());
     if (size != NoRoom) {
         out.append(text.data(), size);
+    } else if (KeepsHeight(value, shown)) {
+        out.append(KeptHeight());
     } else if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
         out.append(point_.Values[static_cast<std::size_t>(k)]);
     } else {

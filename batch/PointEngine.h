@@ -41,9 +41,10 @@ struct BatchOptions {
     enum class Output : std::uint8_t { Convert, Check };
     std::string GridPath;
     InputForm From = InputForm::Tm07;
-    bool RoundTrip = false; // the rt_mm column
-    bool Geodetic = false;  // latitude and longitude columns
-    int Threads = 1;        // workers, each with its own PointEngine
+    bool RoundTrip = false;  // the rt_mm column
+    bool Geodetic = false;   // latitude and longitude columns
+    bool KeepHeight = false; // --height keep: H07 and H87 carry the input's H unchanged
+    int Threads = 1;         // workers, each with its own PointEngine
     Output Kind = Output::Convert;
     std::string Program = "htrs-egsa-convert"; // names the program in messages
 
@@ -152,6 +153,9 @@ private:
     void AppendUnconvertedRow(std::string& out, PointStatus status) const;
     // The text of a value as the row shows it (the typed text of an input, the value in the window's
     // format, or nothing) into dest, which has room for detail::RowRoom bytes: its length, or NoRoom.
+    // With --height keep, whether value is an H column that shows the input's height, and that height's text.
+    bool KeepsHeight(Value value, std::uint32_t shown) const;
+    std::string_view KeptHeight() const;
     std::size_t ValueTo(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
                         char* dest) const;
     void AppendValue(Value value, std::string& out) const;

@@ -288,26 +288,44 @@ private:
     sigset_t previous_;
 };
 
-int NoteTemporary(const std::string& path, std::sig_atomic_t kind = TemporaryFileSlot) {
-    if (path.size() >= MaxPathBytes) {
+TemporaryTable SharedTable;
+
+int NoteInOwnTable(const char* path, int kind) {
+    const std::size_t size = std::strlen(path);
+    if (size >= MaxPathBytes) {
         return -1;
     }
     std::lock_guard lock(TemporaryMutex);
     for (std::size_t k = 0; k < MaxTemporaries; ++k) {
         if (TemporaryUsed[k] == 0) {
-            std::memcpy(TemporaryPaths[k].data(), path.c_str(), path.size() + 1);
+            std::memcpy(TemporaryPaths[k].data(), path, size + 1);
             std::atomic_signal_fence(std::memory_order_seq_cst);
-            TemporaryUsed[k] = kind;
+            TemporaryUsed[k] = static_cast<std::sig_atomic_t>(kind);
             return static_cast<int>(k);
         }
     }
     return -1;
 }
 
-void ForgetTemporary(int slot) {
-    if (slot >= 0) {
+void ForgetInOwnTable(int slot) {
+    if (slot >= 0 && static_cast<std::size_t>(slot) < MaxTemporaries) {
         std::lock_guard lock(TemporaryMutex);
         TemporaryUsed[static_cast<std::size_t>(slot)] = 0;
+    }
+}
+
+int NoteTemporary(const std::string& path, std::sig_atomic_t kind = TemporaryFileSlot) {
+    if (SharedTable.Note != nullptr) {
+        return SharedTable.Note(path.c_str(), kind);
+    }
+    return NoteInOwnTable(path.c_str(), kind);
+}
+
+void ForgetTemporary(int slot) {
+    if (SharedTable.Forget != nullptr) {
+        SharedTable.Forget(slot);
+    } else {
+        ForgetInOwnTable(slot);
     }
 }
 
@@ -316,6 +334,14 @@ std::string Reason(int error) {
 }
 
 } // namespace
+
+TemporaryTable OwnTemporaryTable() {
+    return {&NoteInOwnTable, &ForgetInOwnTable};
+}
+
+void ShareTemporaryTable(const TemporaryTable& table) {
+    SharedTable = table;
+}
 
 void InstallSignalCleanup() {
     static std::once_flag once;
@@ -507,6 +533,72 @@ std::string OutputFile::Commit() {
     return {};
 }
 
+std::string OutputFile::CommitFile(const std::string& path) {
+    const auto fail = [this](int error) {
+        Discard();
+        return "cannot write " + target_ + ": " + Reason(error);
+    };
+    if (!temporary_.empty()) {
+        // The temporary file holds the mode and owner that the target keeps; the completed file takes them
+        // and its place.
+        struct stat made {};
+        if (::fstat(fd_, &made) != 0) {
+            return fail(errno);
+        }
+        if (::chown(path.c_str(), made.st_uid, made.st_gid) != 0) {
+            [[maybe_unused]] const int ignored = ::chown(path.c_str(), static_cast<uid_t>(-1), made.st_gid);
+        }
+        if (::chmod(path.c_str(), made.st_mode & 07777) != 0) {
+            return fail(errno);
+        }
+        if (std::rename(path.c_str(), destination_.c_str()) == 0) {
+            Close();
+            ::unlink(temporary_.c_str());
+            ForgetTemporary(slot_);
+            slot_ = -1;
+            temporary_.clear();
+            return {};
+        }
+        if (errno != EXDEV) {
+            return fail(errno);
+        }
+    }
+    // Into a target written in place, or across file systems: the bytes, every write checked.
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return fail(errno);
+    }
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int error = errno;
+            ::close(in);
+            return fail(error);
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(fd_, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put < 0) {
+                const int error = errno;
+                ::close(in);
+                return fail(error);
+            }
+            done += put;
+        }
+    }
+    ::close(in);
+    return Commit();
+}
+
 void OutputFile::Discard() {
     Close();
     if (!temporary_.empty()) {
@@ -571,27 +663,36 @@ std::string OutputFolder::Commit(const std::vector<std::string>& staleExtensions
         return "cannot write " + target_ + ": " + what + Reason(error);
     };
     if (S_ISDIR(made.st_mode)) {
-        // A folder replaces a folder: the old one is moved aside first, and removed once the new one stands.
+        // A folder of files goes into the target folder file by file: each replaces the file of its name
+        // there, and every other file of the target stays. A target that does not exist is the new folder.
         struct stat old {};
-        std::string aside;
-        if (::lstat(target_.c_str(), &old) == 0) {
+        if (::lstat(target_.c_str(), &old) != 0) {
+            if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+                return fail("", errno);
+            }
+        } else {
             if (!S_ISDIR(old.st_mode)) {
                 return fail("", ENOTDIR);
             }
-            aside = folder_ + ".old";
-            if (std::rename(target_.c_str(), aside.c_str()) != 0) {
+            DIR* dir = ::opendir(path_.c_str());
+            if (dir == nullptr) {
                 return fail("", errno);
             }
-        }
-        if (std::rename(path_.c_str(), target_.c_str()) != 0) {
-            const int error = errno;
-            if (!aside.empty()) {
-                std::rename(aside.c_str(), target_.c_str());
+            std::vector<std::string> files;
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string each = entry->d_name;
+                if (each != "." && each != "..") {
+                    files.push_back(each);
+                }
             }
-            return fail("", error);
-        }
-        if (!aside.empty()) {
-            RemoveFolderTree(aside);
+            ::closedir(dir);
+            std::sort(files.begin(), files.end());
+            for (const std::string& each : files) {
+                if (std::rename((path_ + "/" + each).c_str(), (target_ + "/" + each).c_str()) != 0) {
+                    return fail(each + ": ", errno);
+                }
+            }
+            ::rmdir(path_.c_str());
         }
     } else {
         const std::size_t slash = target_.rfind('/');

@@ -63,6 +63,18 @@ bool IsWrittenInPlace(const std::string& path);
 // EFBIG ("File too large") instead. Called by Open and by every tool's main.
 void InstallSignalCleanup();
 
+// The process's one table of temporary files, as a pair of entries: a module that links its own copy of
+// this library (the converter's point layer writer) notes its temporaries in the program's table, so that
+// the handler the program installed removes them too.
+struct TemporaryTable {
+    int (*Note)(const char* path, int kind) = nullptr; // kind 1 a file, 2 a folder; the slot, or -1
+    void (*Forget)(int slot) = nullptr;
+};
+// This copy's own table.
+TemporaryTable OwnTemporaryTable();
+// Makes this copy note its temporaries in table (another copy's own) from now on.
+void ShareTemporaryTable(const TemporaryTable& table);
+
 // An output file written in full or not at all. Open creates a temporary file in the folder of the file
 // that will be replaced; Commit closes it and renames it over that file. Anything not committed is removed
 // with the object, and an existing target is then left as it was. A target that is written in place
@@ -80,6 +92,13 @@ public:
     // Flushes, closes and puts the file in place of the target. Empty on success, else the reason (and the
     // temporary file is gone, the target untouched).
     std::string Commit();
+    // Puts a file that another writer completed at path in place of the target instead of what Stream
+    // holds: renamed over the target's file with the mode and owner it keeps (copied where the rename
+    // cannot be made), or, for a target written in place, its bytes written into it. Empty on success, else
+    // the reason (and the target is untouched where it is replaced).
+    std::string CommitFile(const std::string& path);
+    // The file that Commit replaces (the end of the target's links), empty for a target written in place.
+    const std::string& Destination() const { return destination_; }
     // Removes the temporary file, leaving the target as it was.
     void Discard();
 
@@ -113,7 +132,9 @@ public:
     std::string Open();
     // Where the library writes: the target's own name inside the temporary folder.
     const std::string& Path() const { return path_; }
-    // Moves what was written into place. A folder at Path replaces the target (a folder, or nothing); a file
+    // Moves what was written into place. A folder at Path becomes the target when there is none, and its
+    // files go into the target folder, each replacing the file of its name, when there is one: every other
+    // file there stays. A file
     // replaces the target after the other files beside it (its sidecars, same stem) have been moved, and
     // files of the target's stem with one of the staleExtensions (".shx") that the new output does not
     // have are removed. Empty on success, else the reason (and the temporary folder is gone).

@@ -10,7 +10,7 @@
 #   share/doc/htrs-egsa/examples/             the example survey files that the usage document converts
 #   share/man/man1/                           the manual pages (cmake/ManPages.cmake)
 #   lib/htrs-egsa/htrs-egsa-point-layer.so    the converter's point layer writer, loaded for --format
-#                                             (apps/layers)
+#                                             (gis)
 #   share/applications/htrs-egsa.desktop      the desktop entry
 #   share/icons/hicolor/scalable/apps/        the icon
 #   share/htrs-egsa/htrs-egsa.html           the browser edition, one self-contained page (HTE_WEB_PAGE,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
 # fonts, FreeType and fontconfig for the grid picture's text, GDAL for the GIS and CAD files and the GeoTIFF
-# output with gdal-bin's ogrinfo and gdalinfo for their tests, PROJ's library and SQLite's for the grid tool's
+# output with gdal-bin's ogrinfo and gdalinfo for their tests, python3-gdal, python3-ezdxf and python3-matplotlib
+# for the tests that judge the layer converter's files by their formats' own clients, PROJ's library and SQLite's for the grid tool's
 # export-proj and compare-routes with proj-bin's cct, cs2cs, projinfo and proj -V for their tests (proj -V
 # for the worked steps' scale factor and convergence), python3-mpmath for the exact references of the documents'
 # accuracy figures (scripts/teaching-figures.py), lrelease and help2man for the translation and
@@ -20,7 +21,7 @@ set -euo pipefail
 want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
       libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation help2man perl gzip dpkg-dev lintian
       desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin libproj-dev proj-bin libsqlite3-dev
-      python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas python3-matplotlib python3-gdal python3-mpmath
+      python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas python3-matplotlib python3-gdal python3-mpmath python3-ezdxf
       python3-qgis qgis-providers)
 for purpose in "$@"; do
     case "$purpose" in

@@ -61,10 +61,11 @@ void ReadInputPoint(std::string_view /*record*/, const RecordFields& fields, con
         return;
     }
     out.Texts = texts.Texts;
+    out.Height = selected.TwoD ? std::string(1, '0')
+                               : (comma ? WithDecimalPoint(selected.Values[2]) : selected.Values[2]);
     if (kind == InputKind::Geodetic87) {
         // The height goes to the TM87 command as it was typed, so that the row shows it as a TM87 row would.
-        out.Texts[2] = selected.TwoD ? std::string(1, '0')
-                                     : (comma ? WithDecimalPoint(selected.Values[2]) : selected.Values[2]);
+        out.Texts[2] = out.Height;
     }
     out.Ok = true;
 }

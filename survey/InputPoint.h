@@ -16,9 +16,10 @@ struct InputPoint {
     std::string Id;
     std::array<std::string, 3> Texts;  // the command's three field texts, '.' as decimal point
     std::array<std::string, 2> Angles; // latitude and longitude as given, for the geodetic kinds
-    bool TwoD = false;                 // given without height: the height is 0
-    bool NonFinite = false;            // a geodetic position without finite coordinates (Ok is false)
-    std::string Error;                 // why the record is not a point, when !Ok
+    std::string Height;     // the height as given, '.' as decimal point ("0" for 2D), geodetic kinds
+    bool TwoD = false;      // given without height: the height is 0
+    bool NonFinite = false; // a geodetic position without finite coordinates (Ok is false)
+    std::string Error;      // why the record is not a point, when !Ok
 };
 
 // The value test of a kind: a number, or for the geodetic kinds a number or an angle.

@@ -1,11 +1,12 @@
 # The dependency rule of the tree, checked on the #include lines of every source file:
 #
-#   geodesy, base <- grid <- engine <- {survey <- batch, explain, render <- projexport, window, gis, teaching}
-#                 <- cli <- apps; window <- {ui, web}
+#   geodesy, base <- grid <- engine <- {survey <- batch, explain, render <- projexport, window, teaching}
+#                 <- cli <- gis <- apps; window <- {ui, web}
 #
 # A folder includes only itself and the folders listed for it below. Nothing in geodesy/ or grid/ includes
 # anything above it; a front end that is not a window never reaches window/ (explain does, for now, through
-# the window it checks its steps against); ui uses only what the window needs, web that, the batch
+# the window it checks its steps against); gis writes its datasets through cli's safe output files, so it
+# sits above cli; ui uses only what the window needs, web that, the batch
 # converter's libraries for its points file and the teaching library's map of a point; Qt is included only in ui (and in its tests and the window's
 # start-up bench). Each program folder apps/<program> includes only itself and the libraries, never another
 # program's folder. A library's tests (tests/<library>) include only that library, those below it and the
@@ -28,7 +29,7 @@ set(allowed_survey engine grid base geodesy)
 set(allowed_batch survey engine grid base geodesy)
 set(allowed_render survey engine grid base geodesy)
 set(allowed_projexport render survey engine grid base geodesy)
-set(allowed_gis render batch survey engine grid base geodesy)
+set(allowed_gis cli render batch survey engine grid base geodesy)
 set(allowed_teaching explain batch survey engine grid base geodesy)
 set(allowed_cli batch survey engine grid base geodesy)
 set(allowed_apps ${libraries})
@@ -45,9 +46,8 @@ set(checked_folders geodesy base grid engine window explain survey batch render 
 # tests' support (tests/support).
 set(test_libraries geodesy base grid engine window survey batch cli)
 set(qt_folders ui tests/ui bench)
-# Includes of another program's folder that stay until the library there moves out of apps/ (the layer
-# library in apps/layers goes to gis/), as source>target.
-set(allowed_program_files "apps/convert/ConvertCommand.cpp>apps/layers/PointLayerSink.h")
+# Includes of another program's folder that are allowed, as source>target: none.
+set(allowed_program_files "")
 
 # Appends to violations_out one line per include of root's sources that breaks the rule.
 function(check_tree root violations_out)

@@ -105,12 +105,17 @@ private:
 // The options of the panel, in the converter's words; empty, or the problem with them (written as the
 // converter writes a usage problem, without its hint).
 std::string ReadOptions(tools::BatchOptions& options, const char* from, const char* encoding,
-                        const char* columns, const char* output, bool roundTrip, bool geodetic) {
+                        const char* columns, const char* output, bool roundTrip, bool geodetic,
+                        bool keepHeight) {
     const Form* form = FindForm(from);
     if (form == nullptr) {
         return "--from needs " + FormNames(", ", " or ");
     }
     options.From = form->Id;
+    if (keepHeight && form->Id == InputForm::Xyz07) {
+        return "--height keep needs an input with H (tm07, tm87, geo07 or geo87): Z of xyz07 is not a height";
+    }
+    options.KeepHeight = keepHeight;
     const std::optional<tools::survey::Encoding> code = tools::survey::ParseEncoding(encoding);
     if (!code) {
         return "--encoding needs utf-8, cp1253 or iso-8859-7";
@@ -145,7 +150,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int hte_points_run(const char* program, const char* gridName, const std::uint8_t* grid,
                                         int gridSize, const char* from, const char* encoding,
                                         const char* columns, const char* output, int roundTrip, int geodetic,
-                                        double inputBytes) {
+                                        int keepHeight, double inputBytes) {
     using namespace hte;
     using namespace hte::tools;
     web::PartOutput errBuffer(2, 4096);
@@ -157,8 +162,8 @@ EMSCRIPTEN_KEEPALIVE int hte_points_run(const char* program, const char* gridNam
     if (inputBytes >= 0) {
         options.InputBytes = static_cast<std::uint64_t>(inputBytes);
     }
-    if (const std::string problem =
-            web::ReadOptions(options, from, encoding, columns, output, roundTrip != 0, geodetic != 0);
+    if (const std::string problem = web::ReadOptions(options, from, encoding, columns, output, roundTrip != 0,
+                                                     geodetic != 0, keepHeight != 0);
         !problem.empty()) {
         err << options.Program << ": " << problem << "\n";
         return 2;

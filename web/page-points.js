@@ -15,6 +15,7 @@
             columnsNote: "(όπως το --columns· κενό για τον προεπιλεγμένο κανόνα)", output: "Έξοδος:",
             csv: "CSV (, και .)", spreadsheet: "Υπολογιστικό φύλλο (; και ,)",
             roundTrip: "Μετάβαση και επιστροφή (rt_mm)", geodetic: "Γεωγραφικές συντεταγμένες",
+            keepHeight: "Ύψη όπως δόθηκαν (--height keep)",
             convert: "Μετατροπή αρχείου", cancel: "Ακύρωση", noFile: "Επιλέξτε πρώτα ένα αρχείο σημείων.",
             running: "Μετατροπή…", done: "Έτοιμο.", notOffered: "Δεν προσφέρεται αρχείο.",
             cancelled: "Η μετατροπή ακυρώθηκε· δεν προσφέρεται αρχείο.", download: "Λήψη ",
@@ -30,6 +31,7 @@
             encoding: "Encoding:", columns: "Columns:", columnsNote: "(as --columns; empty for the default rule)",
             output: "Output:", csv: "CSV (, and .)", spreadsheet: "Spreadsheet (; and ,)",
             roundTrip: "Round trip (rt_mm)", geodetic: "Latitude and longitude",
+            keepHeight: "Heights as given (--height keep)",
             convert: "Convert file", cancel: "Cancel", noFile: "Choose a points file first.",
             running: "Converting…", done: "Done.", notOffered: "No file is offered.",
             cancelled: "Cancelled; no file is offered.", download: "Download ",
@@ -182,7 +184,7 @@
             file: pointsFile, grid, gridName: api.gridName(), from: $("pointsFrom").value,
             encoding: $("pointsEncoding").value, columns: $("pointsColumns").value.trim(),
             output: $("pointsOutput").value, roundTrip: $("pointsRoundTrip").checked,
-            geodetic: $("pointsGeodetic").checked,
+            geodetic: $("pointsGeodetic").checked, keepHeight: $("pointsKeepHeight").checked,
         }, [grid]);
         pointsRunName = pointsFile.name;
     }

@@ -93,9 +93,9 @@ function Convert(job) {
         engine.HEAPU8.set(grid, gridPointer);
         status = engine.ccall("hte_points_run", "number",
             ["string", "string", "number", "number", "string", "string", "string", "string", "number", "number",
-                "number"],
+                "number", "number"],
             [Program, job.gridName, gridPointer, grid.length, job.from, job.encoding, job.columns, job.output,
-                job.roundTrip ? 1 : 0, job.geodetic ? 1 : 0, file.size]);
+                job.roundTrip ? 1 : 0, job.geodetic ? 1 : 0, job.keepHeight ? 1 : 0, file.size]);
     } finally {
         engine._free(gridPointer);
     }

@@ -1,6 +1,5 @@
 #include "apps/convert/ConvertCommand.h"
 
-#include "apps/layers/PointLayerSink.h"
 #include "batch/Batch.h"
 #include "batch/ProgressLine.h"
 #include "cli/Cores.h"
@@ -11,6 +10,7 @@
 #include "cli/OutputFile.h"
 #include "cli/ProgramMessages.h"
 #include "cli/StandardStreams.h"
+#include "gis/PointLayerSink.h"
 #include "survey/Csv.h"
 
 #include <sys/stat.h>
@@ -63,6 +63,10 @@ and the same number formats as the window: every value is the text the window sh
   --round-trip       add rt_mm: the horizontal distance in millimetres between the input and the point
                      converted to the other system and back (xyz07 and tm07 go back from TM87 through
                      the TM87 conversion, tm87 back from TM07 through the TM07 conversion)
+  --height MODE      the heights written: ellipsoidal (default), the model's ellipsoidal heights on
+                     GRS80, H07 and H87 apart by the datum shift; or keep: H07 and H87 are the input's H
+                     unchanged, for orthometric heights from levelling or drawings and for flat points
+                     with H = 0 (X, Y, Z are still those of the ellipsoidal height; not with xyz07)
   --geodetic         add lat07, lon07, lat07_dms, lon07_dms, lat87, lon87, lat87_dms, lon87_dms:
                      latitude and longitude in decimal degrees (9 decimals) and in degrees, minutes
                      and seconds, for HTRS07 and EGSA-87
@@ -79,10 +83,11 @@ and the same number formats as the window: every value is the text the window sh
                      apostrophe, so that the spreadsheet never runs it as a formula
   --format NAME      write the points as a point layer instead of CSV, to the file of -o: gpkg
                      (GeoPackage), shp (Shapefile), geojson, dxf, kml, gpx or fgb (FlatGeobuf); needs
-                     --to. Every column is an attribute (dxf: the id as a text label), the geometry is
-                     the point in the --to form read from its columns, with the form's spatial
-                     reference (htrs-egsa-layers --help); a row that is not ok is a feature without
-                     geometry that keeps its status
+                     --to. Every column is an attribute (dxf: a POINT with the id as text beside it),
+                     the geometry is the point in the --to form read from its columns, with the form's
+                     spatial reference (htrs-egsa-layers --help); a row that is not ok is a feature
+                     without geometry that keeps its status (dxf, fgb and gpx have none: such rows are
+                     left out and counted); -o follows the rules of a CSV -o
   --to FORM          the form of the layer's points: tm07, tm87, geo07 or geo87 (geo07 and geo87 add
                      the --geodetic columns); kml and gpx take geo07 only, which lies within about a
                      metre of the WGS 84 that web maps use
@@ -196,6 +201,7 @@ enum LongOnly : int {
     ThreadsKey,
     RoundTripKey,
     GeodeticKey,
+    HeightKey,
     DelimiterKey,
     DecimalCommaKey,
     SelectKey,
@@ -258,6 +264,12 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line, bo
     case RoundTripKey:
         line.Options.RoundTrip = true;
         return {};
+    case HeightKey:
+        if (value != "ellipsoidal" && value != "keep") {
+            return "--height needs ellipsoidal or keep";
+        }
+        line.Options.KeepHeight = value == "keep";
+        return {};
     case GeodeticKey:
         line.Options.Geodetic = true;
         return {};
@@ -297,6 +309,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                               {"threads", required_argument, nullptr, ThreadsKey},
                               {"round-trip", no_argument, nullptr, RoundTripKey},
                               {"geodetic", no_argument, nullptr, GeodeticKey},
+                              {"height", required_argument, nullptr, HeightKey},
                               {"delimiter", required_argument, nullptr, DelimiterKey},
                               {"decimal-comma", no_argument, nullptr, DecimalCommaKey},
                               {"select", required_argument, nullptr, SelectKey},
@@ -337,6 +350,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     }
     if (!haveFrom) {
         return std::string("--from ") + FromForms + " is required";
+    }
+    if (line.Options.KeepHeight && line.Options.From == InputForm::Xyz07) {
+        return "--height keep needs an input with H (tm07, tm87, geo07 or geo87): Z of xyz07 is not a height";
     }
     if (std::string problem = InputOptionsProblem(line.Options); !problem.empty()) {
         return problem;
@@ -421,7 +437,7 @@ int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>
         return Fail(err, problem);
     }
     PointLayerSink& writer = *layer;
-    if (problem = writer.Open(); !problem.empty()) {
+    if (problem = writer.Open(line.InputPath, line.Options.GridPath); !problem.empty()) {
         return Fail(err, problem);
     }
     std::ostream rows(&writer);
@@ -436,9 +452,12 @@ int RunToLayer(const CommandLine& line, std::vector<std::unique_ptr<PointEngine>
         return Fail(err, problem);
     }
     if (writer.LeftOut() != 0) {
-        err << Program << ": " << writer.LeftOut()
-            << " points that are not ok are not in the DXF file, which has no entity without coordinates "
-               "(each is reported above)\n";
+        const std::string_view name = line.Format->Name;
+        err << Program << ": " << writer.LeftOut() << " points that are not ok are not in the "
+            << (name == "dxf"   ? "DXF file, which has no entity without coordinates"
+                : name == "fgb" ? "FlatGeobuf file, which holds no feature without a geometry"
+                                : "GPX file, which has no point without a position")
+            << " (each is reported above)\n";
     }
     return status;
 }

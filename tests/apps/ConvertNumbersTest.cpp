@@ -1,10 +1,10 @@
 // PointEngine::ConvertNumbers, the entry for callers that have numbers (the layer converter): for points of
 // every input form, converted ones and refused ones alike, it gives exactly the status, the report and the
 // values of each form's columns that ConvertLine gives for the line of the numbers' shortest texts.
-#include "apps/layers/LayerForms.h"
 #include "base/ShortestText.h"
 #include "batch/Batch.h"
 #include "batch/RunSummary.h"
+#include "gis/LayerForms.h"
 #include "tests/support/DemoGridSuite.h"
 
 #include <gtest/gtest.h>

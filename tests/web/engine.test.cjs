@@ -213,9 +213,9 @@ function PointsRun(engine, input, slice, args) {
     engine.HEAPU8.set(grid, pointer);
     const status = engine.ccall("hte_points_run", "number",
         ["string", "string", "number", "number", "string", "string", "string", "string", "number", "number",
-            "number"],
+            "number", "number"],
         ["htrs-egsa-convert", path.basename(DemoGridPath), pointer, grid.length, args.from, args.encoding,
-            args.columns, args.output, 0, 0, input.length]);
+            args.columns, args.output, 0, 0, args.keepHeight ? 1 : 0, input.length]);
     engine._free(pointer);
     return { status, out: Buffer.concat(out), err: Buffer.concat(err).toString() };
 }
@@ -227,6 +227,8 @@ test("the points file's run, fed in slices of 1, 7 and 4096 bytes, writes the co
             native: ["--encoding", "cp1253", "--spreadsheet"] },
         { file: "gnss.csv", from: "geo07", encoding: "utf-8", columns: "id,lat,lon,h", output: "csv",
             native: ["--columns", "id,lat,lon,h"] },
+        { file: "gnss.csv", from: "geo07", encoding: "utf-8", columns: "id,lat,lon,h", output: "csv",
+            keepHeight: true, native: ["--columns", "id,lat,lon,h", "--height", "keep"] },
         { text: "id;e;n;h\r\n\"Π1\r\nδεύτερη\";476543,210;2205432,100;150\r\nX;1;2\r\n\"ανοιχτό;1;2;3\r\n",
             from: "tm07", encoding: "utf-8", columns: "", output: "csv", native: [] },
     ];

@@ -1,4 +1,6 @@
-#include "apps/layers/PointLayerSink.h"
+#include "gis/PointLayerSink.h"
+
+#include "cli/OutputFile.h"
 
 #include <dlfcn.h>
 
@@ -28,9 +30,18 @@ NewPointLayerWriterFunction LoadModule(std::string& problem) {
             return;
         }
         entry = reinterpret_cast<NewPointLayerWriterFunction>(::dlsym(handle, NewPointLayerWriterName));
-        if (entry == nullptr) {
-            failure = module.string() + " lacks " + NewPointLayerWriterName;
+        const auto share =
+            reinterpret_cast<ShareTemporaryTableFunction>(::dlsym(handle, ShareTemporaryTableName));
+        if (entry == nullptr || share == nullptr) {
+            entry = nullptr;
+            failure =
+                module.string() + " lacks " + NewPointLayerWriterName + " or " + ShareTemporaryTableName;
+            return;
         }
+        // One table of temporary files for the whole process: the program's, whose handler is installed.
+        InstallSignalCleanup();
+        const TemporaryTable table = OwnTemporaryTable();
+        share(table.Note, table.Forget);
         // The handle stays open for the rest of the process: the writers' code lives in it.
     });
     problem = failure;

@@ -5,9 +5,9 @@
 // stream buffer, one record at a time.
 #pragma once
 
-#include "apps/layers/LayerFormats.h"
-#include "apps/layers/LayerOutput.h"
-#include "apps/layers/PointLayerSink.h"
+#include "gis/LayerFormats.h"
+#include "gis/LayerOutput.h"
+#include "gis/PointLayerSink.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +23,7 @@ public:
     PointLayerWriter(const LayerFormat& format, InputForm to, std::string target);
     ~PointLayerWriter() override;
 
-    std::string Open() override;
+    std::string Open(const std::string& inputPath, const std::string& gridPath) override;
     std::string Commit() override;
     const std::string& Problem() const override { return problem_; }
     std::uint64_t LeftOut() const override { return withoutPlace_; }

@@ -1,4 +1,4 @@
-#include "apps/layers/LayerForms.h"
+#include "gis/LayerForms.h"
 
 #include "survey/AsciiCase.h"
 

@@ -1,4 +1,4 @@
-#include "apps/layers/VertexConverter.h"
+#include "gis/VertexConverter.h"
 
 #include "base/NumberText.h"
 #include "batch/Batch.h"
@@ -11,10 +11,9 @@
 
 namespace hte::tools {
 
-std::vector<std::unique_ptr<VertexConverter>> VertexConverter::Create(const std::string& gridPath,
-                                                                      InputForm from, InputForm to,
-                                                                      int threads, const std::string& program,
-                                                                      bool quiet, std::ostream& err) {
+std::vector<std::unique_ptr<VertexConverter>>
+VertexConverter::Create(const std::string& gridPath, InputForm from, InputForm to, int threads,
+                        const std::string& program, bool quiet, std::ostream& err, bool keepHeight) {
     BatchOptions options;
     options.GridPath = gridPath;
     options.From = from;
@@ -28,6 +27,7 @@ std::vector<std::unique_ptr<VertexConverter>> VertexConverter::Create(const std:
         converter->geographicIn_ = IsGeographic(from);
         converter->geographicOut_ = IsGeographic(to);
         converter->to_ = to;
+        converter->keepHeight_ = keepHeight;
         converters.push_back(std::move(converter));
     }
     return converters;
@@ -57,7 +57,9 @@ bool VertexConverter::Convert(double& x, double& y, double& z, std::string& reas
     }
     x = geographicOut_ ? read[1] : read[0];
     y = geographicOut_ ? read[0] : read[1];
-    z = read[2];
+    if (!keepHeight_) {
+        z = read[2];
+    }
     return true;
 }
 

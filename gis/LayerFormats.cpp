@@ -1,4 +1,4 @@
-#include "apps/layers/LayerFormats.h"
+#include "gis/LayerFormats.h"
 
 #include "engine/Forms.h"
 #include "render/Tm07Wkt.h"
@@ -41,7 +41,18 @@ int FrameOfDatum(const char* name) {
     if (name == nullptr) {
         return 0;
     }
-    const std::string lower = survey::AsciiLowered(name);
+    std::string lower = survey::AsciiLowered(name);
+    // A datum that GDAL names after its shift to WGS 84 ("Unknown based on GRS80 ellipsoid using
+    // towgs84=-199.87,74.79,246.62,0,0,0,0", as a .prj spells it with '_'): EPSG:1272's shift is GGRS87's.
+    if (const std::size_t shift = lower.find("towgs84"); shift != std::string::npos) {
+        std::string numbers = lower.substr(shift + 7);
+        std::replace(numbers.begin(), numbers.end(), '_', ',');
+        if (numbers.find("-199.87,74.79,246.62") != std::string::npos ||
+            numbers.find(",199,87,74,79,246,62") != std::string::npos) {
+            return 87;
+        }
+        lower.erase(shift); // "towgs84" says nothing of the frame itself
+    }
     if (lower.find("1987") != std::string::npos || lower.find("ggrs") != std::string::npos ||
         lower.find("egsa") != std::string::npos) {
         return 87;
@@ -109,7 +120,12 @@ std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm fo
     if (error == OGRERR_NONE && (!Near(a, 6378137.0) || std::fabs(inverse - 298.257222101) > 1e-5)) {
         return "its spatial reference" + described + " is on another ellipsoid than GRS80" + takes;
     }
-    const int frame = FrameOfDatum(srs.GetAttrValue("DATUM"));
+    int frame = FrameOfDatum(srs.GetAttrValue("DATUM"));
+    // GGRS87 as it is usually written: GRS80 with EPSG:1272's shift to WGS 84.
+    if (double shift[7] = {}; srs.GetTOWGS84(shift, 7) == OGRERR_NONE && Near(shift[0], -199.87) &&
+                              Near(shift[1], 74.79) && Near(shift[2], 246.62)) {
+        frame = 87;
+    }
     const int wanted = form == InputForm::Tm87 || form == InputForm::Geo87 ? 87 : 7;
     if (wantProjected) {
         const char* method = srs.GetAttrValue("PROJECTION");
@@ -141,6 +157,10 @@ std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm fo
     return {};
 }
 
+namespace {
+thread_local std::uint64_t ThreadFailures = 0;
+} // namespace
+
 // The handler is the process's own, not a thread's: the converter's rows may reach the layer from any of
 // its threads, one at a time.
 GdalMessages::GdalMessages() : previous_(CPLSetErrorHandlerEx(&GdalMessages::Handler, this)) {}
@@ -154,6 +174,9 @@ void GdalMessages::Handler(CPLErr level, CPLErrorNum, const char* text) {
     if (self == nullptr || text == nullptr) {
         return;
     }
+    if (level >= CE_Failure) {
+        ++ThreadFailures;
+    }
     const std::lock_guard lock(self->mutex_);
     if (level >= CE_Failure) {
         self->lastFailure_ = text;
@@ -166,6 +189,10 @@ void GdalMessages::Handler(CPLErr level, CPLErrorNum, const char* text) {
 std::string GdalMessages::Failure(const std::string& what) const {
     const std::lock_guard lock(mutex_);
     return lastFailure_.empty() ? what : what + ": " + lastFailure_;
+}
+
+std::uint64_t GdalMessages::Failures() const {
+    return ThreadFailures;
 }
 
 std::vector<std::string> GdalMessages::TakeWarnings() {

@@ -2,12 +2,13 @@
 // and GDAL's messages collected for ours.
 #pragma once
 
-#include "apps/layers/LayerForms.h"
+#include "gis/LayerForms.h"
 
 #include <ogr_spatialref.h>
 
 #include <cpl_error.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,9 @@ public:
 
     // The last failure's text, or what when there is none; "what: text" otherwise.
     std::string Failure(const std::string& what) const;
+    // The failures that GDAL has reported on the calling thread so far (the reader's own, not those of the
+    // threads that convert).
+    std::uint64_t Failures() const;
     // The warnings since the last call, each once.
     std::vector<std::string> TakeWarnings();
 

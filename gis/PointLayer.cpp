@@ -1,4 +1,4 @@
-#include "apps/layers/PointLayer.h"
+#include "gis/PointLayer.h"
 
 #include <array>
 #include <charconv>
@@ -54,9 +54,17 @@ PointLayerWriter::PointLayerWriter(const LayerFormat& format, InputForm to, std:
 
 PointLayerWriter::~PointLayerWriter() = default;
 
-std::string PointLayerWriter::Open() {
+std::string PointLayerWriter::Open(const std::string& inputPath, const std::string& gridPath) {
     if (!srs_) {
         return messages_.Failure("cannot make the spatial reference of " + target_);
+    }
+    // The converter's -o replaces an existing file, as its CSV output does.
+    const std::vector<ReadFile> reads{inputPath == "-" ? ReadFile{"standard input", "-"}
+                                                       : ReadFile{"input", inputPath},
+                                      ReadFile{"grid", gridPath}};
+    if (std::string problem = OutputPlanProblem(format_, target_, {"points"}, true, reads);
+        !problem.empty()) {
+        return problem;
     }
     if (std::string problem = output_.Open(messages_, "id"); !problem.empty()) {
         return problem;
@@ -64,8 +72,8 @@ std::string PointLayerWriter::Open() {
     std::string problem;
     layer_ =
         output_.CreateLayer("points", wkbPoint25D, srs_.get(), IsGeographic(to_) ? 9 : 3, messages_, problem);
-    if (layer_ != nullptr && layer_->StartTransaction() != OGRERR_NONE) {
-        CPLErrorReset(); // a format without transactions
+    if (layer_ != nullptr) {
+        output_.Begin(*layer_);
     }
     return problem;
 }
@@ -131,7 +139,13 @@ bool PointLayerWriter::Header(const std::vector<std::string>& names) {
         if (dxf) {
             continue; // DXF keeps the id as a label, and none of the other columns
         }
-        OGRFieldDefn field(name.c_str(), types_.back());
+        // GPX writes a real number in all its binary digits (4606988.401999999769032): there the converter's
+        // own text goes in. A column that GPX has as an element of its own (ele) goes into it.
+        OGRFieldDefn field(name.c_str(), format_.Name == "gpx" ? OFTString : types_.back());
+        if (const int own = layer_->GetLayerDefn()->GetFieldIndex(name.c_str()); own >= 0) {
+            fields_.back() = own;
+            continue;
+        }
         const int before = layer_->GetLayerDefn()->GetFieldCount();
         fields_.back() = before;
         if (layer_->CreateField(&field, TRUE) != OGRERR_NONE ||
@@ -165,21 +179,32 @@ bool PointLayerWriter::Row(const std::vector<std::string>& cells) {
         const auto result = std::from_chars(text.data(), text.data() + text.size(), xyz[t]);
         located = result.ec == std::errc{} && result.ptr == text.data() + text.size();
     }
+    if (const int ele = feature.GetFieldIndex("ele");
+        located && format_.Name == "gpx" && ele >= 0 && !feature.IsFieldSetAndNotNull(ele)) {
+        feature.SetField(ele, cells[static_cast<std::size_t>(coordinates_[2])].c_str());
+    }
     if (located) {
         auto point = std::make_unique<OGRPoint>(xyz[0], xyz[1], xyz[2]);
         point->assignSpatialReference(srs_.get());
         feature.SetGeometryDirectly(point.release());
-        if (dxf && id_ >= 0 && static_cast<std::size_t>(id_) < cells.size() && !cells[id_].empty()) {
-            feature.SetStyleString(LabelStyle(cells[static_cast<std::size_t>(id_)]).c_str());
-        }
     }
-    if (!located && dxf) {
+    // DXF, FlatGeobuf and GPX hold no feature without a position (OGR's FlatGeobuf writer would leave it out
+    // of the file in silence): such a row, already reported by the run, is counted instead.
+    if (!located && (dxf || format_.Name == "fgb" || format_.Name == "gpx")) {
         ++withoutPlace_;
         return true;
     }
-    if (layer_->CreateFeature(&feature) != OGRERR_NONE) {
-        problem_ = messages_.Failure("cannot write a point to " + target_);
+    if (std::string problem = output_.Write(*layer_, feature, messages_, "a point"); !problem.empty()) {
+        problem_ = problem;
         return false;
+    }
+    if (dxf && located && id_ >= 0 && static_cast<std::size_t>(id_) < cells.size() && !cells[id_].empty()) {
+        if (std::string problem =
+                output_.WriteLabel(*layer_, feature, cells[static_cast<std::size_t>(id_)], messages_);
+            !problem.empty()) {
+            problem_ = problem;
+            return false;
+        }
     }
     return true;
 }
@@ -192,8 +217,8 @@ std::string PointLayerWriter::Commit() {
     if (!problem_.empty()) {
         return problem_;
     }
-    if (layer_->CommitTransaction() != OGRERR_NONE) {
-        CPLErrorReset();
+    if (std::string problem = output_.End(*layer_, messages_); !problem.empty()) {
+        return problem;
     }
     return output_.Commit(messages_);
 }

@@ -4,7 +4,7 @@
 // numbers, so that a layer and the converter's CSV of the same points agree digit for digit.
 #pragma once
 
-#include "apps/layers/LayerForms.h"
+#include "gis/LayerForms.h"
 
 #include <ogr_spatialref.h>
 
@@ -24,7 +24,7 @@ public:
     static std::vector<std::unique_ptr<VertexConverter>> Create(const std::string& gridPath, InputForm from,
                                                                 InputForm to, int threads,
                                                                 const std::string& program, bool quiet,
-                                                                std::ostream& err);
+                                                                std::ostream& err, bool keepHeight = false);
 
     // x, y, z (E, N, H, or longitude, latitude, H in degrees and metres) in the from form to the to form in
     // place. False, with the reason and the point left as it was, when the point cannot be converted.
@@ -37,6 +37,7 @@ private:
     bool geographicIn_ = false;
     bool geographicOut_ = false;
     InputForm to_ = InputForm::Tm87;
+    bool keepHeight_ = false;           // --height keep: H or Z leaves as it came
     std::array<std::string, 3> values_; // the engine's texts of the target form's columns
 };
 

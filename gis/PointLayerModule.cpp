@@ -1,0 +1,22 @@
+// htrs-egsa-point-layer.so: the point layer writer of htrs-egsa-convert --format, with GDAL, loaded by the
+// converter only when a layer is asked for. Its two exported symbols make a writer and have the module's
+// copy of the output files note its temporaries in the program's one table, whose signal handler is the
+// one installed.
+#include "gis/PointLayer.h"
+
+extern "C" __attribute__((visibility("default"))) void HteShareTemporaryTable(int (*note)(const char*, int),
+                                                                              void (*forget)(int)) {
+    hte::tools::TemporaryTable table;
+    table.Note = note;
+    table.Forget = forget;
+    hte::tools::ShareTemporaryTable(table);
+}
+
+extern "C" __attribute__((visibility("default"))) hte::tools::PointLayerSink*
+HteNewPointLayerWriter(const char* format, int to, const char* target) {
+    const hte::tools::LayerFormat* found = hte::tools::FindLayerFormat(format);
+    if (found == nullptr) {
+        return nullptr;
+    }
+    return new hte::tools::PointLayerWriter(*found, static_cast<hte::InputForm>(to), target);
+}
