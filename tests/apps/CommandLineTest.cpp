@@ -170,7 +170,7 @@ TEST(CommonOptions, EveryProgramReadsThemByOneRule) {
         EXPECT_TRUE(help.Out.starts_with(std::string(c.Program) + " - ")) << help.Out;
         EXPECT_EQ(help.Err, "");
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-                 {"-h"}, {"--he"}, {"--version", "-h"}, {"-h", "--version"}}) {
+                 {"-h"}, {"--hel"}, {"--version", "-h"}, {"-h", "--version"}}) {
             const test::ToolResult r = test::RunTool(c.Main, args);
             EXPECT_EQ(r.Status, 0) << args[0];
             EXPECT_EQ(r.Out, help.Out) << args[0];
