@@ -37,6 +37,7 @@ qgis-plugin: deps
 	@echo "The plugin: build/release/htrs_egsa_qgis.zip"
 
 sanitize: deps
+	@scripts/install-deps.sh test
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize

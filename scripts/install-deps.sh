@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for the given purpose: build (compilers, libraries, Qt 6,
-# fonts, FreeType and fontconfig for the grid picture's text, GDAL for the GIS and CAD files and the GeoTIFF
-# output with gdal-bin's ogrinfo and gdalinfo for their tests, python3-gdal, python3-ezdxf and python3-matplotlib
-# for the tests that judge the layer converter's files by their formats' own clients, PROJ's library and SQLite's for the grid tool's
-# export-proj and compare-routes with proj-bin's cct, cs2cs, projinfo and proj -V for their tests (proj -V
-# for the worked steps' scale factor and convergence), python3-mpmath for the exact references of the documents'
-# accuracy figures (scripts/teaching-figures.py), lrelease and help2man for the translation and
-# the manual pages, what the package tests run: dpkg-deb, lintian, desktop-file-validate, and the window
-# manager test: Xvfb, openbox, xprop; the Python module's build and tests: pybind11, NumPy, pytest, pandas,
-# matplotlib, GDAL's Python bindings, and QGIS's Python libraries and providers for the plugin's test),
-# bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb, and QGIS's window
-# for the plugin's dialog), web (adds the WebAssembly toolchain, the acorn module its optimiser needs,
-# chromium for the browser tests, and node with npm where no node is installed; a node that is already there,
-# Debian's or not, is kept), format (clang-format, for make format-check), gis (kept for older scripts: GDAL is part of build now),
-# test (what make test adds: LibreOffice's headless Calc, which the spreadsheet round trip opens the
-# converter's files with).
+# Installs the Debian packages that are missing for the given purpose:
+#   build    compilers, CMake and Ninja, GoogleTest and Google Benchmark, Qt 6 with its translation tools,
+#            fonts, FreeType, fontconfig and zlib for the grid picture, GDAL for the GIS and CAD files and
+#            the GeoTIFF output (with ogrinfo and gdalinfo), PROJ's library and SQLite's for the grid tool's
+#            export-proj and compare-routes, pybind11, Python's headers and NumPy for the Python module,
+#            help2man for the manual pages, and what the package and window tests run (dpkg-deb, lintian,
+#            desktop-file-validate, Xvfb, openbox, xprop)
+#   test     what make test and make sanitize add: proj-bin (cct, cs2cs, projinfo, proj -V) beside which the
+#            export and the worked steps' scale factor and convergence are tested; pytest, pandas and
+#            matplotlib for the Python module and its example; GDAL's Python bindings, ezdxf and matplotlib,
+#            the clients that judge the layer converter's files; mpmath for the exact references of the
+#            documents' accuracy figures (scripts/teaching-figures.py); QGIS's Python libraries and providers
+#            for the plugin's test; LibreOffice's headless Calc, which the spreadsheet round trip opens the
+#            converter's files with
+#   bench    adds the comparison tool (proj-bin) and time
+#   fuzz     adds clang and its fuzzer runtime
+#   package  adds dpkg-dev and file
+#   shots    adds Xvfb, xdotool, ImageMagick and QGIS's window, for screenshots
+#   web      adds the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser
+#            tests, and node with npm where no node is installed (a node that is already there, Debian's or
+#            not, is kept)
+#   format   adds clang-format, for make format-check
+#   gis      kept for older scripts: GDAL is part of build now
 # Uses apt-get, through sudo when not root.
 set -euo pipefail
 
 want=(cmake ninja-build g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev
       libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation help2man perl gzip dpkg-dev lintian
-      desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin libproj-dev proj-bin libsqlite3-dev
-      python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas python3-matplotlib python3-gdal python3-mpmath python3-ezdxf
-      python3-qgis qgis-providers)
+      desktop-file-utils qt6-l10n-tools xvfb openbox x11-utils libgdal-dev gdal-bin libproj-dev libsqlite3-dev
+      python3-dev pybind11-dev python3-numpy)
 for purpose in "$@"; do
     case "$purpose" in
     build) ;;
@@ -41,7 +47,8 @@ for purpose in "$@"; do
         ;;
     format) want+=(clang-format) ;;
     gis) ;;
-    test) want+=(libreoffice-calc-nogui) ;;
+    test) want+=(proj-bin python3-pytest python3-pandas python3-matplotlib python3-gdal python3-ezdxf python3-mpmath
+                 python3-qgis qgis-providers libreoffice-calc-nogui) ;;
     *) echo "install-deps: unknown purpose '$purpose'" >&2; exit 2 ;;
     esac
 done
