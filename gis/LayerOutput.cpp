@@ -171,7 +171,8 @@ LayerOutput::~LayerOutput() {
     }
     folder_.Discard();
     ResetWriteFailures();
-    CPLSetThreadLocalConfigOption("LIBKML_NAME_FIELD", nullptr);
+    CPLSetConfigOption("LIBKML_NAME_FIELD", nullptr);
+    CPLSetConfigOption("DXF_WRITE_HATCH", nullptr);
 }
 
 std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelField,
@@ -195,13 +196,14 @@ std::string LayerOutput::Open(GdalMessages& messages, const std::string& labelFi
         if (driverName_ == "KML") {
             options.SetNameValue("NameField", labelField.c_str());
         }
-        // LIBKML takes it from a configuration option, which its reader heeds too: set for this output only.
-        CPLSetThreadLocalConfigOption("LIBKML_NAME_FIELD", labelField.c_str());
+        // LIBKML takes it from a configuration option, which its reader heeds too: set for this output only,
+        // and for the whole process, since the features may be written from any thread of the block pool.
+        CPLSetConfigOption("LIBKML_NAME_FIELD", labelField.c_str());
     }
     if (format_.Name == "dxf") {
         // Polygons as closed polylines, each vertex with its own height, rather than solid hatches at one
         // elevation: a parcel keeps its outline and its heights in the CAD program.
-        CPLSetThreadLocalConfigOption("DXF_WRITE_HATCH", "NO");
+        CPLSetConfigOption("DXF_WRITE_HATCH", "NO"); // for every thread that writes, as above
     }
     if (format_.Name == "gpx") {
         options.SetNameValue("GPX_USE_EXTENSIONS", "YES");
