@@ -4,6 +4,7 @@
 #include "apps/explain/ExplainTool.h"
 #include "apps/grid/GridTool.h"
 #include "base/NumberText.h"
+#include "engine/Messages.h"
 #include "explain/Document.h"
 #include "geodesy/Constants.h"
 #include "geodesy/DatumShift.h"
@@ -15,7 +16,6 @@
 #include "survey/InputPoint.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/ToolRun.h"
-#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 
