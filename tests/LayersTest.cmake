@@ -4,8 +4,8 @@
 #                 <- cli <- apps; window <- {ui, web}
 #
 # A folder includes only itself and the folders listed for it below. Nothing in geodesy/ or grid/ includes
-# anything above it; a front end that is not a window never reaches window/ (explain does, for now, through
-# the window it checks its steps against); ui uses only what the window needs, web that, the batch
+# anything above it; a front end that is not a window never reaches window/ (the worked steps render the
+# window from the conversion, engine/Shown.h); ui uses only what the window needs, web that, the batch
 # converter's libraries for its points file and the teaching library's map of a point; Qt is included only in ui (and in its tests and the window's
 # start-up bench). Each program folder apps/<program> includes only itself and the libraries, never another
 # program's folder. A library's tests (tests/<library>) include only that library, those below it and the
@@ -23,7 +23,7 @@ set(allowed_base "")
 set(allowed_grid base geodesy)
 set(allowed_engine grid base geodesy)
 set(allowed_window engine grid base geodesy)
-set(allowed_explain window engine grid base geodesy)
+set(allowed_explain engine grid base geodesy)
 set(allowed_survey engine grid base geodesy)
 set(allowed_batch survey engine grid base geodesy)
 set(allowed_render survey engine grid base geodesy)
@@ -43,7 +43,7 @@ set(checked_folders geodesy base grid engine window explain survey batch render 
                     fuzz)
 # The tests of a library: tests/<library> may include what the library may, the library itself and the
 # tests' support (tests/support).
-set(test_libraries geodesy base grid engine window survey batch cli)
+set(test_libraries geodesy base grid engine window explain survey batch cli)
 set(qt_folders ui tests/ui bench)
 # Includes of another program's folder that stay until the library there moves out of apps/ (the layer
 # library in apps/layers goes to gis/), as source>target.
