@@ -5,6 +5,7 @@
 #include "base/Finite.h"
 #include "engine/Messages.h"
 #include "explain/Explainer.h"
+#include "grid/ToolGrid.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,11 @@ GridSource GridFromBytes(std::string name, std::span<const std::byte> bytes) {
     return {std::move(name), [shared](const std::string&) {
                 return OpenResult{std::make_unique<MemoryRecordReader>(shared)};
             }};
+}
+
+GridSource GridFromReader(std::string name, std::shared_ptr<RecordReader> reader) {
+    return {std::move(name),
+            [reader = std::move(reader)](const std::string&) { return OpenResult{ShareReader(reader)}; }};
 }
 
 ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ struct GridSource {
 GridSource GridFromFile(const std::string& path);
 // A grid held in memory (the browser edition has no file system); bytes are copied.
 GridSource GridFromBytes(std::string name, std::span<const std::byte> bytes);
+// A grid that the caller has loaded already (a ToolGrid's reader), shown under name; every read goes to
+// that reader.
+GridSource GridFromReader(std::string name, std::shared_ptr<RecordReader> reader);
 
 // A point of the geo07 or geo87 form read as the batch converter reads it, and the three texts that the
 // converter hands to the window's HTRS07 X, Y, Z command (geo07) or TM87 command (geo87).
