@@ -68,8 +68,9 @@ ShownTexts(const Conversion& c, const std::array<std::string, 3>& typed, std::st
     std::array<double, ValueCount> values{};
     const std::uint32_t given = WorksheetValues(c, values);
     for (std::size_t k = 0; k < ValueCount; ++k) {
-        if ((given >> k & 1U) != 0) {
-            const auto value = static_cast<Value>(k);
+        const auto value = static_cast<Value>(k);
+        // The inputs keep their typed texts (whose numbers may not be finite).
+        if ((given >> k & 1U) != 0 && InputIndex(c.Command, value) < 0) {
             texts[static_cast<std::size_t>(FieldSlot(FieldOf(value)))] =
                 FormatNumber(values[k], PatternOf(value), separator);
         }
