@@ -4,9 +4,9 @@
 #include "engine/Routines.h"
 #include "explain/Explainer.h"
 
+#include "engine/Messages.h"
 #include "explain/StepText.h"
 #include "grid/Cell.h"
-#include "window/Messages.h"
 
 namespace hte::explain {
 
@@ -46,11 +46,11 @@ std::string Explainer::IndexRule(const std::string& formula, std::optional<std::
 }
 
 CommandOutcome Explainer::CellSteps(double e07, double n07, WorkingSet& ws) {
-    const GridHeader& g = app_.Ws().Header;
+    const GridHeader& g = header_;
     StageRow(Stage::Grid);
     Step();
     // The grid's header and cell size as the command has them, and the position.
-    ws = app_.Ws();
+    ws = GridRecord();
     ws.CurX = e07;
     ws.CurY = n07;
     switch (LocateCell(ws)) {

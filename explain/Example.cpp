@@ -42,16 +42,14 @@ CommandOutcome Explainer::Example(const Form& typedForm, const std::string& head
     // The typed texts read with the window's rule, "." or "," as the decimal point, as a Greek student types
     // them; a text that holds more than its number, or none, is noted.
     std::array<double, 3> values{};
-    window_.Start();
     for (std::size_t k = 0; k < 3; ++k) {
         const NumberReading reading = ReadNumber(texts[k], ",");
         values[k] = reading.Value;
         if (!reading.Whole) {
             notes_.push_back(ReadNote(texts[k], reading.Value));
         }
-        window_.Type(FieldsOf(form.Id).Inputs[k], texts[k], values[k]);
     }
-    const CommandOutcome outcome = (app_.*FieldsOf(form.Id).Run)();
+    const CommandOutcome outcome = Run(form.Id, values, texts);
 
     const FormProse& prose = ProseOf(typedForm.Id);
     doc_.Heading(2, Markup(heading));
@@ -91,7 +89,7 @@ void Explainer::StopNote() {
         return;
     }
     std::string messages;
-    for (const std::string& m : window_.Messages()) {
+    for (const std::string& m : messages_) {
         if (!messages.empty()) {
             messages += S(" and ", " και ");
         }
@@ -102,7 +100,7 @@ void Explainer::StopNote() {
         note.push_back(Markup(w));
     }
     note.push_back(Markup(WindowShowsMessages(lang_, messages)));
-    if (const std::string gloss = MessageGloss(lang_, window_.Messages()); !gloss.empty()) {
+    if (const std::string gloss = MessageGloss(lang_, messages_); !gloss.empty()) {
         note.push_back(Markup(gloss));
     }
     doc_.Note(std::move(note));
@@ -117,10 +115,10 @@ void Explainer::WindowTable(const Form& form) {
     doc_.Table({T("Field", "Πεδίο"), T("Text", "Κείμενο"), T("Control", "Στοιχείο ελέγχου")});
     for (const FieldRow& f : WorksheetFields) {
         bool typed = false;
-        for (const FieldId id : FieldsOf(form.Id).Inputs) {
+        for (const FieldId id : InputFieldsOf(form.Id)) {
             typed = typed || id == f.Id;
         }
-        const std::string text = window_.FieldText(f.Id);
+        const std::string& text = FieldText(f.Id);
         Inline shown = text.empty() ? T("*(empty)*", "*(κενό)*") : Verbatim(text);
         if (typed) {
             shown = shown + T(" *typed*", " *πληκτρολογήθηκε*");
@@ -137,7 +135,7 @@ std::optional<std::array<double, 3>> Explainer::ThereAgain(const Cartesian& c07)
     const Projected pThere = ToTm(gThere.Lat, gThere.Lon);
     const Geodetic gHere = ToGeodetic(c07.X, c07.Y, c07.Z);
     const Projected pHere = ToTm(gHere.Lat, gHere.Lon);
-    WorkingSet cell = app_.Ws();
+    WorkingSet cell = GridRecord();
     cell.CurX = pHere.E;
     cell.CurY = ToTm07Northing(pHere.N);
     std::array<NodeRecord, 4> records{};
@@ -151,17 +149,14 @@ std::optional<std::array<double, 3>> Explainer::ThereAgain(const Cartesian& c07)
 // The way there again after the tm87 form: the command from the window's rounded X, Y, Z, and the steps
 // from the unrounded ones, checked against the command run on those same unrounded values.
 void Explainer::RoundTrip(const std::array<std::string, 3>& typed) {
-    const std::array<FieldId, 3> xyz = FieldsOf(InputForm::Xyz07).Inputs;
-    const std::array<std::string, 3> shown = {window_.FieldText(xyz[0]), window_.FieldText(xyz[1]),
-                                              window_.FieldText(xyz[2])};
-    window_.Start();
-    for (std::size_t k = 0; k < 3; ++k) {
-        window_.Type(xyz[k], shown[k], ParseNumber(shown[k], sep_));
-    }
-    const CommandOutcome outcome = app_.ConvertFromHtrs07Xyz();
-    const bool clean = window_.Messages().empty();
-    const std::array<std::string, 3> fromWindow = {window_.FieldText(Text4(2)), window_.FieldText(Text4(3)),
-                                                   window_.FieldText(Text4(4))};
+    const std::array<FieldId, 3>& xyz = InputFieldsOf(InputForm::Xyz07);
+    const std::array<std::string, 3> shown = {FieldText(xyz[0]), FieldText(xyz[1]), FieldText(xyz[2])};
+    const CommandOutcome outcome =
+        Run(InputForm::Xyz07,
+            {ParseNumber(shown[0], sep_), ParseNumber(shown[1], sep_), ParseNumber(shown[2], sep_)}, shown);
+    const bool clean = messages_.empty();
+    const std::array<std::string, 3> fromWindow = {FieldText(Text4(2)), FieldText(Text4(3)),
+                                                   FieldText(Text4(4))};
     const std::optional<std::array<double, 3>> steps = ThereAgain(finalXyz_);
     if (outcome != CommandOutcome::Done || !clean || !steps) {
         if (Strict) {
@@ -172,14 +167,13 @@ void Explainer::RoundTrip(const std::array<std::string, 3>& typed) {
     }
 
     // The command on the unrounded X, Y, Z that it computed itself.
-    window_.Start();
-    window_.Type(xyz[0], Fixed(commandXyz_.X, 4), commandXyz_.X);
-    window_.Type(xyz[1], Fixed(commandXyz_.Y, 4), commandXyz_.Y);
-    window_.Type(xyz[2], Fixed(commandXyz_.Z, 4), commandXyz_.Z);
-    if (const CommandOutcome unrounded = app_.ConvertFromHtrs07Xyz(); unrounded != CommandOutcome::Done) {
+    if (const CommandOutcome unrounded =
+            Run(InputForm::Xyz07, {commandXyz_.X, commandXyz_.Y, commandXyz_.Z},
+                {Fixed(commandXyz_.X, 4), Fixed(commandXyz_.Y, 4), Fixed(commandXyz_.Z, 4)});
+        unrounded != CommandOutcome::Done) {
         throw Failure("from the unrounded X, Y, Z the command ended as \"" + OutcomeName(unrounded) + "\"");
     }
-    const WorkingSet& held = Held(Text4(4));
+    const WorkingSet held = Held(Text4(4));
     const std::array<double, 3> command = {held.CurX, held.CurY, held.Height};
     std::array<Inline, 3> metres;
     std::array<Inline, 3> difference;

@@ -1,10 +1,11 @@
-// The set-up of a run of the worked steps: the window and the application with the grid loaded as the
-// window loads it, the forms, and the two documents (one point's page, and docs/examples.md).
+// The set-up of a run of the worked steps: the grid loaded as the window loads it, the forms, and the two
+// documents (one point's page, and docs/examples.md).
 #include "explain/Explain.h"
 
+#include "base/Finite.h"
+#include "engine/Messages.h"
 #include "explain/Explainer.h"
-#include "window/FormFields.h"
-#include "window/Messages.h"
+#include "grid/ToolGrid.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,36 +17,38 @@ namespace hte::explain {
 
 namespace {
 
-// The window and the application of one run, with the grid loaded; Error says why when it is not.
+// The grid of one run, loaded as the window loads it (its open, its header and its checks); Error says why,
+// in the window's words, when it is not.
 struct Session {
-    ExplainWindow Window;
-    Application App;
+    GridHeader Header;
     std::unique_ptr<RecordReader> Reader;
     std::string Error;
 
-    Session(const GridSource& grid, const ExplainOptions& options)
-        : Window(grid.Name, options.AlterCommandOutput, options.AlterRecorded),
-          App(Window, AppOptions{DecimalSeparatorOf(options), grid.Open}) {
-        App.StartUp();
-        App.LoadGrid();
-        if (!App.GridLoaded()) {
-            for (const std::string& m : Window.Messages()) {
-                Error += (Error.empty() ? "" : " / ") + m;
-            }
-            if (Error.empty()) {
-                Error = "the grid file was not accepted";
-            }
+    explicit Session(const GridSource& grid) {
+        if (grid.Name.empty()) {
+            Error = "the grid file was not accepted";
             return;
         }
         OpenResult opened = grid.Open(grid.Name);
         if (!opened.Reader) {
-            Error = opened.Reason.empty() ? Msg::OpenFailureReason(opened.Failure, opened.SystemError)
-                                          : opened.Reason;
+            Error = Msg::CannotOpenGrid(
+                grid.Name, opened.Reason.empty() ? Msg::OpenFailureReason(opened.Failure, opened.SystemError)
+                                                 : opened.Reason);
+            return;
+        }
+        // The 32-byte header, its spacing, node counts and the file's length; origins that are not finite
+        // locate no point, and nodes outside the projection's domain stand for no place.
+        std::array<std::byte, GridHeaderSize> head{};
+        const bool read = opened.Reader->ReadAt(0, head);
+        if (read) {
+            Header = DecodeHeader(head);
+        }
+        if (!read || CheckHeader(Header, opened.Reader->Size()) != HeaderCheck::Ok ||
+            !AllFinite({Header.OriginNorth, Header.OriginEast}) || !WithinProjection(Header)) {
+            Error = Msg::WrongGridData;
             return;
         }
         Reader = std::move(opened.Reader);
-        Window.Start();
-        Window.Watch(App.Ws());
     }
 };
 
@@ -102,6 +105,11 @@ GridSource GridFromBytes(std::string name, std::span<const std::byte> bytes) {
             }};
 }
 
+GridSource GridFromReader(std::string name, std::shared_ptr<RecordReader> reader) {
+    return {std::move(name),
+            [reader = std::move(reader)](const std::string&) { return OpenResult{ShareReader(reader)}; }};
+}
+
 ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
                            const std::array<std::string, 3>& texts, const ExplainOptions& options) {
     ExplainResult result;
@@ -123,14 +131,14 @@ ExplainResult ExplainPoint(const GridSource& grid, std::string_view form,
             return result;
         }
     }
-    Session session(grid, options);
+    Session session(grid);
     if (!session.Reader) {
         result.Error = "cannot load the grid " + grid.Name + ": " + session.Error;
         return result;
     }
     const std::string link = FormulasLink(options.DocDir, options.Language, options.Output);
-    Explainer ex(grid, options.Language, DecimalSeparatorOf(options), session.Window, session.App,
-                 std::move(session.Reader), link);
+    Explainer ex(grid, options.Language, DecimalSeparatorOf(options), session.Header,
+                 std::move(session.Reader), link, options);
     try {
         ex.PointHeader();
         const FormProse& prose = ProseOf(f->Id);
@@ -150,13 +158,13 @@ ExplainResult WriteExamples(const GridSource& grid, Lang language) {
     ExplainResult result;
     ExplainOptions options;
     options.Language = language;
-    Session session(grid, options);
+    Session session(grid);
     if (!session.Reader) {
         result.Error = "cannot load the grid " + grid.Name + ": " + session.Error;
         return result;
     }
-    Explainer ex(grid, language, DecimalSeparatorOf(options), session.Window, session.App,
-                 std::move(session.Reader), "formulas.md");
+    Explainer ex(grid, language, DecimalSeparatorOf(options), session.Header, std::move(session.Reader),
+                 "formulas.md", options);
     ex.Strict = true;
     const bool el = language == Lang::El;
     try {

@@ -3,20 +3,24 @@
 // end. The same code writes docs/examples.md and docs/el/examples.md (htrs-egsa-examples) and the
 // explanation of a student's own point (htrs-egsa-explain).
 //
-// Each explanation runs the window's own conversion command against an in-memory window that records the
-// working values the command held at each field it showed, then works the steps out with the same geodesy
-// and grid routines; every row must read exactly as the command's own value at the row's precision, and
-// every field as the step's value rendered as the window renders it, or nothing is written. A conversion that
+// Each explanation converts the point with the engine's Convert, keeping the working values of every stage
+// the window shows (the trace), then works the steps out with the same geodesy and grid routines; every
+// row must read exactly as the conversion's own value at the row's precision, and every field of the window
+// rendered from the conversion as the step's value rendered as the window renders it, or nothing is
+// written. A conversion that
 // stops (a zero input, a point outside the grid, a value that is not finite) is explained as far as the
 // command got, with the reason and what the window then shows.
 #pragma once
 
-#include "window/Application.h"
-#include "window/WindowInterface.h"
+#include "engine/Fields.h"
+#include "engine/Shown.h"
+#include "engine/WorkingSet.h"
+#include "grid/Readers.h"
 
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,11 +39,14 @@ bool IsFormName(std::string_view name);
 // Where the grid comes from: the name the window shows, and how to open it for positioned reads.
 struct GridSource {
     std::string Name;
-    GridOpener Open;
+    std::function<OpenResult(const std::string& path)> Open;
 };
 GridSource GridFromFile(const std::string& path);
 // A grid held in memory (the browser edition has no file system); bytes are copied.
 GridSource GridFromBytes(std::string name, std::span<const std::byte> bytes);
+// A grid that the caller has loaded already (a ToolGrid's reader), shown under name; every read goes to
+// that reader.
+GridSource GridFromReader(std::string name, std::shared_ptr<RecordReader> reader);
 
 // A point of the geo07 or geo87 form read as the batch converter reads it, and the three texts that the
 // converter hands to the window's HTRS07 X, Y, Z command (geo07) or TM87 command (geo87).
@@ -65,10 +72,12 @@ struct ExplainOptions {
     std::string DecimalSeparator;
     // The folder of formulas.md (and el/formulas.md) that the section links point to.
     std::string DocDir;
-    // Test seam: sees, and may change, every text a command writes into a field.
+    // Test seam: sees, and may change, every text that the command writes into a field (a number, or an
+    // empty text where it empties a field), as the window after the click is rendered from the conversion.
     std::function<void(FieldId, std::string&)> AlterCommandOutput;
     // Test seam: sees, and may change, the working values that the command held when it showed a number in
-    // a field, as the self-check records them to compare every row of the steps with.
+    // a field (the conversion's trace at that stage), as the self-check reads them to compare every row of
+    // the steps with.
     std::function<void(FieldId, WorkingSet&)> AlterRecorded;
     // Reads the texts of the geo07 and geo87 forms.
     GeodeticReader ReadGeodetic;

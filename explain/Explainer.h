@@ -1,19 +1,20 @@
 // The worked steps of one conversion as a document under construction: the class that the step files
 // (Steps.cpp, CellStep.cpp), the self-check (SelfCheck.cpp) and the example and its headers (Example.cpp)
 // share. Every number of a step is computed by the geodesy and grid routines that the commands call, and
-// compared, as the row prints it, with the value that the command itself held (ExplainWindow's record).
+// compared, as the row prints it, with the value that the command itself held: the working values of the
+// conversion's trace at the stage where the window shows it (engine/Conversion.h).
 #pragma once
 
+#include "engine/Conversion.h"
+#include "engine/Fields.h"
+#include "engine/Shown.h"
 #include "explain/Document.h"
 #include "explain/Explain.h"
-#include "explain/ExplainWindow.h"
 #include "explain/Prose.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
-#include "window/Application.h"
-#include "window/FormFields.h"
 
 #include <array>
 #include <memory>
@@ -31,11 +32,13 @@ struct Failure : std::runtime_error {
 
 class Explainer {
 public:
-    // separator is the decimal separator of the window, which the steps write too.
-    Explainer(const GridSource& grid, Lang lang, std::string separator, ExplainWindow& window,
-              Application& app, std::unique_ptr<RecordReader> reader, std::string formulasLink)
-        : grid_(grid), lang_(lang), sep_(std::move(separator)), window_(window), app_(app),
-          reader_(std::move(reader)), formulasLink_(std::move(formulasLink)) {}
+    // separator is the decimal separator of the window, which the steps write too; header is the grid's,
+    // read through reader; options give the test seams.
+    Explainer(const GridSource& grid, Lang lang, std::string separator, const GridHeader& header,
+              std::unique_ptr<RecordReader> reader, std::string formulasLink, const ExplainOptions& options)
+        : grid_(grid), lang_(lang), sep_(std::move(separator)), header_(header), reader_(std::move(reader)),
+          formulasLink_(std::move(formulasLink)), alterField_(options.AlterCommandOutput),
+          alterRecorded_(options.AlterRecorded) {}
 
     // The tool's page: a heading, the grid, and the one example.
     void PointHeader();
@@ -82,11 +85,19 @@ private:
     }
 
     // ---- The self-check (SelfCheck.cpp) ----
+    // Converts the command's typed values (typed as texts) and renders the window after the click from the
+    // conversion: its fields and messages. How the command ended.
+    CommandOutcome Run(InputForm command, const std::array<double, 3>& values,
+                       const std::array<std::string, 3>& texts);
+    const std::string& FieldText(FieldId id) const { return shown_[static_cast<std::size_t>(FieldSlot(id))]; }
+    // The record of a grid just loaded: its header and cell size, which the steps' cell routines read.
+    WorkingSet GridRecord() const;
     // The steps' text of a value, which must be the text of the command's own value at the same precision.
     std::string Agree(const std::string& steps, const std::string& command) const;
     // The working values that the command held when it showed a number in field id for the nth time (from
-    // 0), or when it stopped on a value that is not finite.
-    const WorkingSet& Held(FieldId id, int nth = 0) const;
+    // 0): the trace's record of the stage that the window shows there; or those it held when it stopped on
+    // a value that is not finite or a point too far for a cell.
+    WorkingSet Held(FieldId id, int nth = 0) const;
     // The number that the command showed in field id (its first showing).
     double ShownValue(FieldId id) const;
     // The command's Show: a value that is not finite stops it (message, nothing written); otherwise the
@@ -169,11 +180,19 @@ private:
     const GridSource& grid_;
     Lang lang_;
     std::string sep_;
-    ExplainWindow& window_;
-    Application& app_;
+    GridHeader header_;
     std::unique_ptr<RecordReader> reader_;
     std::string formulasLink_;
+    std::function<void(FieldId, std::string&)> alterField_;
+    std::function<void(FieldId, WorkingSet&)> alterRecorded_;
     Document doc_;
+
+    // The conversion being explained (or, after the tm87 form, the way there again), its trace, and the
+    // window after the click: every field's text, and the messages.
+    Conversion conversion_;
+    std::vector<StageRecord> trace_;
+    std::array<std::string, TotalFieldCount> shown_{};
+    std::vector<std::string> messages_;
 
     std::vector<std::string> notes_;
     int step_ = 0;
@@ -193,9 +212,6 @@ private:
     Cartesian finalXyz_{};
     Cartesian commandXyz_{};
 };
-
-// The message of a command's zero test.
-std::string_view ZeroMessageOf(InputForm command);
 // How a command ended, for the messages of the self-check.
 std::string OutcomeName(CommandOutcome o);
 

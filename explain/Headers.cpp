@@ -81,7 +81,7 @@ void EnglishExamplesHeader(Document& doc, const GridHeader& g) {
 } // namespace
 
 void Explainer::PointHeader() {
-    const GridHeader& g = app_.Ws().Header;
+    const GridHeader& g = header_;
     doc_.Heading(1, T("Worked steps for one point", "Βήματα υπολογισμού για ένα σημείο"));
     doc_.Paragraph({T("Grid ", "Κάναβος ") + Verbatim(grid_.Name) + Markup(": " + GridLine(g, lang_))});
     if (IsDemoGrid(*reader_)) {
@@ -115,9 +115,9 @@ void Explainer::PointHeader() {
 
 void Explainer::ExamplesHeader() {
     if (lang_ == Lang::El) {
-        GreekExamplesHeader(doc_, app_.Ws().Header);
+        GreekExamplesHeader(doc_, header_);
     } else {
-        EnglishExamplesHeader(doc_, app_.Ws().Header);
+        EnglishExamplesHeader(doc_, header_);
     }
     doc_.Code("sh", {"cmake --build build/release --target update-examples"});
 }

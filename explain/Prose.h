@@ -2,10 +2,9 @@
 // holds, each form's heading and paragraph, and the reasons a conversion stops, in English and in Greek.
 #pragma once
 
+#include "engine/Fields.h"
 #include "explain/Document.h"
 #include "explain/Explain.h"
-#include "window/FormFields.h"
-#include "window/WindowInterface.h"
 
 #include <array>
 #include <string>

@@ -1,25 +1,14 @@
-// The self-check of the worked steps: every row against the value that the command itself held, at the
-// precision the row prints it, and at the end every field of the window, the messages and the way the
-// command ended. Any difference is a Failure, and nothing is written.
+// The self-check of the worked steps: every row against the value that the command itself held (the
+// conversion's trace), at the precision the row prints it, and at the end every field of the window
+// rendered from the conversion, the messages and the way the command ended. Any difference is a Failure,
+// and nothing is written.
 #include "explain/Explainer.h"
 
-#include "window/Messages.h"
+#include "engine/Messages.h"
 
 #include <cmath>
 
 namespace hte::explain {
-
-std::string_view ZeroMessageOf(InputForm command) {
-    switch (command) {
-    case InputForm::Tm07:
-        return Msg::ZeroTm07;
-    case InputForm::Tm87:
-    case InputForm::Geo87:
-        return Msg::ZeroTm87;
-    default:
-        return Msg::ZeroXyz;
-    }
-}
 
 std::string OutcomeName(CommandOutcome o) {
     switch (o) {
@@ -49,28 +38,99 @@ std::string Explainer::Agree(const std::string& steps, const std::string& comman
     return steps;
 }
 
-const WorkingSet& Explainer::Held(FieldId id, int nth) const {
-    const std::vector<ExplainWindow::Event>& events = window_.Events();
-    for (const ExplainWindow::Event& e : events) {
-        if (e.Field && *e.Field == id && nth-- == 0) {
-            return e.Ws;
+CommandOutcome Explainer::Run(InputForm command, const std::array<double, 3>& values,
+                              const std::array<std::string, 3>& texts) {
+    trace_.clear();
+    ConvertOptions options;
+    options.Trace = &trace_;
+    Convert(ConversionGrid{header_, reader_.get()}, command, values[0], values[1], values[2], options,
+            conversion_);
+    shown_ = ShownTexts(conversion_, texts, sep_);
+    if (alterField_) {
+        // The fields that the command writes: those it shows a number in, and outside the grid or without a
+        // node record those it empties because they need the corrections.
+        const bool empties =
+            conversion_.Cell == CellState::OutOfGrid || conversion_.Cell == CellState::ReadFailed;
+        const std::array<FieldId, 3>& inputs = InputFieldsOf(command);
+        for (std::size_t k = 0; k < ValueCount; ++k) {
+            const FieldId id = FieldOf(static_cast<Value>(k));
+            std::string& text = shown_[static_cast<std::size_t>(FieldSlot(id))];
+            if (id != inputs[0] && id != inputs[1] && id != inputs[2] && (!text.empty() || empties)) {
+                alterField_(id, text);
+            }
+        }
+    }
+    const std::vector<std::string_view> messages = MessagesOf(conversion_);
+    messages_.assign(messages.begin(), messages.end());
+    return CommandOutcomeOf(conversion_);
+}
+
+WorkingSet Explainer::GridRecord() const {
+    WorkingSet ws;
+    ws.Header = header_;
+    ws.CellWidth = header_.Spacing;
+    ws.CellHeight = header_.Spacing;
+    return ws;
+}
+
+namespace {
+
+// The stage whose working values the window holds when it shows a number in field id for the nth time
+// (from 0), as window/Application shows the stages of each command.
+Stage StageShowing(InputForm command, FieldId id, int nth) {
+    switch (ValueIn(id)) {
+    case Value::X07:
+    case Value::Y07:
+    case Value::Z07:
+        return Stage::Xyz07;
+    case Value::E07:
+    case Value::N07:
+    case Value::H07:
+        // The TM87 command shows the TM07 position before the correction first, then after it.
+        return command == InputForm::Tm87 && nth == 0 ? Stage::Tm07Uncorrected : Stage::Tm07;
+    case Value::E87:
+    case Value::N87:
+    case Value::H87:
+        return Stage::Tm87;
+    case Value::X87:
+    case Value::Y87:
+    case Value::Z87:
+        return Stage::Xyz87;
+    case Value::I:
+    case Value::J:
+    case Value::U:
+    case Value::V:
+        return Stage::Cell;
+    default:
+        return Stage::Nodes;
+    }
+}
+
+} // namespace
+
+WorkingSet Explainer::Held(FieldId id, int nth) const {
+    const hte::Stage stage = StageShowing(conversion_.Command, id, nth);
+    for (const StageRecord& record : trace_) {
+        if (record.At == stage) {
+            WorkingSet ws = record.Ws;
+            if (alterRecorded_) {
+                alterRecorded_(id, ws);
+            }
+            return ws;
         }
     }
     // A command that stops on a value that is not finite, or on a cell index beyond any grid, shows its
-    // message with the values it was about to show.
-    for (const ExplainWindow::Event& e : events) {
-        if (!e.Field && (e.Message == Msg::NonFinite || e.Message == Msg::FarOutside)) {
-            return e.Ws;
-        }
+    // message with the values it was about to show: the last stage it reached.
+    if ((conversion_.Result == Outcome::NonFinite || conversion_.Cell == CellState::FarOutside) &&
+        !trace_.empty()) {
+        return trace_.back().Ws;
     }
     throw Failure("the command did not show " + FieldName(id) + " where the steps do");
 }
 
 double Explainer::ShownValue(FieldId id) const {
-    for (const ExplainWindow::Event& e : window_.Events()) {
-        if (e.Field && *e.Field == id) {
-            return e.Value;
-        }
+    if (const std::optional<double> value = ValueOf(conversion_, ValueIn(id))) {
+        return *value;
     }
     throw Failure("the command did not show " + FieldName(id) + " where the steps do");
 }
@@ -109,10 +169,10 @@ void Explainer::CheckWindow(const Form& form, const std::array<std::string, 3>& 
         throw Failure("the command ended as \"" + OutcomeName(outcome) + "\", the steps as \"" +
                       OutcomeName(stoppedBy_) + "\"");
     }
-    if (window_.Messages() != expectedMessages_) {
-        throw Failure("the command showed " + std::to_string(window_.Messages().size()) +
+    if (messages_ != expectedMessages_) {
+        throw Failure("the command showed " + std::to_string(messages_.size()) +
                       " message(s) other than the steps give" +
-                      (window_.Messages().empty() ? std::string() : ": " + window_.Messages().front()));
+                      (messages_.empty() ? std::string() : ": " + messages_.front()));
     }
     // After a stop on a value that is not finite or a point too far for a cell, the window empties every
     // field but the inputs.
@@ -124,12 +184,12 @@ void Explainer::CheckWindow(const Form& form, const std::array<std::string, 3>& 
             want = *e;
         } else {
             for (std::size_t k = 0; k < 3; ++k) {
-                if (FieldsOf(form.Id).Inputs[k] == f.Id) {
+                if (InputFieldsOf(form.Id)[k] == f.Id) {
                     want = texts[k];
                 }
             }
         }
-        const std::string shown = window_.FieldText(f.Id);
+        const std::string& shown = FieldText(f.Id);
         if (shown != want) {
             throw Failure(FieldName(f.Id) + ": the command wrote \"" + shown + "\", the steps give \"" +
                           want + "\"");

@@ -96,7 +96,7 @@ CommandOutcome Explainer::InputStep(const Form& form, const std::array<std::stri
     Step();
     for (std::size_t k = 0; k < 3; ++k) {
         // What the command reads from the field, as it reads it.
-        const double read = window_.FieldNumber(FieldsOf(form.Id).Inputs[k], sep_);
+        const double read = conversion_.CommandInput[k];
         commandTyped_[k] = read;
         Inline value = Verbatim(texts[k]) + Markup(" → " + Agree(Metres(values[k]), Metres(read)));
         if (!ReadNumber(texts[k], ",").Whole) {
@@ -237,7 +237,7 @@ CommandOutcome Explainer::FromTm07(const std::array<double, 3>& typed) {
     Cartesian c07;
     if (!InverseSteps({E, N, commandTyped_[0], FromTm07Northing(commandTyped_[1])}, g07, H,
                       S("φ (HTRS07), inverse TM series [4.5]", "φ (HTRS07), αντίστροφες σειρές TM [4.5]"),
-                      {"HTRS07 X [3.2]", "HTRS07 Y", "HTRS07 Z"}, FieldsOf(InputForm::Xyz07).Inputs, c07)) {
+                      {"HTRS07 X [3.2]", "HTRS07 Y", "HTRS07 Z"}, InputFieldsOf(InputForm::Xyz07), c07)) {
         return StopNonFinite();
     }
     Side("TM07", g07, H, Held(Text2(0)));

@@ -14,10 +14,10 @@
 //   window;
 //   - a conversion reports Done only without a message, and reads at most its four node records;
 //   - the command's own three input fields keep the text as typed.
+#include "engine/Messages.h"
 #include "fuzz/FuzzSupport.h"
 #include "window/Application.h"
 #include "window/FormFields.h"
-#include "window/Messages.h"
 
 #include <bit>
 #include <cmath>

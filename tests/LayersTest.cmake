@@ -4,8 +4,8 @@
 #                 <- cli <- gis <- apps; window <- {ui, web}
 #
 # A folder includes only itself and the folders listed for it below. Nothing in geodesy/ or grid/ includes
-# anything above it; a front end that is not a window never reaches window/ (explain does, for now, through
-# the window it checks its steps against); gis writes its datasets through cli's safe output files, so it
+# anything above it; a front end that is not a window never reaches window/ (the worked steps render the
+# window from the conversion, engine/Shown.h); gis writes its datasets through cli's safe output files, so it
 # sits above cli; ui uses only what the window needs, web that, the batch
 # converter's libraries for its points file and the teaching library's map of a point; Qt is included only in ui (and in its tests and the window's
 # start-up bench). Each program folder apps/<program> includes only itself and the libraries, never another
@@ -24,7 +24,7 @@ set(allowed_base "")
 set(allowed_grid base geodesy)
 set(allowed_engine grid base geodesy)
 set(allowed_window engine grid base geodesy)
-set(allowed_explain window engine grid base geodesy)
+set(allowed_explain engine grid base geodesy)
 set(allowed_survey engine grid base geodesy)
 set(allowed_batch survey engine grid base geodesy)
 set(allowed_render survey engine grid base geodesy)
@@ -44,7 +44,7 @@ set(checked_folders geodesy base grid engine window explain survey batch render 
                     fuzz)
 # The tests of a library: tests/<library> may include what the library may, the library itself and the
 # tests' support (tests/support).
-set(test_libraries geodesy base grid engine window survey batch cli)
+set(test_libraries geodesy base grid engine window explain survey batch cli)
 set(qt_folders ui tests/ui bench)
 # Includes of another program's folder that are allowed, as source>target: none.
 set(allowed_program_files "")

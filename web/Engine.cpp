@@ -12,6 +12,7 @@
 //
 // The worked steps of the last conversion come from the same library as htrs-egsa-explain, run on that copy
 // of the grid.
+#include "engine/Messages.h"
 #include "explain/Explain.h"
 #include "grid/DemoGrid.h"
 #include "grid/GridFile.h"
@@ -22,7 +23,6 @@
 #include "window/Form1Layout.h"
 #include "window/FormFields.h"
 #include "window/HelpText.h"
-#include "window/Messages.h"
 #include "window/PastedLine.h"
 
 #include <emscripten/emscripten.h>

@@ -6,9 +6,9 @@
 #include "base/Finite.h"
 #include "base/NumberText.h"
 #include "engine/Conversion.h"
+#include "engine/Messages.h"
 #include "window/CellSketch.h"
 #include "window/FormFields.h"
-#include "window/Messages.h"
 
 #include <cmath>
 #include <utility>

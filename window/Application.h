@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Conversion.h"
+#include "engine/Shown.h"
 #include "engine/WorkingSet.h"
 #include "grid/GridFile.h"
 #include "window/WindowInterface.h"
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace hte {
-
-// How a conversion command ended; the window ignores it, the batch converter reports it.
-enum class CommandOutcome : std::uint8_t {
-    Done,       // every output written
-    NoGrid,     // the gate refused: no grid open
-    ZeroInput,  // the first or second input read as 0
-    NonFinite,  // an input or a result was not finite
-    FarOutside, // a cell index beyond the 32-bit range
-    OutOfGrid,  // the cell lies outside the grid; corrected outputs emptied
-    ReadFailed, // a node record could not be read; corrected outputs emptied
-};
 
 // Opens a grid file for positioned reads.
 using GridOpener = std::function<OpenResult(const std::string& path)>;

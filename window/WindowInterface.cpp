@@ -2,11 +2,6 @@
 
 namespace hte {
 
-std::string FieldName(FieldId id) {
-    static constexpr const char* GroupNames[] = {"Text1", "Text2", "Text3", "Text4"};
-    return std::string(GroupNames[static_cast<int>(id.Group)]) + "(" + std::to_string(id.Index) + ")";
-}
-
 std::string LabelName(LabelId id) {
     switch (id) {
     case LabelId::Label1:

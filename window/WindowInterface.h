@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/NumberText.h"
+#include "engine/Fields.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,50 +12,6 @@
 #include <string_view>
 
 namespace hte {
-
-enum class FieldGroup : std::uint8_t { Text1, Text2, Text3, Text4 };
-
-struct FieldId {
-    FieldGroup Group = FieldGroup::Text1;
-    int Index = 0;
-    friend constexpr bool operator==(FieldId, FieldId) = default;
-};
-
-constexpr FieldId Text1(int index) {
-    return {FieldGroup::Text1, index};
-}
-constexpr FieldId Text2(int index) {
-    return {FieldGroup::Text2, index};
-}
-constexpr FieldId Text3(int index) {
-    return {FieldGroup::Text3, index};
-}
-constexpr FieldId Text4(int index) {
-    return {FieldGroup::Text4, index};
-}
-
-// Number of fields in each group: Text1 8, Text2 8, Text3 2, Text4 8; 26 in all.
-constexpr int FieldCount(FieldGroup group) {
-    return group == FieldGroup::Text3 ? 2 : 8;
-}
-constexpr int TotalFieldCount = 26;
-// Dense index 0..25 (Text1, Text2, Text3, Text4 in turn), for implementations that keep fields in an array.
-constexpr int FieldSlot(FieldId id) {
-    switch (id.Group) {
-    case FieldGroup::Text1:
-        return id.Index;
-    case FieldGroup::Text2:
-        return 8 + id.Index;
-    case FieldGroup::Text3:
-        return 16 + id.Index;
-    case FieldGroup::Text4:
-        return 18 + id.Index;
-    }
-    return 0;
-}
-
-// "Text2(5)": the control's name, also the Qt objectName of its widget.
-std::string FieldName(FieldId id);
 
 // The labels whose captions the logic writes (the grid file and its header).
 enum class LabelId : std::uint8_t { Label1, Label13_0, Label13_1, Label13_2 };

@@ -519,10 +519,8 @@ int RunMake(const CommandLine& line, const Messages& say, std::ostream& err) {
     const GridHeader& h = grid.Header;
     info.Grid = NodeExtent(h.OriginEast, h.OriginNorth, h.RowCount, h.ColCount, h.Spacing);
     // The pages name the grid by its file name alone, so that they do not depend on the folder it was
-    // given in; the opener still opens the path.
-    explain::GridSource source = explain::GridFromFile(gridPath);
-    source.Name = info.GridName;
-    source.Open = [path = gridPath, open = source.Open](const std::string&) { return open(path); };
+    // given in; the steps read the grid that the keys were computed on.
+    const explain::GridSource source = explain::GridFromReader(info.GridName, grid.Reader);
     std::vector<std::string> steps;
     std::string preamble;
     for (const Exercise& e : sheet) {

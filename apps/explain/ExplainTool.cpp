@@ -257,9 +257,7 @@ int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "htrs-egsa-explain: " << Shown(GridRefusalIn(options.Language, problem)) << "\n";
         return 1;
     }
-    const GridSource source{request.GridPath, [reader = grid.Reader](const std::string&) {
-                                return OpenResult{ShareReader(reader)};
-                            }};
+    const GridSource source = GridFromReader(request.GridPath, grid.Reader);
     options.DocDir = FindDocDir();
     options.ReadGeodetic = ReadGeodeticTexts;
     const ExplainResult result = ExplainPoint(source, request.Form, texts, options);

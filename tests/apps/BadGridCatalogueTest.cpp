@@ -3,12 +3,12 @@
 // message, leave the program without a grid (so the next LoadGrid asks again and a conversion is refused by
 // the gate), and crash nothing. A grid deleted after it was loaded must go on serving conversions from the
 // open file.
+#include "engine/Messages.h"
 #include "grid/GridFile.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolProcess.h"
 #include "window/Application.h"
-#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "apps/convert/ConvertCommand.h"
 #include "batch/Batch.h"
 
+#include "engine/Messages.h"
 #include "geodesy/Constants.h"
 #include "geodesy/TransverseMercator.h"
 #include "survey/Csv.h"
@@ -10,7 +11,6 @@
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/ToolRun.h"
 #include "window/Application.h"
-#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The conversion buttons on the real window against the engine driven by the recording window: the same
 // inputs on the same small grid give the same 26 fields; without a grid nothing changes; the sketch shows
 // the point where the engine put it.
+#include "engine/Messages.h"
 #include "tests/support/GridFixture.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/ui/ModalDriver.h"
@@ -8,7 +9,6 @@
 #include "ui/MainWindow.h"
 #include "window/Application.h"
 #include "window/HelpText.h"
-#include "window/Messages.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // Start-up, the gate, the zero tests, the input fields, ClearFields and ExitProgram.
 #include "base/NumberText.h"
+#include "engine/Messages.h"
 #include "geodesy/DatumShift.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "tests/support/AppFixture.h"
-#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The cell steps of a conversion (cell location, the four node reads, the interpolation, the sketch), driven
 // through ConvertFromTm07, whose TM07 input is the located position itself.
 #include "base/NumberText.h"
+#include "engine/Messages.h"
 #include "tests/support/AppFixture.h"
 #include "window/CellSketch.h"
-#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // writes; the round trip; the out-of-range and non-finite stops.
 #include "engine/Conversion.h"
 #include "base/NumberText.h"
+#include "engine/Messages.h"
 #include "engine/Worksheet.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
 #include "grid/Readers.h"
 #include "tests/support/AppFixture.h"
-#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

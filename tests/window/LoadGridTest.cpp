@@ -1,7 +1,7 @@
 // LoadGrid: the dialog, the header checks, the labels and the state after each outcome.
+#include "engine/Messages.h"
 #include "grid/GridFile.h"
 #include "tests/support/AppFixture.h"
-#include "window/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-// The texts the system shows with ShowMessage. The first seven are the program's established messages,
-// word for word; the rest report failures that those do not cover, in the same voice.
+// The texts the window shows with ShowMessage, kept below the window so that the worked steps quote the
+// messages of a conversion without one. The first seven are the program's established messages, word for
+// word; the rest report failures that those do not cover, in the same voice.
 #pragma once
 
 #include "grid/Readers.h"

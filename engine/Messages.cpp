@@ -1,4 +1,4 @@
-#include "window/Messages.h"
+#include "engine/Messages.h"
 
 #include "grid/OpenFailure.h"
 
