@@ -146,12 +146,12 @@ TEST_F(ExercisesTest, SheetsGiveTheCellsNodeRecordsAndKeepWithinTheBand) {
             page = sheet.find("Data: the node records of your cell", page);
             ASSERT_NE(page, std::string::npos);
             for (const auto& [row, col] : corners) {
-                // A row of the data table: DnCode, DeCode, then both in metres.
+                // A row of the data table: DnCode, DeCode, then both in metres (the unit in the heading).
                 char expected[160];
                 std::snprintf(
                     expected, sizeof expected,
-                    "</td><td class=\"num\">%d</td><td class=\"num\">%d</td><td class=\"num\">%.4f m</td>"
-                    "<td class=\"num\">%.4f m</td></tr>",
+                    "</td><td class=\"num\">%d</td><td class=\"num\">%d</td><td class=\"num\">%.4f</td>"
+                    "<td class=\"num\">%.4f</td></tr>",
                     DemoDnCode(row, col), DemoDeCode(row, col), DemoDnCode(row, col) / 10000.0,
                     DemoDeCode(row, col) / 10000.0);
                 page = sheet.find(expected, page);
@@ -618,7 +618,11 @@ TEST_F(ExercisesTest, PagesAreWellFormedA4OneStudentAPage) {
         EXPECT_NE(html.find("<use href=\"#hte-land\""), std::string::npos) << name;
     }
     EXPECT_NE(sheet.find("Student no. 4"), std::string::npos);
-    EXPECT_NE(sheet.find("<td class=\"dec\">4 decimals</td>"), std::string::npos);
+    EXPECT_NE(sheet.find("<th>Δn (m)</th><th>Δe (m)</th>"), std::string::npos);
+    // dE_SW: the unit at the end of the space to write in, 4 decimals, weight 1.
+    EXPECT_NE(sheet.find("<code>dE_SW</code></td><td class=\"blank\">m</td><td class=\"dec\">4</td>"
+                         "<td class=\"num\">1</td>"),
+              std::string::npos);
     EXPECT_NE(ReadFile(dir + "/key.html").find("From TM87 E, N, H"), std::string::npos); // the worked steps
     EXPECT_NE(ReadFile(dir + "/key.html").find("<th>Step</th>"), std::string::npos);
     EXPECT_NE(ReadFile(dir + "/sheet.html").find("<html lang=\"en\">"), std::string::npos);
