@@ -10,7 +10,8 @@
 # matplotlib, GDAL's Python bindings, and QGIS's Python libraries and providers for the plugin's test),
 # bench (adds the comparison tool), fuzz (adds clang's fuzzer runtime), shots (adds Xvfb, and QGIS's window
 # for the plugin's dialog), web (adds the WebAssembly toolchain, the acorn module its optimiser needs,
-# chromium for the browser tests, and node with npm where no node is installed; a node that is already there,
+# chromium for the browser tests, poppler-utils to read back the exercise sheets that chromium prints to PDF,
+# and node with npm where no node is installed; a node that is already there,
 # Debian's or not, is kept), format (clang-format, for make format-check), gis (kept for older scripts: GDAL is part of build now),
 # test (what make test adds: LibreOffice's headless Calc, which the spreadsheet round trip opens the
 # converter's files with).
@@ -30,7 +31,7 @@ for purpose in "$@"; do
     package) want+=(dpkg-dev file) ;;
     shots) want+=(xvfb xauth x11-utils xdotool imagemagick qgis) ;;
     web)
-        want+=(emscripten node-acorn chromium)
+        want+=(emscripten node-acorn chromium poppler-utils)
         if ! command -v node >/dev/null 2>&1; then
             want+=(nodejs)
         fi

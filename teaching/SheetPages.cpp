@@ -189,10 +189,11 @@ void AppendRules(std::string& out, const Exercise& e, const SheetInfo& info) {
         Tr(lang,
            "Marking: an answer is right when it equals the key at the decimals asked for and earns its "
            "weight; one that is off by exactly one unit of the last decimal is a last-digit slip and earns "
-           "half; anything else earns nothing.",
+           "half; anything else earns nothing. The mark out of 10 is right answers ÷ answers asked × 10.",
            "Βαθμολόγηση: μια απάντηση είναι σωστή όταν ισούται με τη λύση στα δεκαδικά που ζητούνται και "
            "παίρνει το βάρος της· όταν απέχει ακριβώς μία μονάδα του τελευταίου δεκαδικού είναι λάθος "
-           "τελευταίου ψηφίου και παίρνει το μισό· οτιδήποτε άλλο δεν παίρνει τίποτα.");
+           "τελευταίου ψηφίου και παίρνει το μισό· οτιδήποτε άλλο δεν παίρνει τίποτα. Ο βαθμός με άριστα "
+           "το 10 είναι: σωστές απαντήσεις ÷ απαντήσεις που ζητούνται × 10.");
     out += "</p>\n";
 }
 

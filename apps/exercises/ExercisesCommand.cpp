@@ -117,7 +117,8 @@ m (or μ), read without it with a note on standard error; digits grouped in thou
   wrong         another value
   not-a-number  the answer is not a number
   missing       there is no answer (an empty one included)
-The three values of the given point are not graded. Rows for a student or a field the key does not
+The three values of the given point are not graded, nor lat07 lon07 lat87 lon87 with a key.csv made
+by the release before, which did not ask for them. Rows for a student or a field the key does not
 have, and a second answer to the same field, are reported on standard error and not graded. Standard
 error also gets a summary line, unless -q, with the weighted marks: a right answer earns its field's
 weight (shown on the sheet), a last-digit slip half of it, anything else nothing.
@@ -197,7 +198,23 @@ public:
             {"the window and the converter disagree on the cell of student ",
              "το παράθυρο και ο μετατροπέας διαφωνούν για το κελί του φοιτητή "},
             {"no worked steps for student ", "δεν υπάρχουν λυμένα βήματα για τον φοιτητή "},
+            {" is not a valid grid: ", " δεν είναι έγκυρος κάναβος: "},
             {"the node spacing is ", "το βήμα των κόμβων είναι "},
+            {" m, not 2000 m", " m, όχι 2000 m"},
+            {" bytes, shorter than the 32-byte header", " byte, λιγότερα από την επικεφαλίδα των 32 byte"},
+            {" bytes, needs ", " byte, ενώ χρειάζονται "},
+            {" columns; a grid needs at least 2 of each",
+             " στήλες· ο κάναβος θέλει τουλάχιστον 2 από το καθένα"},
+            {" rows and ", " γραμμές και "},
+            {" node records would pass 2^31 - 1 bytes", " εγγραφές κόμβων θα ξεπερνούσαν τα 2^31 - 1 byte"},
+            {"the origin is not a finite number", "η αρχή του κανάβου δεν είναι πεπερασμένος αριθμός"},
+            {"its nodes, from E ", "οι κόμβοι του, από E "},
+            {" m (TM07), leave the projection's domain: a northing beyond the pole (more than ",
+             " m (TM07), βγαίνουν από το πεδίο της προβολής: τεταγμένη πέρα από τον πόλο (πάνω από "},
+            {" km from the equator) or an easting more than ",
+             " km από τον ισημερινό) ή τετμημένη πάνω από "},
+            {" km from the central meridian", " km από τον κεντρικό μεσημβρινό"},
+            {" to E ", " έως E "},
             {"the file is shorter than its header says: ",
              "το αρχείο είναι μικρότερο από όσο λέει η επικεφαλίδα του: "},
             {"the input is ", "το αρχείο είναι κείμενο "},
@@ -211,6 +228,8 @@ public:
             {" needs tm07, tm87, xyz07 or mixed", " θέλει tm07, tm87, xyz07 ή mixed"},
             {" needs utf-8, cp1253 or iso-8859-7, not ", " θέλει utf-8, cp1253 ή iso-8859-7, όχι "},
             {" needs el or en", " θέλει el ή en"},
+            {" needs a number of degrees more than 0 and at most 6",
+             " θέλει αριθμό μοιρών μεγαλύτερο από 0 και έως 6"},
             {" is an option of ", " είναι επιλογή της εντολής "},
             {", not of ", ", όχι της "},
             {" takes no operand: ", " δεν παίρνει όρισμα: "},
@@ -244,7 +263,7 @@ public:
 // options are parsed, so that a usage error before it is in Greek too).
 exercises::Lang MessagesLanguage(const std::vector<std::string>& args) {
     exercises::Lang lang = exercises::Lang::En;
-    for (std::size_t k = 1; k < args.size() && args[k] != "--"; ++k) {
+    for (std::size_t k = 0; k < args.size() && args[k] != "--"; ++k) {
         if (args[k] == "--lang=el" || (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "el")) {
             lang = exercises::Lang::El;
         } else if (args[k] == "--lang=en" ||
@@ -652,8 +671,9 @@ int RunGrade(const CommandLine& line, const Messages& say, std::istream& standar
             << say.Tr(" right, ", " σωστές, ") << c.LastDigit
             << say.Tr(" last digit, ", " στο τελευταίο ψηφίο, ") << c.Sign
             << say.Tr(" sign, ", " στο πρόσημο, ") << c.Wrong << say.Tr(" other mistakes, ", " άλλα λάθη, ")
-            << c.Missing << say.Tr(" missing; marks ", " λείπουν, μονάδες ") << MarksText(c.HalfMarks)
-            << say.Tr(" of ", " από ") << MarksText(c.MaxHalfMarks) << "\n";
+            << c.Missing << say.Tr(" missing; marks ", " χωρίς απάντηση· μονάδες ")
+            << MarksText(c.HalfMarks, say.Lang == Lang::El) << say.Tr(" of ", " από ")
+            << MarksText(c.MaxHalfMarks, say.Lang == Lang::El) << "\n";
     }
     return c.Right == c.Graded ? 0 : 1;
 }
