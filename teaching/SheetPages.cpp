@@ -39,6 +39,7 @@ code { font-family: "DejaVu Sans Mono", monospace; }
 table.nodes { width: auto; font-size: 9pt; } table.nodes td, table.nodes th { white-space: nowrap; padding: 0.3mm 1.2mm; }
 .sheet-intro { font-size: 9pt; }
 .given-mark { color: #666; font-size: 8.5pt; }
+table.key { font-size: 9pt; } table.key td, table.key th { padding: 0.5mm 1.4mm; } .pair figure.map { margin-top: 3mm; }
 .where { display: flex; gap: 5mm; align-items: flex-start; } .where > div:first-child { flex: 1; min-width: 0; }
 figure.map { margin: 1mm 0 0 0; width: 42mm; } figure.map svg { width: 42mm; height: auto; border: 0.6pt solid #777; display: block; }
 figure.map figcaption { font-size: 7.5pt; color: #333; margin-top: 0.8mm; }
