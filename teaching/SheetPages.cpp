@@ -27,10 +27,9 @@ td.num, td.blank { font-family: "DejaVu Sans Mono", monospace; text-align: right
 .compute { display: flex; gap: 3mm; align-items: flex-start; } .compute table { width: 50%; table-layout: fixed; }
 table.answers { font-size: 8pt; } table.answers thead th { font-size: 7pt; padding: 0.5mm 1mm; } table.answers td { height: 6.4mm; padding: 0 1mm; line-height: 1.15; }
 table.answers th:nth-child(2) { width: 9.5mm; } table.answers th:nth-child(3) { width: 24mm; } table.answers th:nth-child(4) { width: 12.5mm; } table.answers th:nth-child(5) { width: 8.5mm; }
-table.answers tr.group th { font-size: 7.5pt; }
-table.answers td.blank { color: #555; vertical-align: bottom; text-align: right; } table.answers td.dec { text-align: right; }
-table.answers tr.group th { padding-top: 0.4mm; padding-bottom: 0.4mm; }
-td.unit { width: 9mm; } td.dec { width: 22mm; font-size: 8.5pt; color: #444; }
+table.answers td.blank { color: #555; vertical-align: bottom; text-align: right; } table.answers td.dec { text-align: right; color: #444; }
+table.answers tr.group th { font-size: 7.5pt; padding-top: 0.4mm; padding-bottom: 0.4mm; }
+td.unit { width: 9mm; }
 code { font-family: "DejaVu Sans Mono", monospace; }
 .note { font-size: 8.5pt; color: #333; margin-top: 3mm; }
 .warn { background: #fff3d0; padding: 0 1mm; }
