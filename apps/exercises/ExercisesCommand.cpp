@@ -38,13 +38,14 @@ Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--
 make draws a point for every student on land inside the correction grid and writes six files into DIR
 (made when missing):
   sheet.html  one A4 page per student: the student's number, the given point (three values, typed as the
-              window takes them, 3 decimals), the four node records of the student's cell (codes and
-              metres) and a blank table of what to compute: the other forms, the cell's row and column, u
-              and v, the corrections at the cell's four nodes, the interpolated de and dn (4 decimals) and
-              latitude and longitude on both sides, each with its unit, the number of decimals expected
-              and its weight; notes say which formulas the key follows and how answers are marked
-  key.html    the students' points, then for each student, from a new page, the answers and the
-              worked steps of the conversion
+              window takes them, 3 decimals) beside a map of where it lies, the four node records of the
+              student's cell (codes and metres) and two blank tables of what to compute: the other
+              forms, latitude and longitude on both sides, the cell's row and column, u and v, the
+              corrections at the cell's four nodes and the interpolated de and dn (4 decimals), each with
+              its unit, the number of decimals expected and its weight; notes say which formulas the key
+              follows and how answers are marked
+  key.html    the students' points, then for each student, from a new page, the answers, the map and
+              the worked steps of the conversion
   key.csv     the answers: student,field,value, one row per student and field; the row "from" names the
               form of the given point, whose three values are included
   moodle.xml  the questions for a learning platform in Moodle XML: a category for each student's sheet
@@ -69,11 +70,12 @@ make draws a point for every student on land inside the correction grid and writ
                 Mercator; farther out they differ by millimetres)
   --lang LANG   the language of the pages: el (Greek, the default) or en (English); given as --lang el,
                 the messages on standard error are in Greek too
-  --out DIR     the folder of the three files
+  --out DIR     the folder of the six files
 
 Each point lies on a simplified land outline of Greece (Natural Earth's public-domain country polygons),
-in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to 1500 m; it is drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes
-part in the draw. A TM87 or XYZ07 point is the window's conversion of such a TM07 position, at the 3
+in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to 1500 m; it is
+drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes part in the
+draw. A TM87 or XYZ07 point is the window's conversion of such a TM07 position, at the 3
 decimals the window shows, and is drawn again unless it converts in full. No two students get the same
 point. Every number of the key is the one htrs-egsa-convert writes for the given point (the node
 corrections, which the converter does not print, are the window's fields Text1(0) to Text1(7)). The
@@ -88,8 +90,9 @@ with one row per student and field,
   student,field,key,answer,result
 to standard output (or -o FILE), and with --html FILE a page with one row per student: right answers out
 of how many, the mark out of 10 (right answers / answers asked x 10, one decimal), last-digit and sign
-mistakes, other mistakes, missing answers, the weighted marks and which fields were not right, then the class average and
-the distribution of the marks. With --summary FILE it also writes one row per student,
+mistakes, other mistakes, missing answers, the weighted marks and which fields were not right, then
+the class average and the distribution of the marks out of 10. With --summary FILE it also writes one
+row per student,
   student;name;right;of;mark10
 in the form a spreadsheet set to Greek opens with a double click (a UTF-8 byte-order mark, CRLF line
 ends, ';' between fields, decimal commas). In every CSV that grade writes, a text that begins with = + -
