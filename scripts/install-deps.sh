@@ -18,8 +18,8 @@
 #   package  adds dpkg-dev and file
 #   shots    adds Xvfb, xdotool, ImageMagick and QGIS's window, for screenshots
 #   web      adds the WebAssembly toolchain, the acorn module its optimiser needs, chromium for the browser
-#            tests, and node with npm where no node is installed (a node that is already there, Debian's or
-#            not, is kept)
+#            tests, poppler-utils for the print check of the exercise sheets, and node with npm where no
+#            node is installed (a node that is already there, Debian's or not, is kept)
 #   format   adds clang-format, for make format-check
 #   gis      kept for older scripts: GDAL is part of build now
 # Uses apt-get, through sudo when not root.
@@ -37,7 +37,7 @@ for purpose in "$@"; do
     package) want+=(dpkg-dev file) ;;
     shots) want+=(xvfb xauth x11-utils xdotool imagemagick qgis) ;;
     web)
-        want+=(emscripten node-acorn chromium)
+        want+=(emscripten node-acorn chromium poppler-utils)
         if ! command -v node >/dev/null 2>&1; then
             want+=(nodejs)
         fi

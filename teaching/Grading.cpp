@@ -301,8 +301,16 @@ std::string ReadKey(std::istream& in, const std::string& name, KeyTable& key, La
         entry.Values[*field] = rec.Fields[2];
         ++fieldCount[*student];
     }
+    // A key of the release before the sheets asked for φ and λ has every field but the four geodetic ones,
+    // for every student: its sheets are graded without them. Any other gap is a damaged key.
+    const auto before = [&](int student, const KeyEntry& entry) {
+        return fieldCount[student] == FirstGeodeticField &&
+               std::all_of(entry.Values.begin() + FirstGeodeticField, entry.Values.end(),
+                           [](const std::string& v) { return v.empty(); });
+    };
+    const bool earlier = !key.empty() && before(key.begin()->first, key.begin()->second);
     for (const auto& [student, entry] : key) {
-        if (fieldCount[student] != AnswerFields.size()) {
+        if (earlier ? !before(student, entry) : fieldCount[student] != AnswerFields.size()) {
             return name + std::string(Tr(lang, " lacks fields of student ", ": λείπουν πεδία του φοιτητή ")) +
                    std::to_string(student);
         }
@@ -630,7 +638,8 @@ std::vector<GradedField> Grade(const KeyTable& key, const Answers& answers) {
     std::vector<GradedField> graded;
     for (const auto& [student, entry] : key) {
         for (std::size_t k = 0; k < AnswerFields.size(); ++k) {
-            if (IsGivenField(entry.From, k)) {
+            // Given, or not in a key of the release before (φ and λ).
+            if (IsGivenField(entry.From, k) || entry.Values[k].empty()) {
                 continue;
             }
             GradedField g{student, k, entry.Values[k], {}, Verdict::Missing};
@@ -663,8 +672,8 @@ std::string ReportCsv(const std::vector<GradedField>& graded) {
     return out;
 }
 
-std::string MarksText(std::size_t halfMarks) {
-    return std::to_string(halfMarks / 2) + (halfMarks % 2 != 0 ? ".5" : "");
+std::string MarksText(std::size_t halfMarks, bool decimalComma) {
+    return std::to_string(halfMarks / 2) + (halfMarks % 2 == 0 ? "" : decimalComma ? ",5" : ".5");
 }
 
 std::vector<StudentMark> Marks(const std::vector<GradedField>& graded) {
@@ -753,7 +762,7 @@ std::string_view VerdictWords(Verdict verdict, Lang lang) {
 }
 
 void AppendCountsRow(std::string& out, std::string_view who, const GradeCounts& c, std::string_view mark,
-                     std::string_view mistakes) {
+                     std::string_view mistakes, bool comma) {
     const std::size_t percent = c.Graded == 0 ? 0 : (c.Right * 100 + c.Graded / 2) / c.Graded;
     out += "<tr><td>";
     out += who;
@@ -768,7 +777,7 @@ void AppendCountsRow(std::string& out, std::string_view who, const GradeCounts& 
         out += std::to_string(n);
     }
     out += "</td><td class=\"num\">";
-    out += MarksText(c.HalfMarks) + " / " + MarksText(c.MaxHalfMarks);
+    out += MarksText(c.HalfMarks, comma) + " / " + MarksText(c.MaxHalfMarks, comma);
     out += "</td><td class=\"mistakes\">";
     out += mistakes;
     out += "</td></tr>\n";
@@ -841,12 +850,21 @@ std::string ReportHtml(const std::vector<GradedField>& graded, const StudentName
             who += ' ';
             who += EscapeHtml(name->second);
         }
-        AppendCountsRow(out, who, CountVerdicts(one), MarkText(marks[student].Tenths, comma), mistakes);
+        AppendCountsRow(out, who, CountVerdicts(one), MarkText(marks[student].Tenths, comma), mistakes,
+                        comma);
         begin = end;
     }
     out += "</tbody>\n<tfoot>\n";
-    AppendCountsRow(out, Tr(lang, "All", "Σύνολο"), CountVerdicts(graded), "", "");
-    out += "</tfoot>\n</table>\n<p class=\"average\">";
+    AppendCountsRow(out, Tr(lang, "All", "Σύνολο"), CountVerdicts(graded), "", "", comma);
+    Cat(out,
+        {"</tfoot>\n</table>\n<p class=\"note\">",
+         Tr(lang,
+            "Mark /10: right answers ÷ answers asked × 10. Marks (weighted): each right answer earns the "
+            "weight that the sheet shows for its field, a last-digit slip half of it.",
+            "Βαθμός /10: σωστές απαντήσεις ÷ απαντήσεις που ζητήθηκαν × 10. Μονάδες (με βάρη): κάθε "
+            "σωστή απάντηση παίρνει το βάρος που δείχνει το φύλλο για το πεδίο της, ένα λάθος "
+            "τελευταίου ψηφίου το μισό."),
+         "</p>\n<p class=\"average\">"});
     Cat(out, {Tr(lang, "Class average", "Μέσος όρος"), ": <strong>", MarkText(AverageTenths(marks), comma),
               "</strong> / 10 (", std::to_string(marks.size()), Tr(lang, " students)", " φοιτητές/τριες)"),
               "</p>\n"});

@@ -136,8 +136,8 @@ struct GradeCounts {
     std::size_t HalfMarks = 0;
     std::size_t MaxHalfMarks = 0;
 };
-// Marks in halves as text: "150.5", "152".
-std::string MarksText(std::size_t halfMarks);
+// Marks in halves as text: "150.5", "152" ("150,5" with the decimal comma of Greek text).
+std::string MarksText(std::size_t halfMarks, bool decimalComma = false);
 GradeCounts CountVerdicts(const std::vector<GradedField>& graded);
 
 } // namespace hte::tools::exercises

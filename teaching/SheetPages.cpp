@@ -9,14 +9,14 @@
 namespace hte::tools::exercises {
 
 const std::string_view PageStyle =
-    R"(@page { size: A4; margin: 14mm 15mm; }
+    R"(@page { size: A4; margin: 12mm 14mm; }
 body { font-family: "DejaVu Sans", sans-serif; font-size: 10pt; color: #111; margin: 0; }
 .page { page-break-after: always; break-after: page; }
 .page:last-child { page-break-after: auto; break-after: auto; }
-@media screen { body { background: #ddd; } .page { background: #fff; width: 180mm; min-height: 269mm; margin: 8mm auto; padding: 14mm 15mm; box-shadow: 0 0 3mm #999; } }
-h1 { font-size: 12.5pt; margin: 0 0 1.5mm 0; } h2 { font-size: 11pt; margin: 4mm 0 1.5mm 0; }
+@media screen { body { background: #ddd; } .page { background: #fff; width: 182mm; min-height: 273mm; margin: 8mm auto; padding: 12mm 14mm; box-shadow: 0 0 3mm #999; } }
+h1 { font-size: 10.5pt; margin: 0 0 1.5mm 0; } h2 { font-size: 11pt; margin: 4mm 0 1.5mm 0; }
 .top { display: flex; justify-content: space-between; align-items: baseline; border-bottom: 1.5pt solid #333; margin-bottom: 3mm; }
-.student { font-size: 12.5pt; white-space: nowrap; padding-left: 4mm; }
+.student { font-size: 10.5pt; white-space: nowrap; padding-left: 3mm; }
 .who { margin: 3mm 0 2mm 0; }
 p { margin: 1.5mm 0; }
 table { border-collapse: collapse; width: 100%; }
@@ -24,18 +24,22 @@ th, td { border: 0.6pt solid #777; padding: 0.8mm 1.6mm; text-align: left; verti
 thead th { background: #e8eef4; font-size: 9pt; }
 tr.group th { background: #f3f3f3; font-weight: bold; }
 td.num, td.blank { font-family: "DejaVu Sans Mono", monospace; text-align: right; white-space: nowrap; }
-table.answers { font-size: 9pt; } table.answers td { height: 4.3mm; padding-top: 0; padding-bottom: 0; } table.answers td.blank { width: 27%; }
-table.answers tr.group th { padding-top: 0.4mm; padding-bottom: 0.4mm; }
-td.unit { width: 9mm; } td.dec { width: 22mm; font-size: 8.5pt; color: #444; }
+.compute { display: flex; gap: 3mm; align-items: flex-start; } .compute table { width: 50%; table-layout: fixed; }
+table.answers { font-size: 8pt; } table.answers thead th { font-size: 7pt; padding: 0.5mm 1mm; } table.answers td { height: 6.4mm; padding: 0 1mm; line-height: 1.15; }
+table.answers th:nth-child(2) { width: 9.5mm; } table.answers th:nth-child(3) { width: 24mm; } table.answers th:nth-child(4) { width: 12.5mm; } table.answers th:nth-child(5) { width: 8.5mm; }
+table.answers td.blank { color: #555; vertical-align: bottom; text-align: right; } table.answers td.dec { text-align: right; color: #444; }
+table.answers tr.group th { font-size: 7.5pt; padding-top: 0.4mm; padding-bottom: 0.4mm; }
+td.unit { width: 9mm; }
 code { font-family: "DejaVu Sans Mono", monospace; }
 .note { font-size: 8.5pt; color: #333; margin-top: 3mm; }
 .warn { background: #fff3d0; padding: 0 1mm; }
 .pair { display: flex; gap: 4mm; align-items: flex-start; } .pair > div { width: 50%; } .pair table { width: 100%; }
-.halves { display: flex; gap: 4mm; align-items: flex-start; } .halves > div { flex: 1 1 auto; } .halves table { width: 100%; }
-table.nodes td, table.nodes th { white-space: nowrap; } .halves h2 { margin-top: 2mm; } .halves td { padding: 0.4mm 1.2mm; }
+.beside { display: flex; gap: 5mm; align-items: flex-end; } .beside p.note { margin: 0; }
+table.nodes { width: auto; font-size: 9pt; } table.nodes td, table.nodes th { white-space: nowrap; padding: 0.3mm 1.2mm; }
 .sheet-intro { font-size: 9pt; }
 .given-mark { color: #666; font-size: 8.5pt; }
-.where { display: flex; gap: 5mm; align-items: flex-start; } .where > div:first-child { flex: 1; }
+table.key { font-size: 9pt; } table.key td, table.key th { padding: 0.5mm 1.4mm; } .pair figure.map { margin-top: 3mm; }
+.where { display: flex; gap: 5mm; align-items: flex-start; } .where > div:first-child { flex: 1; min-width: 0; }
 figure.map { margin: 1mm 0 0 0; width: 42mm; } figure.map svg { width: 42mm; height: auto; border: 0.6pt solid #777; display: block; }
 figure.map figcaption { font-size: 7.5pt; color: #333; margin-top: 0.8mm; }
 .dot { color: #d0021b; } .dash { color: #c25400; }
@@ -130,11 +134,12 @@ void AppendNodes(std::string& out, const Exercise& e, Lang lang) {
                                                                  "ΒΑ (i+1, j+1)"};
     Cat(out, {"<h2>",
               Tr(lang, "Data: the node records of your cell", "Δεδομένα: οι εγγραφές κόμβων του κελιού σας"),
-              "</h2>\n<table class=\"given nodes\">\n<thead><tr><th>", Tr(lang, "Corner", "Γωνία"),
-              "</th><th>DnCode</th><th>DeCode</th><th>Δn</th><th>Δe</th></tr></thead>\n<tbody>\n"});
+              "</h2>\n<div class=\"beside\">\n<table class=\"given nodes\">\n<thead><tr><th>",
+              Tr(lang, "Corner", "Γωνία"),
+              "</th><th>DnCode</th><th>DeCode</th><th>Δn (m)</th><th>Δe (m)</th></tr></thead>\n<tbody>\n"});
     const auto metres = [](int code) {
         std::array<char, 32> buf{};
-        std::snprintf(buf.data(), buf.size(), "%.4f m", code / 10000.0);
+        std::snprintf(buf.data(), buf.size(), "%.4f", code / 10000.0);
         return std::string(buf.data());
     };
     for (std::size_t k = 0; k < 4; ++k) {
@@ -147,7 +152,7 @@ void AppendNodes(std::string& out, const Exercise& e, Lang lang) {
     Cat(out, {"</tbody>\n</table>\n<p class=\"note\">",
               Tr(lang, "Codes in units of 0.1 mm, as the grid file stores them (formulas.md 6.1).",
                  "Κωδικοί σε μονάδες 0.1 mm, όπως τους αποθηκεύει το αρχείο του κανάβου (formulas.md 6.1)."),
-              "</p>\n"});
+              "</p>\n</div>\n"});
 }
 
 // What the key follows, what the cell and X87 mean for this form, and how answers are marked.
@@ -184,11 +189,41 @@ void AppendRules(std::string& out, const Exercise& e, const SheetInfo& info) {
         Tr(lang,
            "Marking: an answer is right when it equals the key at the decimals asked for and earns its "
            "weight; one that is off by exactly one unit of the last decimal is a last-digit slip and earns "
-           "half; anything else earns nothing.",
+           "half; anything else earns nothing. The mark out of 10 is right answers ÷ answers asked × 10.",
            "Βαθμολόγηση: μια απάντηση είναι σωστή όταν ισούται με τη λύση στα δεκαδικά που ζητούνται και "
            "παίρνει το βάρος της· όταν απέχει ακριβώς μία μονάδα του τελευταίου δεκαδικού είναι λάθος "
-           "τελευταίου ψηφίου και παίρνει το μισό· οτιδήποτε άλλο δεν παίρνει τίποτα.");
+           "τελευταίου ψηφίου και παίρνει το μισό· οτιδήποτε άλλο δεν παίρνει τίποτα. Ο βαθμός με άριστα "
+           "το 10 είναι: σωστές απαντήσεις ÷ απαντήσεις που ζητούνται × 10.");
     out += "</p>\n";
+}
+
+// A blank table of the fields of the given groups that the student computes (the given ones left out).
+void AppendAnswerTable(std::string& out, const Exercise& e, Lang lang,
+                       std::initializer_list<SheetGroup> groups) {
+    Cat(out, {"<table class=\"answers\">\n<thead><tr><th>", Tr(lang, "Quantity", "Μέγεθος"), "</th><th>",
+              Tr(lang, "Field", "Πεδίο"), "</th><th>", Tr(lang, "Answer", "Απάντηση"), "</th><th>",
+              Tr(lang, "Decimals", "Δεκαδικά"), "</th><th>", Tr(lang, "Weight", "Βάρος"),
+              "</th></tr></thead>\n<tbody>\n"});
+    for (const SheetGroup group : groups) {
+        bool heading = true;
+        for (std::size_t k = 0; k < AnswerFields.size(); ++k) {
+            const AnswerField& f = AnswerFields[k];
+            if (f.Group != group || IsGivenField(e.From, k)) {
+                continue;
+            }
+            if (heading) {
+                Cat(out,
+                    {"<tr class=\"group\"><th colspan=\"5\">", GroupHeading(group, lang), "</th></tr>\n"});
+                heading = false;
+            }
+            // The unit at the end of the space to write in, as on a paper form.
+            Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
+                      "</code></td><td class=\"blank\">", f.Unit, "</td><td class=\"dec\">",
+                      std::to_string(f.Decimals), "</td><td class=\"num\">", std::to_string(f.Weight),
+                      "</td></tr>\n"});
+        }
+    }
+    out += "</tbody>\n</table>\n";
 }
 
 void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info, std::size_t count) {
@@ -208,38 +243,21 @@ void AppendSheetPage(std::string& out, const Exercise& e, const SheetInfo& info,
             "στη μονάδα της, στρογγυλεμένη στα δεκαδικά που ζητούνται. Η στήλη «Πεδίο» είναι το όνομα της "
             "στήλης στο αρχείο απαντήσεων."),
          "</p>\n"});
-    // The given point and the node records side by side: the page stays one A4 sheet.
-    out += "<div class=\"halves\">\n<div>\n";
+    // The given point beside the map, the node records under them, and the fields to compute in two
+    // tables: nothing wider than the page, which would make the browser print the whole sheet smaller.
     AppendGiven(out, e, lang);
-    out += "</div>\n<div>\n";
-    AppendNodes(out, e, lang);
-    out += "</div>\n</div>\n";
     out += "</div>\n";
     AppendMap(out, e, info);
     out += "</div>\n";
-    Cat(out, {"<h2>", Tr(lang, "Compute", "Υπολογίστε"), "</h2>\n<table class=\"answers\">\n<thead><tr><th>",
-              Tr(lang, "Quantity", "Μέγεθος"), "</th><th>", Tr(lang, "Field", "Πεδίο"), "</th><th>",
-              Tr(lang, "Answer", "Απάντηση"), "</th><th>", Tr(lang, "Unit", "Μονάδα"), "</th><th>",
-              Tr(lang, "Decimals", "Δεκαδικά"), "</th><th>", Tr(lang, "Weight", "Βάρος"),
-              "</th></tr></thead>\n<tbody>\n"});
-    bool first = true;
-    SheetGroup group = SheetGroup::Xyz07;
-    for (std::size_t k = 0; k < AnswerFields.size(); ++k) {
-        const AnswerField& f = AnswerFields[k];
-        if (IsGivenField(e.From, k)) {
-            continue;
-        }
-        if (first || f.Group != group) {
-            Cat(out, {"<tr class=\"group\"><th colspan=\"6\">", GroupHeading(f.Group, lang), "</th></tr>\n"});
-            group = f.Group;
-            first = false;
-        }
-        Cat(out, {"<tr><td>", Tr(lang, f.LabelEn, f.LabelEl), "</td><td><code>", f.Name,
-                  "</code></td><td class=\"blank\"></td><td class=\"unit\">", f.Unit,
-                  "</td><td class=\"dec\">", DecimalsText(f.Decimals, lang), "</td><td class=\"num\">",
-                  std::to_string(f.Weight), "</td></tr>\n"});
-    }
-    out += "</tbody>\n</table>\n";
+    AppendNodes(out, e, lang);
+    // The fields to compute in two tables side by side, of about the same length: the coordinates on the
+    // left, the grid's quantities on the right.
+    Cat(out, {"<h2>", Tr(lang, "Compute", "Υπολογίστε"), "</h2>\n<div class=\"compute\">\n"});
+    AppendAnswerTable(
+        out, e, lang,
+        {SheetGroup::Xyz07, SheetGroup::Tm07, SheetGroup::Tm87, SheetGroup::Xyz87, SheetGroup::Geodetic});
+    AppendAnswerTable(out, e, lang, {SheetGroup::Cell, SheetGroup::Nodes, SheetGroup::Corrections});
+    out += "</div>\n";
     AppendRules(out, e, info);
     out += GridLine(info, e.Student, count);
     out += "</section>\n";

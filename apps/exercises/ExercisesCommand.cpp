@@ -38,13 +38,14 @@ Usage: htrs-egsa-exercises make --grid FILE --count N --seed S [--from FORM] [--
 make draws a point for every student on land inside the correction grid and writes six files into DIR
 (made when missing):
   sheet.html  one A4 page per student: the student's number, the given point (three values, typed as the
-              window takes them, 3 decimals), the four node records of the student's cell (codes and
-              metres) and a blank table of what to compute: the other forms, the cell's row and column, u
-              and v, the corrections at the cell's four nodes, the interpolated de and dn (4 decimals) and
-              latitude and longitude on both sides, each with its unit, the number of decimals expected
-              and its weight; notes say which formulas the key follows and how answers are marked
-  key.html    the students' points, then for each student, from a new page, the answers and the
-              worked steps of the conversion
+              window takes them, 3 decimals) beside a map of where it lies, the four node records of the
+              student's cell (codes and metres) and two blank tables of what to compute: the other
+              forms, latitude and longitude on both sides, the cell's row and column, u and v, the
+              corrections at the cell's four nodes and the interpolated de and dn (4 decimals), each with
+              its unit, the number of decimals expected and its weight; notes say which formulas the key
+              follows and how answers are marked
+  key.html    the students' points, then for each student, from a new page, the answers, the map and
+              the worked steps of the conversion
   key.csv     the answers: student,field,value, one row per student and field; the row "from" names the
               form of the given point, whose three values are included
   moodle.xml  the questions for a learning platform in Moodle XML: a category for each student's sheet
@@ -69,11 +70,12 @@ make draws a point for every student on land inside the correction grid and writ
                 Mercator; farther out they differ by millimetres)
   --lang LANG   the language of the pages: el (Greek, the default) or en (English); given as --lang el,
                 the messages on standard error are in Greek too
-  --out DIR     the folder of the three files
+  --out DIR     the folder of the six files
 
 Each point lies on a simplified land outline of Greece (Natural Earth's public-domain country polygons),
-in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to 1500 m; it is drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes
-part in the draw. A TM87 or XYZ07 point is the window's conversion of such a TM07 position, at the 3
+in a cell whose four nodes are in the grid, to the millimetre, with a height from 10 to 1500 m; it is
+drawn with the SplitMix64 generator in whole numbers, so no floating-point library takes part in the
+draw. A TM87 or XYZ07 point is the window's conversion of such a TM07 position, at the 3
 decimals the window shows, and is drawn again unless it converts in full. No two students get the same
 point. Every number of the key is the one htrs-egsa-convert writes for the given point (the node
 corrections, which the converter does not print, are the window's fields Text1(0) to Text1(7)). The
@@ -88,8 +90,9 @@ with one row per student and field,
   student,field,key,answer,result
 to standard output (or -o FILE), and with --html FILE a page with one row per student: right answers out
 of how many, the mark out of 10 (right answers / answers asked x 10, one decimal), last-digit and sign
-mistakes, other mistakes, missing answers, the weighted marks and which fields were not right, then the class average and
-the distribution of the marks. With --summary FILE it also writes one row per student,
+mistakes, other mistakes, missing answers, the weighted marks and which fields were not right, then
+the class average and the distribution of the marks out of 10. With --summary FILE it also writes one
+row per student,
   student;name;right;of;mark10
 in the form a spreadsheet set to Greek opens with a double click (a UTF-8 byte-order mark, CRLF line
 ends, ';' between fields, decimal commas). In every CSV that grade writes, a text that begins with = + -
@@ -117,7 +120,8 @@ m (or μ), read without it with a note on standard error; digits grouped in thou
   wrong         another value
   not-a-number  the answer is not a number
   missing       there is no answer (an empty one included)
-The three values of the given point are not graded. Rows for a student or a field the key does not
+The three values of the given point are not graded, nor lat07 lon07 lat87 lon87 with a key.csv made
+by the release before, which did not ask for them. Rows for a student or a field the key does not
 have, and a second answer to the same field, are reported on standard error and not graded. Standard
 error also gets a summary line, unless -q, with the weighted marks: a right answer earns its field's
 weight (shown on the sheet), a last-digit slip half of it, anything else nothing.
@@ -197,7 +201,23 @@ public:
             {"the window and the converter disagree on the cell of student ",
              "το παράθυρο και ο μετατροπέας διαφωνούν για το κελί του φοιτητή "},
             {"no worked steps for student ", "δεν υπάρχουν λυμένα βήματα για τον φοιτητή "},
+            {" is not a valid grid: ", " δεν είναι έγκυρος κάναβος: "},
             {"the node spacing is ", "το βήμα των κόμβων είναι "},
+            {" m, not 2000 m", " m, όχι 2000 m"},
+            {" bytes, shorter than the 32-byte header", " byte, λιγότερα από την επικεφαλίδα των 32 byte"},
+            {" bytes, needs ", " byte, ενώ χρειάζονται "},
+            {" columns; a grid needs at least 2 of each",
+             " στήλες· ο κάναβος θέλει τουλάχιστον 2 από το καθένα"},
+            {" rows and ", " γραμμές και "},
+            {" node records would pass 2^31 - 1 bytes", " εγγραφές κόμβων θα ξεπερνούσαν τα 2^31 - 1 byte"},
+            {"the origin is not a finite number", "η αρχή του κανάβου δεν είναι πεπερασμένος αριθμός"},
+            {"its nodes, from E ", "οι κόμβοι του, από E "},
+            {" m (TM07), leave the projection's domain: a northing beyond the pole (more than ",
+             " m (TM07), βγαίνουν από το πεδίο της προβολής: τεταγμένη πέρα από τον πόλο (πάνω από "},
+            {" km from the equator) or an easting more than ",
+             " km από τον ισημερινό) ή τετμημένη πάνω από "},
+            {" km from the central meridian", " km από τον κεντρικό μεσημβρινό"},
+            {" to E ", " έως E "},
             {"the file is shorter than its header says: ",
              "το αρχείο είναι μικρότερο από όσο λέει η επικεφαλίδα του: "},
             {"the input is ", "το αρχείο είναι κείμενο "},
@@ -211,6 +231,8 @@ public:
             {" needs tm07, tm87, xyz07 or mixed", " θέλει tm07, tm87, xyz07 ή mixed"},
             {" needs utf-8, cp1253 or iso-8859-7, not ", " θέλει utf-8, cp1253 ή iso-8859-7, όχι "},
             {" needs el or en", " θέλει el ή en"},
+            {" needs a number of degrees more than 0 and at most 6",
+             " θέλει αριθμό μοιρών μεγαλύτερο από 0 και έως 6"},
             {" is an option of ", " είναι επιλογή της εντολής "},
             {", not of ", ", όχι της "},
             {" takes no operand: ", " δεν παίρνει όρισμα: "},
@@ -244,7 +266,7 @@ public:
 // options are parsed, so that a usage error before it is in Greek too).
 exercises::Lang MessagesLanguage(const std::vector<std::string>& args) {
     exercises::Lang lang = exercises::Lang::En;
-    for (std::size_t k = 1; k < args.size() && args[k] != "--"; ++k) {
+    for (std::size_t k = 0; k < args.size() && args[k] != "--"; ++k) {
         if (args[k] == "--lang=el" || (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "el")) {
             lang = exercises::Lang::El;
         } else if (args[k] == "--lang=en" ||
@@ -650,8 +672,9 @@ int RunGrade(const CommandLine& line, const Messages& say, std::istream& standar
             << say.Tr(" right, ", " σωστές, ") << c.LastDigit
             << say.Tr(" last digit, ", " στο τελευταίο ψηφίο, ") << c.Sign
             << say.Tr(" sign, ", " στο πρόσημο, ") << c.Wrong << say.Tr(" other mistakes, ", " άλλα λάθη, ")
-            << c.Missing << say.Tr(" missing; marks ", " λείπουν, μονάδες ") << MarksText(c.HalfMarks)
-            << say.Tr(" of ", " από ") << MarksText(c.MaxHalfMarks) << "\n";
+            << c.Missing << say.Tr(" missing; marks ", " χωρίς απάντηση· μονάδες ")
+            << MarksText(c.HalfMarks, say.Lang == Lang::El) << say.Tr(" of ", " από ")
+            << MarksText(c.MaxHalfMarks, say.Lang == Lang::El) << "\n";
     }
     return c.Right == c.Graded ? 0 : 1;
 }

@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iconv.h>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,12 +148,12 @@ TEST_F(ExercisesTest, SheetsGiveTheCellsNodeRecordsAndKeepWithinTheBand) {
             page = sheet.find("Data: the node records of your cell", page);
             ASSERT_NE(page, std::string::npos);
             for (const auto& [row, col] : corners) {
-                // A row of the data table: DnCode, DeCode, then both in metres.
+                // A row of the data table: DnCode, DeCode, then both in metres (the unit in the heading).
                 char expected[160];
                 std::snprintf(
                     expected, sizeof expected,
-                    "</td><td class=\"num\">%d</td><td class=\"num\">%d</td><td class=\"num\">%.4f m</td>"
-                    "<td class=\"num\">%.4f m</td></tr>",
+                    "</td><td class=\"num\">%d</td><td class=\"num\">%d</td><td class=\"num\">%.4f</td>"
+                    "<td class=\"num\">%.4f</td></tr>",
                     DemoDnCode(row, col), DemoDeCode(row, col), DemoDnCode(row, col) / 10000.0,
                     DemoDeCode(row, col) / 10000.0);
                 page = sheet.find(expected, page);
@@ -374,6 +376,8 @@ TEST(ExercisesMarks, FieldsCountByTheirWeights) {
     EXPECT_EQ(c.Wrong, 1U);
     EXPECT_EQ(ex::MarksText(c.HalfMarks), "6");     // 3 + 1.5 + 1 + 0.5
     EXPECT_EQ(ex::MarksText(c.MaxHalfMarks), "13"); // 3 + 3 + 3 + 2 + 1 + 1
+    EXPECT_EQ(ex::MarksText(13, true), "6,5");      // in Greek text
+    EXPECT_EQ(ex::MarksText(13), "6.5");
 }
 
 TEST_F(ExercisesTest, GradingPerfectAnswersOneWrongDigitAndAMissingRow) {
@@ -420,6 +424,62 @@ TEST_F(ExercisesTest, GradingPerfectAnswersOneWrongDigitAndAMissingRow) {
               (std::vector<std::string>{"student,field result", "2,E87 last-digit", "3,dN missing"}));
     EXPECT_NE(wrong.Err.find("1 last digit, 0 sign, 0 other mistakes, 1 missing"), std::string::npos)
         << wrong.Err;
+}
+
+// A key.csv of the release before the sheets asked for φ and λ: every field but lat07, lon07, lat87 and
+// lon87. Its sheets are graded on the fields it has; a key with any other gap is refused as before.
+TEST_F(ExercisesTest, AKeyOfTheReleaseBeforeIsGradedWithoutLatitudeAndLongitude) {
+    const std::string dir = out_.File("old");
+    ASSERT_EQ(Make(dir, "4", "mixed", "3").Status, 0);
+    const KeyRows key = ReadKeyRows(dir + "/key.csv");
+    const auto without = [&](const std::function<bool(int, const std::string&)>& drop) {
+        std::string out = "student,field,value\n";
+        for (const auto& [student, fields] : key) {
+            for (const auto& [field, value] : fields) {
+                if (!drop(student, field)) {
+                    out += std::to_string(student) + "," + field + "," + value + "\n";
+                }
+            }
+        }
+        return out;
+    };
+    const auto geodetic = [](const std::string& field) {
+        return field.rfind("lat", 0) == 0 || field.rfind("lon", 0) == 0;
+    };
+    const std::string oldKey = dir + "/key-before.csv";
+    test::WriteBytes(oldKey, without([&](int, const std::string& field) { return geodetic(field); }));
+    const std::size_t graded = 3 * (ex::FirstGeodeticField - 3);
+    // The class's answers with φ and λ too: those are not graded, the rest are.
+    const ToolResult old =
+        RunExercises({"grade", "--key", oldKey, "--summary", dir + "/summary.csv", "-"}, PerfectAnswers(key));
+    EXPECT_EQ(old.Status, 0) << old.Err;
+    EXPECT_EQ(test::Lines(old.Out).size(), graded + 1);
+    EXPECT_EQ(old.Out.find(",lat"), std::string::npos);
+    EXPECT_EQ(old.Out.find(",lon"), std::string::npos);
+    EXPECT_NE(old.Err.find(std::to_string(graded) + " answers graded: " + std::to_string(graded) + " right"),
+              std::string::npos)
+        << old.Err;
+    EXPECT_NE(ReadFile(dir + "/summary.csv").find(";23;23;10,0\r\n"), std::string::npos)
+        << ReadFile(dir + "/summary.csv");
+
+    // Damaged keys: one geodetic field of one student gone, a field of the release before gone, and a key
+    // whose first student has φ and λ and whose second has not.
+    const std::vector<std::pair<std::string, std::function<bool(int, const std::string&)>>> damaged{
+        {"student 2", [](int student, const std::string& field) { return student == 2 && field == "lon87"; }},
+        {"student 1",
+         [&](int student, const std::string& field) {
+             return geodetic(field) || (student == 1 && field == "dE_SW");
+         }},
+        {"student 2", [&](int student, const std::string& field) { return student == 2 && geodetic(field); }},
+    };
+    for (const auto& [who, drop] : damaged) {
+        const std::string path = dir + "/key-damaged.csv";
+        test::WriteBytes(path, without(drop));
+        const ToolResult refused = RunExercises({"grade", "--key", path, "-"}, PerfectAnswers(key));
+        EXPECT_EQ(refused.Status, 2) << who;
+        EXPECT_NE(refused.Err.find("key-damaged.csv lacks fields of " + who), std::string::npos)
+            << refused.Err;
+    }
 }
 
 TEST_F(ExercisesTest, WideAnswersFromAGreekSpreadsheet) {
@@ -533,6 +593,9 @@ TEST_F(ExercisesTest, AClassFromAGreekSpreadsheet) {
         << r.Err;
     EXPECT_NE(r.Err.find("2 φοιτητές/τριες, 54 απαντήσεις βαθμολογήθηκαν: 43 σωστές"), std::string::npos)
         << r.Err;
+    // The weighted marks in Greek words and with the decimal comma, on standard error and on the page.
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex("χωρίς απάντηση· μονάδες [0-9]+(,5)? από [0-9]+\n$")))
+        << r.Err;
     EXPECT_EQ(r.Err.find("line"), std::string::npos) << r.Err;
     const std::string report = ReadFile(dir + "/grades.csv");
     EXPECT_NE(report.find("\n1,E87," + key.at(1).at("E87") + ",\"-"), std::string::npos) << report;
@@ -547,6 +610,8 @@ TEST_F(ExercisesTest, AClassFromAGreekSpreadsheet) {
     EXPECT_NE(page.find("<td class=\"num mark\">8,1</td>"), std::string::npos); // 22 of 27
     EXPECT_NE(page.find("Μέσος όρος: <strong>8,0</strong> / 10"), std::string::npos);
     EXPECT_NE(page.find("Κατανομή των βαθμών"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(page, std::regex("<td class=\"num\">[0-9]+(,5)? / [0-9]+</td>")));
+    EXPECT_FALSE(std::regex_search(page, std::regex("[0-9][.][0-9] / [0-9]")));
     EXPECT_EQ(ReadFile(dir + "/summary.csv"), "\xEF\xBB\xBFstudent;name;right;of;mark10\r\n"
                                               "1;Παπαδοπούλου Μαρία;21;27;7,8\r\n"
                                               "2;'=cmd|' /C calc'!A0;22;27;8,1\r\n");
@@ -564,6 +629,16 @@ TEST_F(ExercisesTest, AClassFromAGreekSpreadsheet) {
     EXPECT_EQ(usage.Status, 2);
     EXPECT_EQ(usage.Err, "htrs-egsa-exercises: --count είναι επιλογή της εντολής make, όχι της grade\n"
                          "Δείτε 'htrs-egsa-exercises --help'.\n");
+    // make's reasons for a bad --within and a file that is not a grid.
+    const ToolResult within = RunExercises({"make", "--lang", "el", "--grid", grid_, "--count", "1", "--seed",
+                                            "1", "--within", "9", "--out", dir});
+    EXPECT_EQ(within.Err, "htrs-egsa-exercises: --within θέλει αριθμό μοιρών μεγαλύτερο από 0 και έως 6\n"
+                          "Δείτε 'htrs-egsa-exercises --help'.\n");
+    const ToolResult notGrid = RunExercises(
+        {"make", "--lang", "el", "--grid", path, "--count", "1", "--seed", "1", "--out", dir + "/x"});
+    EXPECT_EQ(notGrid.Status, 2);
+    EXPECT_NE(notGrid.Err.find(path + " δεν είναι έγκυρος κάναβος: "), std::string::npos) << notGrid.Err;
+    EXPECT_EQ(notGrid.Err.find(" not "), std::string::npos) << notGrid.Err;
 }
 
 TEST_F(ExercisesTest, RowsTheKeyDoesNotHaveAreReportedNotGraded) {
@@ -618,7 +693,11 @@ TEST_F(ExercisesTest, PagesAreWellFormedA4OneStudentAPage) {
         EXPECT_NE(html.find("<use href=\"#hte-land\""), std::string::npos) << name;
     }
     EXPECT_NE(sheet.find("Student no. 4"), std::string::npos);
-    EXPECT_NE(sheet.find("<td class=\"dec\">4 decimals</td>"), std::string::npos);
+    EXPECT_NE(sheet.find("<th>Δn (m)</th><th>Δe (m)</th>"), std::string::npos);
+    // dE_SW: the unit at the end of the space to write in, 4 decimals, weight 1.
+    EXPECT_NE(sheet.find("<code>dE_SW</code></td><td class=\"blank\">m</td><td class=\"dec\">4</td>"
+                         "<td class=\"num\">1</td>"),
+              std::string::npos);
     EXPECT_NE(ReadFile(dir + "/key.html").find("From TM87 E, N, H"), std::string::npos); // the worked steps
     EXPECT_NE(ReadFile(dir + "/key.html").find("<th>Step</th>"), std::string::npos);
     EXPECT_NE(ReadFile(dir + "/sheet.html").find("<html lang=\"en\">"), std::string::npos);
