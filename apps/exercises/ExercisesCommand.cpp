@@ -95,8 +95,9 @@ the class average and the distribution of the marks out of 10. With --summary FI
 row per student,
   student;name;right;of;mark10
 in the form a spreadsheet set to Greek opens with a double click (a UTF-8 byte-order mark, CRLF line
-ends, ';' between fields, decimal commas). In every CSV that grade writes, a text that begins with = + -
-@, a tab or a CR and is not a number (an answer, a name) begins with an apostrophe, so that a
+ends, ';' between fields, decimal commas). --html - or --summary - writes that one to standard output
+instead, when the report has its file (-o FILE). In every CSV that grade writes, a text that begins with
+= + - @, a tab or a CR and is not a number (an answer, a name) begins with an apostrophe, so that a
 spreadsheet never runs it as a formula.
 
 The answer file is read as the converter reads its input: fields separated by ';' (a ',' in a field is
@@ -648,23 +649,30 @@ int RunGrade(const CommandLine& line, const Messages& say, std::istream& standar
                         std::string(say.Tr("the standard output is closed; name a report file with -o",
                                            "η τυπική έξοδος είναι κλειστή· δώστε αρχείο αναφοράς με -o")));
     }
-    if (!line.HtmlPath.empty()) {
-        if (std::string problem = add(line.HtmlPath, ReportHtml(graded, names, line.Language));
-            !problem.empty()) {
-            return say.Fail(err, problem);
+    // One of the report, the page and the summary may go to standard output ('-'): the report by default.
+    std::string toStandardOutput = line.OutputPath == "-" ? csv : std::string();
+    for (const auto& [path, text] : {std::pair{&line.HtmlPath, ReportHtml(graded, names, line.Language)},
+                                     std::pair{&line.SummaryPath, SummaryCsv(graded, names)}}) {
+        if (path->empty()) {
+            continue;
         }
-    }
-    if (!line.SummaryPath.empty()) {
-        if (std::string problem = add(line.SummaryPath, SummaryCsv(graded, names)); !problem.empty()) {
+        if (*path == "-") {
+            if (line.OutputPath == "-" || !toStandardOutput.empty()) {
+                return say.UsageError(
+                    err, std::string(say.Tr("only one of the report, --html and --summary can go to standard "
+                                            "output ('-'); name the report's file with -o",
+                                            "μόνο ένα από την αναφορά, το --html και το --summary μπορεί να "
+                                            "πάει στην τυπική έξοδο ('-')· δώστε αρχείο αναφοράς με -o")));
+            }
+            toStandardOutput = text;
+        } else if (std::string problem = add(*path, text); !problem.empty()) {
             return say.Fail(err, problem);
         }
     }
     if (std::string problem = files.Commit(); !problem.empty()) {
         return say.Fail(err, problem);
     }
-    if (line.OutputPath == "-") {
-        standardOutput << csv;
-    }
+    standardOutput << toStandardOutput;
     const GradeCounts c = CountVerdicts(graded);
     if (!line.Common.Quiet) {
         err << Program << ": " << key.size() << say.Tr(" students, ", " φοιτητές/τριες, ") << c.Graded

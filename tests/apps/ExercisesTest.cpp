@@ -615,6 +615,16 @@ TEST_F(ExercisesTest, AClassFromAGreekSpreadsheet) {
     EXPECT_EQ(ReadFile(dir + "/summary.csv"), "\xEF\xBB\xBFstudent;name;right;of;mark10\r\n"
                                               "1;Παπαδοπούλου Μαρία;21;27;7,8\r\n"
                                               "2;'=cmd|' /C calc'!A0;22;27;8,1\r\n");
+    // '-' sends the summary to standard output when the report has a file; only one output can go there.
+    const ToolResult toOut = RunExercises({"grade", "--key", dir + "/key.csv", "--encoding", "cp1253", "-q",
+                                           "-o", dir + "/grades2.csv", "--summary", "-", path});
+    EXPECT_EQ(toOut.Out, ReadFile(dir + "/summary.csv"));
+    EXPECT_FALSE(std::filesystem::exists("-"));
+    const ToolResult both =
+        RunExercises({"grade", "--key", dir + "/key.csv", "--encoding", "cp1253", "--summary", "-", path});
+    EXPECT_EQ(both.Status, 2) << both.Err;
+    EXPECT_NE(both.Err.find("only one of the report, --html and --summary"), std::string::npos) << both.Err;
+    EXPECT_EQ(both.Out, "");
 
     // Without --encoding the bytes are named, as the converter names them, and the names are not lost
     // silently.
