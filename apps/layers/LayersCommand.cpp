@@ -1136,6 +1136,9 @@ int Run(const CommandLine& line, std::ostream& err) {
         return Fail(err, problem);
     }
     output.SetStyleTable(input->GetStyleTable());
+    if (std::string_view(input->GetDriver()->GetDescription()) == "DXF") {
+        output.KeepCodePage(DxfCodePageOf(line.InputPath));
+    }
     LayerCounts total;
     for (const auto& [from, to] : renamed) {
         err << Program << ": note: the layer " << SafeText(from) << " is written as " << SafeText(to)
