@@ -320,6 +320,36 @@ std::string TextEntity(const std::vector<Group>& groups, std::size_t first, std:
     return out;
 }
 
+// The MTEXT entity of groups [first, last) with the writer's non-breaking spaces ("\\~") as plain ones, which
+// readers of the text alone show as they stand and a label's plain space reads the same in CAD; empty when
+// it has none.
+std::string WithPlainSpaces(const std::vector<Group>& groups, std::size_t first, std::size_t last) {
+    bool changed = false;
+    std::string out;
+    for (std::size_t k = first; k < last; ++k) {
+        std::string value(groups[k].Value);
+        if (groups[k].Code == 1 || groups[k].Code == 3) {
+            std::string spaced;
+            for (std::size_t c = 0; c < value.size(); ++c) {
+                const bool escape = value[c] == '\\' && c + 1 < value.size();
+                if (escape && value[c + 1] == '~') {
+                    spaced += ' ';
+                    changed = true;
+                } else if (escape) {
+                    spaced.append(value, c, 2);
+                } else {
+                    spaced += value[c];
+                    continue;
+                }
+                ++c;
+            }
+            value = spaced;
+        }
+        AppendGroup(out, groups[k].Code, value);
+    }
+    return changed ? out : std::string();
+}
+
 // The drawing with each MTEXT entity of its ENTITIES section that plain text can hold written as a TEXT
 // entity, as CAD programs and R12 readers take labels; the rest stays as it is, byte for byte.
 std::string WithTextLabels(const std::string& dxf) {
@@ -369,7 +399,11 @@ std::string WithTextLabels(const std::string& dxf) {
         while (last < groups.size() && groups[last].Code != 0) {
             ++last;
         }
-        if (std::string text = TextEntity(groups, k, last, owner, widths); !text.empty()) {
+        std::string text = TextEntity(groups, k, last, owner, widths);
+        if (text.empty()) {
+            text = WithPlainSpaces(groups, k, last);
+        }
+        if (!text.empty()) {
             out.append(dxf, copied, groups[k].Begin - copied);
             out += text;
             copied = groups[last - 1].End;

@@ -153,7 +153,8 @@ TEST(DxfText, LabelsWrittenAsMTextBecomeTextEntities) {
          "  0\nTEXT\n  5\n2000A\n330\n1F\n100\nAcDbEntity\n  8\nΣημεία\n100\nAcDbText\n 10\n1\n 20\n2\n "
          "40\n1\n"
          "  1\nx\n 11\n1\n 21\n2\n100\nAcDbText\n 73\n3\n"},
-        {"two lines stay MTEXT", mtext(" 40\n1\n  1\none\\Ptwo\n 10\n1\n 20\n2\n"), ""},
+        {"two lines stay MTEXT, with plain spaces", mtext(" 40\n1\n  1\none\\~1\\Ptwo\n 10\n1\n 20\n2\n"),
+         mtext(" 40\n1\n  1\none 1\\Ptwo\n 10\n1\n 20\n2\n")},
         {"a long text in several groups stays MTEXT", mtext(" 40\n1\n  3\nlong\n  1\nx\n 10\n1\n 20\n2\n"),
          ""},
     };
