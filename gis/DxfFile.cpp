@@ -156,30 +156,43 @@ struct Group {
     std::size_t End = 0;   // past the value line's end of line
 };
 
-// The groups of a DXF file, or none when it is not one of lines in pairs.
-std::vector<Group> GroupsOf(const std::string& dxf) {
-    std::vector<Group> groups;
-    for (std::size_t at = 0; at < dxf.size();) {
-        const std::size_t codeEnd = dxf.find('\n', at);
-        const std::size_t valueEnd = codeEnd == std::string::npos ? codeEnd : dxf.find('\n', codeEnd + 1);
-        if (valueEnd == std::string::npos) {
-            return {};
-        }
-        Group group;
-        const std::string code = dxf.substr(at, codeEnd - at);
-        char* end = nullptr;
-        const long number = std::strtol(code.c_str(), &end, 10);
-        if (end == code.c_str() || *end != '\0') {
-            return {};
-        }
-        group.Code = static_cast<int>(number);
-        group.Value = std::string_view(dxf).substr(codeEnd + 1, valueEnd - codeEnd - 1);
-        group.Begin = at;
-        group.End = valueEnd + 1;
-        groups.push_back(group);
-        at = valueEnd + 1;
+// The group at dxf[at], at moved past it; false at the end or where the lines do not make a group.
+bool NextGroup(const std::string& dxf, std::size_t& at, Group& group) {
+    const std::size_t codeEnd = dxf.find('\n', at);
+    const std::size_t valueEnd = codeEnd == std::string::npos ? codeEnd : dxf.find('\n', codeEnd + 1);
+    if (valueEnd == std::string::npos) {
+        return false;
     }
-    return groups;
+    const std::string code = dxf.substr(at, codeEnd - at);
+    char* end = nullptr;
+    const long number = std::strtol(code.c_str(), &end, 10);
+    if (end == code.c_str() || *end != '\0') {
+        return false;
+    }
+    group.Code = static_cast<int>(number);
+    group.Value = std::string_view(dxf).substr(codeEnd + 1, valueEnd - codeEnd - 1);
+    group.Begin = at;
+    group.End = valueEnd + 1;
+    at = group.End;
+    return true;
+}
+
+// The groups of the record (an entity, a table's entry, a section's start) at dxf[at], up to the next
+// group 0, at moved past them; false at the end or where the lines do not make groups.
+bool NextRecord(const std::string& dxf, std::size_t& at, std::vector<Group>& record) {
+    record.clear();
+    for (Group group; at < dxf.size();) {
+        std::size_t next = at;
+        if (!NextGroup(dxf, next, group)) {
+            return false;
+        }
+        if (group.Code == 0 && !record.empty()) {
+            break;
+        }
+        record.push_back(group);
+        at = next;
+    }
+    return !record.empty();
 }
 
 // The text of an MTEXT entity as plain text for a TEXT entity: the writer's escapes of a backslash ("\\")
@@ -353,65 +366,45 @@ std::string WithPlainSpaces(const std::vector<Group>& groups, std::size_t first,
 // The drawing with each MTEXT entity of its ENTITIES section that plain text can hold written as a TEXT
 // entity, as CAD programs and R12 readers take labels; the rest stays as it is, byte for byte.
 std::string WithTextLabels(const std::string& dxf) {
-    const std::vector<Group> groups = GroupsOf(dxf);
     std::string owner; // the handle of the model space's block record, which owns the drawn entities
     std::vector<std::pair<std::string, std::string>> widths; // of text styles whose width factor is not 1
-    std::string section;
-    std::size_t entities = groups.size();
-    for (std::size_t k = 0; k + 1 < groups.size(); ++k) {
-        if (groups[k].Code == 0 && groups[k].Value == "SECTION" && groups[k + 1].Code == 2) {
-            section = groups[k + 1].Value;
-            if (section == "ENTITIES") {
-                entities = k;
-                break;
-            }
-        }
-        if (section != "TABLES" || groups[k].Code != 0) {
-            continue;
-        }
-        std::string handle;
-        std::string name;
-        std::string width;
-        for (std::size_t g = k + 1; g < groups.size() && groups[g].Code != 0; ++g) {
-            const int code = groups[g].Code;
-            std::string& value = code == 5 ? handle : code == 2 ? name : width;
-            if (code == 5 || code == 2 || code == 41) {
-                value = groups[g].Value;
-            }
-        }
-        if (groups[k].Value == "BLOCK_RECORD" && name == "*Model_Space") {
-            owner = handle;
-        } else if (groups[k].Value == "STYLE" && !name.empty() && !width.empty() &&
-                   std::atof(width.c_str()) != 1) {
-            widths.emplace_back(name, width);
-        }
-    }
+    std::string_view section;
     std::string out;
     std::size_t copied = 0; // the bytes of dxf that are in out
-    for (std::size_t k = entities; k < groups.size(); ++k) {
-        if (groups[k].Code == 0 && groups[k].Value == "ENDSEC") {
-            break;
+    std::size_t at = 0;
+    for (std::vector<Group> record; NextRecord(dxf, at, record);) {
+        const std::string_view type = record.front().Code == 0 ? record.front().Value : std::string_view();
+        if (type == "SECTION" && record.size() > 1 && record[1].Code == 2) {
+            section = record[1].Value;
+        } else if (section == "TABLES" && (type == "BLOCK_RECORD" || type == "STYLE")) {
+            std::string handle;
+            std::string name;
+            std::string width;
+            for (const Group& group : record) {
+                std::string& value = group.Code == 5 ? handle : group.Code == 2 ? name : width;
+                if (group.Code == 5 || group.Code == 2 || group.Code == 41) {
+                    value = group.Value;
+                }
+            }
+            if (type == "BLOCK_RECORD" && name == "*Model_Space") {
+                owner = handle;
+            } else if (type == "STYLE" && !name.empty() && !width.empty() && std::atof(width.c_str()) != 1) {
+                widths.emplace_back(name, width);
+            }
+        } else if (section == "ENTITIES" && type == "MTEXT") {
+            std::string text = TextEntity(record, 0, record.size(), owner, widths);
+            if (text.empty()) {
+                text = WithPlainSpaces(record, 0, record.size());
+            }
+            if (!text.empty()) {
+                out.append(dxf, copied, record.front().Begin - copied);
+                out += text;
+                copied = record.back().End;
+            }
         }
-        if (groups[k].Code != 0 || groups[k].Value != "MTEXT") {
-            continue;
-        }
-        std::size_t last = k + 1;
-        while (last < groups.size() && groups[last].Code != 0) {
-            ++last;
-        }
-        std::string text = TextEntity(groups, k, last, owner, widths);
-        if (text.empty()) {
-            text = WithPlainSpaces(groups, k, last);
-        }
-        if (!text.empty()) {
-            out.append(dxf, copied, groups[k].Begin - copied);
-            out += text;
-            copied = groups[last - 1].End;
-        }
-        k = last - 1;
     }
-    if (copied == 0) {
-        return dxf;
+    if (copied == 0 || at != dxf.size()) {
+        return dxf; // nothing to change, or not a file of groups: as it is
     }
     out.append(dxf, copied, std::string::npos);
     return out;
