@@ -363,7 +363,8 @@ std::string LayerOutput::CheckWritten(GdalMessages& messages) {
     if (format_.Name == "dxf") {
         ::unlink(dxfHeader_.c_str());
         std::string codePage;
-        if (std::string problem = WriteDxfCodePage(folder_.Path(), codePage); !problem.empty()) {
+        if (std::string problem = RewriteDxfForCad(folder_.Path(), inputCodePage_, codePage);
+            !problem.empty()) {
             return "cannot write " + target_ + ": " + problem;
         }
     }
@@ -588,7 +589,8 @@ std::string LabelStyle(const std::string& text) {
         style += c;
     }
     char height[32];
-    std::snprintf(height, sizeof height, "\",s:%gg)", DxfTextHeight);
+    // Anchored at its bottom left (p:1), which becomes the baseline's start of a TEXT entity.
+    std::snprintf(height, sizeof height, "\",s:%gg,p:1)", DxfTextHeight);
     style += height;
     return style;
 }

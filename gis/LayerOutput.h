@@ -51,7 +51,7 @@ public:
     std::string Write(OGRLayer& layer, OGRFeature& feature, GdalMessages& messages, const std::string& what,
                       bool* refused = nullptr);
     // Writes the text label of a DXF point written just before: a TEXT entity of its layer, DxfTextHeight
-    // high, its insertion point DxfLabelOffset to the east and north of the point.
+    // high, its baseline starting DxfLabelOffset to the east and north of the point.
     std::string WriteLabel(OGRLayer& layer, const OGRFeature& point, const std::string& text,
                            GdalMessages& messages);
     // A transaction around a layer's features, where the format has them; End's failure is the run's
@@ -61,6 +61,9 @@ public:
     // Closes the dataset, checks it and puts it in place. Empty on success, else the reason (and nothing is
     // left).
     std::string Commit(GdalMessages& messages);
+
+    // The input drawing's code page (DxfCodePageOf), which a DXF output keeps where it has every character.
+    void KeepCodePage(std::string codePage) { inputCodePage_ = std::move(codePage); }
 
     const LayerFormat& Format() const { return format_; }
     // Whether OUT is one file rather than a folder of one file per layer.
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<GDALDataset> dataset_;
     OGRLayer* single_ = nullptr;          // the DXF entities layer, once made
     std::string dxfHeader_;               // the DXF header template in metres
+    std::string inputCodePage_;           // the input drawing's, or empty
     std::string driverName_;              // GDAL's driver that writes it
     std::uint64_t expected_ = 0;          // the features (DXF: entities) that the output must hold
     std::vector<std::string> made_;       // the layers made, by their names in the output

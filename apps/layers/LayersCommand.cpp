@@ -102,12 +102,14 @@ arc, off the arc by at most 0.061% of its radius) is made before the vertices ar
 summary counts such features. A Shapefile's polygons and lines are written as multi-polygons and
 multi-lines.
 
-DXF: OGR's DXF writer writes one layer of entities, in metres ($INSUNITS 6), in code page ANSI_1253
-when a name or text needs Greek; each entity keeps its DXF layer (the Layer field, or the name of the
-layer it came from), and a point with an id (a field named id, name, label or text) stays a POINT
-with its id as text 0.5 m high beside it. Blocks (inserted as their entities), arcs and splines (as
-polylines) and hatches (as outlines) are counted in the summary; attributes other than DXF's own
-fields and line widths are not carried; see the README's "GIS and CAD files".
+DXF: OGR's DXF writer writes one layer of entities, in metres ($INSUNITS 6), in the code page of a
+DXF IN where that has every name and text, else in ANSI_1253 when a name or text needs Greek; each
+entity keeps its DXF layer (the Layer field, or the name of the layer it came from), and a point with
+an id (a field named id, name, label or text) stays a POINT with its id as a TEXT entity 0.5 m high
+beside it; a drawing's texts stay TEXT (those of several lines MTEXT). Blocks (inserted as their
+entities), arcs and splines (as polylines) and hatches (as outlines) are counted in the summary;
+attributes other than DXF's own fields and line widths are not carried; see the README's "GIS and
+CAD files".
 
 Files: OUT is written into a temporary folder beside it and moved into place only when GDAL has
 closed it, every write succeeded and the output read back holds every feature written, Shapefile
@@ -1136,6 +1138,9 @@ int Run(const CommandLine& line, std::ostream& err) {
         return Fail(err, problem);
     }
     output.SetStyleTable(input->GetStyleTable());
+    if (std::string_view(input->GetDriver()->GetDescription()) == "DXF") {
+        output.KeepCodePage(DxfCodePageOf(line.InputPath));
+    }
     LayerCounts total;
     for (const auto& [from, to] : renamed) {
         err << Program << ": note: the layer " << SafeText(from) << " is written as " << SafeText(to)

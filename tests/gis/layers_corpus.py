@@ -12,6 +12,7 @@ import sys
 import tempfile
 
 import ezdxf
+from ezdxf.enums import TextEntityAlignment
 from osgeo import gdal, ogr, osr
 from osgeo_utils.samples import validate_gpkg
 
@@ -34,7 +35,7 @@ def make_drawing(path, version):
     with their numbers as text, and a manhole block inserted; R12 and R2000 in code page 1253."""
     doc = ezdxf.new(version)
     if version != "R2018":
-        doc.header["$DWGCODEPAGE"] = "ANSI_1253"
+        doc.encoding = "cp1253"  # ezdxf writes $DWGCODEPAGE from it
     doc.header["$INSUNITS"] = 6
     msp = doc.modelspace()
     doc.layers.add("Όρια")
@@ -88,12 +89,14 @@ def gpkg_errors(path):
 
 
 def check_dxf(path, layers=(), points=0, labels=()):
-    """ezdxf opens the file as CAD programs do (no recover mode); its audit finds nothing to fix."""
+    """ezdxf opens the file as CAD programs do (no recover mode); its audit finds nothing to fix. labels are
+    (text, layer, insertion point), each a TEXT entity 0.5 m high; an insertion point of None is 0.3 m east
+    and north of the POINT of its layer at the same height. The document, or None."""
     try:
         doc = ezdxf.readfile(path)
     except Exception as error:  # noqa: BLE001 - any failure to open is the finding
         expect(False, "%s: ezdxf cannot open it: %s" % (path, error))
-        return
+        return None
     auditor = doc.audit()
     expect(not auditor.errors and not auditor.fixes, "%s: ezdxf's audit: %s %s" % (
         path, [str(e) for e in auditor.errors[:3]], [str(e) for e in auditor.fixes[:3]]))
@@ -108,9 +111,36 @@ def check_dxf(path, layers=(), points=0, labels=()):
     expect(len(handles) == len(set(handles)) and "0" not in handles, "%s: unique handles" % path)
     expect(len(msp.query("POINT")) == points, "%s: %d POINT entities, not %d" % (
         path, len(msp.query("POINT")), points))
-    texts = sorted(e.plain_text() if e.dxftype() == "MTEXT" else e.dxf.text for e in msp.query("TEXT MTEXT"))
-    for label in labels:
-        expect(label in texts, "%s: the label %s among %s" % (path, label, texts))
+    expect(not msp.query("MTEXT"), "%s: every label a TEXT, none an MTEXT" % path)
+    texts = {e.dxf.text: e for e in msp.query("TEXT")}
+    owner = msp.block_record.dxf.handle
+    for text, layer, insert in labels:
+        label = texts.get(text)
+        expect(label is not None, "%s: the label %s among %s" % (path, text, sorted(texts)))
+        if label is None:
+            continue
+        at = label.dxf.insert
+        if insert is None:
+            beside = [p.dxf.location for p in msp.query("POINT") if p.dxf.layer == layer]
+            insert = next((p + (0.3, 0.3, 0) for p in beside if abs(p.z - at.z) < 1e-3 and abs(p.x + 0.3 - at.x) < 1e-3
+                           and abs(p.y + 0.3 - at.y) < 1e-3), None)
+            expect(insert is not None, "%s: the label %s at %s is beside none of %s" % (path, text, at, beside))
+            insert = insert or at
+        expect(label.dxf.layer == layer and label.dxf.height == 0.5 and label.dxf.owner == owner and
+               label.get_align_enum() == TextEntityAlignment.LEFT and
+               all(abs(a - b) < 1e-3 for a, b in zip(at, insert)),
+               "%s: the label %s on %s, %s high, at %s (%s), owned by %s" % (
+                   path, text, label.dxf.layer, label.dxf.height, tuple(at), tuple(insert), label.dxf.owner))
+    return doc
+
+
+def tm87_of(options, e, n, h):
+    """E87, N87 and H87 of a TM07 point, as htrs-egsa-convert prints them."""
+    result = subprocess.run([options.convert, "--grid", options.grid, "--from", "tm07", "-"], capture_output=True,
+                            text=True, input="id,E,N,H\np,%r,%r,%r\n" % (e, n, h), check=True)
+    header, row = result.stdout.splitlines()[:2]
+    cells = dict(zip(header.split(","), row.split(",")))
+    return tuple(float(cells[name]) for name in ("E87", "N87", "H87"))
 
 
 def main():
@@ -136,7 +166,9 @@ def run_checks(options, work):
         make_drawing(drawing, version)
         out = os.path.join(work, "out-%s.dxf" % version)
         result = layers("--from", "tm07", "--to", "tm87", drawing, out)
-        check_dxf(out, layers=("Όρια", "Σημεία"), points=3, labels=("Σ0", "Σ1", "Σ2"))
+        # The drawing's texts stay TEXT entities at their converted insertion points.
+        check_dxf(out, layers=("Όρια", "Σημεία"), points=3, labels=[
+            ("Σ%d" % k, "Σημεία", tm87_of(options, 480010.5 + k * 10, 2200010.5, 0)) for k in range(3)])
         # R12's entities name no subclass, which is what tells an arc's polyline from a drawn one.
         if version != "R12":
             for what in ("1 block inserted as its entities", "1 arc or circle written as a polyline",
@@ -161,7 +193,25 @@ def run_checks(options, work):
     make_package(package)
     out = os.path.join(work, "points.dxf")
     layers("--from", "tm07", "--to", "tm87", package, out)
-    check_dxf(out, layers=("σημεία", "parcels"), points=5, labels=("Σ1", "Σ5"))
+    check_dxf(out, layers=("σημεία", "parcels"), points=5, labels=[("Σ%d" % k, "σημεία", None) for k in range(1, 6)])
+
+    # A drawing keeps its code page where that has every name and text, else takes 1253 for Greek.
+    for encoding, layer, label, code_page in (("cp1253", "Roads", "P1", "ANSI_1253"),
+                                              ("cp1252", "Straße", "Pü1", "ANSI_1252"),
+                                              ("cp1252", "Όρια", "Σ1", "ANSI_1253")):
+        drawing = os.path.join(work, "%s-%s.dxf" % (encoding, code_page))
+        doc = ezdxf.new("R2000")
+        doc.encoding = encoding
+        doc.layers.add(layer)
+        doc.modelspace().add_point((480010, 2200010, 100), dxfattribs={"layer": layer})
+        doc.modelspace().add_text(label, dxfattribs={"layer": layer, "height": 0.5, "insert": (480010.5, 2200010.5)})
+        doc.saveas(drawing)
+        out = os.path.join(work, "%s-%s-out.dxf" % (encoding, code_page))
+        layers("--from", "tm07", "--to", "tm87", drawing, out)
+        doc = check_dxf(out, layers=(layer,), points=1, labels=[
+            (label, layer, tm87_of(options, 480010.5, 2200010.5, 0))])
+        expect(doc is not None and doc.header.get("$DWGCODEPAGE") == code_page, "%s of a %s drawing: %s" % (
+            out, encoding, doc and doc.header.get("$DWGCODEPAGE")))
     converted = os.path.join(work, "converted.gpkg")
     layers("--from", "tm07", "--to", "geo87", package, converted)
     errors = gpkg_errors(converted)
@@ -353,7 +403,7 @@ def run_checks(options, work):
     result = subprocess.run([options.convert, "--grid", options.grid, "--from", "tm07", "--to", "tm87", "--format",
                              "dxf", "-o", out, csv], capture_output=True, text=True, timeout=300)
     expect(result.returncode == 0, "convert --format dxf: %s" % result.stderr)
-    check_dxf(out, points=2, labels=("Σ1", "Σ2"))
+    check_dxf(out, points=2, labels=[("Σ1", "0", None), ("Σ2", "0", None)])
 
     if failures:
         print("%d check(s) failed" % len(failures))
