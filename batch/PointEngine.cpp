@@ -86,6 +86,22 @@ void AppendEmptyColumns(std::string& out, std::size_t count) {
     out.append(count, ',');
 }
 
+// The display format of each value, with "." as the decimal point.
+const std::array<NumberFormat, ValueCount>& Formats() {
+    static const std::array<NumberFormat, ValueCount> formats = [] {
+        std::array<NumberFormat, ValueCount> all;
+        for (std::size_t k = 0; k < ValueCount; ++k) {
+            all[k] = NumberFormat(PatternOf(static_cast<Value>(k)));
+        }
+        return all;
+    }();
+    return formats;
+}
+
+const NumberFormat& FormatOf(Value value) {
+    return Formats()[static_cast<std::size_t>(value)];
+}
+
 } // namespace
 
 std::optional<std::size_t> UnsafeByteIn(std::string_view text, survey::Encoding encoding) {
@@ -176,7 +192,17 @@ PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
       rules_{survey::FileDelimiter::PerRecord, options.InputDecimalComma},
       fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == survey::Encoding::Utf8 &&
-                !options.InputDecimalComma) {}
+                !options.InputDecimalComma) {
+    // Every point of the run goes through the command of its form, so each column's input and format are
+    // known before the first line.
+    const std::span<const Column> columns = options.Kind == BatchOptions::Output::Check
+                                                ? std::span<const Column>(CheckColumns)
+                                                : std::span<const Column>(ConvertColumns);
+    const InputForm command = FormOf(options.From).Command;
+    for (const Column& column : columns) {
+        columns_[columnCount_++] = {column.Shows, InputIndex(command, column.Shows), &FormatOf(column.Shows)};
+    }
+}
 
 std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
                                                  std::string& error) {
@@ -483,26 +509,6 @@ void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) con
     AppendEmptyColumns(out, check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0));
 }
 
-namespace {
-
-// The display format of each value, with "." as the decimal point.
-const std::array<NumberFormat, ValueCount>& Formats() {
-    static const std::array<NumberFormat, ValueCount> formats = [] {
-        std::array<NumberFormat, ValueCount> all;
-        for (std::size_t k = 0; k < ValueCount; ++k) {
-            all[k] = NumberFormat(PatternOf(static_cast<Value>(k)));
-        }
-        return all;
-    }();
-    return formats;
-}
-
-const NumberFormat& FormatOf(Value value) {
-    return Formats()[static_cast<std::size_t>(value)];
-}
-
-} // namespace
-
 // The text of one value of the row into dest, which has room for RowRoom bytes: the input's text as it was
 // given, the value in its format, or nothing (shown holds the bits of WorksheetValues). Its length, or
 // NoRoom for a longer text.
@@ -541,22 +547,30 @@ void PointEngine::AppendValue(Value value, const std::array<double, ValueCount>&
     }
 }
 
-// The columns are written into a buffer on the stack and go into the row in one append.
+// The columns are written into a buffer on the stack and go into the row in one append, each by the plan of
+// its column (ValueTo's text without looking its input and format up again).
 void PointEngine::AppendColumns(std::string& out) const {
-    const bool check = options_.Kind == BatchOptions::Output::Check;
-    const std::span<const Column> columns =
-        check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
     std::array<double, ValueCount> values;
     const std::uint32_t shown = WorksheetValues(conversion_, values);
     std::array<char, ConvertColumns.size() * (detail::RowRoom + 1) + 1> row;
     char* w = row.data();
-    for (const Column& column : columns) {
+    for (std::size_t c = 0; c < columnCount_; ++c) {
+        const ColumnPlan& column = columns_[c];
         *w++ = ',';
-        const std::size_t size = ValueTo(column.Shows, values, shown, w);
+        std::size_t size = 0;
+        if (column.Typed >= 0) {
+            const std::string_view typed = point_.Values[static_cast<std::size_t>(column.Typed)];
+            size = typed.size() <= detail::RowRoom ? typed.size() : NoRoom;
+            if (size != NoRoom) {
+                std::memcpy(w, typed.data(), size);
+            }
+        } else if ((shown >> static_cast<unsigned>(column.Shows) & 1U) != 0) {
+            size = detail::FormatNumberToRow(w, values[static_cast<std::size_t>(column.Shows)], *column.Format);
+        }
         if (size == NoRoom) {
-            for (const Column& each : columns) {
+            for (std::size_t each = 0; each < columnCount_; ++each) {
                 out += ',';
-                AppendValue(each.Shows, out);
+                AppendValue(columns_[each].Shows, values, shown, out);
             }
             return;
         }
