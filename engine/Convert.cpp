@@ -91,9 +91,8 @@ Outcome Pipeline::ConvertFromHtrs07Xyz() {
     }
     out_.Set(Stage::Xyz87);
     // 5. HTRS07 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
+    XyzToGeodeticAndTm(ws_);
     out_.Geo07 = {ws_.Lat, ws_.Lon, ws_.Height};
-    GeodeticToTm(ws_);
     // 6. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
     // 7. TM07 E, N, H.
@@ -168,9 +167,8 @@ Outcome Pipeline::ShiftedAsTm87() {
     ws_.CurY = ws_.ShiftY;
     ws_.CurZ = ws_.ShiftZ;
     // 11. EGSA-87 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
+    XyzToGeodeticAndTm(ws_);
     out_.Geo87 = {ws_.Lat, ws_.Lon, ws_.Height};
-    GeodeticToTm(ws_);
     out_.Tm87Uncorrected = {ws_.CurX, ws_.CurY, ws_.Height};
     // 12. The grid corrections.
     if (out_.Corrected()) {
@@ -223,9 +221,8 @@ Outcome Pipeline::ConvertFromTm87() {
     ws_.CurY = ws_.ShiftY;
     ws_.CurZ = ws_.ShiftZ;
     // 6. HTRS07 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
+    XyzToGeodeticAndTm(ws_);
     const Geodetic uncorrected{ws_.Lat, ws_.Lon, ws_.Height};
-    GeodeticToTm(ws_);
     // 7. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
     // 8. The TM07 position before the correction.

@@ -30,6 +30,17 @@ void GeodeticToXyz(WorkingSet& ws) {
     ws.CurZ = c.Z;
 }
 
+void XyzToGeodeticAndTm(WorkingSet& ws) {
+    SinCosTan latTrig{};
+    const Geodetic g = ToGeodetic(ws.CurX, ws.CurY, ws.CurZ, latTrig);
+    ws.Lat = g.Lat;
+    ws.Lon = g.Lon;
+    ws.Height = g.Height;
+    const Projected p = ToTm(ws.Lat, ws.Lon, latTrig);
+    ws.CurX = p.E;
+    ws.CurY = p.N;
+}
+
 void GeodeticToTm(WorkingSet& ws) {
     const Projected p = ToTm(ws.Lat, ws.Lon);
     ws.CurX = p.E;

@@ -15,6 +15,9 @@ namespace hte {
 // CurX, CurY, CurZ -> Lat, Lon, Height, and back.
 void XyzToGeodetic(WorkingSet& ws);
 void GeodeticToXyz(WorkingSet& ws);
+// XyzToGeodetic, then GeodeticToTm of the latitude and longitude it found: the same members and bits as the
+// two calls, with the latitude's sine, cosine and tangent taken once for both.
+void XyzToGeodeticAndTm(WorkingSet& ws);
 // Lat, Lon -> CurX (E), CurY (N); and CurX, CurY -> Lat, Lon.
 void GeodeticToTm(WorkingSet& ws);
 void TmToGeodetic(WorkingSet& ws);

@@ -47,9 +47,10 @@ double LongitudeOf(double X, double Y) {
     return lam;
 }
 
-} // namespace
-
-HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z) {
+// The body of both ToGeodetic: the latitude's trigonometry by trig(phi), SinCosOf or SinCosTanOf, whose
+// Sin and Cos are the same bits.
+template <class Trig, class Of>
+[[gnu::always_inline]] inline Geodetic GeodeticOf(double X, double Y, double Z, Trig& phiTrig, Of trig) {
     using namespace grs80;
     constexpr double a = SemiMajorAxis;
     constexpr double b = SemiMinorAxis;
@@ -63,10 +64,21 @@ HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z) {
     const double phi = Atan((Z + ep2 * b * Cube(thetaTrig.Sin)) / (p - e2 * a * Cube(thetaTrig.Cos)));
     g.Lat = phi;
     g.Lon = LongitudeOf(X, Y);
-    const SinCos phiTrig = SinCosOf(phi);
+    phiTrig = trig(phi);
     const double N = a / std::sqrt(1.0 - e2 * Square(phiTrig.Sin));
     g.Height = p / phiTrig.Cos - N;
     return g;
+}
+
+} // namespace
+
+HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z) {
+    SinCos phiTrig{};
+    return GeodeticOf(X, Y, Z, phiTrig, [](double phi) { return SinCosOf(phi); });
+}
+
+HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z, SinCosTan& latTrig) {
+    return GeodeticOf(X, Y, Z, latTrig, [](double phi) { return SinCosTanOf(phi); });
 }
 
 Cartesian ToCartesian(double lat, double lon, double height) {

@@ -1,6 +1,8 @@
 // Cartesian <-> geodetic coordinates on GRS80.
 #pragma once
 
+#include "geodesy/Trigonometry.h"
+
 namespace hte {
 
 struct Cartesian {
@@ -17,6 +19,9 @@ struct Geodetic {
 
 // Bowring's closed form, one evaluation, no iteration.
 Geodetic ToGeodetic(double X, double Y, double Z);
+// The same, with the sine, cosine and tangent of the latitude it found (each exactly Sin, Cos and Tan of
+// Lat), for a caller that projects the position next (ToTm with the latitude's trigonometry).
+Geodetic ToGeodetic(double X, double Y, double Z, SinCosTan& latTrig);
 Cartesian ToCartesian(double lat, double lon, double height);
 
 } // namespace hte

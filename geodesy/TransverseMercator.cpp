@@ -37,6 +37,10 @@ double MeridianArc(double phi) {
 }
 
 HTE_POWERS_CLONES Projected ToTm(double lat, double lon) {
+    return ToTm(lat, lon, SinCosTanOf(lat)); // sin, cos and tan of phi from one reduction
+}
+
+HTE_POWERS_CLONES Projected ToTm(double lat, double lon, const SinCosTan& latTrig) {
     constexpr double a = SemiMajorAxis;
     constexpr double e2 = EccentricitySquared;
     constexpr double ep2 = SecondEccentricitySquared;
@@ -45,7 +49,7 @@ HTE_POWERS_CLONES Projected ToTm(double lat, double lon) {
 
     const double phi = lat;
     const double lam = lon;
-    const SinCosTan phiTrig = SinCosTanOf(phi); // sin, cos and tan of phi from one reduction
+    const SinCosTan& phiTrig = latTrig;
     const double nu = a / std::sqrt(1.0 - e2 * Square(phiTrig.Sin));
     const double T = Square(phiTrig.Tan);
     const double C = ep2 * Square(phiTrig.Cos);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geodesy/Constants.h"
+#include "geodesy/Trigonometry.h"
 
 namespace hte {
 
@@ -18,6 +19,8 @@ struct LatLon {
 // Length of the meridian from the equator to latitude phi (radians), metres.
 double MeridianArc(double phi);
 Projected ToTm(double lat, double lon);
+// The same with SinCosTanOf(lat) already known (ToGeodetic gives it): the same bits, one reduction fewer.
+Projected ToTm(double lat, double lon, const SinCosTan& latTrig);
 LatLon FromTm(double E, double N);
 
 // TM07 northing as the window shows it (tm::Tm07FalseNorthing applied), from the projection's northing and
