@@ -199,6 +199,9 @@ PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
                                                 ? std::span<const Column>(CheckColumns)
                                                 : std::span<const Column>(ConvertColumns);
     const InputForm command = FormOf(options.From).Command;
+    for (std::size_t k = 0; k < ValueCount; ++k) {
+        typedIndex_[k] = static_cast<std::int8_t>(InputIndex(command, static_cast<Value>(k)));
+    }
     for (const Column& column : columns) {
         columns_[columnCount_++] = {column.Shows, InputIndex(command, column.Shows), &FormatOf(column.Shows)};
     }
@@ -514,7 +517,7 @@ void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) con
 // NoRoom for a longer text.
 std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCount>& values,
                                  std::uint32_t shown, char* dest) const {
-    if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
+    if (const int k = typedIndex_[static_cast<std::size_t>(value)]; k >= 0) {
         const std::string_view typed = point_.Values[static_cast<std::size_t>(k)];
         if (typed.size() > detail::RowRoom) {
             return NoRoom;
@@ -540,7 +543,7 @@ void PointEngine::AppendValue(Value value, const std::array<double, ValueCount>&
     const std::size_t size = ValueTo(value, values, shown, text.data());
     if (size != NoRoom) {
         out.append(text.data(), size);
-    } else if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
+    } else if (const int k = typedIndex_[static_cast<std::size_t>(value)]; k >= 0) {
         out.append(point_.Values[static_cast<std::size_t>(k)]);
     } else {
         out += FormatNumber(values[static_cast<std::size_t>(value)], FormatOf(value));
@@ -603,11 +606,14 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
     // Each system's position is the one its row's projected E, N give: for HTRS07 the input's, for EGSA-87
     // the corrected TM87 E, N (not the shifted position before the grid correction), so that the geodetic
     // and the projected columns of a row name one place.
-    const auto corrected87 = [this] { return FromTm(conversion_.Tm87.E, conversion_.Tm87.N); };
+    // The input's own position is the conversion's stage of it where the conversion computed it from the
+    // input (the same function of the same numbers), and computed here where it stopped before.
+    const Conversion& c = conversion_;
+    const auto corrected87 = [&c] { return FromTm(c.Tm87.E, c.Tm87.N); };
     switch (FormOf(options_.From).Command) {
     case InputForm::Xyz07:
         if (located) {
-            const Geodetic g = ToGeodetic(input[0], input[1], input[2]);
+            const Geodetic g = c.Has(Stage::Geo07) ? c.Geo07 : ToGeodetic(input[0], input[1], input[2]);
             htrs = LatLon{g.Lat, g.Lon};
         }
         if (status == PointStatus::Ok) {
@@ -616,7 +622,8 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
         break;
     case InputForm::Tm07:
         if (located) {
-            htrs = FromTm(input[0], FromTm07Northing(input[1]));
+            htrs = c.Has(Stage::Geo07) ? LatLon{c.Geo07.Lat, c.Geo07.Lon}
+                                       : FromTm(input[0], FromTm07Northing(input[1]));
         }
         if (status == PointStatus::Ok) {
             egsa = corrected87();
@@ -627,7 +634,7 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
             htrs = LatLon{ws.Lat, ws.Lon};
         }
         if (located) {
-            egsa = FromTm(input[0], input[1]);
+            egsa = c.Has(Stage::Geo87) ? LatLon{c.Geo87.Lat, c.Geo87.Lon} : FromTm(input[0], input[1]);
         }
         break;
     case InputForm::Geo07:

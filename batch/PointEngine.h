@@ -187,6 +187,7 @@ private:
     std::string row_; // a row in the default form, before it is written in another dialect
     survey::SplitRules rules_;
     std::array<ColumnPlan, 18> columns_{};
+    std::array<std::int8_t, ValueCount> typedIndex_{}; // by Value: the input it is (0 to 2), or -1
     std::size_t columnCount_ = 0;
     bool fastPath_ = true;
     bool lastTwoD_ = false;
