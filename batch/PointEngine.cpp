@@ -86,6 +86,25 @@ void AppendEmptyColumns(std::string& out, std::size_t count) {
     out.append(count, ',');
 }
 
+// n <= 32 bytes from source to dest in two overlapping fixed-size copies, which compile to a few moves
+// where a copy of a variable size calls the library.
+void CopyShort(char* dest, const char* source, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(dest, source, 16);
+        std::memcpy(dest + n - 16, source + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dest, source, 8);
+        std::memcpy(dest + n - 8, source + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dest, source, 4);
+        std::memcpy(dest + n - 4, source + n - 4, 4);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            dest[k] = source[k];
+        }
+    }
+}
+
 // The display format of each value, with "." as the decimal point.
 const std::array<NumberFormat, ValueCount>& Formats() {
     static const std::array<NumberFormat, ValueCount> formats = [] {
@@ -565,7 +584,7 @@ void PointEngine::AppendColumns(std::string& out) const {
             const std::string_view typed = point_.Values[static_cast<std::size_t>(column.Typed)];
             size = typed.size() <= detail::RowRoom ? typed.size() : NoRoom;
             if (size != NoRoom) {
-                std::memcpy(w, typed.data(), size);
+                CopyShort(w, typed.data(), size);
             }
         } else if ((shown >> static_cast<unsigned>(column.Shows) & 1U) != 0) {
             size = detail::FormatNumberToRow(w, values[static_cast<std::size_t>(column.Shows)], *column.Format);

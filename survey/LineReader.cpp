@@ -224,12 +224,13 @@ void FinishPointLine(const PlainFields& f, PointLine& out) {
         }
         return;
     }
-    // The last three fields, each read once.
-    std::array<std::optional<double>, 3> numbers;
+    // The last three fields, each read once (the flags apart from the values, which keeps them in registers).
+    std::array<double, 3> numbers{};
+    std::array<bool, 3> read{};
     for (std::size_t k = 0; k < 3; ++k) {
-        numbers[k] = ParseNumberStrict(f[n - 3 + k]);
+        read[k] = ParseNumberStrict(f[n - 3 + k], numbers[k]);
     }
-    if (n == 3 && !numbers[0] && numbers[1] && numbers[2]) {
+    if (n == 3 && !read[0] && read[1] && read[2]) {
         // An id followed by two numbers: most likely the height is missing.
         out.Id = f[0];
         out.Error = "only two numbers after the id; expected three";
@@ -240,14 +241,13 @@ void FinishPointLine(const PlainFields& f, PointLine& out) {
     }
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string_view text = f[n - 3 + k];
-        const std::optional<double>& number = numbers[k];
-        if (!number || !std::isfinite(*number)) {
+        if (!read[k] || !std::isfinite(numbers[k])) {
             out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + survey::QuoteForReport(text) +
-                        (number ? " is too large to be read" : " is not a number");
+                        (read[k] ? " is too large to be read" : " is not a number");
             return;
         }
         out.Values[k] = text;
-        out.Numbers[k] = *number;
+        out.Numbers[k] = numbers[k];
     }
     out.Ok = true;
 }
