@@ -62,6 +62,8 @@ private:
     Conversion& out_;
     std::vector<StageRecord>* trace_;
     WorkingSet& ws_;
+    GeodeticAndTm shifted_; // the shifted position's, when hasShifted_
+    bool hasShifted_ = false;
 };
 
 Outcome Pipeline::CheckInputs(double first, double second, double third) {
@@ -90,8 +92,10 @@ Outcome Pipeline::ConvertFromHtrs07Xyz() {
         return Outcome::NonFinite;
     }
     out_.Set(Stage::Xyz87);
-    // 5. HTRS07 latitude, longitude, height, and the projection.
-    XyzToGeodeticAndTm(ws_);
+    // 5. HTRS07 latitude, longitude, height, and the projection; those of the EGSA-87 position of step 11
+    // with them, side by side.
+    XyzToGeodeticAndTmWithShifted(ws_, shifted_);
+    hasShifted_ = true;
     out_.Geo07 = {ws_.Lat, ws_.Lon, ws_.Height};
     // 6. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
@@ -166,8 +170,13 @@ Outcome Pipeline::ShiftedAsTm87() {
     ws_.CurX = ws_.ShiftX;
     ws_.CurY = ws_.ShiftY;
     ws_.CurZ = ws_.ShiftZ;
-    // 11. EGSA-87 latitude, longitude, height, and the projection.
-    XyzToGeodeticAndTm(ws_);
+    // 11. EGSA-87 latitude, longitude, height, and the projection (found with step 5 after an HTRS07 X, Y, Z
+    // input, from this very position).
+    if (hasShifted_) {
+        TakeGeodeticAndTm(ws_, shifted_);
+    } else {
+        XyzToGeodeticAndTm(ws_);
+    }
     out_.Geo87 = {ws_.Lat, ws_.Lon, ws_.Height};
     out_.Tm87Uncorrected = {ws_.CurX, ws_.CurY, ws_.Height};
     // 12. The grid corrections.
