@@ -587,7 +587,8 @@ void PointEngine::AppendColumns(std::string& out) const {
                 CopyShort(w, typed.data(), size);
             }
         } else if ((shown >> static_cast<unsigned>(column.Shows) & 1U) != 0) {
-            size = detail::FormatNumberToRow(w, values[static_cast<std::size_t>(column.Shows)], *column.Format);
+            size =
+                detail::FormatNumberToRow(w, values[static_cast<std::size_t>(column.Shows)], *column.Format);
         }
         if (size == NoRoom) {
             for (std::size_t each = 0; each < columnCount_; ++each) {

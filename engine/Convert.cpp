@@ -417,9 +417,11 @@ void RoundTrip(const ConversionGrid& grid, Conversion& out) {
     }
     // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
     const std::array<double, 3> numbers{out.Ws.CurX, out.Ws.CurY, out.Ws.Height};
-    // The input as Cartesian HTRS07 coordinates, and where it lies: the forward conversion's own HTRS07 stages,
-    // which it computed from the input (ToGeodetic of X, Y, Z; FromTm of E, N and ToCartesian with H).
-    const Cartesian in = out.Command == InputForm::Xyz07 ? Cartesian{input[0], input[1], input[2]} : out.Xyz07;
+    // The input as Cartesian HTRS07 coordinates, and where it lies: the forward conversion's own HTRS07
+    // stages, which it computed from the input (ToGeodetic of X, Y, Z; FromTm of E, N and ToCartesian with
+    // H).
+    const Cartesian in =
+        out.Command == InputForm::Xyz07 ? Cartesian{input[0], input[1], input[2]} : out.Xyz07;
     const double lat = out.Geo07.Lat;
     const double lon = out.Geo07.Lon;
     const Conversion back = Run(grid, InputForm::Tm87, numbers);

@@ -52,7 +52,8 @@ void TakeGeodeticAndTm(WorkingSet& ws, const GeodeticAndTm& known) {
 void XyzToGeodeticAndTmWithShifted(WorkingSet& ws, GeodeticAndTm& shifted) {
     std::array<Geodetic, 2> at;
     std::array<SinCosTan, 2> latTrig{};
-    ToGeodeticPair({Cartesian{ws.CurX, ws.CurY, ws.CurZ}, Cartesian{ws.ShiftX, ws.ShiftY, ws.ShiftZ}}, at, latTrig);
+    ToGeodeticPair({Cartesian{ws.CurX, ws.CurY, ws.CurZ}, Cartesian{ws.ShiftX, ws.ShiftY, ws.ShiftZ}}, at,
+                   latTrig);
     const std::array<Projected, 2> tm = ToTmPair(at, latTrig);
     shifted = {at[1], tm[1]};
     TakeGeodeticAndTm(ws, {at[0], tm[0]});

@@ -74,7 +74,8 @@ template <std::size_t N, class Trig, class Of>
         thetaTrig[i] = SinCosOf(theta[i]); // sin and cos of theta from one reduction
     }
     for (std::size_t i = 0; i < N; ++i) {
-        g[i].Lat = Atan((in[i].Z + ep2 * b * Cube(thetaTrig[i].Sin)) / (p[i] - e2 * a * Cube(thetaTrig[i].Cos)));
+        g[i].Lat =
+            Atan((in[i].Z + ep2 * b * Cube(thetaTrig[i].Sin)) / (p[i] - e2 * a * Cube(thetaTrig[i].Cos)));
     }
     for (std::size_t i = 0; i < N; ++i) {
         g[i].Lon = LongitudeOf(in[i].X, in[i].Y);
