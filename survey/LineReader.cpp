@@ -144,8 +144,26 @@ constexpr std::array<std::uint8_t, 256> SeparationClasses = [] {
 // What separates the fields of a plain line: a comma anywhere, else a tab, else blanks; NotPlain for a line
 // with a double quote or a semicolon before its first comma (SplitPlain finds those after it).
 Separation SeparationOf(std::string_view line) {
+    // Eight bytes at a time up to the first word that holds a comma, a double quote or a semicolon (whether a
+    // word holds a byte c: (x - 0x01...) & ~x & 0x80... of x = word ^ c in every byte is non-zero exactly
+    // then); from there, and for the last bytes, one at a time.
+    constexpr std::uint64_t Ones = 0x0101010101010101U;
+    constexpr std::uint64_t Highs = 0x8080808080808080U;
+    const auto holds = [](std::uint64_t word, char c) {
+        const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+        return ((x - Ones) & ~x & Highs) != 0;
+    };
     bool tab = false;
-    for (const char c : line) {
+    std::size_t pos = 0;
+    for (; pos + 8 <= line.size(); pos += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line.data() + pos, sizeof word);
+        if (holds(word, ',') || holds(word, '"') || holds(word, ';')) {
+            break;
+        }
+        tab = tab || holds(word, '\t');
+    }
+    for (const char c : line.substr(pos)) {
         const std::uint8_t kind = SeparationClasses[static_cast<unsigned char>(c)];
         if (kind == Other) {
             continue;
