@@ -251,12 +251,18 @@ struct Rounded {
     std::memcpy(p, &word, 8);
 }
 
-// The digits of n < 10^8 padded to eight, as a word in memory order.
+// The digits of n < 10^8 padded to eight, as a word in memory order, in the eight bytes of one register:
+// the two halves of four digits in its two 32-bit lanes, each split into two pairs in 16-bit lanes, each
+// pair into its two digits in bytes. A division by 100 of a lane below 10^4 is (x * 10486) >> 20 and by 10
+// of one below 100 is (x * 103) >> 10, exact over those ranges; no lane carries into the next.
 [[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
     const std::uint32_t high = n / 10000;
-    const std::uint32_t low = n % 10000;
-    return PairWord(high / 100) | PairWord(high % 100) << 16 | PairWord(low / 100) << 32 |
-           PairWord(low % 100) << 48;
+    const std::uint64_t halves = high | std::uint64_t{n - high * 10000} << 32;
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FU;
+    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FU;
+    const std::uint64_t digits = tens | (pairs - tens * 10) << 8;
+    return digits + 0x3030303030303030U;
 }
 
 // WriteLayout's text, for a mantissa without trailing zeros (as the integer rounding path gives it), a

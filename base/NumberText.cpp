@@ -453,9 +453,16 @@ std::string FormatNumber(std::int32_t value, std::string_view pattern, std::stri
 }
 
 std::optional<double> ParseNumberStrict(std::string_view text) {
-    if (double value = 0.0; ReadPlain(text, value)) {
+    if (double value = 0.0; ParseNumberStrict(text, value)) {
         return value;
     }
+    return std::nullopt;
+}
+
+namespace {
+
+// ParseNumberStrict for a text that is not plain, apart so that the plain path keeps a small frame.
+[[gnu::noinline]] bool ParseNumberStrictFull(std::string_view text, double& value) {
     std::size_t pos = 0;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -477,7 +484,7 @@ std::optional<double> ParseNumberStrict(std::string_view text) {
         }
     }
     if (!anyDigit) {
-        return std::nullopt;
+        return false;
     }
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         ++pos;
@@ -492,15 +499,26 @@ std::optional<double> ParseNumberStrict(std::string_view text) {
             anyExponentDigit = true;
         }
         if (!anyExponentDigit) {
-            return std::nullopt;
+            return false;
         }
         number.SetExponentNegative(exponentNegative);
     }
     if (pos != text.size()) {
-        return std::nullopt;
+        return false;
     }
     const double magnitude = number.Value();
-    return negative ? -magnitude : magnitude;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
+bool ParseNumberStrict(std::string_view text, double& value) {
+    if (double plain = 0.0; ReadPlain(text, plain)) {
+        value = plain;
+        return true;
+    }
+    return ParseNumberStrictFull(text, value);
 }
 
 } // namespace hte

@@ -84,6 +84,9 @@ std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const Num
 // Strict reading for batch input: the whole text must be one number (optional sign, digits with at most one
 // ".", optional exponent E or e with optional sign and digits), nothing before or after it.
 std::optional<double> ParseNumberStrict(std::string_view text);
+// The same into value, and whether the text is such a number (value is left as it was when not): for the
+// reader of every batch line, where the optional's flag would go through memory.
+bool ParseNumberStrict(std::string_view text, double& value);
 
 namespace detail {
 // FormatNumber's exact path, which the fast path must always agree with: the value rounded to 15 significant

@@ -10,8 +10,10 @@
 // the block at the front writes it, and every finished block after it, while no other thread is writing;
 // so the writes run one at a time, in order, on whichever thread is free, and never hold up the filling.
 //
-// At most 3 N blocks are in flight, submitted and not yet written (back-pressure), so memory stays bounded
-// whatever the length of the input, and written blocks are kept for reuse, so that their buffers are not
+// At most BlocksInFlightPerThread x N blocks are in flight, submitted and not yet written (back-pressure), so
+// memory stays bounded whatever the length of the input (eight a thread: on a machine whose cores other work
+// shares, the reading thread may lose its core for a few milliseconds, and the workers should not run dry
+// meanwhile), and written blocks are kept for reuse, so that their buffers are not
 // allocated anew for every block. With one thread everything runs on the calling thread, one block at a
 // time.
 #pragma once
@@ -63,7 +65,11 @@ public:
         return current_->Data;
     }
 
-    // Hands over the block from Fill, and returns once fewer than 3 N blocks are in flight.
+    // The bound on blocks in flight, per thread.
+    static constexpr std::size_t BlocksInFlightPerThread = 8;
+
+    // Hands over the block from Fill, and returns once fewer than BlocksInFlightPerThread x N blocks are in
+    // flight.
     void Submit() {
         Fill();
         if (threads_ == 1) {
@@ -77,7 +83,7 @@ public:
         if (idleWorkers_ > 0) {
             workReady_.notify_one();
         }
-        while (pending_.size() >= MaxInFlight * threads_) {
+        while (pending_.size() >= BlocksInFlightPerThread * threads_) {
             if (queue_.size() + 1 >= 2 * threads_) {
                 WorkOnOne(lock);
             } else {
@@ -109,8 +115,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t MaxInFlight = 3; // blocks per thread
-
     struct Slot {
         Block Data;
         bool Done = false;

@@ -86,6 +86,41 @@ void AppendEmptyColumns(std::string& out, std::size_t count) {
     out.append(count, ',');
 }
 
+// n <= 32 bytes from source to dest in two overlapping fixed-size copies, which compile to a few moves
+// where a copy of a variable size calls the library.
+void CopyShort(char* dest, const char* source, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(dest, source, 16);
+        std::memcpy(dest + n - 16, source + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dest, source, 8);
+        std::memcpy(dest + n - 8, source + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dest, source, 4);
+        std::memcpy(dest + n - 4, source + n - 4, 4);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            dest[k] = source[k];
+        }
+    }
+}
+
+// The display format of each value, with "." as the decimal point.
+const std::array<NumberFormat, ValueCount>& Formats() {
+    static const std::array<NumberFormat, ValueCount> formats = [] {
+        std::array<NumberFormat, ValueCount> all;
+        for (std::size_t k = 0; k < ValueCount; ++k) {
+            all[k] = NumberFormat(PatternOf(static_cast<Value>(k)));
+        }
+        return all;
+    }();
+    return formats;
+}
+
+const NumberFormat& FormatOf(Value value) {
+    return Formats()[static_cast<std::size_t>(value)];
+}
+
 } // namespace
 
 std::optional<std::size_t> UnsafeByteIn(std::string_view text, survey::Encoding encoding) {
@@ -176,7 +211,20 @@ PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
       rules_{survey::FileDelimiter::PerRecord, options.InputDecimalComma},
       fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == survey::Encoding::Utf8 &&
-                !options.InputDecimalComma) {}
+                !options.InputDecimalComma) {
+    // Every point of the run goes through the command of its form, so each column's input and format are
+    // known before the first line.
+    const std::span<const Column> columns = options.Kind == BatchOptions::Output::Check
+                                                ? std::span<const Column>(CheckColumns)
+                                                : std::span<const Column>(ConvertColumns);
+    const InputForm command = FormOf(options.From).Command;
+    for (std::size_t k = 0; k < ValueCount; ++k) {
+        typedIndex_[k] = static_cast<std::int8_t>(InputIndex(command, static_cast<Value>(k)));
+    }
+    for (const Column& column : columns) {
+        columns_[columnCount_++] = {column.Shows, InputIndex(command, column.Shows), &FormatOf(column.Shows)};
+    }
+}
 
 std::unique_ptr<PointEngine> PointEngine::Create(const BatchOptions& options, const ToolGrid& grid,
                                                  std::string& error) {
@@ -483,26 +531,6 @@ void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) con
     AppendEmptyColumns(out, check ? 0 : (options_.RoundTrip ? 1 : 0) + (options_.Geodetic ? 8 : 0));
 }
 
-namespace {
-
-// The display format of each value, with "." as the decimal point.
-const std::array<NumberFormat, ValueCount>& Formats() {
-    static const std::array<NumberFormat, ValueCount> formats = [] {
-        std::array<NumberFormat, ValueCount> all;
-        for (std::size_t k = 0; k < ValueCount; ++k) {
-            all[k] = NumberFormat(PatternOf(static_cast<Value>(k)));
-        }
-        return all;
-    }();
-    return formats;
-}
-
-const NumberFormat& FormatOf(Value value) {
-    return Formats()[static_cast<std::size_t>(value)];
-}
-
-} // namespace
-
 // The text of one value of the row into dest, which has room for RowRoom bytes: the input's text as it was
 // given, the value in its format, or nothing (shown holds the bits of WorksheetValues). Its length, or
 // NoRoom for a longer text.
@@ -516,7 +544,7 @@ std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCoun
         std::memcpy(dest, kept.data(), kept.size());
         return kept.size();
     }
-    if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
+    if (const int k = typedIndex_[static_cast<std::size_t>(value)]; k >= 0) {
         const std::string_view typed = point_.Values[static_cast<std::size_t>(k)];
         if (typed.size() > detail::RowRoom) {
             return NoRoom;
@@ -556,29 +584,44 @@ void PointEngine::AppendValue(Value value, const std::array<double, ValueCount>&
         out.append(text.data(), size);
     } else if (KeepsHeight(value, shown)) {
         out.append(KeptHeight());
-    } else if (const int k = InputIndex(conversion_.Command, value); k >= 0) {
+    } else if (const int k = typedIndex_[static_cast<std::size_t>(value)]; k >= 0) {
         out.append(point_.Values[static_cast<std::size_t>(k)]);
     } else {
         out += FormatNumber(values[static_cast<std::size_t>(value)], FormatOf(value));
     }
 }
 
-// The columns are written into a buffer on the stack and go into the row in one append.
+// The columns are written into a buffer on the stack and go into the row in one append, each by the plan of
+// its column (ValueTo's text without looking its input and format up again).
 void PointEngine::AppendColumns(std::string& out) const {
-    const bool check = options_.Kind == BatchOptions::Output::Check;
-    const std::span<const Column> columns =
-        check ? std::span<const Column>(CheckColumns) : std::span<const Column>(ConvertColumns);
     std::array<double, ValueCount> values;
     const std::uint32_t shown = WorksheetValues(conversion_, values);
     std::array<char, ConvertColumns.size() * (detail::RowRoom + 1) + 1> row;
     char* w = row.data();
-    for (const Column& column : columns) {
+    for (std::size_t c = 0; c < columnCount_; ++c) {
+        const ColumnPlan& column = columns_[c];
         *w++ = ',';
-        const std::size_t size = ValueTo(column.Shows, values, shown, w);
+        std::size_t size = 0;
+        if (KeepsHeight(column.Shows, shown)) {
+            const std::string_view kept = KeptHeight();
+            size = kept.size() <= detail::RowRoom ? kept.size() : NoRoom;
+            if (size != NoRoom) {
+                CopyShort(w, kept.data(), size);
+            }
+        } else if (column.Typed >= 0) {
+            const std::string_view typed = point_.Values[static_cast<std::size_t>(column.Typed)];
+            size = typed.size() <= detail::RowRoom ? typed.size() : NoRoom;
+            if (size != NoRoom) {
+                CopyShort(w, typed.data(), size);
+            }
+        } else if ((shown >> static_cast<unsigned>(column.Shows) & 1U) != 0) {
+            size =
+                detail::FormatNumberToRow(w, values[static_cast<std::size_t>(column.Shows)], *column.Format);
+        }
         if (size == NoRoom) {
-            for (const Column& each : columns) {
+            for (std::size_t each = 0; each < columnCount_; ++each) {
                 out += ',';
-                AppendValue(each.Shows, out);
+                AppendValue(columns_[each].Shows, values, shown, out);
             }
             return;
         }
@@ -611,11 +654,14 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
     // Each system's position is the one its row's projected E, N give: for HTRS07 the input's, for EGSA-87
     // the corrected TM87 E, N (not the shifted position before the grid correction), so that the geodetic
     // and the projected columns of a row name one place.
-    const auto corrected87 = [this] { return FromTm(conversion_.Tm87.E, conversion_.Tm87.N); };
+    // The input's own position is the conversion's stage of it where the conversion computed it from the
+    // input (the same function of the same numbers), and computed here where it stopped before.
+    const Conversion& c = conversion_;
+    const auto corrected87 = [&c] { return FromTm(c.Tm87.E, c.Tm87.N); };
     switch (FormOf(options_.From).Command) {
     case InputForm::Xyz07:
         if (located) {
-            const Geodetic g = ToGeodetic(input[0], input[1], input[2]);
+            const Geodetic g = c.Has(Stage::Geo07) ? c.Geo07 : ToGeodetic(input[0], input[1], input[2]);
             htrs = LatLon{g.Lat, g.Lon};
         }
         if (status == PointStatus::Ok) {
@@ -624,7 +670,8 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
         break;
     case InputForm::Tm07:
         if (located) {
-            htrs = FromTm(input[0], FromTm07Northing(input[1]));
+            htrs = c.Has(Stage::Geo07) ? LatLon{c.Geo07.Lat, c.Geo07.Lon}
+                                       : FromTm(input[0], FromTm07Northing(input[1]));
         }
         if (status == PointStatus::Ok) {
             egsa = corrected87();
@@ -635,7 +682,7 @@ PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& 
             htrs = LatLon{ws.Lat, ws.Lon};
         }
         if (located) {
-            egsa = FromTm(input[0], input[1]);
+            egsa = c.Has(Stage::Geo87) ? LatLon{c.Geo87.Lat, c.Geo87.Lon} : FromTm(input[0], input[1]);
         }
         break;
     case InputForm::Geo07:

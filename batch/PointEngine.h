@@ -163,6 +163,13 @@ private:
                      std::string& out) const;
     // The values of the converted point, each after a comma.
     void AppendColumns(std::string& out) const;
+    // A column of the row resolved once for the run: the value it shows, the input it repeats as typed
+    // (0 to 2, or -1) and the value's display format.
+    struct ColumnPlan {
+        Value Shows = Value::X07;
+        int Typed = -1;
+        const NumberFormat* Format = nullptr;
+    };
     // The reason on standard error for a point that is not ok.
     std::string ReportOf() const;
     void AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input);
@@ -183,6 +190,9 @@ private:
     std::optional<DialectWriter> dialect_;
     std::string row_; // a row in the default form, before it is written in another dialect
     survey::SplitRules rules_;
+    std::array<ColumnPlan, 18> columns_{};
+    std::array<std::int8_t, ValueCount> typedIndex_{}; // by Value: the input it is (0 to 2), or -1
+    std::size_t columnCount_ = 0;
     bool fastPath_ = true;
     bool lastTwoD_ = false;
     bool lastNumbered_ = false;

@@ -101,5 +101,31 @@ void BM_WorkingSetChain(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkingSetChain);
 
+// The HTRS07 position and its shifted EGSA-87 position to latitude, longitude, height and TM, as an HTRS07
+// X, Y, Z conversion takes them: one after the other (ToGeodetic with the latitude's trigonometry, then ToTm
+// with it), and side by side (ToGeodeticPair, ToTmPair), which gives the same bits.
+void BM_GeodeticAndTmTwo(benchmark::State& state, bool sideBySide) {
+    const auto& points = P();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = points[i++ % points.size()];
+        const Cartesian shifted = Shift(HtrsToEgsa, p.X07, p.Y07, p.Z07);
+        const std::array<Cartesian, 2> in{Cartesian{p.X07, p.Y07, p.Z07}, shifted};
+        std::array<Geodetic, 2> at;
+        std::array<SinCosTan, 2> trig{};
+        if (sideBySide) {
+            ToGeodeticPair(in, at, trig);
+            benchmark::DoNotOptimize(ToTmPair(at, trig));
+        } else {
+            for (std::size_t k = 0; k < 2; ++k) {
+                at[k] = ToGeodetic(in[k].X, in[k].Y, in[k].Z, trig[k]);
+                benchmark::DoNotOptimize(ToTm(at[k].Lat, at[k].Lon, trig[k]));
+            }
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_GeodeticAndTmTwo, OneAfterTheOther, false);
+BENCHMARK_CAPTURE(BM_GeodeticAndTmTwo, SideBySide, true);
+
 } // namespace
 } // namespace hte::bench

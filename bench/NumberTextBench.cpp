@@ -28,6 +28,17 @@ void BM_ParseNumberStrict(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseNumberStrict);
 
+// The batch reader's form, the value through a reference and the flag returned.
+void BM_ParseNumberStrictInto(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double value = 0.0;
+        benchmark::DoNotOptimize(ParseNumberStrict(Texts[i++ % 3], value));
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_ParseNumberStrictInto);
+
 void BM_FormatNumber(benchmark::State& state, std::string_view pattern, double base) {
     double x = base;
     for (auto _ : state) {

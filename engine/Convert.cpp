@@ -62,6 +62,8 @@ private:
     Conversion& out_;
     std::vector<StageRecord>* trace_;
     WorkingSet& ws_;
+    GeodeticAndTm shifted_; // the shifted position's, when hasShifted_
+    bool hasShifted_ = false;
 };
 
 Outcome Pipeline::CheckInputs(double first, double second, double third) {
@@ -90,10 +92,11 @@ Outcome Pipeline::ConvertFromHtrs07Xyz() {
         return Outcome::NonFinite;
     }
     out_.Set(Stage::Xyz87);
-    // 5. HTRS07 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
+    // 5. HTRS07 latitude, longitude, height, and the projection; those of the EGSA-87 position of step 11
+    // with them, side by side.
+    XyzToGeodeticAndTmWithShifted(ws_, shifted_);
+    hasShifted_ = true;
     out_.Geo07 = {ws_.Lat, ws_.Lon, ws_.Height};
-    GeodeticToTm(ws_);
     // 6. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
     // 7. TM07 E, N, H.
@@ -167,10 +170,14 @@ Outcome Pipeline::ShiftedAsTm87() {
     ws_.CurX = ws_.ShiftX;
     ws_.CurY = ws_.ShiftY;
     ws_.CurZ = ws_.ShiftZ;
-    // 11. EGSA-87 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
+    // 11. EGSA-87 latitude, longitude, height, and the projection (found with step 5 after an HTRS07 X, Y, Z
+    // input, from this very position).
+    if (hasShifted_) {
+        TakeGeodeticAndTm(ws_, shifted_);
+    } else {
+        XyzToGeodeticAndTm(ws_);
+    }
     out_.Geo87 = {ws_.Lat, ws_.Lon, ws_.Height};
-    GeodeticToTm(ws_);
     out_.Tm87Uncorrected = {ws_.CurX, ws_.CurY, ws_.Height};
     // 12. The grid corrections.
     if (out_.Corrected()) {
@@ -223,9 +230,8 @@ Outcome Pipeline::ConvertFromTm87() {
     ws_.CurY = ws_.ShiftY;
     ws_.CurZ = ws_.ShiftZ;
     // 6. HTRS07 latitude, longitude, height, and the projection.
-    XyzToGeodetic(ws_);
+    XyzToGeodeticAndTm(ws_);
     const Geodetic uncorrected{ws_.Lat, ws_.Lon, ws_.Height};
-    GeodeticToTm(ws_);
     // 7. TM07 northing.
     ws_.CurY = ToTm07Northing(ws_.CurY);
     // 8. The TM07 position before the correction.
@@ -411,21 +417,13 @@ void RoundTrip(const ConversionGrid& grid, Conversion& out) {
     }
     // The TM87 position and EGSA-87 height of the forward command, back to HTRS07 with ConvertFromTm87.
     const std::array<double, 3> numbers{out.Ws.CurX, out.Ws.CurY, out.Ws.Height};
-    // The input as Cartesian HTRS07 coordinates, and where it lies.
-    Cartesian in;
-    double lat = 0.0;
-    double lon = 0.0;
-    if (out.Command == InputForm::Xyz07) {
-        in = Cartesian{input[0], input[1], input[2]};
-        const Geodetic g = ToGeodetic(in.X, in.Y, in.Z);
-        lat = g.Lat;
-        lon = g.Lon;
-    } else {
-        const LatLon g = FromTm(input[0], FromTm07Northing(input[1]));
-        lat = g.Lat;
-        lon = g.Lon;
-        in = ToCartesian(lat, lon, input[2]);
-    }
+    // The input as Cartesian HTRS07 coordinates, and where it lies: the forward conversion's own HTRS07
+    // stages, which it computed from the input (ToGeodetic of X, Y, Z; FromTm of E, N and ToCartesian with
+    // H).
+    const Cartesian in =
+        out.Command == InputForm::Xyz07 ? Cartesian{input[0], input[1], input[2]} : out.Xyz07;
+    const double lat = out.Geo07.Lat;
+    const double lon = out.Geo07.Lon;
     const Conversion back = Run(grid, InputForm::Tm87, numbers);
     if (back.Result != Outcome::Ok) {
         return;

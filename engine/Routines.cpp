@@ -30,6 +30,35 @@ void GeodeticToXyz(WorkingSet& ws) {
     ws.CurZ = c.Z;
 }
 
+void XyzToGeodeticAndTm(WorkingSet& ws) {
+    SinCosTan latTrig{};
+    const Geodetic g = ToGeodetic(ws.CurX, ws.CurY, ws.CurZ, latTrig);
+    ws.Lat = g.Lat;
+    ws.Lon = g.Lon;
+    ws.Height = g.Height;
+    const Projected p = ToTm(ws.Lat, ws.Lon, latTrig);
+    ws.CurX = p.E;
+    ws.CurY = p.N;
+}
+
+void TakeGeodeticAndTm(WorkingSet& ws, const GeodeticAndTm& known) {
+    ws.Lat = known.At.Lat;
+    ws.Lon = known.At.Lon;
+    ws.Height = known.At.Height;
+    ws.CurX = known.Tm.E;
+    ws.CurY = known.Tm.N;
+}
+
+void XyzToGeodeticAndTmWithShifted(WorkingSet& ws, GeodeticAndTm& shifted) {
+    std::array<Geodetic, 2> at;
+    std::array<SinCosTan, 2> latTrig{};
+    ToGeodeticPair({Cartesian{ws.CurX, ws.CurY, ws.CurZ}, Cartesian{ws.ShiftX, ws.ShiftY, ws.ShiftZ}}, at,
+                   latTrig);
+    const std::array<Projected, 2> tm = ToTmPair(at, latTrig);
+    shifted = {at[1], tm[1]};
+    TakeGeodeticAndTm(ws, {at[0], tm[0]});
+}
+
 void GeodeticToTm(WorkingSet& ws) {
     const Projected p = ToTm(ws.Lat, ws.Lon);
     ws.CurX = p.E;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engine/WorkingSet.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
 #include "grid/Cell.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
@@ -15,6 +17,19 @@ namespace hte {
 // CurX, CurY, CurZ -> Lat, Lon, Height, and back.
 void XyzToGeodetic(WorkingSet& ws);
 void GeodeticToXyz(WorkingSet& ws);
+// XyzToGeodetic, then GeodeticToTm of the latitude and longitude it found: the same members and bits as the
+// two calls, with the latitude's sine, cosine and tangent taken once for both.
+void XyzToGeodeticAndTm(WorkingSet& ws);
+// What XyzToGeodeticAndTm gives for a position: Lat, Lon, Height and E (CurX), N (CurY).
+struct GeodeticAndTm {
+    Geodetic At;
+    Projected Tm;
+};
+// XyzToGeodeticAndTm of CurX, CurY, CurZ into ws, and of ShiftX, ShiftY, ShiftZ into shifted, the two
+// evaluated side by side (each exactly as alone), for a command that takes the shifted position later.
+void XyzToGeodeticAndTmWithShifted(WorkingSet& ws, GeodeticAndTm& shifted);
+// The members that XyzToGeodeticAndTm writes, from its known result for the position CurX, CurY, CurZ.
+void TakeGeodeticAndTm(WorkingSet& ws, const GeodeticAndTm& known);
 // Lat, Lon -> CurX (E), CurY (N); and CurX, CurY -> Lat, Lon.
 void GeodeticToTm(WorkingSet& ws);
 void TmToGeodetic(WorkingSet& ws);

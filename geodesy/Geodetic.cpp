@@ -16,7 +16,9 @@
 #include "geodesy/Powers.h"
 #include "geodesy/Trigonometry.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace hte {
 
@@ -47,26 +49,69 @@ double LongitudeOf(double X, double Y) {
     return lam;
 }
 
-} // namespace
-
-HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z) {
+// The body of every ToGeodetic, for N points side by side: each statement for every point before the next
+// statement, so that the processor overlaps the points' long chains of divisions, square roots and
+// trigonometry; each point's operations are those of one point alone, in the same order. The latitude's
+// trigonometry by trig(phi), SinCosOf or SinCosTanOf, whose Sin and Cos are the same bits.
+template <std::size_t N, class Trig, class Of>
+[[gnu::always_inline]] inline void GeodeticOf(const Cartesian* in, Geodetic* g, Trig* phiTrig, Of trig) {
     using namespace grs80;
     constexpr double a = SemiMajorAxis;
     constexpr double b = SemiMinorAxis;
     constexpr double e2 = EccentricitySquared;
     constexpr double ep2 = SecondEccentricitySquared;
 
+    std::array<double, N> p{};
+    std::array<double, N> theta{};
+    std::array<SinCos, N> thetaTrig{};
+    for (std::size_t i = 0; i < N; ++i) {
+        p[i] = std::sqrt(Square(in[i].X) + Square(in[i].Y));
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        theta[i] = Atan((in[i].Z * a) / (p[i] * b));
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        thetaTrig[i] = SinCosOf(theta[i]); // sin and cos of theta from one reduction
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        g[i].Lat =
+            Atan((in[i].Z + ep2 * b * Cube(thetaTrig[i].Sin)) / (p[i] - e2 * a * Cube(thetaTrig[i].Cos)));
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        g[i].Lon = LongitudeOf(in[i].X, in[i].Y);
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        phiTrig[i] = trig(g[i].Lat);
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        const double nu = a / std::sqrt(1.0 - e2 * Square(phiTrig[i].Sin));
+        g[i].Height = p[i] / phiTrig[i].Cos - nu;
+    }
+}
+
+constexpr auto SinCosOfLatitude = [](double phi) { return SinCosOf(phi); };
+constexpr auto SinCosTanOfLatitude = [](double phi) { return SinCosTanOf(phi); };
+
+} // namespace
+
+HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z) {
+    const Cartesian in{X, Y, Z};
     Geodetic g;
-    const double p = std::sqrt(Square(X) + Square(Y));
-    const double theta = Atan((Z * a) / (p * b));
-    const SinCos thetaTrig = SinCosOf(theta); // sin and cos of theta from one reduction
-    const double phi = Atan((Z + ep2 * b * Cube(thetaTrig.Sin)) / (p - e2 * a * Cube(thetaTrig.Cos)));
-    g.Lat = phi;
-    g.Lon = LongitudeOf(X, Y);
-    const SinCos phiTrig = SinCosOf(phi);
-    const double N = a / std::sqrt(1.0 - e2 * Square(phiTrig.Sin));
-    g.Height = p / phiTrig.Cos - N;
+    SinCos phiTrig{};
+    GeodeticOf<1>(&in, &g, &phiTrig, SinCosOfLatitude);
     return g;
+}
+
+HTE_POWERS_CLONES Geodetic ToGeodetic(double X, double Y, double Z, SinCosTan& latTrig) {
+    const Cartesian in{X, Y, Z};
+    Geodetic g;
+    GeodeticOf<1>(&in, &g, &latTrig, SinCosTanOfLatitude);
+    return g;
+}
+
+HTE_POWERS_CLONES void ToGeodeticPair(const std::array<Cartesian, 2>& in, std::array<Geodetic, 2>& out,
+                                      std::array<SinCosTan, 2>& latTrig) {
+    GeodeticOf<2>(in.data(), out.data(), latTrig.data(), SinCosTanOfLatitude);
 }
 
 Cartesian ToCartesian(double lat, double lon, double height) {

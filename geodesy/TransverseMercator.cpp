@@ -37,20 +37,25 @@ double MeridianArc(double phi) {
 }
 
 HTE_POWERS_CLONES Projected ToTm(double lat, double lon) {
+    return ToTm(lat, lon, SinCosTanOf(lat)); // sin, cos and tan of phi from one reduction
+}
+
+namespace {
+
+// The forward series of ToTm with the latitude's trigonometry and its meridian arc M given.
+[[gnu::always_inline]] inline Projected TmOf(double lon, const SinCosTan& latTrig, double M) {
     constexpr double a = SemiMajorAxis;
     constexpr double e2 = EccentricitySquared;
     constexpr double ep2 = SecondEccentricitySquared;
     constexpr double k0 = tm::ScaleFactor;
     constexpr double lam0 = tm::CentralMeridian;
 
-    const double phi = lat;
     const double lam = lon;
-    const SinCosTan phiTrig = SinCosTanOf(phi); // sin, cos and tan of phi from one reduction
+    const SinCosTan& phiTrig = latTrig;
     const double nu = a / std::sqrt(1.0 - e2 * Square(phiTrig.Sin));
     const double T = Square(phiTrig.Tan);
     const double C = ep2 * Square(phiTrig.Cos);
     const double A = phiTrig.Cos * (lam - lam0);
-    const double M = MeridianArc(phi);
 
     Projected p;
     p.E = k0 * nu *
@@ -61,6 +66,19 @@ HTE_POWERS_CLONES Projected ToTm(double lat, double lon) {
                         (Square(A) / 2.0 + (5.0 - T + 9.0 * C + 4.0 * Square(C)) * Pow4(A) / 24.0 +
                          (61.0 - 58.0 * T + Square(T) + 600.0 * C - 330.0 * ep2) * Pow6(A) / 720.0));
     return p;
+}
+
+} // namespace
+
+HTE_POWERS_CLONES Projected ToTm(double lat, double lon, const SinCosTan& latTrig) {
+    return TmOf(lon, latTrig, MeridianArc(lat));
+}
+
+HTE_POWERS_CLONES std::array<Projected, 2> ToTmPair(const std::array<Geodetic, 2>& at,
+                                                    const std::array<SinCosTan, 2>& latTrig) {
+    // The two meridian arcs first, side by side, then the two series.
+    const std::array<double, 2> M{MeridianArc(at[0].Lat), MeridianArc(at[1].Lat)};
+    return {TmOf(at[0].Lon, latTrig[0], M[0]), TmOf(at[1].Lon, latTrig[1], M[1])};
 }
 
 HTE_POWERS_CLONES LatLon FromTm(double E, double N) {

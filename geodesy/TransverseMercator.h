@@ -2,6 +2,10 @@
 #pragma once
 
 #include "geodesy/Constants.h"
+#include "geodesy/Geodetic.h"
+#include "geodesy/Trigonometry.h"
+
+#include <array>
 
 namespace hte {
 
@@ -18,6 +22,10 @@ struct LatLon {
 // Length of the meridian from the equator to latitude phi (radians), metres.
 double MeridianArc(double phi);
 Projected ToTm(double lat, double lon);
+// The same with SinCosTanOf(lat) already known (ToGeodetic gives it): the same bits, one reduction fewer.
+Projected ToTm(double lat, double lon, const SinCosTan& latTrig);
+// That for two positions at once (ToGeodeticPair's), each exactly as alone, side by side.
+std::array<Projected, 2> ToTmPair(const std::array<Geodetic, 2>& at, const std::array<SinCosTan, 2>& latTrig);
 LatLon FromTm(double E, double N);
 
 // TM07 northing as the window shows it (tm::Tm07FalseNorthing applied), from the projection's northing and

@@ -144,8 +144,26 @@ constexpr std::array<std::uint8_t, 256> SeparationClasses = [] {
 // What separates the fields of a plain line: a comma anywhere, else a tab, else blanks; NotPlain for a line
 // with a double quote or a semicolon before its first comma (SplitPlain finds those after it).
 Separation SeparationOf(std::string_view line) {
+    // Eight bytes at a time up to the first word that holds a comma, a double quote or a semicolon (whether a
+    // word holds a byte c: (x - 0x01...) & ~x & 0x80... of x = word ^ c in every byte is non-zero exactly
+    // then); from there, and for the last bytes, one at a time.
+    constexpr std::uint64_t Ones = 0x0101010101010101U;
+    constexpr std::uint64_t Highs = 0x8080808080808080U;
+    const auto holds = [](std::uint64_t word, char c) {
+        const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+        return ((x - Ones) & ~x & Highs) != 0;
+    };
     bool tab = false;
-    for (const char c : line) {
+    std::size_t pos = 0;
+    for (; pos + 8 <= line.size(); pos += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line.data() + pos, sizeof word);
+        if (holds(word, ',') || holds(word, '"') || holds(word, ';')) {
+            break;
+        }
+        tab = tab || holds(word, '\t');
+    }
+    for (const char c : line.substr(pos)) {
         const std::uint8_t kind = SeparationClasses[static_cast<unsigned char>(c)];
         if (kind == Other) {
             continue;
@@ -224,12 +242,13 @@ void FinishPointLine(const PlainFields& f, PointLine& out) {
         }
         return;
     }
-    // The last three fields, each read once.
-    std::array<std::optional<double>, 3> numbers;
+    // The last three fields, each read once (the flags apart from the values, which keeps them in registers).
+    std::array<double, 3> numbers{};
+    std::array<bool, 3> read{};
     for (std::size_t k = 0; k < 3; ++k) {
-        numbers[k] = ParseNumberStrict(f[n - 3 + k]);
+        read[k] = ParseNumberStrict(f[n - 3 + k], numbers[k]);
     }
-    if (n == 3 && !numbers[0] && numbers[1] && numbers[2]) {
+    if (n == 3 && !read[0] && read[1] && read[2]) {
         // An id followed by two numbers: most likely the height is missing.
         out.Id = f[0];
         out.Error = "only two numbers after the id; expected three";
@@ -240,14 +259,13 @@ void FinishPointLine(const PlainFields& f, PointLine& out) {
     }
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string_view text = f[n - 3 + k];
-        const std::optional<double>& number = numbers[k];
-        if (!number || !std::isfinite(*number)) {
+        if (!read[k] || !std::isfinite(numbers[k])) {
             out.Error = "field " + std::to_string(n - 3 + k + 1) + " " + survey::QuoteForReport(text) +
-                        (number ? " is too large to be read" : " is not a number");
+                        (read[k] ? " is too large to be read" : " is not a number");
             return;
         }
         out.Values[k] = text;
-        out.Numbers[k] = *number;
+        out.Numbers[k] = numbers[k];
     }
     out.Ok = true;
 }

@@ -1,6 +1,6 @@
 // The ordered block pool on blocks of numbers: every block is worked on once, written once, one write at a
-// time and in the order submitted, never more than 3 N in flight, with any number of threads; the calling
-// thread works on blocks only once the workers have more than they can take.
+// time and in the order submitted, never more than the bound of blocks in flight, with any number of threads;
+// the calling thread works on blocks only once the workers have more than they can take.
 #include "batch/BlockPool.h"
 
 #include <gtest/gtest.h>
@@ -90,14 +90,15 @@ TEST_P(BlockPoolTest, WritesEveryBlockOnceInOrderWithBoundedBlocksInFlight) {
     for (std::uint64_t id = 0; id < Blocks; ++id) {
         ASSERT_EQ(written[id], id);
     }
-    EXPECT_LE(mostInFlight, 3 * threads);
+    EXPECT_LE(mostInFlight, OrderedBlockPool<Numbers>::BlocksInFlightPerThread * threads);
     EXPECT_FALSE(sameThreadTwice) << "two blocks ran at once under one thread index";
     EXPECT_FALSE(writesOverlapped) << "two blocks were written at once";
 }
 
 // The workers are held until the calling thread works on a block. It must go on submitting while fewer than
-// 3 N blocks are in flight, and only then, with nothing written and at least two blocks queued for each
-// worker besides its own, work on one itself. With one thread it works on every block as it is submitted.
+// the bound of blocks are in flight, and only then, with nothing written and at least two blocks queued for
+// each worker besides its own, work on one itself. With one thread it works on every block as it is
+// submitted.
 TEST_P(BlockPoolTest, CallingThreadWorksOnlyOnceTheWorkersAreFull) {
     const std::size_t threads = GetParam();
     const std::size_t caller = threads - 1;
@@ -125,7 +126,7 @@ TEST_P(BlockPoolTest, CallingThreadWorksOnlyOnceTheWorkersAreFull) {
             EXPECT_EQ(block.Worked, 1) << "block " << block.Id;
             written.push_back(block.Id);
         });
-    const std::size_t blocks = 6 * threads;
+    const std::size_t blocks = (OrderedBlockPool<Numbers>::BlocksInFlightPerThread + 3) * threads;
     for (std::uint64_t id = 0; id < blocks; ++id) {
         Numbers& block = pool.Fill();
         block.Id = id;
@@ -139,7 +140,8 @@ TEST_P(BlockPoolTest, CallingThreadWorksOnlyOnceTheWorkersAreFull) {
     pool.Finish();
 
     ASSERT_FALSE(callerWorkedAt.empty());
-    EXPECT_EQ(callerWorkedAt.front(), threads == 1 ? 1 : 3 * threads)
+    EXPECT_EQ(callerWorkedAt.front(),
+              threads == 1 ? 1 : OrderedBlockPool<Numbers>::BlocksInFlightPerThread * threads)
         << "the calling thread took a block before the workers were full";
     if (threads == 1) {
         EXPECT_EQ(callerWorkedAt.size(), blocks);
