@@ -121,6 +121,32 @@ TEST_F(BatchConverterTest, EveryValueIsTheTextTheWindowShows) {
     }
 }
 
+// --height keep: H07 and H87 both hold the height as given, for every form that has one (geo07's command
+// takes X, Y, Z, so its height is the one on the line); xyz07 has none and is refused.
+TEST_F(BatchConverterTest, HeightKeepWritesTheHeightAsGivenInBothHeightColumns) {
+    const Result where = Convert(Args("tm07", {"--geodetic", "--select", "lat07,lon07,lat87,lon87,E87,N87"}),
+                                 "P,403210.5,2102345.25,123.4\n");
+    ASSERT_EQ(where.Status, 0) << where.Err;
+    const std::vector<std::string> p = Cells(Lines(where.Out).at(1));
+    ASSERT_EQ(p.size(), 6U);
+    const std::pair<const char*, std::string> cases[] = {
+        {"tm07", "P,403210.5,2102345.25,98.76"},
+        {"tm87", "P," + p[4] + "," + p[5] + ",98.76"},
+        {"geo07", "P " + p[0] + " " + p[1] + " 98.76"},
+        {"geo87", "P " + p[2] + " " + p[3] + " 98.76"},
+    };
+    for (const auto& [from, line] : cases) {
+        SCOPED_TRACE(from);
+        const Result kept =
+            Convert(Args(from, {"--height", "keep", "--select", "H07,H87,status"}), line + "\n");
+        EXPECT_EQ(kept.Status, 0) << kept.Err;
+        EXPECT_EQ(Lines(kept.Out).at(1), "98.76,98.76,ok");
+        const Result model = Convert(Args(from, {"--select", "H07,H87"}), line + "\n");
+        EXPECT_NE(Lines(model.Out).at(1), "98.76,98.76");
+    }
+    EXPECT_EQ(Convert(Args("xyz07", {"--height", "keep"}), "P,1,2,3\n").Status, 2);
+}
+
 TEST_F(BatchConverterTest, StatusesExitCodesAndReportsByLineNumber) {
     const std::string input = "name,E,N,H\n"             // line 1: header
                               "good,403000,2102000,10\n" // 2
