@@ -63,4 +63,16 @@ std::string GridshiftPipeline() {
     return Pipeline(std::string("+step +proj=gridshift +grids=") + GridshiftFile + " " + ForwardChain(false));
 }
 
+std::string GeoForwardPipeline() {
+    return Pipeline("+step +proj=axisswap +order=2,1 +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " +
+                    Tm07Step() + " +step +proj=tinshift +file=" + TinshiftGeoFile + " " +
+                    ForwardChain(false));
+}
+
+std::string GeoBackwardPipeline() {
+    return Pipeline(BackwardChain(false) + " +step +proj=tinshift +file=" + Tinshift87GeoFile +
+                    " +step +inv " + Tm07Step() +
+                    " +step +proj=unitconvert +xy_in=rad +xy_out=deg +step +proj=axisswap +order=2,1");
+}
+
 } // namespace hte::projexport

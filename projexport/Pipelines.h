@@ -9,6 +9,9 @@ namespace hte::projexport {
 // The file names of the export, as the pipelines and the database name them.
 inline constexpr const char* TinshiftFile = "htrs-egsa-tinshift.json";
 inline constexpr const char* Tinshift87File = "htrs-egsa-tinshift-87.json";
+// The same for HTRS07 latitude and longitude: from them to TM87, and from TM87 to them.
+inline constexpr const char* TinshiftGeoFile = "htrs-egsa-tinshift-geo.json";
+inline constexpr const char* Tinshift87GeoFile = "htrs-egsa-tinshift-87-geo.json";
 inline constexpr const char* GridshiftFile = "htrs-egsa-gridshift.tif";
 
 // TM07 and TM87 as PROJ's tmerc: GRS80, central meridian 24 E, k0 0.9996, false easting 500000 m, false
@@ -29,6 +32,12 @@ std::string BackwardChain(bool keepHeights);
 std::string ForwardPipeline(bool keepHeights);
 std::string BackwardPipeline(bool keepHeights);
 std::string GridshiftPipeline();
+// HTRS07 latitude, longitude (degrees, in that order, as HTRSEGSA:HTRS07 has them) and height -> TM87: the
+// TM07 projection, the tinshift of htrs-egsa-tinshift-geo.json, the forward chain. And TM87 -> HTRS07
+// latitude, longitude: the backward chain, the tinshift of htrs-egsa-tinshift-87-geo.json, the inverse TM07
+// projection.
+std::string GeoForwardPipeline();
+std::string GeoBackwardPipeline();
 
 // A pipeline of steps: "+proj=pipeline +step A +step B ...".
 std::string Pipeline(const std::string& steps);
