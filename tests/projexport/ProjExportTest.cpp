@@ -27,6 +27,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -236,10 +237,11 @@ protected:
 TEST_F(ProjExportTest, WritesEveryFileWithTheTriangulationsUnderPROJsLimit) {
     ASSERT_EQ(status_, 0) << message_;
     for (const char* name :
-         {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json", "tm07-to-tm87.pipeline",
-          "tm87-to-tm07.pipeline", "tm07-to-tm87-keep-heights.pipeline", "tm87-to-tm07-keep-heights.pipeline",
-          "htrs-egsa-gridshift.tif", "tm07-to-tm87-gridshift.pipeline", "htrs-egsa.db", "deviation.txt",
-          "README.txt"}) {
+         {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json", "htrs-egsa-tinshift-geo.json",
+          "htrs-egsa-tinshift-87-geo.json", "geo07-to-tm87.pipeline", "tm87-to-geo07.pipeline",
+          "tm07-to-tm87.pipeline", "tm87-to-tm07.pipeline", "tm07-to-tm87-keep-heights.pipeline",
+          "tm87-to-tm07-keep-heights.pipeline", "htrs-egsa-gridshift.tif", "tm07-to-tm87-gridshift.pipeline",
+          "htrs-egsa.db", "deviation.txt", "README.txt"}) {
         EXPECT_FALSE(test::ReadFile(out_ + "/" + name).empty()) << name;
     }
     // One line each, naming the tinshift by its file name alone.
@@ -368,6 +370,122 @@ TEST_F(ProjExportTest, Cs2csThroughTheDatabase) {
         const std::string route = forward ? "HTRSEGSA:TM07 -> EPSG:2100" : "EPSG:2100 -> HTRSEGSA:TM07";
         EXPECT_LE(largest[0], Figure(route, "E"));
         EXPECT_LE(largest[1], Figure(route, "N"));
+    }
+}
+
+// The HTRS07 latitude, longitude (degrees) and height of a TM07 position through the model's series.
+Triple GeoOf(const Triple& tm07) {
+    const LatLon g = FromTm(tm07[0], FromTm07Northing(tm07[1]));
+    return {g.Lat * 180.0 / Pi, g.Lon * 180.0 / Pi, tm07[2]};
+}
+
+// cs2cs through the database from HTRSEGSA:HTRS07 latitude, longitude to EPSG:2100, against the converter's
+// --from geo07 (X, Y, Z rounded to the millimetre), and back to latitude and longitude, against its lat07,
+// lon07: within 1 mm on the ground, and within deviation.txt; projinfo lists the model's operation first.
+TEST_F(ProjExportTest, Cs2csBetweenLatitudeLongitudeAndTm87ThroughTheDatabase) {
+    REQUIRE_PROGRAMS("cs2cs", "projinfo");
+    ASSERT_EQ(status_, 0) << message_;
+    ToolGrid grid;
+    ASSERT_EQ(LoadToolGrid(grid_, grid), "");
+    Model model(grid);
+    const std::vector<std::string> env{ProjData(), "PROJ_AUX_DB=" + out_ + "/htrs-egsa.db"};
+    const std::string folder = folder_->Path().string();
+    // There: the test points as latitude and longitude.
+    std::vector<Triple> geo;
+    std::vector<Triple> to87;
+    for (const Triple& p : *points_) {
+        const Triple g = GeoOf(p);
+        if (const std::optional<Triple> m = model.Geo07ToTm87(g)) {
+            geo.push_back(g);
+            to87.push_back(*m);
+        }
+    }
+    ASSERT_GT(geo.size(), 1000u);
+    auto [status, out] = RunProgram({"cs2cs", "-d", "10", "HTRSEGSA:HTRS07", "EPSG:2100"}, folder, env,
+                                    WritePoints("geo.txt", geo));
+    ASSERT_EQ(status, 0);
+    const std::array<double, 3> there = Largest(NumberRows(out), to87);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_LE(there[k], 0.001) << k;
+        EXPECT_LE(there[k], Figure("HTRSEGSA:HTRS07 -> EPSG:2100", k == 0 ? "E" : k == 1 ? "N" : "H")) << k;
+    }
+    // Back: from the model's TM87 positions of the points.
+    std::vector<Triple> tm87 = Tm87Points();
+    std::vector<Triple> back;
+    std::vector<Triple> kept;
+    for (const Triple& p : tm87) {
+        if (const std::optional<Triple> g = model.Tm87ToGeo07(p)) {
+            kept.push_back(p);
+            back.push_back(*g);
+        }
+    }
+    std::tie(status, out) = RunProgram({"cs2cs", "-d", "12", "EPSG:2100", "HTRSEGSA:HTRS07"}, folder, env,
+                                       WritePoints("tm87.txt", kept));
+    ASSERT_EQ(status, 0);
+    const auto rows = NumberRows(out);
+    ASSERT_EQ(rows.size(), back.size());
+    std::array<double, 3> largest{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double lat = back[i][0] * Pi / 180.0;
+        // Degrees to metres on the ground, with radii a little above GRS80's there.
+        const double metre = 6.41e6 * Pi / 180.0;
+        largest[0] = std::max(largest[0], std::abs(rows[i].at(1) - back[i][1]) * metre * std::cos(lat));
+        largest[1] = std::max(largest[1], std::abs(rows[i].at(0) - back[i][0]) * metre);
+        largest[2] = std::max(largest[2], std::abs(rows[i].at(2) - back[i][2]));
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_LE(largest[k], 0.001) << k;
+    }
+    EXPECT_LE(largest[0], Figure("EPSG:2100 -> HTRSEGSA:HTRS07", "E") + 1e-5);
+    EXPECT_LE(largest[1], Figure("EPSG:2100 -> HTRSEGSA:HTRS07", "N") + 1e-5);
+    // PROJ's own choice in each direction is the model's transformation.
+    for (const auto& [source, target, code] :
+         {std::tuple{"HTRSEGSA:HTRS07", "EPSG:2100", "HTRSEGSA:HTRS07_TO_TM87"},
+          std::tuple{"EPSG:2100", "HTRSEGSA:HTRS07", "HTRSEGSA:TM87_TO_HTRS07"}}) {
+        const auto [s, listed] =
+            RunProgram({"projinfo", "-s", source, "-t", target, "--summary"}, folder, env);
+        ASSERT_EQ(s, 0);
+        const std::vector<std::string> lines = test::Lines(listed);
+        ASSERT_GE(lines.size(), 2u) << listed;
+        EXPECT_EQ(lines[1].rfind(std::string(code) + ",", 0), 0u) << listed;
+    }
+}
+
+// The converter itself, as a user runs it with latitude and longitude, to the millimetre it prints.
+TEST_F(ProjExportTest, Cs2csFromLatitudeLongitudeAgreesWithTheConverter) {
+    REQUIRE_PROGRAMS("cs2cs");
+    ASSERT_EQ(status_, 0) << message_;
+    std::vector<Triple> geo;
+    std::string csv;
+    for (std::size_t i = 0; i < 300; ++i) {
+        geo.push_back(GeoOf((*points_)[i]));
+        std::ostringstream line;
+        line.precision(15);
+        line << geo.back()[0] << "," << geo.back()[1] << "," << geo.back()[2] << "\n";
+        csv += line.str();
+    }
+    test::WriteBytes(folder_->File("geo.csv"), csv);
+    const test::ProcessEnd converted = test::RunToolProcess(
+        "htrs-egsa-convert",
+        {"--grid", grid_, "--from", "geo07", "--select", "E87,N87,H87", "-q", folder_->File("geo.csv")},
+        folder_->Path().string());
+    ASSERT_EQ(converted.Status, 0) << converted.Err;
+    std::vector<std::string> lines = test::Lines(converted.Out);
+    ASSERT_EQ(lines.size(), geo.size() + 1);
+    const auto [status, out] =
+        RunProgram({"cs2cs", "-d", "4", "HTRSEGSA:HTRS07", "EPSG:2100"}, folder_->Path().string(),
+                   {ProjData(), "PROJ_AUX_DB=" + out_ + "/htrs-egsa.db"}, WritePoints("geo.txt", geo));
+    ASSERT_EQ(status, 0);
+    const auto rows = NumberRows(out);
+    ASSERT_EQ(rows.size(), geo.size());
+    for (std::size_t i = 0; i < geo.size(); ++i) {
+        std::replace(lines[i + 1].begin(), lines[i + 1].end(), ',', ' ');
+        std::istringstream in(lines[i + 1]);
+        Triple c{};
+        in >> c[0] >> c[1] >> c[2];
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_LE(std::abs(rows[i][k] - c[k]), 0.0015) << "point " << i << " component " << k;
+        }
     }
 }
 
@@ -610,11 +728,15 @@ TEST_F(DemoExportTest, TheTriangulationsOfAGridOfGreeceFitPROJsLimit) {
     const std::string out = dir_->File("proj");
     const test::ToolResult r = test::RunTool(tools::GridToolMain, {"export-proj", grid_, out});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    for (const char* name : {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json"}) {
+    for (const char* name :
+         {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json", "htrs-egsa-tinshift-87-geo.json"}) {
         const std::size_t size = test::ReadFile(out + "/" + name).size();
         EXPECT_GT(size, 100000u) << name;
         EXPECT_LT(size, 5u * 1000 * 1000) << name;
     }
+    // The triangulation from latitude and longitude, built tighter for the converter's rounding of X, Y, Z,
+    // still under PROJ 9.1.1's limit.
+    EXPECT_LT(test::ReadFile(out + "/htrs-egsa-tinshift-geo.json").size(), 10u * 1000 * 1000);
     const std::regex summary(
         "largest deviation from the model, E or N: ([0-9.]+) mm TM07 -> TM87, ([0-9.]+) mm");
     std::smatch m;
