@@ -126,6 +126,12 @@ test::NodeCodes TestCodes(int row, int col) {
     return {static_cast<std::int16_t>(std::lround(dn)), static_cast<std::int16_t>(std::lround(de))};
 }
 
+// The HTRS07 latitude, longitude (degrees) and height of a TM07 position through the model's series.
+Triple GeoOf(const Triple& tm07) {
+    const LatLon g = FromTm(tm07[0], FromTm07Northing(tm07[1]));
+    return {g.Lat * 180.0 / Pi, g.Lon * 180.0 / Pi, tm07[2]};
+}
+
 class ProjExportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -308,43 +314,64 @@ TEST_F(ProjExportTest, CctGivesTheModelsNumbersInEachDirection) {
     }
 }
 
-// The converter itself, as a user runs it, to the millimetre it prints: cct within 1 mm plus its rounding.
-TEST_F(ProjExportTest, CctAgreesWithTheConverter) {
-    REQUIRE_PROGRAMS("cct");
+// The converter itself, as a user runs it, to the millimetre it prints: cct, and cs2cs through the database
+// from latitude and longitude, within 1 mm plus its rounding.
+TEST_F(ProjExportTest, TheRoutesAgreeWithTheConverter) {
+    REQUIRE_PROGRAMS("cct", "cs2cs");
     ASSERT_EQ(status_, 0) << message_;
-    std::vector<Triple> points(points_->begin(), points_->begin() + 300);
-    std::string csv;
-    for (const Triple& p : points) {
-        std::ostringstream line;
-        line.precision(17);
-        line << p[0] << "," << p[1] << "," << p[2] << "\n";
-        csv += line.str();
+    std::vector<Triple> tm07(points_->begin(), points_->begin() + 300);
+    std::vector<Triple> geo;
+    for (const Triple& p : tm07) {
+        geo.push_back(GeoOf(p));
     }
-    test::WriteBytes(folder_->File("points.csv"), csv);
-    const test::ProcessEnd converted = test::RunToolProcess(
-        "htrs-egsa-convert",
-        {"--grid", grid_, "--from", "tm07", "--select", "E87,N87,H87", "-q", folder_->File("points.csv")},
-        folder_->Path().string());
-    ASSERT_EQ(converted.Status, 0) << converted.Err;
-    std::vector<std::string> lines = test::Lines(converted.Out);
-    ASSERT_EQ(lines.size(), points.size() + 1);
-    std::vector<std::string> args{"cct", "-d", "4"};
+    std::vector<std::string> cct{"cct", "-d", "4"};
     std::istringstream words(Pipeline("tm07-to-tm87.pipeline"));
     for (std::string w; words >> w;) {
-        args.push_back(w);
+        cct.push_back(w);
     }
-    args.push_back(WritePoints("points.txt", points));
-    const auto [status, out] = RunProgram(args, folder_->Path().string(), {ProjData()});
-    ASSERT_EQ(status, 0);
-    const auto rows = NumberRows(out);
-    ASSERT_EQ(rows.size(), points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        std::replace(lines[i + 1].begin(), lines[i + 1].end(), ',', ' ');
-        std::istringstream in(lines[i + 1]);
-        Triple c{};
-        in >> c[0] >> c[1] >> c[2];
-        for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_LE(std::abs(rows[i][k] - c[k]), 0.0015) << "point " << i << " component " << k;
+    const std::vector<std::string> env{ProjData(), "PROJ_AUX_DB=" + out_ + "/htrs-egsa.db"};
+    struct Case {
+        const char* Form;
+        const std::vector<Triple>& Points;
+        std::vector<std::string> Program;
+        bool FileArgument; // the points as the program's last argument, else on its standard input
+    };
+    for (const Case& c : {Case{"tm07", tm07, cct, true},
+                          Case{"geo07", geo, {"cs2cs", "-d", "4", "HTRSEGSA:HTRS07", "EPSG:2100"}, false}}) {
+        std::string csv;
+        for (const Triple& p : c.Points) {
+            std::ostringstream line;
+            line.precision(17);
+            line << p[0] << "," << p[1] << "," << p[2] << "\n";
+            csv += line.str();
+        }
+        test::WriteBytes(folder_->File("points.csv"), csv);
+        const test::ProcessEnd converted = test::RunToolProcess(
+            "htrs-egsa-convert",
+            {"--grid", grid_, "--from", c.Form, "--select", "E87,N87,H87", "-q", folder_->File("points.csv")},
+            folder_->Path().string());
+        ASSERT_EQ(converted.Status, 0) << converted.Err;
+        std::vector<std::string> lines = test::Lines(converted.Out);
+        ASSERT_EQ(lines.size(), c.Points.size() + 1);
+        std::vector<std::string> args = c.Program;
+        const std::string input = WritePoints("points.txt", c.Points);
+        if (c.FileArgument) {
+            args.push_back(input);
+        }
+        const auto [status, out] =
+            RunProgram(args, folder_->Path().string(), env, c.FileArgument ? "/dev/null" : input);
+        ASSERT_EQ(status, 0) << c.Form;
+        const auto rows = NumberRows(out);
+        ASSERT_EQ(rows.size(), c.Points.size()) << c.Form;
+        for (std::size_t i = 0; i < c.Points.size(); ++i) {
+            std::replace(lines[i + 1].begin(), lines[i + 1].end(), ',', ' ');
+            std::istringstream in(lines[i + 1]);
+            Triple v{};
+            in >> v[0] >> v[1] >> v[2];
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_LE(std::abs(rows[i][k] - v[k]), 0.0015)
+                    << c.Form << " point " << i << " component " << k;
+            }
         }
     }
 }
@@ -371,12 +398,6 @@ TEST_F(ProjExportTest, Cs2csThroughTheDatabase) {
         EXPECT_LE(largest[0], Figure(route, "E"));
         EXPECT_LE(largest[1], Figure(route, "N"));
     }
-}
-
-// The HTRS07 latitude, longitude (degrees) and height of a TM07 position through the model's series.
-Triple GeoOf(const Triple& tm07) {
-    const LatLon g = FromTm(tm07[0], FromTm07Northing(tm07[1]));
-    return {g.Lat * 180.0 / Pi, g.Lon * 180.0 / Pi, tm07[2]};
 }
 
 // cs2cs through the database from HTRSEGSA:HTRS07 latitude, longitude to EPSG:2100, against the converter's
@@ -448,44 +469,6 @@ TEST_F(ProjExportTest, Cs2csBetweenLatitudeLongitudeAndTm87ThroughTheDatabase) {
         const std::vector<std::string> lines = test::Lines(listed);
         ASSERT_GE(lines.size(), 2u) << listed;
         EXPECT_EQ(lines[1].rfind(std::string(code) + ",", 0), 0u) << listed;
-    }
-}
-
-// The converter itself, as a user runs it with latitude and longitude, to the millimetre it prints.
-TEST_F(ProjExportTest, Cs2csFromLatitudeLongitudeAgreesWithTheConverter) {
-    REQUIRE_PROGRAMS("cs2cs");
-    ASSERT_EQ(status_, 0) << message_;
-    std::vector<Triple> geo;
-    std::string csv;
-    for (std::size_t i = 0; i < 300; ++i) {
-        geo.push_back(GeoOf((*points_)[i]));
-        std::ostringstream line;
-        line.precision(15);
-        line << geo.back()[0] << "," << geo.back()[1] << "," << geo.back()[2] << "\n";
-        csv += line.str();
-    }
-    test::WriteBytes(folder_->File("geo.csv"), csv);
-    const test::ProcessEnd converted = test::RunToolProcess(
-        "htrs-egsa-convert",
-        {"--grid", grid_, "--from", "geo07", "--select", "E87,N87,H87", "-q", folder_->File("geo.csv")},
-        folder_->Path().string());
-    ASSERT_EQ(converted.Status, 0) << converted.Err;
-    std::vector<std::string> lines = test::Lines(converted.Out);
-    ASSERT_EQ(lines.size(), geo.size() + 1);
-    const auto [status, out] =
-        RunProgram({"cs2cs", "-d", "4", "HTRSEGSA:HTRS07", "EPSG:2100"}, folder_->Path().string(),
-                   {ProjData(), "PROJ_AUX_DB=" + out_ + "/htrs-egsa.db"}, WritePoints("geo.txt", geo));
-    ASSERT_EQ(status, 0);
-    const auto rows = NumberRows(out);
-    ASSERT_EQ(rows.size(), geo.size());
-    for (std::size_t i = 0; i < geo.size(); ++i) {
-        std::replace(lines[i + 1].begin(), lines[i + 1].end(), ',', ' ');
-        std::istringstream in(lines[i + 1]);
-        Triple c{};
-        in >> c[0] >> c[1] >> c[2];
-        for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_LE(std::abs(rows[i][k] - c[k]), 0.0015) << "point " << i << " component " << k;
-        }
     }
 }
 
