@@ -251,7 +251,7 @@ Triple GeoOfTm07(const Triple& tm07) {
 // Every route at the sample points of rows [rowBegin, rowEnd) of cells (and the nodes of those rows; the
 // last worker also the grid's northern row of nodes).
 std::string MeasureRows(const ToolGrid& grid, const std::string& folder, const GridshiftEmulation& gridshift,
-                        int randomPerCell, int rowBegin, int rowEnd, Measurement& out) {
+                        bool geoSplit, int randomPerCell, int rowBegin, int rowEnd, Measurement& out) {
     const GridHeader& h = grid.Header;
     Model model(grid);
     const ProjContext ctx({folder}, folder + "/" + AuxDatabaseFile);
@@ -264,9 +264,9 @@ std::string MeasureRows(const ToolGrid& grid, const std::string& folder, const G
     ops[BackwardRoute] = ProjOperation::FromString(ctx, BackwardPipeline(false), error);
     ops[BackwardKeepRoute] = ProjOperation::FromString(ctx, BackwardPipeline(true), error);
     ops[BackwardDatabaseRoute] = ProjOperation::BetweenCrs(ctx, "EPSG:2100", "HTRSEGSA:TM07", error);
-    ops[GeoForwardRoute] = ProjOperation::FromString(ctx, GeoForwardPipeline(), error);
+    ops[GeoForwardRoute] = ProjOperation::FromString(ctx, GeoForwardPipeline(geoSplit), error);
     ops[GeoForwardDatabaseRoute] = ProjOperation::BetweenCrs(ctx, "HTRSEGSA:HTRS07", "EPSG:2100", error);
-    ops[GeoBackwardRoute] = ProjOperation::FromString(ctx, GeoBackwardPipeline(), error);
+    ops[GeoBackwardRoute] = ProjOperation::FromString(ctx, GeoBackwardPipeline(geoSplit), error);
     ops[GeoBackwardDatabaseRoute] = ProjOperation::BetweenCrs(ctx, "EPSG:2100", "HTRSEGSA:HTRS07", error);
     for (const auto& op : ops) {
         if (!op) {
@@ -564,25 +564,28 @@ std::string ReadmeText(const std::string& gridName, const Measurement& m, const 
     t += "The model of the grid file " + gridName + " for PROJ, GDAL, QGIS and PostGIS\n\n";
     t += "Made by htrs-egsa-grid export-proj from the grid file above, not from any official grid. Each\n"
          "file reproduces htrs-egsa-convert within the figures of deviation.txt.\n\n";
-    t += "Files\n"
-         "  htrs-egsa-tinshift.json      the correction as a triangulation (PROJ's tinshift, PROJ >= 7.2), "
-         "TM07 -> TM87\n"
-         "  htrs-egsa-tinshift-87.json   the same for the way back, TM87 -> TM07\n"
-         "  htrs-egsa-tinshift-geo.json, htrs-egsa-tinshift-87-geo.json\n"
-         "                               the same from HTRS07 latitude, longitude and back to them\n"
-         "  tm07-to-tm87.pipeline        the PROJ pipeline TM07 -> TM87, one line (ellipsoidal heights, as "
-         "the model)\n"
-         "  tm87-to-tm07.pipeline        the PROJ pipeline TM87 -> TM07\n"
-         "  geo07-to-tm87.pipeline       HTRS07 latitude, longitude (degrees), height -> TM87\n"
-         "  tm87-to-geo07.pipeline       TM87 -> HTRS07 latitude, longitude, height\n"
-         "  tm07-to-tm87-keep-heights.pipeline, tm87-to-tm07-keep-heights.pipeline\n"
-         "                               the same, the third coordinate passed through (--height keep)\n"
-         "  htrs-egsa-gridshift.tif      the correction as a GeoTIFF offset grid, for PROJ >= 9.4\n"
-         "  tm07-to-tm87-gridshift.pipeline  its pipeline\n"
-         "  htrs-egsa.db                 an auxiliary PROJ database (PROJ >= 8.1): HTRSEGSA:HTRS07,\n"
-         "                               HTRSEGSA:TM07 and the transformations between each of them\n"
-         "                               and EPSG:2100\n"
-         "  deviation.txt                how far each route is from the model, and where\n\n";
+    t +=
+        "Files\n"
+        "  htrs-egsa-tinshift.json      the correction as a triangulation (PROJ's tinshift, PROJ >= 7.2), "
+        "TM07 -> TM87\n"
+        "  htrs-egsa-tinshift-87.json   the same for the way back, TM87 -> TM07\n"
+        "  htrs-egsa-tinshift-geo.json, htrs-egsa-tinshift-87-geo.json\n"
+        "                               the same from HTRS07 latitude, longitude and back to them (with\n"
+        "                               -geo-2.json and -87-geo-2.json, their second halves, where one file\n"
+        "                               would be beyond PROJ's limit of 10 MB)\n"
+        "  tm07-to-tm87.pipeline        the PROJ pipeline TM07 -> TM87, one line (ellipsoidal heights, as "
+        "the model)\n"
+        "  tm87-to-tm07.pipeline        the PROJ pipeline TM87 -> TM07\n"
+        "  geo07-to-tm87.pipeline       HTRS07 latitude, longitude (degrees), height -> TM87\n"
+        "  tm87-to-geo07.pipeline       TM87 -> HTRS07 latitude, longitude, height\n"
+        "  tm07-to-tm87-keep-heights.pipeline, tm87-to-tm07-keep-heights.pipeline\n"
+        "                               the same, the third coordinate passed through (--height keep)\n"
+        "  htrs-egsa-gridshift.tif      the correction as a GeoTIFF offset grid, for PROJ >= 9.4\n"
+        "  tm07-to-tm87-gridshift.pipeline  its pipeline\n"
+        "  htrs-egsa.db                 an auxiliary PROJ database (PROJ >= 8.1): HTRSEGSA:HTRS07,\n"
+        "                               HTRSEGSA:TM07 and the transformations between each of them\n"
+        "                               and EPSG:2100\n"
+        "  deviation.txt                how far each route is from the model, and where\n\n";
     t +=
         "PROJ finds the .json and .tif files as it finds its grids: put them in a folder named by PROJ_DATA\n"
         "(or in PROJ's user folder, ~/.local/share/proj), or run from this folder with PROJ_DATA set to it\n"
@@ -633,6 +636,44 @@ std::string ReadmeText(const std::string& gridName, const Measurement& m, const 
 }
 
 } // namespace
+
+// The triangulation of the grid in two files (TinshiftLayout): the western half of the columns, which sends
+// the rest far east, and the eastern half from there, which leaves the first's targets where they are; the
+// first file's text returned in the record of both, the second's in second.
+std::optional<Tinshift> BuildInTwo(const GridHeader& h, const TargetFunction& target, double tolerance,
+                                   const TinshiftText& text, std::string& second, std::string& error) {
+    const int middle = std::max(1, (h.ColCount - 1) / 2);
+    constexpr double FarEast = 1e7;  // metres
+    constexpr double Margin = 0.001; // metres, as the outline's vertices have it
+    const GridHeader west{h.RowCount, middle + 1, h.Spacing, h.OriginNorth, h.OriginEast};
+    const GridHeader east{h.RowCount, h.ColCount - middle, h.Spacing, h.OriginNorth,
+                          h.OriginEast + middle * h.Spacing};
+    const double south = h.OriginNorth - Margin;
+    const double north = h.OriginNorth + (h.RowCount - 1) * h.Spacing + Margin;
+    const double eastEdge = h.OriginEast + (h.ColCount - 1) * h.Spacing + Margin;
+    std::optional<Tinshift> first =
+        BuildTinshift(west, target, tolerance, text, error,
+                      {0.0, {{east.OriginEast, south, eastEdge, north, FarEast, 0.0}}});
+    if (!first) {
+        return std::nullopt;
+    }
+    const std::array<double, 4>& box = first->TargetBox;
+    std::optional<Tinshift> rest =
+        BuildTinshift(east, target, tolerance, text, error,
+                      {FarEast, {{box[0] - 1.0, box[1] - 1.0, box[2] + 1.0, box[3] + 1.0, 0.0, 0.0}}});
+    if (!rest) {
+        return std::nullopt;
+    }
+    first->Vertices += rest->Vertices;
+    first->Triangles += rest->Triangles;
+    first->Blocks += rest->Blocks;
+    first->RefinedCells += rest->RefinedCells;
+    first->LargestCut = std::max(first->LargestCut, rest->LargestCut);
+    first->Bound = std::max(first->Bound, rest->Bound);
+    first->LargestTwist = std::max(first->LargestTwist, rest->LargestTwist);
+    second = std::move(rest->Json);
+    return first;
+}
 
 std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, const ExportOptions& options,
                             ProjExport& result, const std::function<void(const std::string&)>& progress) {
@@ -714,8 +755,9 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
     // for a latitude and longitude, and its target the position that the forward chain takes to the model's
     // TM87 E, N of that latitude and longitude (the converter's --from geo07 without its rounding of X, Y,
     // Z, which no pipeline can follow). The converter's rounding alone moves its numbers by up to
-    // RoundingEffect, so this triangulation is built to what is left of the millimetre, or, where that
-    // makes a file beyond PROJ's limit, to the least tolerance that fits.
+    // AreaEffects::Rounding, so this triangulation is built to what is left of the millimetre: in one file,
+    // or in two (BuildInTwo) where one is beyond PROJ's limit, or, where two are too, to the least tolerance
+    // that fits in two.
     const Extent extent = GridExtent(h);
     const AreaEffects area = AreaEffectsOf(extent);
     const std::unique_ptr<ProjOperation> tm07ToGeo = ProjOperation::FromString(
@@ -744,30 +786,42 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
         }
         return Preimage(*forwardChain, {east, north}, {(*tm87)[0], (*tm87)[1]});
     };
+    const TinshiftText geoText{
+        "HTRS07 latitude, longitude to EGSA-87 TM87: the correction grid before the shift",
+        "The model of an HTRS07 latitude and longitude (the converter's --from geo07): its correction, "
+        "applied in TM07 as PROJ's tmerc gives it, with the difference between PROJ's tmerc and the model's "
+        "series "
+        "folded into each target." +
+            note};
     std::optional<Tinshift> geoForward;
+    std::string geoForward2; // the second file, where the triangulation is in two
     constexpr double Millimetre = 0.001;
-    constexpr std::size_t TinshiftLimit = 10u * 1000u * 1000u; // bytes; PROJ 9.1.1 reads up to 10 MiB
+    constexpr std::size_t TinshiftLimit =
+        10u * 1000u * 1000u; // bytes; PROJ 9.1.1 refuses a tinshift file over 10 MB
     for (double tolerance =
              std::min(options.Tolerance, Millimetre - 2e-6 - std::max(area.Rounding[0], area.Rounding[1]));
          ; tolerance = std::min(options.Tolerance, tolerance * 1.25)) {
         tolerance = std::max(tolerance, 1e-5);
-        geoForward =
-            BuildTinshift(h, geoForwardTarget, tolerance,
-                          {"HTRS07 latitude, longitude to EGSA-87 TM87: the correction grid before the "
-                           "shift",
-                           "The model of an HTRS07 latitude and longitude (the converter's --from "
-                           "geo07): its correction, applied in TM07 as PROJ's tmerc gives it, with the "
-                           "difference between PROJ's tmerc and the model's series folded into each "
-                           "target." +
-                               note},
-                          error);
+        geoForward = BuildTinshift(h, geoForwardTarget, tolerance, geoText, error);
         if (!geoForward) {
             return "cannot triangulate the correction from HTRS07 latitude and longitude: " + error;
         }
         if (geoForward->Json.size() <= TinshiftLimit || tolerance >= options.Tolerance) {
             break;
         }
+        std::optional<Tinshift> first =
+            BuildInTwo(h, geoForwardTarget, tolerance, geoText, geoForward2, error);
+        if (!first) {
+            return "cannot triangulate the correction from HTRS07 latitude and longitude: " + error;
+        }
+        if (first->Json.size() <= TinshiftLimit && geoForward2.size() <= TinshiftLimit) {
+            first->NodeDisplacements = std::move(geoForward->NodeDisplacements);
+            geoForward = std::move(first);
+            break;
+        }
+        geoForward2.clear();
     }
+    const bool geoSplit = !geoForward2.empty();
     // TM87 -> HTRS07 latitude, longitude: as the way back to TM07, with the target the TM07 position that
     // PROJ's inverse tmerc takes to the model's latitude and longitude.
     tell("triangulating " + std::string(Tinshift87GeoFile));
@@ -788,14 +842,19 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
         }
         return std::array<double, 2>{(*tm07)[0], (*tm07)[1]};
     };
+    const TinshiftText geoBackText{
+        "EGSA-87 TM87 to HTRS07 latitude, longitude: the correction grid after the shift",
+        "The model's way back to HTRS07 latitude and longitude: the correction subtracted in TM07 after the "
+        "inverse shift, at the uncorrected position, with the difference between PROJ's inverse tmerc and "
+        "the "
+        "model's series folded into each target." +
+            note};
+    // Where the way there is in two files, so is the way back: between a transformation and the inverse of
+    // the other, PROJ 9.1 lets the direct one win only when their pipelines have as many tinshift steps.
+    std::string geoBackward2;
     std::optional<Tinshift> geoBackward =
-        BuildTinshift(h, geoBackwardTarget, options.Tolerance,
-                      {"EGSA-87 TM87 to HTRS07 latitude, longitude: the correction grid after the shift",
-                       "The model's way back to HTRS07 latitude and longitude: the correction subtracted in "
-                       "TM07 after the inverse shift, at the uncorrected position, with the difference "
-                       "between PROJ's inverse tmerc and the model's series folded into each target." +
-                           note},
-                      error);
+        geoSplit ? BuildInTwo(h, geoBackwardTarget, options.Tolerance, geoBackText, geoBackward2, error)
+                 : BuildTinshift(h, geoBackwardTarget, options.Tolerance, geoBackText, error);
     if (!geoBackward) {
         return "cannot triangulate the correction TM87 -> HTRS07 latitude, longitude: " + error;
     }
@@ -865,13 +924,19 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
     files.push_back({TinshiftFile, std::move(forward->Json)});
     files.push_back({Tinshift87File, std::move(backward->Json)});
     files.push_back({TinshiftGeoFile, std::move(geoForward->Json)});
+    if (geoSplit) {
+        files.push_back({TinshiftGeo2File, std::move(geoForward2)});
+    }
     files.push_back({Tinshift87GeoFile, std::move(geoBackward->Json)});
+    if (geoSplit) {
+        files.push_back({Tinshift87Geo2File, std::move(geoBackward2)});
+    }
     files.push_back({"tm07-to-tm87.pipeline", ForwardPipeline(false) + "\n"});
     files.push_back({"tm87-to-tm07.pipeline", BackwardPipeline(false) + "\n"});
     files.push_back({"tm07-to-tm87-keep-heights.pipeline", ForwardPipeline(true) + "\n"});
     files.push_back({"tm87-to-tm07-keep-heights.pipeline", BackwardPipeline(true) + "\n"});
-    files.push_back({"geo07-to-tm87.pipeline", GeoForwardPipeline() + "\n"});
-    files.push_back({"tm87-to-geo07.pipeline", GeoBackwardPipeline() + "\n"});
+    files.push_back({"geo07-to-tm87.pipeline", GeoForwardPipeline(geoSplit) + "\n"});
+    files.push_back({"tm87-to-geo07.pipeline", GeoBackwardPipeline(geoSplit) + "\n"});
     files.push_back({GridshiftFile, std::move(tiff)});
     files.push_back({"tm07-to-tm87-gridshift.pipeline", GridshiftPipeline() + "\n"});
     for (const ExportedFile& file : files) {
@@ -880,10 +945,10 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
         }
     }
     const std::string dbPath = scratch.Add(AuxDatabaseFile);
-    if (std::string problem = WriteAuxDatabase(
-            dbPath,
-            {ForwardPipeline(false), BackwardPipeline(false), GeoForwardPipeline(), GeoBackwardPipeline()},
-            extent);
+    if (std::string problem = WriteAuxDatabase(dbPath,
+                                               {ForwardPipeline(false), BackwardPipeline(false),
+                                                GeoForwardPipeline(geoSplit), GeoBackwardPipeline(geoSplit)},
+                                               extent);
         !problem.empty()) {
         return problem;
     }
@@ -908,7 +973,7 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
                 const int begin = static_cast<int>(static_cast<long>(cellRows) * w / workers);
                 const int end = static_cast<int>(static_cast<long>(cellRows) * (w + 1) / workers);
                 problems[static_cast<std::size_t>(w)] =
-                    MeasureRows(grid, scratch.Path(), gridshift, options.RandomPerCell, begin, end,
+                    MeasureRows(grid, scratch.Path(), gridshift, geoSplit, options.RandomPerCell, begin, end,
                                 parts[static_cast<std::size_t>(w)]);
             });
         }

@@ -132,6 +132,21 @@ Triple GeoOf(const Triple& tm07) {
     return {g.Lat * 180.0 / Pi, g.Lon * 180.0 / Pi, tm07[2]};
 }
 
+// projinfo through the database lists the model's own transformation first in each direction between
+// HTRSEGSA:HTRS07 and EPSG:2100 (and not the inverse of the other direction's).
+void ExpectTheModelsOperationsFirst(const std::string& folder, const std::vector<std::string>& env) {
+    for (const auto& [source, target, code] :
+         {std::tuple{"HTRSEGSA:HTRS07", "EPSG:2100", "HTRSEGSA:HTRS07_TO_TM87"},
+          std::tuple{"EPSG:2100", "HTRSEGSA:HTRS07", "HTRSEGSA:TM87_TO_HTRS07"}}) {
+        const auto [s, listed] =
+            RunProgram({"projinfo", "-s", source, "-t", target, "--summary"}, folder, env);
+        ASSERT_EQ(s, 0);
+        const std::vector<std::string> lines = test::Lines(listed);
+        ASSERT_GE(lines.size(), 2u) << listed;
+        EXPECT_EQ(lines[1].rfind(std::string(code) + ",", 0), 0u) << listed;
+    }
+}
+
 class ProjExportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -459,17 +474,7 @@ TEST_F(ProjExportTest, Cs2csBetweenLatitudeLongitudeAndTm87ThroughTheDatabase) {
     }
     EXPECT_LE(largest[0], Figure("EPSG:2100 -> HTRSEGSA:HTRS07", "E") + 1e-5);
     EXPECT_LE(largest[1], Figure("EPSG:2100 -> HTRSEGSA:HTRS07", "N") + 1e-5);
-    // PROJ's own choice in each direction is the model's transformation.
-    for (const auto& [source, target, code] :
-         {std::tuple{"HTRSEGSA:HTRS07", "EPSG:2100", "HTRSEGSA:HTRS07_TO_TM87"},
-          std::tuple{"EPSG:2100", "HTRSEGSA:HTRS07", "HTRSEGSA:TM87_TO_HTRS07"}}) {
-        const auto [s, listed] =
-            RunProgram({"projinfo", "-s", source, "-t", target, "--summary"}, folder, env);
-        ASSERT_EQ(s, 0);
-        const std::vector<std::string> lines = test::Lines(listed);
-        ASSERT_GE(lines.size(), 2u) << listed;
-        EXPECT_EQ(lines[1].rfind(std::string(code) + ",", 0), 0u) << listed;
-    }
+    ExpectTheModelsOperationsFirst(folder, env);
 }
 
 // ogr2ogr with PROJ_AUX_DB converts a GeoPackage in HTRSEGSA:TM07 to EPSG:2100 with the model's numbers.
@@ -707,26 +712,34 @@ TEST_F(ProjExportTest, RefusesWhatItCannotUse) {
 using DemoExportTest = test::DemoGridSuite;
 
 TEST_F(DemoExportTest, TheTriangulationsOfAGridOfGreeceFitPROJsLimit) {
-    REQUIRE_PROGRAMS("cct");
+    REQUIRE_PROGRAMS("cct", "projinfo");
     const std::string out = dir_->File("proj");
     const test::ToolResult r = test::RunTool(tools::GridToolMain, {"export-proj", grid_, out});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    for (const char* name :
-         {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json", "htrs-egsa-tinshift-87-geo.json"}) {
+    for (const char* name : {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json"}) {
         const std::size_t size = test::ReadFile(out + "/" + name).size();
         EXPECT_GT(size, 100000u) << name;
         EXPECT_LT(size, 5u * 1000 * 1000) << name;
     }
-    // The triangulation from latitude and longitude, built tighter for the converter's rounding of X, Y, Z,
-    // still under PROJ 9.1.1's limit.
-    EXPECT_LT(test::ReadFile(out + "/htrs-egsa-tinshift-geo.json").size(), 10u * 1000 * 1000);
-    const std::regex summary(
-        "largest deviation from the model, E or N: ([0-9.]+) mm TM07 -> TM87, ([0-9.]+) mm");
+    // The triangulation from latitude and longitude, built tighter for the converter's rounding of X, Y, Z:
+    // in two files under PROJ 9.1.1's limit, and so the way back.
+    for (const char* name : {"htrs-egsa-tinshift-geo.json", "htrs-egsa-tinshift-geo-2.json",
+                             "htrs-egsa-tinshift-87-geo.json", "htrs-egsa-tinshift-87-geo-2.json"}) {
+        const std::size_t size = test::ReadFile(out + "/" + name).size();
+        EXPECT_GT(size, 100000u) << name;
+        EXPECT_LT(size, 10u * 1000 * 1000) << name;
+    }
+    const std::regex summary("largest deviation from the model, E or N: ([0-9.]+) mm TM07 -> TM87, ([0-9.]+) "
+                             "mm TM87 -> TM07, ([0-9.]+) mm HTRS07 -> TM87, ([0-9.]+) mm TM87 -> HTRS07");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.Out, m, summary)) << r.Out;
-    EXPECT_LE(std::stod(m[1]), 1.0);
-    EXPECT_LE(std::stod(m[2]), 1.0);
+    for (std::size_t k = 1; k <= 4; ++k) {
+        EXPECT_LE(std::stod(m[k]), 1.0) << k;
+    }
     const char* own = proj_info().searchpath;
+    const std::vector<std::string> env{"PROJ_DATA=" + out + ":" + (own != nullptr ? own : "/usr/share/proj"),
+                                       "PROJ_AUX_DB=" + out + "/htrs-egsa.db"};
+    ExpectTheModelsOperationsFirst(dir_->Path().string(), env);
     std::vector<std::string> args{"cct", "-d", "4"};
     std::istringstream words(test::ReadFile(out + "/tm07-to-tm87.pipeline"));
     for (std::string w; words >> w;) {
@@ -734,8 +747,7 @@ TEST_F(DemoExportTest, TheTriangulationsOfAGridOfGreeceFitPROJsLimit) {
     }
     test::WriteBytes(dir_->File("one.txt"), "476543.210 2205432.100 150\n");
     args.push_back(dir_->File("one.txt"));
-    const auto [status, text] = RunProgram(
-        args, dir_->Path().string(), {"PROJ_DATA=" + out + ":" + (own != nullptr ? own : "/usr/share/proj")});
+    const auto [status, text] = RunProgram(args, dir_->Path().string(), env);
     ASSERT_EQ(status, 0);
     const auto rows = NumberRows(text);
     ASSERT_EQ(rows.size(), 1u);
