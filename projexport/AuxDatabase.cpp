@@ -50,8 +50,7 @@ std::string SchemaOf(const std::string& mainPath, std::vector<std::string>& stat
 
 } // namespace
 
-std::string WriteAuxDatabase(const std::string& path, const std::string& forwardPipeline,
-                             const std::string& backwardPipeline, const Extent& extent) {
+std::string WriteAuxDatabase(const std::string& path, const ModelPipelines& pipelines, const Extent& extent) {
     PJ_CONTEXT* ctx = proj_context_create();
     const char* mainPath = proj_context_get_database_path(ctx);
     const std::string main = mainPath != nullptr ? mainPath : "";
@@ -91,7 +90,7 @@ std::string WriteAuxDatabase(const std::string& path, const std::string& forward
     // scope not known (EPSG:1024).
     const std::string usage = "'HTRSEGSA','GRID_AREA','EPSG','1024')";
     auto degrees = [](double value) { return Fixed(value, 6); };
-    const std::vector<std::string> rows = {
+    std::vector<std::string> rows = {
         "INSERT INTO extent VALUES('HTRSEGSA','GRID_AREA','The correction grid''s area',"
         "'The area of the grid file that the model was exported from.'," +
             degrees(extent.South) + "," + degrees(extent.North) + "," + degrees(extent.West) + "," +
@@ -117,19 +116,8 @@ std::string WriteAuxDatabase(const std::string& path, const std::string& forward
         "INSERT INTO usage VALUES('HTRSEGSA','TM07_CONVERSION_USAGE','conversion','HTRSEGSA',"
         "'TM07_CONVERSION'," +
             usage,
-        "INSERT INTO usage VALUES('HTRSEGSA','TM07_TO_TM87_USAGE','other_transformation','HTRSEGSA',"
-        "'TM07_TO_TM87'," +
-            usage,
-        "INSERT INTO usage VALUES('HTRSEGSA','TM87_TO_TM07_USAGE','other_transformation','HTRSEGSA',"
-        "'TM87_TO_TM07'," +
-            usage,
     };
-    for (const std::string& row : rows) {
-        if (std::string problem = run(row); !problem.empty()) {
-            return problem;
-        }
-    }
-    // The two pipelines, each the PROJ string of a PROJ-based transformation (method PROJ:PROJString).
+    // The pipelines, each the PROJ string of a PROJ-based transformation (method PROJ:PROJString).
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(
             db.get(),
@@ -153,11 +141,29 @@ std::string WriteAuxDatabase(const std::string& path, const std::string& forward
     const Operation operations[] = {
         {"TM07_TO_TM87", "HTRS07 / TM07 to GGRS87 / Greek Grid (the model of the grid file)",
          "The seven-parameter shift and the grid's correction, as htrs-egsa-convert computes them",
-         forwardPipeline, "HTRSEGSA", "TM07", "EPSG", "2100"},
+         pipelines.Forward, "HTRSEGSA", "TM07", "EPSG", "2100"},
         {"TM87_TO_TM07", "GGRS87 / Greek Grid to HTRS07 / TM07 (the model of the grid file)",
-         "The model's way back, as htrs-egsa-convert --from tm87 computes it", backwardPipeline, "EPSG",
+         "The model's way back, as htrs-egsa-convert --from tm87 computes it", pipelines.Backward, "EPSG",
          "2100", "HTRSEGSA", "TM07"},
+        {"HTRS07_TO_TM87", "HTRS07 to GGRS87 / Greek Grid (the model of the grid file)",
+         "The model of an HTRS07 latitude and longitude, as htrs-egsa-convert --from geo07 computes it",
+         pipelines.GeoForward, "HTRSEGSA", "HTRS07", "EPSG", "2100"},
+        {"TM87_TO_HTRS07", "GGRS87 / Greek Grid to HTRS07 (the model of the grid file)",
+         "The model's way back to HTRS07 latitude and longitude, as htrs-egsa-convert --from tm87 computes "
+         "them",
+         pipelines.GeoBackward, "EPSG", "2100", "HTRSEGSA", "HTRS07"},
     };
+    // Each transformation's area of use is the grid's.
+    for (const Operation& op : operations) {
+        const std::string code = op.Code;
+        rows.push_back("INSERT INTO usage VALUES('HTRSEGSA','" + code +
+                       "_USAGE','other_transformation','HTRSEGSA','" + code + "'," + usage);
+    }
+    for (const std::string& row : rows) {
+        if (std::string problem = run(row); !problem.empty()) {
+            return problem;
+        }
+    }
     std::string problem;
     for (const Operation& op : operations) {
         sqlite3_bind_text(insert, 1, op.Code, -1, SQLITE_STATIC);

@@ -1,6 +1,6 @@
 // An auxiliary PROJ database (PROJ_AUX_DB, PROJ >= 8.1) with the project's own authority HTRSEGSA: the
-// geographic CRS HTRSEGSA:HTRS07, the projected HTRSEGSA:TM07 on it, and the model's two pipelines as the
-// transformations between HTRSEGSA:TM07 and EPSG:2100 (GGRS87 / Greek Grid), one for each direction.
+// geographic CRS HTRSEGSA:HTRS07, the projected HTRSEGSA:TM07 on it, and the model's pipelines as the
+// transformations between each of them and EPSG:2100 (GGRS87 / Greek Grid), one for each direction.
 //
 // The tables have the layout of PROJ's own database, whose schema (tables and views, not its triggers,
 // which check against EPSG's rows) is copied from the database that the library uses. An own authority,
@@ -23,8 +23,15 @@ struct Extent {
     double East = 0.0;
 };
 
+// The PROJ strings of the four transformations.
+struct ModelPipelines {
+    std::string Forward;     // HTRSEGSA:TM07 -> EPSG:2100
+    std::string Backward;    // EPSG:2100 -> HTRSEGSA:TM07
+    std::string GeoForward;  // HTRSEGSA:HTRS07 -> EPSG:2100
+    std::string GeoBackward; // EPSG:2100 -> HTRSEGSA:HTRS07
+};
+
 // Writes the database to path (a new file); empty on success, else the reason.
-std::string WriteAuxDatabase(const std::string& path, const std::string& forwardPipeline,
-                             const std::string& backwardPipeline, const Extent& extent);
+std::string WriteAuxDatabase(const std::string& path, const ModelPipelines& pipelines, const Extent& extent);
 
 } // namespace hte::projexport

@@ -143,27 +143,47 @@ enum Route : std::size_t {
     BackwardRoute,
     BackwardKeepRoute,
     BackwardDatabaseRoute,
+    GeoForwardRoute,
+    GeoForwardDatabaseRoute,
+    GeoBackwardRoute,
+    GeoBackwardDatabaseRoute,
     RouteCount
 };
+
+// The triangulation that a route goes through.
+enum Triangulation : std::size_t { ForwardTin, BackwardTin, GeoForwardTin, GeoBackwardTin, TinCount };
 
 struct RouteInfo {
     const char* Name;
     const char* Use;
     const char* Needs;
-    bool Backward;
+    bool Backward;   // from TM87
+    bool Geographic; // to or from HTRS07 latitude and longitude
+    Triangulation Tin;
 };
 
 constexpr std::array<RouteInfo, RouteCount> Routes{{
     {"tm07-to-tm87.pipeline", "TM07 -> TM87 (cct, ogr2ogr -ct, QGIS OPERATION, PostGIS)", "PROJ >= 7.2",
-     false},
-    {"tm07-to-tm87-keep-heights.pipeline", "TM07 -> TM87, heights kept", "PROJ >= 7.2", false},
-    {"tm07-to-tm87-gridshift.pipeline", "TM07 -> TM87 through htrs-egsa-gridshift.tif", "PROJ >= 9.4", false},
+     false, false, ForwardTin},
+    {"tm07-to-tm87-keep-heights.pipeline", "TM07 -> TM87, heights kept", "PROJ >= 7.2", false, false,
+     ForwardTin},
+    {"tm07-to-tm87-gridshift.pipeline", "TM07 -> TM87 through htrs-egsa-gridshift.tif", "PROJ >= 9.4", false,
+     false, TinCount},
     {"htrs-egsa.db", "HTRSEGSA:TM07 -> EPSG:2100 (cs2cs, projinfo, ogr2ogr, QGIS with PROJ_AUX_DB)",
-     "PROJ >= 8.1", false},
-    {"tm87-to-tm07.pipeline", "TM87 -> TM07", "PROJ >= 7.2", true},
-    {"tm87-to-tm07-keep-heights.pipeline", "TM87 -> TM07, heights kept", "PROJ >= 7.2", true},
+     "PROJ >= 8.1", false, false, ForwardTin},
+    {"tm87-to-tm07.pipeline", "TM87 -> TM07", "PROJ >= 7.2", true, false, BackwardTin},
+    {"tm87-to-tm07-keep-heights.pipeline", "TM87 -> TM07, heights kept", "PROJ >= 7.2", true, false,
+     BackwardTin},
     {"htrs-egsa.db", "EPSG:2100 -> HTRSEGSA:TM07 (cs2cs, projinfo, ogr2ogr, QGIS with PROJ_AUX_DB)",
-     "PROJ >= 8.1", true},
+     "PROJ >= 8.1", true, false, BackwardTin},
+    {"geo07-to-tm87.pipeline", "HTRS07 latitude, longitude -> TM87 (as --from geo07)", "PROJ >= 7.2", false,
+     true, GeoForwardTin},
+    {"htrs-egsa.db", "HTRSEGSA:HTRS07 -> EPSG:2100 (cs2cs, projinfo, ogr2ogr, QGIS with PROJ_AUX_DB)",
+     "PROJ >= 8.1", false, true, GeoForwardTin},
+    {"tm87-to-geo07.pipeline", "TM87 -> HTRS07 latitude, longitude (as lat07, lon07)", "PROJ >= 7.2", true,
+     true, GeoBackwardTin},
+    {"htrs-egsa.db", "EPSG:2100 -> HTRSEGSA:HTRS07 (cs2cs, projinfo, ogr2ogr, QGIS with PROJ_AUX_DB)",
+     "PROJ >= 8.1", true, true, GeoBackwardTin},
 }};
 
 // The gridshift of PROJ >= 9.4 as it reads htrs-egsa-gridshift.tif: the offsets of the four nodes around a
@@ -206,12 +226,32 @@ struct Measurement {
     std::array<RouteFigures, RouteCount> Figures{};
     std::string DatabaseForward; // the PROJ string that PROJ chose through the database, each way
     std::string DatabaseBackward;
+    std::string DatabaseGeoForward;
+    std::string DatabaseGeoBackward;
 };
+
+// The difference between two HTRS07 latitudes, longitudes (degrees) as E, N on the ground in metres, and the
+// heights as they are: the way back to latitude and longitude measured as the others.
+Triple GroundOf(const Triple& geo, const Triple& reference) {
+    const double lat = reference[0] * Pi / 180.0;
+    const double w = std::sqrt(1.0 - grs80::EccentricitySquared * std::sin(lat) * std::sin(lat));
+    const double meridian = grs80::SemiMajorAxis * (1.0 - grs80::EccentricitySquared) / (w * w * w);
+    const double normal = grs80::SemiMajorAxis / w;
+    return {(geo[1] - reference[1]) * Pi / 180.0 * normal * std::cos(lat),
+            (geo[0] - reference[0]) * Pi / 180.0 * meridian, geo[2]};
+}
+
+// The HTRS07 latitude, longitude (degrees) and height of a TM07 position through the model's series, as a
+// user who has the position as latitude and longitude gives it.
+Triple GeoOfTm07(const Triple& tm07) {
+    const LatLon g = FromTm(tm07[0], FromTm07Northing(tm07[1]));
+    return {g.Lat * 180.0 / Pi, g.Lon * 180.0 / Pi, tm07[2]};
+}
 
 // Every route at the sample points of rows [rowBegin, rowEnd) of cells (and the nodes of those rows; the
 // last worker also the grid's northern row of nodes).
 std::string MeasureRows(const ToolGrid& grid, const std::string& folder, const GridshiftEmulation& gridshift,
-                        int randomPerCell, int rowBegin, int rowEnd, Measurement& out) {
+                        bool geoSplit, int randomPerCell, int rowBegin, int rowEnd, Measurement& out) {
     const GridHeader& h = grid.Header;
     Model model(grid);
     const ProjContext ctx({folder}, folder + "/" + AuxDatabaseFile);
@@ -224,6 +264,10 @@ std::string MeasureRows(const ToolGrid& grid, const std::string& folder, const G
     ops[BackwardRoute] = ProjOperation::FromString(ctx, BackwardPipeline(false), error);
     ops[BackwardKeepRoute] = ProjOperation::FromString(ctx, BackwardPipeline(true), error);
     ops[BackwardDatabaseRoute] = ProjOperation::BetweenCrs(ctx, "EPSG:2100", "HTRSEGSA:TM07", error);
+    ops[GeoForwardRoute] = ProjOperation::FromString(ctx, GeoForwardPipeline(geoSplit), error);
+    ops[GeoForwardDatabaseRoute] = ProjOperation::BetweenCrs(ctx, "HTRSEGSA:HTRS07", "EPSG:2100", error);
+    ops[GeoBackwardRoute] = ProjOperation::FromString(ctx, GeoBackwardPipeline(geoSplit), error);
+    ops[GeoBackwardDatabaseRoute] = ProjOperation::BetweenCrs(ctx, "EPSG:2100", "HTRSEGSA:HTRS07", error);
     for (const auto& op : ops) {
         if (!op) {
             return error;
@@ -235,7 +279,9 @@ std::string MeasureRows(const ToolGrid& grid, const std::string& folder, const G
     out.DatabaseForward = ops[ForwardDatabaseRoute]->UsedAt({centreE, centreN, 0.0});
     if (const std::optional<Triple> c87 = model.Tm07ToTm87({centreE, centreN, 0.0})) {
         out.DatabaseBackward = ops[BackwardDatabaseRoute]->UsedAt(*c87);
+        out.DatabaseGeoBackward = ops[GeoBackwardDatabaseRoute]->UsedAt(*c87);
     }
+    out.DatabaseGeoForward = ops[GeoForwardDatabaseRoute]->UsedAt(GeoOfTm07({centreE, centreN, 0.0}));
     auto sample = [&](double east, double north, double height) {
         const Triple p{east, north, height};
         const std::optional<Triple> to87 = model.Tm07ToTm87(p);
@@ -247,6 +293,13 @@ std::string MeasureRows(const ToolGrid& grid, const std::string& folder, const G
         out.Figures[ForwardKeepRoute].Add(p, *to87, kept);
         out.Figures[GridshiftRoute].Add(p, *to87, gridshift.Apply(*ops[GridshiftRoute], p));
         out.Figures[ForwardDatabaseRoute].Add(p, *to87, ops[ForwardDatabaseRoute]->Forward(p));
+        // The same position as latitude and longitude, through the converter's --from geo07.
+        const Triple geo = GeoOfTm07(p);
+        if (const std::optional<Triple> geoTo87 = model.Geo07ToTm87(geo)) {
+            out.Figures[GeoForwardRoute].Add(geo, *geoTo87, ops[GeoForwardRoute]->Forward(geo));
+            out.Figures[GeoForwardDatabaseRoute].Add(geo, *geoTo87,
+                                                     ops[GeoForwardDatabaseRoute]->Forward(geo));
+        }
         // The way back from the model's own TM87 position of the point.
         const std::optional<Triple> to07 = model.Tm87ToTm07(*to87);
         if (!to07) {
@@ -255,6 +308,14 @@ std::string MeasureRows(const ToolGrid& grid, const std::string& folder, const G
         out.Figures[BackwardRoute].Add(*to87, *to07, ops[BackwardRoute]->Forward(*to87));
         out.Figures[BackwardKeepRoute].Add(*to87, *to07, ops[BackwardKeepRoute]->Forward(*to87));
         out.Figures[BackwardDatabaseRoute].Add(*to87, *to07, ops[BackwardDatabaseRoute]->Forward(*to87));
+        if (const std::optional<Triple> geo07 = model.Tm87ToGeo07(*to87)) {
+            const Triple reference = GroundOf(*geo07, *geo07);
+            for (const Route route : {GeoBackwardRoute, GeoBackwardDatabaseRoute}) {
+                const std::optional<Triple> got = ops[route]->Forward(*to87);
+                out.Figures[route].Add(*to87, reference,
+                                       got ? std::optional<Triple>(GroundOf(*got, *geo07)) : std::nullopt);
+            }
+        }
     };
     const double s = h.Spacing;
     for (int r = rowBegin; r < rowEnd; ++r) {
@@ -317,12 +378,81 @@ Extent GridExtent(const GridHeader& h) {
 }
 
 std::string Where(const RouteInfo& route, const Triple& at) {
+    if (route.Geographic && !route.Backward) {
+        return "at HTRS07 latitude " + Fixed(at[0], 9) + ", longitude " + Fixed(at[1], 9) + ", H " +
+               Fixed(at[2], 1);
+    }
     return std::string("at ") + (route.Backward ? "TM87" : "TM07") + " E " + Fixed(at[0], 3) + ", N " +
            Fixed(at[1], 3) + ", H " + Fixed(at[2], 1);
 }
 
+using Tinshifts = std::array<Tinshift, TinCount>;
+
+// What the grid's area does to the figures of the routes to and from latitude and longitude.
+struct AreaEffects {
+    // The largest change of TM87 E, N and of H that the converter's rounding of X, Y, Z to the millimetre
+    // makes: each of X, Y, Z off by up to 0.5 mm, seen along the grid's E and N (turned from the local east
+    // and north by the meridian convergence) and the local up, times the largest scale of the projection
+    // there (spherical, with a thousandth to spare).
+    Triple Rounding{};
+    // The largest cos g + |sin g| of the meridian convergence g: how much a difference in TM07's E or N can
+    // grow in the local east or north.
+    double Turn = 1.0;
+};
+
+AreaEffects AreaEffectsOf(const Extent& x) {
+    constexpr double HalfMillimetre = 0.0005;
+    constexpr int Steps = 40;
+    AreaEffects worst;
+    for (int i = 0; i <= Steps; ++i) {
+        for (int j = 0; j <= Steps; ++j) {
+            const double lat = (x.South + (x.North - x.South) * i / Steps) * Pi / 180.0;
+            const double lon = (x.West + (x.East - x.West) * j / Steps) * Pi / 180.0;
+            const double g = std::atan(std::tan(lon - tm::CentralMeridian) * std::sin(lat));
+            const std::array<double, 3> east{-std::sin(lon), std::cos(lon), 0.0};
+            const std::array<double, 3> north{-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon),
+                                              std::cos(lat)};
+            const std::array<double, 3> up{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon),
+                                           std::sin(lat)};
+            const double b = std::cos(lat) * std::sin(lon - tm::CentralMeridian);
+            const double scale = tm::ScaleFactor / std::sqrt(std::max(1e-12, 1.0 - b * b)) * 1.001;
+            double gridE = 0.0;
+            double gridN = 0.0;
+            double height = 0.0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                gridE += std::abs(std::cos(g) * east[k] - std::sin(g) * north[k]);
+                gridN += std::abs(std::sin(g) * east[k] + std::cos(g) * north[k]);
+                height += std::abs(up[k]);
+            }
+            worst.Rounding[0] = std::max(worst.Rounding[0], HalfMillimetre * gridE * scale);
+            worst.Rounding[1] = std::max(worst.Rounding[1], HalfMillimetre * gridN * scale);
+            worst.Rounding[2] = std::max(worst.Rounding[2], HalfMillimetre * height);
+            worst.Turn = std::max(worst.Turn, std::cos(g) + std::abs(std::sin(g)));
+        }
+    }
+    return worst;
+}
+
+// What a route's E or N (component c) differs from the model by at most anywhere in the grid, besides what
+// was sampled: its triangulation's bound, plus a micrometre for the rounding of its targets and PROJ's
+// arithmetic; for the routes from latitude and longitude also the converter's own rounding of X, Y, Z to the
+// millimetre, which no pipeline follows; for the way back to latitude and longitude the bound on the ground,
+// where TM07's scale (never below 0.9996) and the meridian convergence make it larger. Nothing for the
+// gridshift route.
+std::optional<double> BoundOf(Route k, std::size_t c, const Tinshifts& tins, const AreaEffects& area) {
+    const RouteInfo& route = Routes[k];
+    if (route.Tin == TinCount || c > 1) {
+        return std::nullopt;
+    }
+    const double bound = tins[route.Tin].Bound + 1e-6;
+    if (!route.Geographic) {
+        return bound;
+    }
+    return route.Backward ? bound * area.Turn / tm::ScaleFactor : bound + area.Rounding[c];
+}
+
 std::string DeviationText(const std::string& gridName, const GridHeader& h, const ExportOptions& options,
-                          const Measurement& m, const Tinshift& forward, const Tinshift& backward,
+                          const Measurement& m, const Tinshifts& tins, const AreaEffects& area,
                           double orderEffect, const Triple& orderAt, double fold, const Triple& foldAt) {
     std::string t;
     t += "Deviation of the exported PROJ files from the model (htrs-egsa-convert)\n";
@@ -355,13 +485,12 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
         // A route through a triangulation is never further from the model in E or N than the
         // triangulation's bound, plus a micrometre for the rounding of its targets and PROJ's arithmetic; the
         // figure is the larger of that and the largest sampled.
-        const Tinshift* tin = k == GridshiftRoute ? nullptr : route.Backward ? &backward : &forward;
         for (std::size_t c = 0; c < 3; ++c) {
             const double sampled = f.Components[c].Value;
-            if (tin != nullptr && c < 2) {
-                t += "  " + std::string(Names[c]) + " " +
-                     MillimetresUp(std::max(sampled, tin->Bound + 1e-6)) + " mm anywhere; largest sampled " +
-                     MillimetresUp(sampled) + " mm " + Where(route, f.Components[c].At) + "\n";
+            if (const std::optional<double> bound = BoundOf(static_cast<Route>(k), c, tins, area)) {
+                t += "  " + std::string(Names[c]) + " " + MillimetresUp(std::max(sampled, *bound)) +
+                     " mm anywhere; largest sampled " + MillimetresUp(sampled) + " mm " +
+                     Where(route, f.Components[c].At) + "\n";
             } else {
                 t += "  " + std::string(Names[c]) + " " + MillimetresUp(sampled) + " mm, largest sampled, " +
                      Where(route, f.Components[c].At) + "\n";
@@ -377,9 +506,23 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
             t += "  (Debian's PROJ has no gridshift operation: the offsets of the file were interpolated\n"
                  "  bilinearly here, as PROJ 9.4's gridshift does, before the rest of the pipeline.)\n";
         }
+        if (k == GeoForwardRoute || k == GeoForwardDatabaseRoute) {
+            t += "  (The converter rounds X, Y, Z to the millimetre before it converts them: that alone "
+                 "moves its\n"
+                 "  numbers by up to " +
+                 MillimetresUp(area.Rounding[0]) + " mm in E, " + MillimetresUp(area.Rounding[1]) +
+                 " mm in N and " + MillimetresUp(area.Rounding[2]) +
+                 " mm in H in this grid's area, and is part of\n"
+                 "  the figure anywhere. The points are the TM07 sample points as latitude and longitude.)\n";
+        }
+        if (k == GeoBackwardRoute || k == GeoBackwardDatabaseRoute) {
+            t += "  (E and N: the differences of longitude and latitude on the ground, in millimetres.)\n";
+        }
     }
     t += "\nThrough the database, PROJ chose for HTRSEGSA:TM07 -> EPSG:2100:\n  " + m.DatabaseForward +
-         "\nand for EPSG:2100 -> HTRSEGSA:TM07:\n  " + m.DatabaseBackward + "\n";
+         "\nfor EPSG:2100 -> HTRSEGSA:TM07:\n  " + m.DatabaseBackward +
+         "\nfor HTRSEGSA:HTRS07 -> EPSG:2100:\n  " + m.DatabaseGeoForward +
+         "\nand for EPSG:2100 -> HTRSEGSA:HTRS07:\n  " + m.DatabaseGeoBackward + "\n";
     t += "\nThe triangulations\n";
     auto describe = [&](const char* name, const Tinshift& tin) {
         t += std::string("  ") + name + ": " + std::to_string(tin.Vertices) + " vertices, " +
@@ -389,8 +532,10 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
              std::to_string(tin.LargestCut) + "); largest twist of a cell " +
              MillimetresUp(tin.LargestTwist) + " mm; bound " + MillimetresUp(tin.Bound) + " mm\n";
     };
-    describe(TinshiftFile, forward);
-    describe(Tinshift87File, backward);
+    describe(TinshiftFile, tins[ForwardTin]);
+    describe(Tinshift87File, tins[BackwardTin]);
+    describe(TinshiftGeoFile, tins[GeoForwardTin]);
+    describe(Tinshift87GeoFile, tins[GeoBackwardTin]);
     t += "\nTwo effects that the targets of the triangulations absorb (measured at every node):\n";
     t += "  The correction applied in TM07 before the shift instead of added in TM87 moves a point by at "
          "most\n  " +
@@ -401,34 +546,46 @@ std::string DeviationText(const std::string& gridName, const GridHeader& h, cons
     return t;
 }
 
-// The larger of a route's E and N figures that hold anywhere: its triangulation's bound plus a micrometre,
-// or the largest sampled where that is larger.
-std::string RouteFigure(const Measurement& m, Route route, const Tinshift& tin) {
+// The larger of a route's E and N figures that hold anywhere (BoundOf), or the largest sampled where that is
+// larger.
+std::string RouteFigure(const Measurement& m, Route route, const Tinshifts& tins, const AreaEffects& area) {
     const RouteFigures& f = m.Figures[route];
-    return MillimetresUp(std::max({f.Components[0].Value, f.Components[1].Value, tin.Bound + 1e-6}));
+    double worst = std::max(f.Components[0].Value, f.Components[1].Value);
+    for (std::size_t c = 0; c < 2; ++c) {
+        worst = std::max(worst, BoundOf(route, c, tins, area).value_or(0.0));
+    }
+    return MillimetresUp(worst);
 }
 
-std::string ReadmeText(const std::string& gridName, const Measurement& m, const Tinshift& forward,
-                       const Tinshift& backward) {
-    auto figure = [&](Route r) { return RouteFigure(m, r, Routes[r].Backward ? backward : forward); };
+std::string ReadmeText(const std::string& gridName, const Measurement& m, const Tinshifts& tins,
+                       const AreaEffects& area) {
+    auto figure = [&](Route r) { return RouteFigure(m, r, tins, area); };
     std::string t;
     t += "The model of the grid file " + gridName + " for PROJ, GDAL, QGIS and PostGIS\n\n";
     t += "Made by htrs-egsa-grid export-proj from the grid file above, not from any official grid. Each\n"
          "file reproduces htrs-egsa-convert within the figures of deviation.txt.\n\n";
-    t += "Files\n"
-         "  htrs-egsa-tinshift.json      the correction as a triangulation (PROJ's tinshift, PROJ >= 7.2), "
-         "TM07 -> TM87\n"
-         "  htrs-egsa-tinshift-87.json   the same for the way back, TM87 -> TM07\n"
-         "  tm07-to-tm87.pipeline        the PROJ pipeline TM07 -> TM87, one line (ellipsoidal heights, as "
-         "the model)\n"
-         "  tm87-to-tm07.pipeline        the PROJ pipeline TM87 -> TM07\n"
-         "  tm07-to-tm87-keep-heights.pipeline, tm87-to-tm07-keep-heights.pipeline\n"
-         "                               the same, the third coordinate passed through (--height keep)\n"
-         "  htrs-egsa-gridshift.tif      the correction as a GeoTIFF offset grid, for PROJ >= 9.4\n"
-         "  tm07-to-tm87-gridshift.pipeline  its pipeline\n"
-         "  htrs-egsa.db                 an auxiliary PROJ database (PROJ >= 8.1): HTRSEGSA:HTRS07,\n"
-         "                               HTRSEGSA:TM07 and the transformations to and from EPSG:2100\n"
-         "  deviation.txt                how far each route is from the model, and where\n\n";
+    t +=
+        "Files\n"
+        "  htrs-egsa-tinshift.json      the correction as a triangulation (PROJ's tinshift, PROJ >= 7.2), "
+        "TM07 -> TM87\n"
+        "  htrs-egsa-tinshift-87.json   the same for the way back, TM87 -> TM07\n"
+        "  htrs-egsa-tinshift-geo.json, htrs-egsa-tinshift-87-geo.json\n"
+        "                               the same from HTRS07 latitude, longitude and back to them (with\n"
+        "                               -geo-2.json and -87-geo-2.json, their second halves, where one file\n"
+        "                               would be beyond PROJ's limit of 10 MB)\n"
+        "  tm07-to-tm87.pipeline        the PROJ pipeline TM07 -> TM87, one line (ellipsoidal heights, as "
+        "the model)\n"
+        "  tm87-to-tm07.pipeline        the PROJ pipeline TM87 -> TM07\n"
+        "  geo07-to-tm87.pipeline       HTRS07 latitude, longitude (degrees), height -> TM87\n"
+        "  tm87-to-geo07.pipeline       TM87 -> HTRS07 latitude, longitude, height\n"
+        "  tm07-to-tm87-keep-heights.pipeline, tm87-to-tm07-keep-heights.pipeline\n"
+        "                               the same, the third coordinate passed through (--height keep)\n"
+        "  htrs-egsa-gridshift.tif      the correction as a GeoTIFF offset grid, for PROJ >= 9.4\n"
+        "  tm07-to-tm87-gridshift.pipeline  its pipeline\n"
+        "  htrs-egsa.db                 an auxiliary PROJ database (PROJ >= 8.1): HTRSEGSA:HTRS07,\n"
+        "                               HTRSEGSA:TM07 and the transformations between each of them\n"
+        "                               and EPSG:2100\n"
+        "  deviation.txt                how far each route is from the model, and where\n\n";
     t +=
         "PROJ finds the .json and .tif files as it finds its grids: put them in a folder named by PROJ_DATA\n"
         "(or in PROJ's user folder, ~/.local/share/proj), or run from this folder with PROJ_DATA set to it\n"
@@ -445,6 +602,16 @@ std::string ReadmeText(const std::string& gridName, const Measurement& m, const 
          "  echo 412000 2236000 0 | cs2cs -d 4 HTRSEGSA:TM07 EPSG:2100\n"
          "  echo 411850 4235712 0 | cs2cs -d 4 EPSG:2100 HTRSEGSA:TM07\n"
          "  projinfo -s HTRSEGSA:TM07 -t EPSG:2100     lists the operations PROJ finds\n\n";
+    t += "HTRS07 latitude, longitude (degrees, in that order) and height, as htrs-egsa-convert --from geo07\n"
+         "takes them (within " +
+         figure(GeoForwardDatabaseRoute) + " mm; " + figure(GeoBackwardDatabaseRoute) +
+         " mm back to them, on the ground):\n"
+         "  echo 38.2 23.0 0 | cs2cs -d 4 HTRSEGSA:HTRS07 EPSG:2100\n"
+         "  echo 411850 4235712 0 | cs2cs -d 10 EPSG:2100 HTRSEGSA:HTRS07\n"
+         "  cct -d 4 $(cat geo07-to-tm87.pipeline) points-lat-lon.txt\n"
+         "  The converter rounds the X, Y, Z of a latitude and longitude to the millimetre before it "
+         "converts\n"
+         "  them; no pipeline can follow that rounding, and deviation.txt's figures include it.\n\n";
     t += "ogr2ogr (GDAL), a layer in TM07 to EPSG:2100:\n"
          "  ogr2ogr -s_srs \"+proj=tmerc +lat_0=0 +lon_0=24 +k=0.9996 +x_0=500000 +y_0=-2000000 "
          "+ellps=GRS80\" \\\n"
@@ -469,6 +636,44 @@ std::string ReadmeText(const std::string& gridName, const Measurement& m, const 
 }
 
 } // namespace
+
+// The triangulation of the grid in two files (TinshiftLayout): the western half of the columns, which sends
+// the rest far east, and the eastern half from there, which leaves the first's targets where they are; the
+// first file's text returned in the record of both, the second's in second.
+std::optional<Tinshift> BuildInTwo(const GridHeader& h, const TargetFunction& target, double tolerance,
+                                   const TinshiftText& text, std::string& second, std::string& error) {
+    const int middle = std::max(1, (h.ColCount - 1) / 2);
+    constexpr double FarEast = 1e7;  // metres
+    constexpr double Margin = 0.001; // metres, as the outline's vertices have it
+    const GridHeader west{h.RowCount, middle + 1, h.Spacing, h.OriginNorth, h.OriginEast};
+    const GridHeader east{h.RowCount, h.ColCount - middle, h.Spacing, h.OriginNorth,
+                          h.OriginEast + middle * h.Spacing};
+    const double south = h.OriginNorth - Margin;
+    const double north = h.OriginNorth + (h.RowCount - 1) * h.Spacing + Margin;
+    const double eastEdge = h.OriginEast + (h.ColCount - 1) * h.Spacing + Margin;
+    std::optional<Tinshift> first =
+        BuildTinshift(west, target, tolerance, text, error,
+                      {0.0, {{east.OriginEast, south, eastEdge, north, FarEast, 0.0}}});
+    if (!first) {
+        return std::nullopt;
+    }
+    const std::array<double, 4>& box = first->TargetBox;
+    std::optional<Tinshift> rest =
+        BuildTinshift(east, target, tolerance, text, error,
+                      {FarEast, {{box[0] - 1.0, box[1] - 1.0, box[2] + 1.0, box[3] + 1.0, 0.0, 0.0}}});
+    if (!rest) {
+        return std::nullopt;
+    }
+    first->Vertices += rest->Vertices;
+    first->Triangles += rest->Triangles;
+    first->Blocks += rest->Blocks;
+    first->RefinedCells += rest->RefinedCells;
+    first->LargestCut = std::max(first->LargestCut, rest->LargestCut);
+    first->Bound = std::max(first->Bound, rest->Bound);
+    first->LargestTwist = std::max(first->LargestTwist, rest->LargestTwist);
+    second = std::move(rest->Json);
+    return first;
+}
 
 std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, const ExportOptions& options,
                             ProjExport& result, const std::function<void(const std::string&)>& progress) {
@@ -546,6 +751,114 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
         return "cannot triangulate the correction TM87 -> TM07: " + error;
     }
 
+    // HTRS07 latitude, longitude -> TM87: the source of a vertex is a TM07 position as PROJ's tmerc gives it
+    // for a latitude and longitude, and its target the position that the forward chain takes to the model's
+    // TM87 E, N of that latitude and longitude (the converter's --from geo07 without its rounding of X, Y,
+    // Z, which no pipeline can follow). The converter's rounding alone moves its numbers by up to
+    // AreaEffects::Rounding, so this triangulation is built to what is left of the millimetre: in one file,
+    // or in two (BuildInTwo) where one is beyond PROJ's limit, or, where two are too, to the least tolerance
+    // that fits in two.
+    const Extent extent = GridExtent(h);
+    const AreaEffects area = AreaEffectsOf(extent);
+    const std::unique_ptr<ProjOperation> tm07ToGeo = ProjOperation::FromString(
+        ctx,
+        Pipeline("+step +inv " + Tm07Step() +
+                 " +step +proj=unitconvert +xy_in=rad +xy_out=deg +step +proj=axisswap +order=2,1"),
+        error);
+    const std::unique_ptr<ProjOperation> geoToTm07 = ProjOperation::FromString(
+        ctx,
+        Pipeline("+step +proj=axisswap +order=2,1 +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " +
+                 Tm07Step()),
+        error);
+    if (!tm07ToGeo || !geoToTm07) {
+        return error;
+    }
+    tell("triangulating " + std::string(TinshiftGeoFile));
+    const TargetFunction geoForwardTarget = [&](double east,
+                                                double north) -> std::optional<std::array<double, 2>> {
+        const std::optional<Triple> geo = tm07ToGeo->Forward({east, north, 0.0});
+        if (!geo) {
+            return std::nullopt;
+        }
+        const std::optional<Triple> tm87 = model.Geo07ToTm87({(*geo)[0], (*geo)[1], 0.0}, false);
+        if (!tm87) {
+            return std::nullopt;
+        }
+        return Preimage(*forwardChain, {east, north}, {(*tm87)[0], (*tm87)[1]});
+    };
+    const TinshiftText geoText{
+        "HTRS07 latitude, longitude to EGSA-87 TM87: the correction grid before the shift",
+        "The model of an HTRS07 latitude and longitude (the converter's --from geo07): its correction, "
+        "applied in TM07 as PROJ's tmerc gives it, with the difference between PROJ's tmerc and the model's "
+        "series "
+        "folded into each target." +
+            note};
+    std::optional<Tinshift> geoForward;
+    std::string geoForward2; // the second file, where the triangulation is in two
+    constexpr double Millimetre = 0.001;
+    constexpr std::size_t TinshiftLimit =
+        10u * 1000u * 1000u; // bytes; PROJ 9.1.1 refuses a tinshift file over 10 MB
+    for (double tolerance =
+             std::min(options.Tolerance, Millimetre - 2e-6 - std::max(area.Rounding[0], area.Rounding[1]));
+         ; tolerance = std::min(options.Tolerance, tolerance * 1.25)) {
+        tolerance = std::max(tolerance, 1e-5);
+        geoForward = BuildTinshift(h, geoForwardTarget, tolerance, geoText, error);
+        if (!geoForward) {
+            return "cannot triangulate the correction from HTRS07 latitude and longitude: " + error;
+        }
+        if (geoForward->Json.size() <= TinshiftLimit || tolerance >= options.Tolerance) {
+            break;
+        }
+        std::optional<Tinshift> first =
+            BuildInTwo(h, geoForwardTarget, tolerance, geoText, geoForward2, error);
+        if (!first) {
+            return "cannot triangulate the correction from HTRS07 latitude and longitude: " + error;
+        }
+        if (first->Json.size() <= TinshiftLimit && geoForward2.size() <= TinshiftLimit) {
+            first->NodeDisplacements = std::move(geoForward->NodeDisplacements);
+            geoForward = std::move(first);
+            break;
+        }
+        geoForward2.clear();
+    }
+    const bool geoSplit = !geoForward2.empty();
+    // TM87 -> HTRS07 latitude, longitude: as the way back to TM07, with the target the TM07 position that
+    // PROJ's inverse tmerc takes to the model's latitude and longitude.
+    tell("triangulating " + std::string(Tinshift87GeoFile));
+    const TargetFunction geoBackwardTarget = [&](double east,
+                                                 double north) -> std::optional<std::array<double, 2>> {
+        const std::optional<std::array<double, 2>> tm87 =
+            Preimage(*backwardChain, {east, north}, {east, north});
+        if (!tm87) {
+            return std::nullopt;
+        }
+        const std::optional<Triple> geo = model.Tm87ToGeo07({(*tm87)[0], (*tm87)[1], 0.0});
+        if (!geo) {
+            return std::nullopt;
+        }
+        const std::optional<Triple> tm07 = geoToTm07->Forward(*geo);
+        if (!tm07) {
+            return std::nullopt;
+        }
+        return std::array<double, 2>{(*tm07)[0], (*tm07)[1]};
+    };
+    const TinshiftText geoBackText{
+        "EGSA-87 TM87 to HTRS07 latitude, longitude: the correction grid after the shift",
+        "The model's way back to HTRS07 latitude and longitude: the correction subtracted in TM07 after the "
+        "inverse shift, at the uncorrected position, with the difference between PROJ's inverse tmerc and "
+        "the "
+        "model's series folded into each target." +
+            note};
+    // Where the way there is in two files, so is the way back: between a transformation and the inverse of
+    // the other, PROJ 9.1 lets the direct one win only when their pipelines have as many tinshift steps.
+    std::string geoBackward2;
+    std::optional<Tinshift> geoBackward =
+        geoSplit ? BuildInTwo(h, geoBackwardTarget, options.Tolerance, geoBackText, geoBackward2, error)
+                 : BuildTinshift(h, geoBackwardTarget, options.Tolerance, geoBackText, error);
+    if (!geoBackward) {
+        return "cannot triangulate the correction TM87 -> HTRS07 latitude, longitude: " + error;
+    }
+
     // The gridshift file: the forward displacements at the nodes, rows from north to south.
     tell("writing " + std::string(GridshiftFile));
     tools::OffsetRaster raster;
@@ -610,10 +923,20 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
     std::vector<ExportedFile>& files = result.Files;
     files.push_back({TinshiftFile, std::move(forward->Json)});
     files.push_back({Tinshift87File, std::move(backward->Json)});
+    files.push_back({TinshiftGeoFile, std::move(geoForward->Json)});
+    if (geoSplit) {
+        files.push_back({TinshiftGeo2File, std::move(geoForward2)});
+    }
+    files.push_back({Tinshift87GeoFile, std::move(geoBackward->Json)});
+    if (geoSplit) {
+        files.push_back({Tinshift87Geo2File, std::move(geoBackward2)});
+    }
     files.push_back({"tm07-to-tm87.pipeline", ForwardPipeline(false) + "\n"});
     files.push_back({"tm87-to-tm07.pipeline", BackwardPipeline(false) + "\n"});
     files.push_back({"tm07-to-tm87-keep-heights.pipeline", ForwardPipeline(true) + "\n"});
     files.push_back({"tm87-to-tm07-keep-heights.pipeline", BackwardPipeline(true) + "\n"});
+    files.push_back({"geo07-to-tm87.pipeline", GeoForwardPipeline(geoSplit) + "\n"});
+    files.push_back({"tm87-to-geo07.pipeline", GeoBackwardPipeline(geoSplit) + "\n"});
     files.push_back({GridshiftFile, std::move(tiff)});
     files.push_back({"tm07-to-tm87-gridshift.pipeline", GridshiftPipeline() + "\n"});
     for (const ExportedFile& file : files) {
@@ -622,8 +945,10 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
         }
     }
     const std::string dbPath = scratch.Add(AuxDatabaseFile);
-    if (std::string problem =
-            WriteAuxDatabase(dbPath, ForwardPipeline(false), BackwardPipeline(false), GridExtent(h));
+    if (std::string problem = WriteAuxDatabase(dbPath,
+                                               {ForwardPipeline(false), BackwardPipeline(false),
+                                                GeoForwardPipeline(geoSplit), GeoBackwardPipeline(geoSplit)},
+                                               extent);
         !problem.empty()) {
         return problem;
     }
@@ -648,7 +973,7 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
                 const int begin = static_cast<int>(static_cast<long>(cellRows) * w / workers);
                 const int end = static_cast<int>(static_cast<long>(cellRows) * (w + 1) / workers);
                 problems[static_cast<std::size_t>(w)] =
-                    MeasureRows(grid, scratch.Path(), gridshift, options.RandomPerCell, begin, end,
+                    MeasureRows(grid, scratch.Path(), gridshift, geoSplit, options.RandomPerCell, begin, end,
                                 parts[static_cast<std::size_t>(w)]);
             });
         }
@@ -667,17 +992,20 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
             }
         }
     }
-    files.push_back({"deviation.txt", DeviationText(gridName, h, options, m, *forward, *backward, orderEffect,
-                                                    orderAt, fold, foldAt)});
-    files.push_back({"README.txt", ReadmeText(gridName, m, *forward, *backward)});
+    const Tinshifts tins{std::move(*forward), std::move(*backward), std::move(*geoForward),
+                         std::move(*geoBackward)};
+    files.push_back({"deviation.txt",
+                     DeviationText(gridName, h, options, m, tins, area, orderEffect, orderAt, fold, foldAt)});
+    files.push_back({"README.txt", ReadmeText(gridName, m, tins, area)});
 
     std::string& s = result.Summary;
     for (const ExportedFile& file : files) {
         s += "  " + file.Name + " (" + std::to_string(file.Bytes.size()) + " bytes)\n";
     }
-    s += "largest deviation from the model, E or N: " + RouteFigure(m, ForwardRoute, *forward) +
-         " mm TM07 -> TM87, " + RouteFigure(m, BackwardRoute, *backward) +
-         " mm TM87 -> TM07 (deviation.txt)\n";
+    s += "largest deviation from the model, E or N: " + RouteFigure(m, ForwardRoute, tins, area) +
+         " mm TM07 -> TM87, " + RouteFigure(m, BackwardRoute, tins, area) + " mm TM87 -> TM07, " +
+         RouteFigure(m, GeoForwardRoute, tins, area) + " mm HTRS07 -> TM87, " +
+         RouteFigure(m, GeoBackwardRoute, tins, area) + " mm TM87 -> HTRS07 (deviation.txt)\n";
     return {};
 }
 

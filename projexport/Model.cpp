@@ -1,6 +1,8 @@
 #include "projexport/Model.h"
 
 #include "engine/Conversion.h"
+#include "geodesy/Constants.h"
+#include "geodesy/Geodetic.h"
 
 namespace hte::projexport {
 
@@ -27,6 +29,29 @@ std::optional<Triple> Model::Tm87ToTm07(const Triple& tm87) {
         return std::nullopt;
     }
     return Triple{c.Tm07.E, c.Tm07.N, c.Tm07.H};
+}
+
+std::optional<Triple> Model::Geo07ToTm87(const Triple& geo07, bool rounded) {
+    Conversion c;
+    if (rounded) {
+        c = Convert(engine_->Grid, InputForm::Geo07, geo07[0], geo07[1], geo07[2]);
+    } else {
+        // Degrees to radians as the converter takes them, with the model's pi.
+        const Cartesian x = ToCartesian(geo07[0] * Pi / 180.0, geo07[1] * Pi / 180.0, geo07[2]);
+        c = Convert(engine_->Grid, InputForm::Xyz07, x.X, x.Y, x.Z);
+    }
+    if (c.Result != Outcome::Ok) {
+        return std::nullopt;
+    }
+    return Triple{c.Tm87.E, c.Tm87.N, c.Tm87.H};
+}
+
+std::optional<Triple> Model::Tm87ToGeo07(const Triple& tm87) {
+    const Conversion c = Convert(engine_->Grid, InputForm::Tm87, tm87[0], tm87[1], tm87[2]);
+    if (c.Result != Outcome::Ok) {
+        return std::nullopt;
+    }
+    return Triple{c.Geo07.Lat * 180.0 / Pi, c.Geo07.Lon * 180.0 / Pi, c.Geo07.Height};
 }
 
 } // namespace hte::projexport

@@ -26,6 +26,13 @@ public:
     std::optional<Triple> Tm07ToTm87(const Triple& tm07);
     // TM07 E, N and the HTRS07 height of a TM87 position (ConvertFromTm87).
     std::optional<Triple> Tm87ToTm07(const Triple& tm87);
+    // TM87 E, N and the EGSA-87 height of an HTRS07 latitude, longitude (degrees) and height, as the
+    // converter's --from geo07 computes it: X, Y, Z rounded to the millimetre, then the X, Y, Z command. With
+    // rounded false, the same without the rounding: the smooth function that a PROJ pipeline can follow.
+    std::optional<Triple> Geo07ToTm87(const Triple& geo07, bool rounded = true);
+    // HTRS07 latitude, longitude (degrees) and height of a TM87 position (ConvertFromTm87, as the converter's
+    // lat07, lon07 columns).
+    std::optional<Triple> Tm87ToGeo07(const Triple& tm87);
 
 private:
     struct Engine;

@@ -63,4 +63,19 @@ std::string GridshiftPipeline() {
     return Pipeline(std::string("+step +proj=gridshift +grids=") + GridshiftFile + " " + ForwardChain(false));
 }
 
+std::string GeoForwardPipeline(bool split) {
+    return Pipeline("+step +proj=axisswap +order=2,1 +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " +
+                    Tm07Step() + " +step +proj=tinshift +file=" + TinshiftGeoFile +
+                    (split ? std::string(" +step +proj=tinshift +file=") + TinshiftGeo2File : std::string()) +
+                    " " + ForwardChain(false));
+}
+
+std::string GeoBackwardPipeline(bool split) {
+    return Pipeline(
+        BackwardChain(false) + " +step +proj=tinshift +file=" + Tinshift87GeoFile +
+        (split ? std::string(" +step +proj=tinshift +file=") + Tinshift87Geo2File : std::string()) +
+        " +step +inv " + Tm07Step() +
+        " +step +proj=unitconvert +xy_in=rad +xy_out=deg +step +proj=axisswap +order=2,1");
+}
+
 } // namespace hte::projexport

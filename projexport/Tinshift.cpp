@@ -367,14 +367,32 @@ void AppendJsonString(std::string& out, const std::string& text) {
 } // namespace
 
 std::optional<Tinshift> BuildTinshift(const GridHeader& header, const TargetFunction& target,
-                                      double tolerance, const TinshiftText& text, std::string& error) {
+                                      double tolerance, const TinshiftText& text, std::string& error,
+                                      const TinshiftLayout& layout) {
     Builder builder(header, target, tolerance);
     Tinshift result;
     if (!builder.Run(result, error)) {
         return std::nullopt;
     }
-    result.Vertices = builder.Vertices().size();
-    result.Triangles = builder.Triangles().size();
+    std::vector<std::array<double, 4>> vertices = builder.Vertices();
+    std::vector<std::array<std::size_t, 3>> triangles = builder.Triangles();
+    result.TargetBox = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (std::array<double, 4>& v : vertices) {
+        result.TargetBox = {std::min(result.TargetBox[0], v[2]), std::min(result.TargetBox[1], v[3]),
+                            std::max(result.TargetBox[2], v[2]), std::max(result.TargetBox[3], v[3])};
+        v[0] += layout.SourceOffsetEast;
+    }
+    for (const ConstantRectangle& r : layout.Rectangles) {
+        const std::size_t a = vertices.size();
+        for (const auto& [e, n] :
+             {std::pair{r.West, r.South}, {r.East, r.South}, {r.West, r.North}, {r.East, r.North}}) {
+            vertices.push_back({e, n, e + r.DeltaE, n + r.DeltaN});
+        }
+        triangles.push_back({a, a + 1, a + 3});
+        triangles.push_back({a, a + 3, a + 2});
+    }
+    result.Vertices = vertices.size();
+    result.Triangles = triangles.size();
     result.NodeDisplacements = builder.TakeNodes();
     std::string& json = result.Json;
     json.reserve(result.Vertices * 48 + result.Triangles * 24 + 1024);
@@ -387,8 +405,8 @@ std::optional<Tinshift> BuildTinshift(const GridHeader& header, const TargetFunc
             "\"triangles_columns\": [\"idx_vertex1\", \"idx_vertex2\", \"idx_vertex3\"],\n\"vertices\": [";
     // Sources as the shortest text of their position; targets to the micrometre.
     constexpr int TargetDecimals = 6;
-    for (std::size_t i = 0; i < builder.Vertices().size(); ++i) {
-        const std::array<double, 4>& v = builder.Vertices()[i];
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const std::array<double, 4>& v = vertices[i];
         json += i == 0 ? "\n[" : ",\n[";
         AppendNumber(json, v[0], -1);
         json += ',';
@@ -400,8 +418,8 @@ std::optional<Tinshift> BuildTinshift(const GridHeader& header, const TargetFunc
         json += ']';
     }
     json += "\n],\n\"triangles\": [";
-    for (std::size_t i = 0; i < builder.Triangles().size(); ++i) {
-        const std::array<std::size_t, 3>& t = builder.Triangles()[i];
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const std::array<std::size_t, 3>& t = triangles[i];
         json += i == 0 ? "\n[" : ",\n[";
         json += std::to_string(t[0]) + ',' + std::to_string(t[1]) + ',' + std::to_string(t[2]) + ']';
     }

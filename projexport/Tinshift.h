@@ -33,6 +33,25 @@ struct TinshiftText {
     std::string Description;
 };
 
+// A rectangle of two triangles that moves every position in it by one displacement (E, N, metres).
+struct ConstantRectangle {
+    double West = 0.0;
+    double South = 0.0;
+    double East = 0.0;
+    double North = 0.0;
+    double DeltaE = 0.0;
+    double DeltaN = 0.0;
+};
+
+// How a triangulation is laid out in its file: the grid's triangles with every source moved east by
+// SourceOffsetEast (their targets as they are), and the rectangles after them. Two files so laid out make
+// one triangulation too large for one file: the first moves its part of the grid and sends the rest far
+// east, the second leaves the first's part where it is and moves the rest from far east to its targets.
+struct TinshiftLayout {
+    double SourceOffsetEast = 0.0;
+    std::vector<ConstantRectangle> Rectangles;
+};
+
 struct Tinshift {
     std::string Json;
     std::size_t Vertices = 0;
@@ -42,6 +61,8 @@ struct Tinshift {
     int LargestCut = 1;           // the largest k of a cell cut k x k
     double Bound = 0.0;           // the largest error that the construction allows anywhere, metres
     double LargestTwist = 0.0;    // the largest |twist| of a cell's displacement, metres
+    // The smallest and largest target E and N of the grid's vertices: west, south, east, north.
+    std::array<double, 4> TargetBox{};
     // The displacement at every node, E and N in metres, row by row from the south-west node.
     std::vector<std::array<double, 2>> NodeDisplacements;
 };
@@ -50,6 +71,7 @@ struct Tinshift {
 // tolerance (metres) of the displacement, which is taken to be bilinear inside each cell. Empty, with the
 // reason in error, when target gives nothing at a node nor at positions inside its cells to extrapolate from.
 std::optional<Tinshift> BuildTinshift(const GridHeader& header, const TargetFunction& target,
-                                      double tolerance, const TinshiftText& text, std::string& error);
+                                      double tolerance, const TinshiftText& text, std::string& error,
+                                      const TinshiftLayout& layout = {});
 
 } // namespace hte::projexport

@@ -27,6 +27,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -123,6 +124,27 @@ test::NodeCodes TestCodes(int row, int col) {
         de += ((row + col) % 2 == 0 ? 2500.0 : -2500.0);
     }
     return {static_cast<std::int16_t>(std::lround(dn)), static_cast<std::int16_t>(std::lround(de))};
+}
+
+// The HTRS07 latitude, longitude (degrees) and height of a TM07 position through the model's series.
+Triple GeoOf(const Triple& tm07) {
+    const LatLon g = FromTm(tm07[0], FromTm07Northing(tm07[1]));
+    return {g.Lat * 180.0 / Pi, g.Lon * 180.0 / Pi, tm07[2]};
+}
+
+// projinfo through the database lists the model's own transformation first in each direction between
+// HTRSEGSA:HTRS07 and EPSG:2100 (and not the inverse of the other direction's).
+void ExpectTheModelsOperationsFirst(const std::string& folder, const std::vector<std::string>& env) {
+    for (const auto& [source, target, code] :
+         {std::tuple{"HTRSEGSA:HTRS07", "EPSG:2100", "HTRSEGSA:HTRS07_TO_TM87"},
+          std::tuple{"EPSG:2100", "HTRSEGSA:HTRS07", "HTRSEGSA:TM87_TO_HTRS07"}}) {
+        const auto [s, listed] =
+            RunProgram({"projinfo", "-s", source, "-t", target, "--summary"}, folder, env);
+        ASSERT_EQ(s, 0);
+        const std::vector<std::string> lines = test::Lines(listed);
+        ASSERT_GE(lines.size(), 2u) << listed;
+        EXPECT_EQ(lines[1].rfind(std::string(code) + ",", 0), 0u) << listed;
+    }
 }
 
 class ProjExportTest : public ::testing::Test {
@@ -236,10 +258,11 @@ protected:
 TEST_F(ProjExportTest, WritesEveryFileWithTheTriangulationsUnderPROJsLimit) {
     ASSERT_EQ(status_, 0) << message_;
     for (const char* name :
-         {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json", "tm07-to-tm87.pipeline",
-          "tm87-to-tm07.pipeline", "tm07-to-tm87-keep-heights.pipeline", "tm87-to-tm07-keep-heights.pipeline",
-          "htrs-egsa-gridshift.tif", "tm07-to-tm87-gridshift.pipeline", "htrs-egsa.db", "deviation.txt",
-          "README.txt"}) {
+         {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json", "htrs-egsa-tinshift-geo.json",
+          "htrs-egsa-tinshift-87-geo.json", "geo07-to-tm87.pipeline", "tm87-to-geo07.pipeline",
+          "tm07-to-tm87.pipeline", "tm87-to-tm07.pipeline", "tm07-to-tm87-keep-heights.pipeline",
+          "tm87-to-tm07-keep-heights.pipeline", "htrs-egsa-gridshift.tif", "tm07-to-tm87-gridshift.pipeline",
+          "htrs-egsa.db", "deviation.txt", "README.txt"}) {
         EXPECT_FALSE(test::ReadFile(out_ + "/" + name).empty()) << name;
     }
     // One line each, naming the tinshift by its file name alone.
@@ -306,43 +329,64 @@ TEST_F(ProjExportTest, CctGivesTheModelsNumbersInEachDirection) {
     }
 }
 
-// The converter itself, as a user runs it, to the millimetre it prints: cct within 1 mm plus its rounding.
-TEST_F(ProjExportTest, CctAgreesWithTheConverter) {
-    REQUIRE_PROGRAMS("cct");
+// The converter itself, as a user runs it, to the millimetre it prints: cct, and cs2cs through the database
+// from latitude and longitude, within 1 mm plus its rounding.
+TEST_F(ProjExportTest, TheRoutesAgreeWithTheConverter) {
+    REQUIRE_PROGRAMS("cct", "cs2cs");
     ASSERT_EQ(status_, 0) << message_;
-    std::vector<Triple> points(points_->begin(), points_->begin() + 300);
-    std::string csv;
-    for (const Triple& p : points) {
-        std::ostringstream line;
-        line.precision(17);
-        line << p[0] << "," << p[1] << "," << p[2] << "\n";
-        csv += line.str();
+    std::vector<Triple> tm07(points_->begin(), points_->begin() + 300);
+    std::vector<Triple> geo;
+    for (const Triple& p : tm07) {
+        geo.push_back(GeoOf(p));
     }
-    test::WriteBytes(folder_->File("points.csv"), csv);
-    const test::ProcessEnd converted = test::RunToolProcess(
-        "htrs-egsa-convert",
-        {"--grid", grid_, "--from", "tm07", "--select", "E87,N87,H87", "-q", folder_->File("points.csv")},
-        folder_->Path().string());
-    ASSERT_EQ(converted.Status, 0) << converted.Err;
-    std::vector<std::string> lines = test::Lines(converted.Out);
-    ASSERT_EQ(lines.size(), points.size() + 1);
-    std::vector<std::string> args{"cct", "-d", "4"};
+    std::vector<std::string> cct{"cct", "-d", "4"};
     std::istringstream words(Pipeline("tm07-to-tm87.pipeline"));
     for (std::string w; words >> w;) {
-        args.push_back(w);
+        cct.push_back(w);
     }
-    args.push_back(WritePoints("points.txt", points));
-    const auto [status, out] = RunProgram(args, folder_->Path().string(), {ProjData()});
-    ASSERT_EQ(status, 0);
-    const auto rows = NumberRows(out);
-    ASSERT_EQ(rows.size(), points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        std::replace(lines[i + 1].begin(), lines[i + 1].end(), ',', ' ');
-        std::istringstream in(lines[i + 1]);
-        Triple c{};
-        in >> c[0] >> c[1] >> c[2];
-        for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_LE(std::abs(rows[i][k] - c[k]), 0.0015) << "point " << i << " component " << k;
+    const std::vector<std::string> env{ProjData(), "PROJ_AUX_DB=" + out_ + "/htrs-egsa.db"};
+    struct Case {
+        const char* Form;
+        const std::vector<Triple>& Points;
+        std::vector<std::string> Program;
+        bool FileArgument; // the points as the program's last argument, else on its standard input
+    };
+    for (const Case& c : {Case{"tm07", tm07, cct, true},
+                          Case{"geo07", geo, {"cs2cs", "-d", "4", "HTRSEGSA:HTRS07", "EPSG:2100"}, false}}) {
+        std::string csv;
+        for (const Triple& p : c.Points) {
+            std::ostringstream line;
+            line.precision(17);
+            line << p[0] << "," << p[1] << "," << p[2] << "\n";
+            csv += line.str();
+        }
+        test::WriteBytes(folder_->File("points.csv"), csv);
+        const test::ProcessEnd converted = test::RunToolProcess(
+            "htrs-egsa-convert",
+            {"--grid", grid_, "--from", c.Form, "--select", "E87,N87,H87", "-q", folder_->File("points.csv")},
+            folder_->Path().string());
+        ASSERT_EQ(converted.Status, 0) << converted.Err;
+        std::vector<std::string> lines = test::Lines(converted.Out);
+        ASSERT_EQ(lines.size(), c.Points.size() + 1);
+        std::vector<std::string> args = c.Program;
+        const std::string input = WritePoints("points.txt", c.Points);
+        if (c.FileArgument) {
+            args.push_back(input);
+        }
+        const auto [status, out] =
+            RunProgram(args, folder_->Path().string(), env, c.FileArgument ? "/dev/null" : input);
+        ASSERT_EQ(status, 0) << c.Form;
+        const auto rows = NumberRows(out);
+        ASSERT_EQ(rows.size(), c.Points.size()) << c.Form;
+        for (std::size_t i = 0; i < c.Points.size(); ++i) {
+            std::replace(lines[i + 1].begin(), lines[i + 1].end(), ',', ' ');
+            std::istringstream in(lines[i + 1]);
+            Triple v{};
+            in >> v[0] >> v[1] >> v[2];
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_LE(std::abs(rows[i][k] - v[k]), 0.0015)
+                    << c.Form << " point " << i << " component " << k;
+            }
         }
     }
 }
@@ -369,6 +413,68 @@ TEST_F(ProjExportTest, Cs2csThroughTheDatabase) {
         EXPECT_LE(largest[0], Figure(route, "E"));
         EXPECT_LE(largest[1], Figure(route, "N"));
     }
+}
+
+// cs2cs through the database from HTRSEGSA:HTRS07 latitude, longitude to EPSG:2100, against the converter's
+// --from geo07 (X, Y, Z rounded to the millimetre), and back to latitude and longitude, against its lat07,
+// lon07: within 1 mm on the ground, and within deviation.txt; projinfo lists the model's operation first.
+TEST_F(ProjExportTest, Cs2csBetweenLatitudeLongitudeAndTm87ThroughTheDatabase) {
+    REQUIRE_PROGRAMS("cs2cs", "projinfo");
+    ASSERT_EQ(status_, 0) << message_;
+    ToolGrid grid;
+    ASSERT_EQ(LoadToolGrid(grid_, grid), "");
+    Model model(grid);
+    const std::vector<std::string> env{ProjData(), "PROJ_AUX_DB=" + out_ + "/htrs-egsa.db"};
+    const std::string folder = folder_->Path().string();
+    // There: the test points as latitude and longitude.
+    std::vector<Triple> geo;
+    std::vector<Triple> to87;
+    for (const Triple& p : *points_) {
+        const Triple g = GeoOf(p);
+        if (const std::optional<Triple> m = model.Geo07ToTm87(g)) {
+            geo.push_back(g);
+            to87.push_back(*m);
+        }
+    }
+    ASSERT_GT(geo.size(), 1000u);
+    auto [status, out] = RunProgram({"cs2cs", "-d", "10", "HTRSEGSA:HTRS07", "EPSG:2100"}, folder, env,
+                                    WritePoints("geo.txt", geo));
+    ASSERT_EQ(status, 0);
+    const std::array<double, 3> there = Largest(NumberRows(out), to87);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_LE(there[k], 0.001) << k;
+        EXPECT_LE(there[k], Figure("HTRSEGSA:HTRS07 -> EPSG:2100", k == 0 ? "E" : k == 1 ? "N" : "H")) << k;
+    }
+    // Back: from the model's TM87 positions of the points.
+    std::vector<Triple> tm87 = Tm87Points();
+    std::vector<Triple> back;
+    std::vector<Triple> kept;
+    for (const Triple& p : tm87) {
+        if (const std::optional<Triple> g = model.Tm87ToGeo07(p)) {
+            kept.push_back(p);
+            back.push_back(*g);
+        }
+    }
+    std::tie(status, out) = RunProgram({"cs2cs", "-d", "12", "EPSG:2100", "HTRSEGSA:HTRS07"}, folder, env,
+                                       WritePoints("tm87.txt", kept));
+    ASSERT_EQ(status, 0);
+    const auto rows = NumberRows(out);
+    ASSERT_EQ(rows.size(), back.size());
+    std::array<double, 3> largest{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double lat = back[i][0] * Pi / 180.0;
+        // Degrees to metres on the ground, with radii a little above GRS80's there.
+        const double metre = 6.41e6 * Pi / 180.0;
+        largest[0] = std::max(largest[0], std::abs(rows[i].at(1) - back[i][1]) * metre * std::cos(lat));
+        largest[1] = std::max(largest[1], std::abs(rows[i].at(0) - back[i][0]) * metre);
+        largest[2] = std::max(largest[2], std::abs(rows[i].at(2) - back[i][2]));
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_LE(largest[k], 0.001) << k;
+    }
+    EXPECT_LE(largest[0], Figure("EPSG:2100 -> HTRSEGSA:HTRS07", "E") + 1e-5);
+    EXPECT_LE(largest[1], Figure("EPSG:2100 -> HTRSEGSA:HTRS07", "N") + 1e-5);
+    ExpectTheModelsOperationsFirst(folder, env);
 }
 
 // ogr2ogr with PROJ_AUX_DB converts a GeoPackage in HTRSEGSA:TM07 to EPSG:2100 with the model's numbers.
@@ -606,7 +712,7 @@ TEST_F(ProjExportTest, RefusesWhatItCannotUse) {
 using DemoExportTest = test::DemoGridSuite;
 
 TEST_F(DemoExportTest, TheTriangulationsOfAGridOfGreeceFitPROJsLimit) {
-    REQUIRE_PROGRAMS("cct");
+    REQUIRE_PROGRAMS("cct", "projinfo");
     const std::string out = dir_->File("proj");
     const test::ToolResult r = test::RunTool(tools::GridToolMain, {"export-proj", grid_, out});
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -615,13 +721,25 @@ TEST_F(DemoExportTest, TheTriangulationsOfAGridOfGreeceFitPROJsLimit) {
         EXPECT_GT(size, 100000u) << name;
         EXPECT_LT(size, 5u * 1000 * 1000) << name;
     }
-    const std::regex summary(
-        "largest deviation from the model, E or N: ([0-9.]+) mm TM07 -> TM87, ([0-9.]+) mm");
+    // The triangulation from latitude and longitude, built tighter for the converter's rounding of X, Y, Z:
+    // in two files under PROJ 9.1.1's limit, and so the way back.
+    for (const char* name : {"htrs-egsa-tinshift-geo.json", "htrs-egsa-tinshift-geo-2.json",
+                             "htrs-egsa-tinshift-87-geo.json", "htrs-egsa-tinshift-87-geo-2.json"}) {
+        const std::size_t size = test::ReadFile(out + "/" + name).size();
+        EXPECT_GT(size, 100000u) << name;
+        EXPECT_LT(size, 10u * 1000 * 1000) << name;
+    }
+    const std::regex summary("largest deviation from the model, E or N: ([0-9.]+) mm TM07 -> TM87, ([0-9.]+) "
+                             "mm TM87 -> TM07, ([0-9.]+) mm HTRS07 -> TM87, ([0-9.]+) mm TM87 -> HTRS07");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.Out, m, summary)) << r.Out;
-    EXPECT_LE(std::stod(m[1]), 1.0);
-    EXPECT_LE(std::stod(m[2]), 1.0);
+    for (std::size_t k = 1; k <= 4; ++k) {
+        EXPECT_LE(std::stod(m[k]), 1.0) << k;
+    }
     const char* own = proj_info().searchpath;
+    const std::vector<std::string> env{"PROJ_DATA=" + out + ":" + (own != nullptr ? own : "/usr/share/proj"),
+                                       "PROJ_AUX_DB=" + out + "/htrs-egsa.db"};
+    ExpectTheModelsOperationsFirst(dir_->Path().string(), env);
     std::vector<std::string> args{"cct", "-d", "4"};
     std::istringstream words(test::ReadFile(out + "/tm07-to-tm87.pipeline"));
     for (std::string w; words >> w;) {
@@ -629,8 +747,7 @@ TEST_F(DemoExportTest, TheTriangulationsOfAGridOfGreeceFitPROJsLimit) {
     }
     test::WriteBytes(dir_->File("one.txt"), "476543.210 2205432.100 150\n");
     args.push_back(dir_->File("one.txt"));
-    const auto [status, text] = RunProgram(
-        args, dir_->Path().string(), {"PROJ_DATA=" + out + ":" + (own != nullptr ? own : "/usr/share/proj")});
+    const auto [status, text] = RunProgram(args, dir_->Path().string(), env);
     ASSERT_EQ(status, 0);
     const auto rows = NumberRows(text);
     ASSERT_EQ(rows.size(), 1u);
