@@ -625,7 +625,8 @@ std::string ReadmeText(const std::string& gridName, const Measurement& m, const 
          "        \"OPERATION\": open(\"tm07-to-tm87.pipeline\").read().strip(), \"OUTPUT\": "
          "\"out87.gpkg\"})\n"
          "  Or start QGIS with PROJ_AUX_DB (and PROJ_DATA) set as above, give the layer the CRS\n"
-         "  HTRSEGSA:TM07, and QGIS offers the model's transformation to EPSG:2100 by itself.\n\n";
+         "  HTRSEGSA:TM07 (or HTRSEGSA:HTRS07 for latitude and longitude), and QGIS offers the model's\n"
+         "  transformation to EPSG:2100 by itself.\n\n";
     t += "PostGIS (3.4 or later), with the .json file where the server's PROJ finds it:\n"
          "  SELECT ST_TransformPipeline(geom, '<the line of tm07-to-tm87.pipeline>', 2100) FROM layer07;\n"
          "  SELECT ST_TransformPipeline(geom, '<the line of tm87-to-tm07.pipeline>') FROM layer87;\n\n";
