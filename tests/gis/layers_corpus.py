@@ -290,18 +290,18 @@ def run_checks(options, work):
 
     # Shapefiles with Greek: a cp1253 one keeps its code page, so a field name of ten Greek letters stays
     # whole; a name that the driver must shorten is listed.
-    greek = os.path.join(work, "ktimatologio.shp")
+    greek = os.path.join(work, "parcels-gr.shp")
     srs87 = osr.SpatialReference()
     srs87.ImportFromEPSG(2100)
     ds = ogr.GetDriverByName("ESRI Shapefile").CreateDataSource(greek)
-    layer = ds.CreateLayer("ktimatologio", srs87, ogr.wkbPoint, ["ENCODING=CP1253"])
+    layer = ds.CreateLayer("parcels-gr", srs87, ogr.wkbPoint, ["ENCODING=CP1253"])
     layer.CreateField(ogr.FieldDefn("ιδιοκτήτης", ogr.OFTString))
     f = ogr.Feature(layer.GetLayerDefn())
     f.SetField(0, "Παπαδόπουλος")
     f.SetGeometry(ogr.CreateGeometryFromWkt("POINT (480000 4200000)"))
     layer.CreateFeature(f)
     ds = None
-    out = os.path.join(work, "ktimatologio-07.shp")
+    out = os.path.join(work, "parcels-gr-07.shp")
     layers("--from", "tm87", "--to", "tm07", greek, out)
     expect(open(out[:-4] + ".cpg").read().strip() == "CP1253", "the .cpg kept")
     back = ogr.Open(out)
