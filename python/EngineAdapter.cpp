@@ -22,19 +22,21 @@ namespace {
 
 constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
 
-// The converter's numeric columns, in their order (engine/Worksheet's Value gives them in the same order).
-// clang-format off
-constexpr std::array<std::string_view, ValueCount> Names{
-    "X07", "Y07", "Z07", "E07", "N07", "H07", "E87", "N87", "H87",
-    "X87", "Y87", "Z87", "i", "j", "u", "v", "dE", "dN",
-};
-// clang-format on
-constexpr std::size_t H07Column = 5;
+// The converter's numeric columns, in their order: the first ValueCount of engine/Worksheet's values.
+static_assert(static_cast<std::size_t>(Value::DN) + 1 == ValueCount);
+std::array<std::string_view, ValueCount> ColumnNames() {
+    std::array<std::string_view, ValueCount> names{};
+    for (std::size_t c = 0; c < ValueCount; ++c) {
+        names[c] = NameOf(static_cast<Value>(c));
+    }
+    return names;
+}
+constexpr auto H07Column = static_cast<std::size_t>(Value::H07);
 // The reason of a point given with a NaN or an infinity, which the converter's input cannot hold (the layer
 // converter's words).
 constexpr const char* NotFinite = "a coordinate is not a finite number";
 constexpr auto BadInput = static_cast<Status>(tools::PointStatus::BadInput);
-constexpr std::size_t H87Column = 8;
+constexpr auto H87Column = static_cast<std::size_t>(Value::H87);
 
 bool AllFinite(const Points& points, std::size_t row) {
     for (std::size_t k = 0; k < points.Dims; ++k) {
@@ -178,7 +180,8 @@ std::string_view StatusWord(Status status) {
 }
 
 const std::array<std::string_view, ValueCount>& ValueNames() {
-    return Names;
+    static const std::array<std::string_view, ValueCount> names = ColumnNames();
+    return names;
 }
 
 std::array<std::string_view, 3> FormColumnNames(InputForm form) {
