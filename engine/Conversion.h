@@ -123,6 +123,13 @@ struct Conversion {
     bool Corrected() const { return Cell == CellState::Interpolated; }
 };
 
+// The inputs, unrounded, of the command that a position in a geodetic form reaches: for geo07 its HTRS07 X,
+// Y, Z; for geo87 its TM87 E, N and the height as given. Latitude and longitude in degrees, taken to radians
+// with the model's shortened pi. False when one of the three is not finite. (Convert rounds them to the
+// millimetre, as the window shows them; the converter's reader writes them as the window's texts.)
+bool GeodeticCommandInput(InputForm form, double latDegrees, double lonDegrees, double height,
+                          std::array<double, 3>& command);
+
 // Converts one point given in form. Never throws; every failure is in the value.
 Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,
                    const ConvertOptions& options = {});

@@ -446,6 +446,20 @@ double ToMillimetre(double value) {
 
 } // namespace
 
+bool GeodeticCommandInput(InputForm form, double latDegrees, double lonDegrees, double height,
+                          std::array<double, 3>& command) {
+    const double lat = latDegrees * Pi / 180.0;
+    const double lon = lonDegrees * Pi / 180.0;
+    if (form == InputForm::Geo07) {
+        const Cartesian x = ToCartesian(lat, lon, height);
+        command = {x.X, x.Y, x.Z};
+    } else {
+        const Projected p = ToTm(lat, lon);
+        command = {p.E, p.N, height};
+    }
+    return AllFinite({command[0], command[1], command[2]});
+}
+
 ConversionGrid GridOf(const ToolGrid& grid) {
     return ConversionGrid{grid.Header, grid.Reader.get()};
 }
@@ -456,19 +470,11 @@ void Convert(const ConversionGrid& grid, InputForm form, double a, double b, dou
     InputForm commandForm = form;
     bool finite = true;
     if (form == InputForm::Geo07 || form == InputForm::Geo87) {
-        // Latitude and longitude in degrees, with the model's shortened pi.
-        const double lat = a * Pi / 180.0;
-        const double lon = b * Pi / 180.0;
-        if (form == InputForm::Geo07) {
-            const Cartesian x = ToCartesian(lat, lon, c);
-            finite = AllFinite({x.X, x.Y, x.Z});
-            command = {ToMillimetre(x.X), ToMillimetre(x.Y), ToMillimetre(x.Z)};
-            commandForm = InputForm::Xyz07;
-        } else {
-            const Projected p = ToTm(lat, lon);
-            finite = AllFinite({p.E, p.N, c});
-            command = {ToMillimetre(p.E), ToMillimetre(p.N), c};
-            commandForm = InputForm::Tm87;
+        finite = GeodeticCommandInput(form, a, b, c, command);
+        commandForm = form == InputForm::Geo07 ? InputForm::Xyz07 : InputForm::Tm87;
+        // Rounded to the millimetre, all but geo87's height, which goes to the TM87 command as given.
+        for (std::size_t k = 0; k < (form == InputForm::Geo07 ? 3U : 2U); ++k) {
+            command[k] = ToMillimetre(command[k]);
         }
     }
     if (finite) {

@@ -3,6 +3,7 @@
 #include "base/Finite.h"
 #include "base/NumberText.h"
 #include "base/ShortestText.h"
+#include "engine/Conversion.h"
 #include "geodesy/Constants.h"
 #include "geodesy/Geodetic.h"
 #include "geodesy/TransverseMercator.h"
@@ -51,24 +52,24 @@ double RadiansOf(double degrees) {
 
 CommandTexts Geo07ToXyz07(double latDegrees, double lonDegrees, double height) {
     CommandTexts out;
-    const Cartesian c = ToCartesian(RadiansOf(latDegrees), RadiansOf(lonDegrees), height);
-    if (!AllFinite({c.X, c.Y, c.Z})) {
+    std::array<double, 3> x{};
+    if (!GeodeticCommandInput(InputForm::Geo07, latDegrees, lonDegrees, height, x)) {
         out.NonFinite = true;
         return out;
     }
-    out.Texts = {FormatNumber(c.X, Pattern::Coordinate), FormatNumber(c.Y, Pattern::Coordinate),
-                 FormatNumber(c.Z, Pattern::Coordinate)};
+    out.Texts = {FormatNumber(x[0], Pattern::Coordinate), FormatNumber(x[1], Pattern::Coordinate),
+                 FormatNumber(x[2], Pattern::Coordinate)};
     return out;
 }
 
 CommandTexts Geo87ToTm87(double latDegrees, double lonDegrees, double height) {
     CommandTexts out;
-    const Projected p = ToTm(RadiansOf(latDegrees), RadiansOf(lonDegrees));
-    if (!AllFinite({p.E, p.N, height})) {
+    std::array<double, 3> tm{};
+    if (!GeodeticCommandInput(InputForm::Geo87, latDegrees, lonDegrees, height, tm)) {
         out.NonFinite = true;
         return out;
     }
-    out.Texts = {FormatNumber(p.E, Pattern::Coordinate), FormatNumber(p.N, Pattern::Coordinate),
+    out.Texts = {FormatNumber(tm[0], Pattern::Coordinate), FormatNumber(tm[1], Pattern::Coordinate),
                  ShortestText(height)};
     return out;
 }
