@@ -2,7 +2,6 @@
 
 #include "engine/Conversion.h"
 #include "geodesy/Constants.h"
-#include "geodesy/Geodetic.h"
 
 namespace hte::projexport {
 
@@ -36,9 +35,12 @@ std::optional<Triple> Model::Geo07ToTm87(const Triple& geo07, bool rounded) {
     if (rounded) {
         c = Convert(engine_->Grid, InputForm::Geo07, geo07[0], geo07[1], geo07[2]);
     } else {
-        // Degrees to radians as the converter takes them, with the model's pi.
-        const Cartesian x = ToCartesian(geo07[0] * Pi / 180.0, geo07[1] * Pi / 180.0, geo07[2]);
-        c = Convert(engine_->Grid, InputForm::Xyz07, x.X, x.Y, x.Z);
+        // The X, Y, Z that the converter rounds to the millimetre, unrounded.
+        std::array<double, 3> x{};
+        if (!GeodeticCommandInput(InputForm::Geo07, geo07[0], geo07[1], geo07[2], x)) {
+            return std::nullopt;
+        }
+        c = Convert(engine_->Grid, InputForm::Xyz07, x[0], x[1], x[2]);
     }
     if (c.Result != Outcome::Ok) {
         return std::nullopt;
