@@ -9,7 +9,6 @@
 #include "grid/DemoGrid.h"
 #include "grid/GridFile.h"
 #include "survey/AngleText.h"
-#include "survey/GeodeticInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,13 +56,10 @@ public:
     // of range, a position without finite coordinates): then only the converter's own way says why.
     bool Convert(InputForm id, const std::array<double, 3>& numbers, bool /*twoD*/, Status& status,
                  std::array<double, ValueCount>& values) {
-        const Form& form = FormOf(id);
-        std::array<double, 3> command = numbers;
-        if (form.Geodetic) {
-            // As the converter reads a latitude, longitude and height: once through the model's formulas to
-            // the command's inputs, rounded to the millimetre (geo87: its height as given).
+        if (FormOf(id).Geodetic) {
             // The angles as the converter's reader takes the shortest texts of the numbers (a latitude
-            // beyond 90 degrees, a longitude beyond 180 are refused there).
+            // beyond 90 degrees, a longitude beyond 180 are refused there), and a position whose command
+            // inputs are not finite is refused there too.
             for (const auto& [value, axis] : {std::pair{numbers[0], tools::survey::Axis::Latitude},
                                               std::pair{numbers[1], tools::survey::Axis::Longitude}}) {
                 std::array<char, 32> buffer{};
@@ -71,20 +67,14 @@ public:
                     return false;
                 }
             }
-            const bool htrs = form.Command == InputForm::Xyz07;
-            tools::survey::CommandTexts texts =
-                htrs ? tools::survey::Geo07ToXyz07(numbers[0], numbers[1], numbers[2])
-                     : tools::survey::Geo87ToTm87(numbers[0], numbers[1], numbers[2]);
-            if (!texts.Ok()) {
+            if (std::array<double, 3> command{};
+                !GeodeticCommandInput(id, numbers[0], numbers[1], numbers[2], command)) {
                 return false;
             }
-            for (std::size_t k = 0; k < 3; ++k) {
-                if (htrs || k != 2) {
-                    command[k] = ParseNumber(texts.Texts[k]);
-                }
-            }
         }
-        hte::Convert(grid_, form.Command, command[0], command[1], command[2], {}, conversion_);
+        // A latitude, longitude and height reach the command's inputs rounded to the millimetre (geo87: its
+        // height as given), as the converter reads them.
+        hte::Convert(grid_, id, numbers[0], numbers[1], numbers[2], {}, conversion_);
         status = static_cast<Status>(tools::StatusOf(conversion_));
         for (std::size_t c = 0; c < ValueCount; ++c) {
             const std::optional<double> value = ValueOf(conversion_, static_cast<Value>(c));
