@@ -29,8 +29,8 @@
 EM_JS(int, hte_js_points_read, (char* buffer, int room), {
     return Module.pointsRead(buffer, room);
 });
-EM_JS(void, hte_js_points_write, (int stream, const char* bytes, int size), {
-    Module.pointsWrite(stream, bytes, size);
+EM_JS(void, hte_js_points_write, (int stream, const char* bytes, int size, double consumed), {
+    Module.pointsWrite(stream, bytes, size, consumed);
 });
 // clang-format on
 
@@ -38,12 +38,18 @@ namespace hte::web {
 
 namespace {
 
-constexpr std::size_t SliceBytes = 1 << 20;
+// The input is pulled in slices of 16 MiB: each read of a slice from the file is one synchronous round trip
+// to the browser, whose fixed cost is most of a 1 MiB slice's time. The rows go back in buffers of 4 MiB,
+// each one message to the page with its bytes transferred.
+constexpr std::size_t SliceBytes = std::size_t{16} << 20;
+constexpr std::size_t RowBufferBytes = std::size_t{4} << 20;
 
 // The input: each refill is one slice of the file from the worker. A failed read ends the input and is noted.
 class SliceInput final : public std::streambuf {
 public:
     bool Failed() const { return failed_; }
+    // The bytes the run has taken so far (a slice runs far ahead of the rows): the run's progress.
+    std::uint64_t Consumed() const { return read_ - static_cast<std::uint64_t>(egptr() - gptr()); }
 
 protected:
     int_type underflow() override {
@@ -59,20 +65,24 @@ protected:
             failed_ = got < 0;
             return traits_type::eof();
         }
+        read_ += static_cast<std::uint64_t>(got);
         setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
         return traits_type::to_int_type(*gptr());
     }
 
 private:
     std::vector<char> buffer_ = std::vector<char>(SliceBytes);
+    std::uint64_t read_ = 0;
     bool ended_ = false;
     bool failed_ = false;
 };
 
-// An output (1 the rows, 2 the record) handed to the worker a full buffer at a time, and at each flush.
+// An output (1 the rows, 2 the record) handed to the worker a full buffer at a time, and at each flush, with
+// how far the run has read its input.
 class PartOutput final : public std::streambuf {
 public:
-    explicit PartOutput(int stream, std::size_t size) : stream_(stream), buffer_(size) {
+    PartOutput(int stream, std::size_t size, const SliceInput& input)
+        : stream_(stream), input_(input), buffer_(size) {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
     ~PartOutput() override { sync(); }
@@ -91,7 +101,7 @@ protected:
     int sync() override {
         const auto size = static_cast<int>(pptr() - pbase());
         if (size > 0) {
-            hte_js_points_write(stream_, pbase(), size);
+            hte_js_points_write(stream_, pbase(), size, static_cast<double>(input_.Consumed()));
         }
         setp(buffer_.data(), buffer_.data() + buffer_.size());
         return 0;
@@ -99,6 +109,7 @@ protected:
 
 private:
     int stream_;
+    const SliceInput& input_;
     std::vector<char> buffer_;
 };
 
@@ -153,7 +164,8 @@ EMSCRIPTEN_KEEPALIVE int hte_points_run(const char* program, const char* gridNam
                                         int keepHeight, double inputBytes) {
     using namespace hte;
     using namespace hte::tools;
-    web::PartOutput errBuffer(2, 4096);
+    web::SliceInput inBuffer;
+    web::PartOutput errBuffer(2, 4096, inBuffer);
     std::ostream err(&errBuffer);
     BatchOptions options;
     options.Program = program;
@@ -182,9 +194,8 @@ EMSCRIPTEN_KEEPALIVE int hte_points_run(const char* program, const char* gridNam
     if (engines.empty()) {
         return 2;
     }
-    web::SliceInput inBuffer;
     std::istream in(&inBuffer);
-    web::PartOutput outBuffer(1, web::SliceBytes);
+    web::PartOutput outBuffer(1, web::RowBufferBytes, inBuffer);
     std::ostream out(&outBuffer);
     const int status = RunBatch(options, engines, in, out, err);
     out.flush();

@@ -4,7 +4,8 @@
 
     // A whole file of points converted by the batch converter's own code, in a Web Worker made from the
     // engine and the worker script inlined in this page; the grid is the one the window has loaded. The
-    // record of the run is the converter's standard error without the program's name; the rows are offered
+    // record of the run is the converter's standard error without the program's name; the rows come a buffer
+    // at a time as the worker writes them, are gathered here as Blobs while it converts on, and are offered
     // for download only when the run has written them all. Cancel terminates the worker.
     const PointsTexts = {
         el: {
@@ -44,6 +45,7 @@
     let pointsWorkerUrl = null; // the worker's script, made once
     let pointsFile = null;      // the file chosen or dropped
     let pointsUrl = null;       // the download offered
+    let pointsRows = [];        // the rows of the run so far, a Blob for each buffer the worker sent
     let pointsRunName = "";     // the name of the file being converted
     let pointsRuns = 0;         // runs ended (done, failed or cancelled), for anyone who waits on the page
 
@@ -100,8 +102,10 @@
         for (const e of $("PointsPanel").querySelectorAll("[data-text]")) e.textContent = PointsText(e.dataset.text);
         $("PointsPanel").lang = language;
         $("pointsProgress").setAttribute("aria-label", PointsText("progress"));
+        // A file chosen starts the worker, whose engine then compiles while the options are set.
         $("pointsFile").addEventListener("change", () => {
             pointsFile = $("pointsFile").files[0] || null;
+            if (pointsFile) PointsWorker();
         });
         const panel = $("PointsPanel");
         panel.addEventListener("dragover", (e) => {
@@ -116,6 +120,7 @@
             if (!files || files.length === 0) return;
             pointsFile = files[0];
             $("pointsFile").files = files;
+            PointsWorker();
         });
         $("convertPoints").addEventListener("click", () => {
             if (!ended && !pointsWorkerBusy()) ConvertPoints();
@@ -134,16 +139,20 @@
             const source = $("Engine").textContent + "\n" + $("PointsWorker").textContent;
             pointsWorkerUrl = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
         }
-        pointsWorker = new Worker(pointsWorkerUrl);
-        pointsWorker.onmessage = (e) => PointsMessage(e.data);
-        pointsWorker.onerror = (e) => {
+        const worker = new Worker(pointsWorkerUrl);
+        pointsWorker = worker;
+        // A terminated worker's last messages are not this run's.
+        worker.onmessage = (e) => { if (worker === pointsWorker) PointsMessage(e.data); };
+        worker.onerror = (e) => {
             e.preventDefault();
-            PointsMessage({ type: "failed", error: e.message || "worker error" });
+            if (worker === pointsWorker) PointsMessage({ type: "failed", error: e.message || "worker error" });
         };
         return pointsWorker;
     }
 
+    // Withdraws the download offered, and any rows gathered for one.
     function WithdrawDownload() {
+        pointsRows = [];
         const link = $("pointsDownload");
         link.hidden = true;
         link.removeAttribute("href");
@@ -197,11 +206,17 @@
 
     function PointsMessage(m) {
         if (body.dataset.points !== "running") return;
+        if (m.type === "rows") {
+            pointsRows.push(new Blob([m.bytes]));
+            return;
+        }
         if (m.type === "progress") {
             $("pointsProgress").value = m.total > 0 ? m.done / m.total : 1;
             body.dataset.pointsDone = String(m.done);
             return;
         }
+        const rows = pointsRows;
+        pointsRows = [];
         if (m.type === "failed") {
             pointsWorker.terminate();
             pointsWorker = null;
@@ -213,13 +228,14 @@
             PointsState("failed", PointsText("readFailed") + m.readError);
             return;
         }
-        if (!m.rows) {
+        // Rows only from a run that wrote them all: exit status 0 or 1.
+        if (m.status !== 0 && m.status !== 1) {
             PointsState("done", PointsText("notOffered"));
             body.dataset.pointsStatus = String(m.status);
             return;
         }
         const name = ConvertedName(pointsRunName);
-        pointsUrl = URL.createObjectURL(m.rows);
+        pointsUrl = URL.createObjectURL(new Blob(rows, { type: "text/csv" }));
         const link = $("pointsDownload");
         link.href = pointsUrl;
         link.download = name;

@@ -1,14 +1,17 @@
 // The points file's Web Worker: the page's engine (inlined in front of this script) runs the batch
 // converter on a whole file while the window stays free. The file is read a slice at a time (Blob.slice,
-// read synchronously as a worker may), the rows are gathered as a list of Blobs, and the record of the run
-// is kept as the converter writes it on standard error, without the program's name and with the first
-// MaxReports reports of points that are not ok. Nothing leaves the machine: the page terminates this worker
-// to cancel a run.
+// read synchronously as a worker may); each buffer of rows goes to the page as it is written, its bytes
+// transferred rather than copied, and the page gathers them as Blobs while this worker converts on; the
+// record of the run is kept as the converter writes it on standard error, without the program's name and
+// with the first MaxReports reports of points that are not ok. Nothing leaves the machine: the page
+// terminates this worker to cancel a run.
 "use strict";
 
 const Program = "htrs-egsa";
 const MaxReports = 50;
-let engine = null;
+// The engine starts as this worker does, which the page starts as soon as a file is chosen: its wasm is
+// compiled while the user sets the options.
+const engineReady = HteEngine();
 
 // The record of a run, line by line: every line but the reports beyond the first MaxReports.
 class Record {
@@ -36,14 +39,21 @@ class Record {
     get more() { return Math.max(0, this.reports - MaxReports); }
 }
 
-function Convert(job) {
+function Convert(engine, job) {
     const file = job.file;
     const reader = new FileReaderSync();
-    const parts = [];
     const record = new Record();
     let offset = 0;
     let readError = "";
     let lastProgress = 0;
+    // How far the run has read its input, at most every 50 ms.
+    const progress = (done) => {
+        const now = performance.now();
+        if (now - lastProgress >= 50) {
+            lastProgress = now;
+            postMessage({ type: "progress", done, total: file.size });
+        }
+    };
     engine.pointsRead = (pointer, room) => {
         if (offset >= file.size) {
             // A file removed since it was chosen shows a size of 0; reading it whole says whether it exists.
@@ -74,17 +84,13 @@ function Convert(job) {
         }
         engine.HEAPU8.set(bytes, pointer);
         offset += bytes.length;
-        const now = performance.now();
-        if (now - lastProgress >= 50) {
-            lastProgress = now;
-            postMessage({ type: "progress", done: offset, total: file.size });
-        }
         return bytes.length;
     };
-    engine.pointsWrite = (stream, pointer, size) => {
+    engine.pointsWrite = (stream, pointer, size, consumed) => {
         const bytes = engine.HEAPU8.slice(pointer, pointer + size);
-        if (stream === 1) parts.push(new Blob([bytes]));
+        if (stream === 1) postMessage({ type: "rows", bytes }, [bytes.buffer]);
         else record.add(bytes, false);
+        progress(consumed);
     };
     const grid = new Uint8Array(job.grid);
     const gridPointer = engine._malloc(Math.max(grid.length, 1));
@@ -101,16 +107,13 @@ function Convert(job) {
     }
     record.add(new Uint8Array(0), true);
     const result = { type: "done", status, record: record.lines.join(""), more: record.more, readError };
-    // Rows only from a run that wrote them all: exit status 0 or 1.
-    if (status === 0 || status === 1) result.rows = new Blob(parts, { type: "text/csv" });
     postMessage({ type: "progress", done: offset, total: file.size });
     postMessage(result);
 }
 
 self.onmessage = async (event) => {
     try {
-        if (!engine) engine = await HteEngine();
-        Convert(event.data);
+        Convert(await engineReady, event.data);
     } catch (e) {
         postMessage({ type: "failed", error: (e && e.message) || String(e) });
     }

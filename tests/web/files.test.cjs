@@ -202,7 +202,7 @@ test("while a million points convert, the window converts a typed point; cancel 
 
             const runs = await StartPoints(page, big, { from: "tm07" });
             assert.equal(await page.evaluate(() => document.getElementById("pointsDownload").hidden), true);
-            // The worker has read its first slices.
+            // The worker has converted its first rows.
             await page.waitForFunction(() => Number(document.body.dataset.pointsDone) > 0);
             await S.Type(page, "Text2(5)", "476543.210");
             await S.Type(page, "Text2(6)", "2205432.100");
