@@ -4,12 +4,15 @@
 // alternated RUNS times (default 5), the median of each printed with their ratio. Each page run's download
 // is compared byte for byte with the converter's output, and the lines that differ are counted.
 //
+// OTHER, another build of the page (an earlier one, say), is measured in the same rounds, after the page,
+// for a side-by-side comparison; its downloads are not compared.
+//
 // With BIG_POINTS set (5,000,000 points make a file of about 200 MB), one more run of that size in the page
 // only, sampling the resident memory of every chromium process every 100 ms: the peak of the renderer
 // processes (the page and its worker) and of all of them, beside the same for the POINTS run, says whether
 // the page's memory follows the file's size.
 //
-//   NODE_PATH=build/web/node/node_modules taskset -c 4,5 node bench/web-files.cjs [RUNS [POINTS]]
+//   NODE_PATH=build/web/node/node_modules taskset -c 4,5 node bench/web-files.cjs [RUNS [POINTS [OTHER]]]
 // Environment: CORE (the native converter's one core, default 4), BIG_POINTS, HTE_NATIVE_BUILD (build/release).
 "use strict";
 
@@ -17,6 +20,7 @@ const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
+const { pathToFileURL } = require("node:url");
 
 const S = require("../tests/web/support.cjs");
 
@@ -24,6 +28,7 @@ const runs = Number(process.argv[2] || 5);
 const points = Number(process.argv[3] || 1000000);
 const core = process.env.CORE || "4";
 const bigPoints = Number(process.env.BIG_POINTS || 0);
+const otherUrl = process.argv[4] ? pathToFileURL(path.resolve(process.argv[4])).href : null;
 
 function Median(values) {
     const sorted = [...values].sort((a, b) => a - b);
@@ -70,8 +75,8 @@ function ChromiumMemory(rootPid) {
 
 // One run in the page: seconds from the click to the download offered, the download's bytes if asked for,
 // and the peak memory when sampled.
-async function Page(browser, input, { download = null, sample = false } = {}) {
-    const opened = await S.OpenPage(browser);
+async function Page(browser, input, { download = null, sample = false, url = undefined } = {}) {
+    const opened = await S.OpenPage(browser, { url });
     const { page } = opened;
     try {
         await S.LoadDemoGrid(page);
@@ -120,6 +125,7 @@ function DifferentLines(a, b) {
         const browser = await S.Launch();
         const native = [];
         const inPage = [];
+        const inOther = [];
         let memory = null;
         Native(input, nativeOut); // warm the file cache
         for (let k = 0; k < runs; ++k) {
@@ -127,6 +133,7 @@ function DifferentLines(a, b) {
             const run = await Page(browser, input, { download: k === 0 ? pageOut : null, sample: k === 0 });
             inPage.push(run.seconds);
             if (k === 0) memory = run.peak;
+            if (otherUrl) inOther.push((await Page(browser, input, { url: otherUrl })).seconds);
         }
         const differ = DifferentLines(pageOut, nativeOut);
         const mib = (bytes) => (bytes / 1048576).toFixed(0);
@@ -136,6 +143,11 @@ function DifferentLines(a, b) {
         console.log(`page (click to download offered):       median ${Median(inPage).toFixed(2)} s ` +
             `(${inPage.map((s) => s.toFixed(2)).join(" ")})`);
         console.log(`page / native: ${(Median(inPage) / Median(native)).toFixed(2)}`);
+        if (otherUrl) {
+            console.log(`other page ${process.argv[4]}: median ${Median(inOther).toFixed(2)} s ` +
+                `(${inOther.map((s) => s.toFixed(2)).join(" ")}); other page / native: ` +
+                `${(Median(inOther) / Median(native)).toFixed(2)}`);
+        }
         console.log(`download vs native output: ${differ.count} lines differ` +
             (differ.first ? `; the first, line ${differ.first.line}:\n  page   ${differ.first.page}\n  native ${differ.first.native}` : ""));
         console.log(`peak resident memory during the first page run: renderers ${mib(memory.renderers)} MiB, ` +
