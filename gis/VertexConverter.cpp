@@ -1,7 +1,11 @@
 #include "gis/VertexConverter.h"
 
+#include "base/NumberLayout.h"
 #include "base/NumberText.h"
+#include "base/ShortestText.h"
 #include "batch/Batch.h"
+#include "engine/Worksheet.h"
+#include "survey/Csv.h"
 
 #include <array>
 #include <cmath>
@@ -10,6 +14,27 @@
 #include <vector>
 
 namespace hte::tools {
+
+namespace {
+
+// The number that the converter's text of value in format reads back as (ParseNumberStrict of
+// FormatNumberToRow's text). Where the integer rounding path gives the digits, the text is a plain decimal
+// of them with the format's places, which reads back by one exact division of those digits; any other value
+// is written and read.
+std::optional<double> AsShown(double value, const NumberFormat& format) {
+    constexpr std::uint64_t ExactDigits = 1'000'000'000'000'000; // 15 digits: one exact division
+    if (detail::Rounded r; detail::RoundFast(value, format.Scale(), r) && r.Mantissa < ExactDigits) {
+        const double magnitude = static_cast<double>(r.Mantissa) / format.Scale();
+        return r.Negative && r.Mantissa != 0 ? -magnitude
+                                             : magnitude; // "-" only before a digit that is not 0
+    }
+    std::array<char, detail::RowRoom> text{};
+    const std::size_t size = detail::FormatNumberToRow(text.data(), value, format);
+    return size != NoRoom ? ParseNumberStrict(std::string_view(text.data(), size))
+                          : ParseNumberStrict(FormatNumber(value, format));
+}
+
+} // namespace
 
 std::vector<std::unique_ptr<VertexConverter>>
 VertexConverter::Create(const std::string& gridPath, InputForm from, InputForm to, int threads,
@@ -20,13 +45,25 @@ VertexConverter::Create(const std::string& gridPath, InputForm from, InputForm t
     options.Program = program;
     options.Quiet = quiet;
     options.Threads = threads;
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(options.GridPath, grid); !problem.empty()) {
+        err << options.Program << ": " << MessageText(problem) << "\n";
+        return {};
+    }
     std::vector<std::unique_ptr<VertexConverter>> converters;
-    for (std::unique_ptr<PointEngine>& engine : CreateEngines(options, err)) {
+    for (std::unique_ptr<PointEngine>& engine : CreateEngines(options, grid, err)) {
         std::unique_ptr<VertexConverter> converter(new VertexConverter());
         converter->engine_ = std::move(engine);
+        converter->grid_ = grid;
+        converter->conversionGrid_ = GridOf(converter->grid_);
+        converter->command_ = FormOf(from).Command;
+        converter->direct_ = !IsGeographic(from) && !IsGeographic(to);
         converter->geographicIn_ = IsGeographic(from);
         converter->geographicOut_ = IsGeographic(to);
         converter->to_ = to;
+        for (std::size_t k = 0; k < 3; ++k) {
+            converter->formats_[k] = NumberFormat(PatternOf(InputsOf(to)[k]));
+        }
         converter->keepHeight_ = keepHeight;
         converters.push_back(std::move(converter));
     }
@@ -38,6 +75,43 @@ bool VertexConverter::Convert(double& x, double& y, double& z, std::string& reas
         reason = "a coordinate is not a finite number";
         return false;
     }
+    if (!direct_) {
+        return ConvertByTexts(x, y, z, reason);
+    }
+    // As the engine converts the line of the numbers' shortest texts, which read back as the numbers.
+    const std::array<double, 3> numbers{x, y, z};
+    hte::Convert(conversionGrid_, command_, x, y, z, ConvertOptions{}, conversion_);
+    if (conversion_.Result != Outcome::Ok) {
+        return ConvertByTexts(x, y, z, reason); // the engine's status and reason
+    }
+    std::array<double, ValueCount> all;
+    const std::uint32_t shown = WorksheetValues(conversion_, all);
+    std::array<double, 3> read{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const Value value = InputsOf(to_)[k];
+        std::optional<double> number;
+        if (const int typed = InputIndex(command_, value); typed >= 0) {
+            // An input's column repeats it as typed: its shortest text.
+            std::array<char, 32> text{};
+            number = ParseNumberStrict(ShortestTextTo(numbers[static_cast<std::size_t>(typed)], text));
+        } else if ((shown >> static_cast<unsigned>(value) & 1U) != 0) {
+            number = AsShown(all[static_cast<std::size_t>(value)], formats_[k]);
+        }
+        if (!number) {
+            return ConvertByTexts(x, y, z, reason);
+        }
+        read[k] = *number;
+    }
+    x = read[0];
+    y = read[1];
+    if (!keepHeight_) {
+        z = read[2];
+    }
+    reason.clear();
+    return true;
+}
+
+bool VertexConverter::ConvertByTexts(double& x, double& y, double& z, std::string& reason) {
     // The engine takes latitude before longitude, as the converter's input does, and gives them back so.
     const std::array<double, 3> numbers{geographicIn_ ? y : x, geographicIn_ ? x : y, z};
     if (engine_->ConvertNumbers(numbers, to_, values_, reason) != PointStatus::Ok) {

@@ -1,10 +1,15 @@
-// One vertex of a GIS layer through the window's own command for its form, by the batch engine: the
-// coordinates are typed into the engine's window as the numbers they are (as the shortest texts that read
-// back as them), and the result is the engine's own text of the target form's columns read back as
-// numbers, so that a layer and the converter's CSV of the same points agree digit for digit.
+// One vertex of a GIS layer through the window's own command for its form: the coordinates go to Convert
+// as the numbers they are, and each value written is the number that the converter's text of the target
+// form's column reads back as, so that a layer and the converter's CSV of the same points agree digit for
+// digit. A projected vertex to a projected form takes the values straight from the conversion, rounded as
+// the row's texts round them; every other vertex, and every one that is not converted in full, goes
+// through the batch engine's row texts (PointEngine::ConvertNumbers), which also give the reason.
 #pragma once
 
+#include "base/NumberText.h"
+#include "engine/Conversion.h"
 #include "gis/LayerForms.h"
+#include "grid/ToolGrid.h"
 
 #include <ogr_spatialref.h>
 
@@ -32,8 +37,16 @@ public:
 
 private:
     VertexConverter() = default;
+    // The path through the engine's texts of the row's columns.
+    bool ConvertByTexts(double& x, double& y, double& z, std::string& reason);
 
     std::unique_ptr<PointEngine> engine_;
+    ToolGrid grid_; // keeps the grid that conversion reads
+    ConversionGrid conversionGrid_;
+    Conversion conversion_; // reused for every vertex
+    InputForm command_ = InputForm::Tm07;
+    bool direct_ = false;                 // a projected form to a projected form: values from the conversion
+    std::array<NumberFormat, 3> formats_; // of the target form's three columns
     bool geographicIn_ = false;
     bool geographicOut_ = false;
     InputForm to_ = InputForm::Tm87;
