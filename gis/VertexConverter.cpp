@@ -25,8 +25,8 @@ std::optional<double> AsShown(double value, const NumberFormat& format) {
     constexpr std::uint64_t ExactDigits = 1'000'000'000'000'000; // 15 digits: one exact division
     if (detail::Rounded r; detail::RoundFast(value, format.Scale(), r) && r.Mantissa < ExactDigits) {
         const double magnitude = static_cast<double>(r.Mantissa) / format.Scale();
-        return r.Negative && r.Mantissa != 0 ? -magnitude
-                                             : magnitude; // "-" only before a digit that is not 0
+        // "-" only before a digit that is not 0.
+        return r.Negative && r.Mantissa != 0 ? -magnitude : magnitude;
     }
     std::array<char, detail::RowRoom> text{};
     const std::size_t size = detail::FormatNumberToRow(text.data(), value, format);
@@ -63,6 +63,7 @@ VertexConverter::Create(const std::string& gridPath, InputForm from, InputForm t
         converter->to_ = to;
         for (std::size_t k = 0; k < 3; ++k) {
             converter->formats_[k] = NumberFormat(PatternOf(InputsOf(to)[k]));
+            converter->typed_[k] = InputIndex(converter->command_, InputsOf(to)[k]);
         }
         converter->keepHeight_ = keepHeight;
         converters.push_back(std::move(converter));
@@ -84,18 +85,18 @@ bool VertexConverter::Convert(double& x, double& y, double& z, std::string& reas
     if (conversion_.Result != Outcome::Ok) {
         return ConvertByTexts(x, y, z, reason); // the engine's status and reason
     }
-    std::array<double, ValueCount> all;
-    const std::uint32_t shown = WorksheetValues(conversion_, all);
+    // An Ok conversion shows every value; the target form's are its TM07 or TM87 stage, but for the
+    // command's own inputs, which the row repeats as typed: their shortest texts.
+    const Tm& target = to_ == InputForm::Tm07 ? conversion_.Tm07 : conversion_.Tm87;
+    const std::array<double, 3> values{target.E, target.N, target.H};
     std::array<double, 3> read{};
     for (std::size_t k = 0; k < 3; ++k) {
-        const Value value = InputsOf(to_)[k];
         std::optional<double> number;
-        if (const int typed = InputIndex(command_, value); typed >= 0) {
-            // An input's column repeats it as typed: its shortest text.
+        if (const int input = typed_[k]; input >= 0) {
             std::array<char, 32> text{};
-            number = ParseNumberStrict(ShortestTextTo(numbers[static_cast<std::size_t>(typed)], text));
-        } else if ((shown >> static_cast<unsigned>(value) & 1U) != 0) {
-            number = AsShown(all[static_cast<std::size_t>(value)], formats_[k]);
+            number = ParseNumberStrict(ShortestTextTo(numbers[static_cast<std::size_t>(input)], text));
+        } else {
+            number = AsShown(values[k], formats_[k]);
         }
         if (!number) {
             return ConvertByTexts(x, y, z, reason);

@@ -47,6 +47,7 @@ private:
     InputForm command_ = InputForm::Tm07;
     bool direct_ = false;                 // a projected form to a projected form: values from the conversion
     std::array<NumberFormat, 3> formats_; // of the target form's three columns
+    std::array<int, 3> typed_{};          // the command's input that each of them repeats, or -1
     bool geographicIn_ = false;
     bool geographicOut_ = false;
     InputForm to_ = InputForm::Tm87;
