@@ -112,6 +112,31 @@ std::string SyncFiles(const std::string& folder) {
     return {};
 }
 
+// Starts the disk's writing of every file under folder (nothing waits for it), so that the fsync of each
+// file at the end finds most of it written. A hint only: where the system has no such call, or it fails,
+// the fsync does all the work.
+void StartWritingFiles(const std::string& folder) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_type != DT_REG) {
+            continue;
+        }
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+        }
+    }
+    ::closedir(dir);
+#else
+    (void)folder;
+#endif
+}
+
 // SQLite says "database or disk is full" for a full disk and for the file-size limit alike; the system's
 // reason is told from the folder's free space.
 std::string SystemReasonOf(const std::string& failure, const std::string& folder) {
@@ -320,6 +345,10 @@ std::string LayerOutput::End(OGRLayer& layer, GdalMessages& messages) {
         return Failure(messages, "cannot write " + target_);
     }
     return {};
+}
+
+void LayerOutput::StartWriting() const {
+    StartWritingFiles(FolderOf(folder_.Path()) + ".");
 }
 
 void LayerOutput::SetStyleTable(OGRStyleTable* table) {

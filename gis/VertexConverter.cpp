@@ -143,6 +143,7 @@ int EngineTransformation::Transform(int count, double* x, double* y, double* z, 
     for (int k = 0; k < count; ++k) {
         ++vertex_;
         double height = z != nullptr ? z[k] : 0.0;
+        heightNotZero_ = heightNotZero_ || height != 0.0;
         std::string reason;
         bool ok = failedVertex_ == 0;
         if (ok) {

@@ -68,7 +68,11 @@ public:
         vertex_ = 0;
         failedVertex_ = 0;
         reason_.clear();
+        heightNotZero_ = false;
     }
+    // Whether a vertex given since Start had a height (Z) other than 0: for a geometry whose vertices
+    // were all given, what the Z range of its envelope says, without a pass of its own.
+    bool HeightNotZero() const { return heightNotZero_; }
     // The vertex (from 1, in the geometry's own order) that could not be converted, 0 when none; its input
     // position and the reason.
     std::uint64_t FailedVertex() const { return failedVertex_; }
@@ -91,6 +95,7 @@ private:
     double failedX_ = 0.0;
     double failedY_ = 0.0;
     std::string reason_;
+    bool heightNotZero_ = false;
 };
 
 } // namespace hte::tools

@@ -644,7 +644,10 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
         }
         any = true;
         all2D = all2D && !geometry->Is3D();
-        if (geometry->Is3D()) {
+        // Whether a height is not 0: from the conversion of the vertices where it is given every vertex of
+        // the geometry as it is (no curve made into segments, no type forced), else from its envelope.
+        const bool heightsByVertex = geometry->Is3D() && !geometry->hasCurveGeometry() && !plan_.ForceTo;
+        if (geometry->Is3D() && !heightsByVertex) {
             OGREnvelope3D extent;
             geometry->getEnvelope(&extent);
             outcome.HeightNotZero = outcome.HeightNotZero || extent.MinZ != 0.0 || extent.MaxZ != 0.0;
@@ -692,6 +695,8 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
         transformation.Start();
         const OGRErr result = geometry->transform(&transformation);
         if (result == OGRERR_NONE && transformation.FailedVertex() == 0) {
+            outcome.HeightNotZero =
+                outcome.HeightNotZero || (heightsByVertex && transformation.HeightNotZero());
             continue;
         }
         outcome.Refused = true;
@@ -845,6 +850,7 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
     }
     batch.Features.clear();
     batch.Labels.clear();
+    output_.StartWriting();
     return {};
 }
 
@@ -963,9 +969,19 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
             continue;
         }
         auto out = std::make_unique<OGRFeature>(to);
+        // The one geometry moves to the output feature, which SetFrom would give a copy of it (with one
+        // geometry field each side it takes the input's first, whatever its name); nothing reads the
+        // input's geometry after this.
+        std::unique_ptr<OGRGeometry> geometry;
+        if (to->GetGeomFieldCount() == 1 && from->GetGeomFieldCount() == 1) {
+            geometry.reset(feature->StealGeometry(0));
+        }
         if (out->SetFrom(feature.get(), map.data(), TRUE) != OGRERR_NONE) {
             return messages_.Failure("cannot copy the feature " + std::to_string(feature->GetFID()) +
                                      " of the layer " + layerName);
+        }
+        if (geometry) {
+            out->SetGeomFieldDirectly(0, geometry.release());
         }
         out->SetFID(feature->GetFID());
         if (gpx) {
