@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -122,7 +123,8 @@ void StartWritingFiles(const std::string& folder) {
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_type != DT_REG) {
+        // Not SQLite's journal, which the commit deletes: writing it out would only hold that up.
+        if (entry->d_type != DT_REG || std::string_view(entry->d_name).ends_with("-journal")) {
             continue;
         }
         const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
