@@ -732,8 +732,13 @@ void LayerRun::StartBatch(Batch& batch, const std::string& layerName) {
 
 // Features are read and written in input order, on this thread, in batches; the vertices of a batch are
 // converted by the worker threads while this thread reads the next batch and writes the one before.
-constexpr std::size_t BatchFeatures = 2048;
-constexpr std::size_t BatchBytes = 6 << 20;
+// A batch is at most 512 features or 1 MiB of geometry for each converting thread, and never more than 2048
+// features or 6 MiB: each thread has enough of a batch, and a run on few threads holds little memory and
+// touches few new pages.
+constexpr std::size_t BatchFeaturesEach = 512;
+constexpr std::size_t BatchBytesEach = 1 << 20;
+constexpr std::size_t MaxBatchFeatures = 2048;
+constexpr std::size_t MaxBatchBytes = 6 << 20;
 
 // The fields of from, in order, each mapped to where it went in layer; DXF has fields of its own only,
 // which a field of the same name fills. Empty, or the problem.
@@ -941,6 +946,8 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
         return problem;
     };
     std::size_t bytes = 0;
+    const std::size_t batchFeatures = std::min(MaxBatchFeatures, BatchFeaturesEach * converters_.size());
+    const std::size_t batchBytes = std::min(MaxBatchBytes, BatchBytesEach * converters_.size());
     source.ResetReading();
     for (;;) {
         // A failure that GDAL reports while reading ends the run when no feature comes of it (a damaged
@@ -1010,7 +1017,7 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
             }
         }
         batches[reading].Features.push_back(std::move(out));
-        if (batches[reading].Features.size() >= BatchFeatures || bytes >= BatchBytes) {
+        if (batches[reading].Features.size() >= batchFeatures || bytes >= batchBytes) {
             if (std::string problem = turn(); !problem.empty()) {
                 return problem;
             }
