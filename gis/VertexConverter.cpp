@@ -144,17 +144,16 @@ int EngineTransformation::Transform(int count, double* x, double* y, double* z, 
         ++vertex_;
         double height = z != nullptr ? z[k] : 0.0;
         heightNotZero_ = heightNotZero_ || height != 0.0;
-        std::string reason;
         bool ok = failedVertex_ == 0;
         if (ok) {
+            // Until a vertex fails the reason stays empty, and the first to fail leaves its own.
             const double inX = x[k];
             const double inY = y[k];
-            ok = converter_.Convert(x[k], y[k], height, reason);
+            ok = converter_.Convert(x[k], y[k], height, reason_);
             if (!ok) {
                 failedVertex_ = vertex_;
                 failedX_ = inX;
                 failedY_ = inY;
-                reason_ = reason;
             }
         }
         if (ok && z != nullptr) {
