@@ -1,13 +1,14 @@
 // One vertex of a GIS layer through the window's own command for its form: the coordinates go to Convert
 // as the numbers they are, and each value written is the number that the converter's text of the target
 // form's column reads back as, so that a layer and the converter's CSV of the same points agree digit for
-// digit. A projected vertex to a projected form takes the values straight from the conversion, rounded as
-// the row's texts round them; every other vertex, and every one that is not converted in full, goes
-// through the batch engine's row texts (PointEngine::ConvertNumbers), which also give the reason.
+// digit. A projected vertex takes the values straight from the conversion, rounded as the row's texts round
+// them; a geodetic one, and every one that is not converted in full, goes through the batch engine's row
+// texts (PointEngine::ConvertNumbers), which also give the reason.
 #pragma once
 
 #include "base/NumberText.h"
 #include "engine/Conversion.h"
+#include "engine/Worksheet.h"
 #include "gis/LayerForms.h"
 #include "grid/ToolGrid.h"
 
@@ -45,8 +46,9 @@ private:
     ConversionGrid conversionGrid_;
     Conversion conversion_; // reused for every vertex
     InputForm command_ = InputForm::Tm07;
-    bool direct_ = false;                 // a projected form to a projected form: values from the conversion
-    std::array<NumberFormat, 3> formats_; // of the target form's three columns
+    bool direct_ = false;                 // a projected form: values from the conversion
+    std::array<Value, 3> columns_{};      // the row's columns of the target form (lat, lon: not used)
+    std::array<NumberFormat, 3> formats_; // their formats
     std::array<int, 3> typed_{};          // the command's input that each of them repeats, or -1
     bool geographicIn_ = false;
     bool geographicOut_ = false;
