@@ -1,7 +1,7 @@
 // The layer converter's vertices: VertexConverter::Convert gives, for every pair of forms, exactly the
 // numbers that the converter's texts of the target form's columns read back as (PointEngine::ConvertNumbers,
 // each value through ParseNumberStrict), and the same reason where a vertex is refused; a vertex of a
-// projected form to a projected form takes its values from the conversion itself.
+// projected form takes its values from the conversion itself.
 #include "gis/VertexConverter.h"
 #include "base/NumberText.h"
 #include "batch/Batch.h"
