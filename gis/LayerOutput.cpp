@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -110,6 +111,32 @@ std::string SyncFiles(const std::string& folder) {
         ::close(fd);
     }
     return {};
+}
+
+// Starts the disk's writing of every file under folder (nothing waits for it), so that the fsync of each
+// file at the end finds most of it written. A hint only: where the system has no such call, or it fails,
+// the fsync does all the work.
+void StartWritingFiles(const std::string& folder) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        // Not SQLite's journal, which the commit deletes: writing it out would only hold that up.
+        if (entry->d_type != DT_REG || std::string_view(entry->d_name).ends_with("-journal")) {
+            continue;
+        }
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+        }
+    }
+    ::closedir(dir);
+#else
+    (void)folder;
+#endif
 }
 
 // SQLite says "database or disk is full" for a full disk and for the file-size limit alike; the system's
@@ -320,6 +347,10 @@ std::string LayerOutput::End(OGRLayer& layer, GdalMessages& messages) {
         return Failure(messages, "cannot write " + target_);
     }
     return {};
+}
+
+void LayerOutput::StartWriting() const {
+    StartWritingFiles(FolderOf(folder_.Path()) + ".");
 }
 
 void LayerOutput::SetStyleTable(OGRStyleTable* table) {

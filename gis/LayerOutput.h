@@ -58,6 +58,9 @@ public:
     // (empty, or the reason).
     void Begin(OGRLayer& layer);
     std::string End(OGRLayer& layer, GdalMessages& messages);
+    // Starts the disk's writing of what GDAL has written so far, which goes on beside the run, so that the
+    // files' fsync at the end waits for less of it.
+    void StartWriting() const;
     // Closes the dataset, checks it and puts it in place. Empty on success, else the reason (and nothing is
     // left).
     std::string Commit(GdalMessages& messages);

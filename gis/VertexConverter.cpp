@@ -1,7 +1,13 @@
 #include "gis/VertexConverter.h"
 
+#include "base/NumberLayout.h"
 #include "base/NumberText.h"
+#include "base/ShortestText.h"
 #include "batch/Batch.h"
+#include "engine/Worksheet.h"
+#include "geodesy/Constants.h"
+#include "geodesy/TransverseMercator.h"
+#include "survey/Csv.h"
 
 #include <array>
 #include <cmath>
@@ -10,6 +16,75 @@
 #include <vector>
 
 namespace hte::tools {
+
+namespace {
+
+// The number that the converter's text of value in format reads back as (ParseNumberStrict of
+// FormatNumberToRow's text). Where the integer rounding path gives the digits, the text is a plain decimal
+// of them with the format's places, which reads back by one exact division of those digits; any other value
+// is written and read.
+std::optional<double> AsShown(double value, const NumberFormat& format) {
+    constexpr std::uint64_t ExactDigits = 1'000'000'000'000'000; // 15 digits: one exact division
+    if (detail::Rounded r; detail::RoundFast(value, format.Scale(), r) && r.Mantissa < ExactDigits) {
+        const double magnitude = static_cast<double>(r.Mantissa) / format.Scale();
+        // "-" only before a digit that is not 0.
+        return r.Negative && r.Mantissa != 0 ? -magnitude : magnitude;
+    }
+    std::array<char, detail::RowRoom> text{};
+    const std::size_t size = detail::FormatNumberToRow(text.data(), value, format);
+    return size != NoRoom ? ParseNumberStrict(std::string_view(text.data(), size))
+                          : ParseNumberStrict(FormatNumber(value, format));
+}
+
+// The number that AppendFixed's text of value with nine places (the row's latitude and longitude) reads back
+// as: its units of 1e-9, rounded as AppendFixed rounds them, make a plain decimal that one exact division
+// reads. Nothing where the text is empty, or longer than one division takes.
+std::optional<double> NinePlacesAsRead(double value) {
+    const double units = std::round(std::fabs(value) * 1e9);
+    if (!(units < 1e15)) {
+        return std::nullopt;
+    }
+    const double magnitude = units / 1e9;
+    return value < 0 && units != 0 ? -magnitude : magnitude; // "-" only before a digit that is not 0
+}
+
+constexpr double DegreesPerRadian = 180.0 / Pi; // the row's, with the model's shortened pi
+
+// The latitude and longitude that the row's lat and lon columns of one system give for an Ok conversion of a
+// projected input: for HTRS07 those of its TM07 position, for EGSA-87 those of its corrected TM87 E, N.
+LatLon RowPosition(const Conversion& c, bool htrs, const std::array<double, 3>& input) {
+    if (c.Command == InputForm::Tm07) {
+        if (htrs) {
+            return c.Has(Stage::Geo07) ? LatLon{c.Geo07.Lat, c.Geo07.Lon}
+                                       : FromTm(input[0], FromTm07Northing(input[1]));
+        }
+        return FromTm(c.Tm87.E, c.Tm87.N);
+    }
+    if (htrs) {
+        return LatLon{c.Ws.Lat, c.Ws.Lon};
+    }
+    return c.Has(Stage::Geo87) ? LatLon{c.Geo87.Lat, c.Geo87.Lon} : FromTm(input[0], input[1]);
+}
+
+// A TM07 or TM87 value of an Ok conversion, which shows every one.
+double StageValue(const Conversion& c, Value value) {
+    switch (value) {
+    case Value::E07:
+        return c.Tm07.E;
+    case Value::N07:
+        return c.Tm07.N;
+    case Value::H07:
+        return c.Tm07.H;
+    case Value::E87:
+        return c.Tm87.E;
+    case Value::N87:
+        return c.Tm87.N;
+    default:
+        return c.Tm87.H;
+    }
+}
+
+} // namespace
 
 std::vector<std::unique_ptr<VertexConverter>>
 VertexConverter::Create(const std::string& gridPath, InputForm from, InputForm to, int threads,
@@ -20,13 +95,32 @@ VertexConverter::Create(const std::string& gridPath, InputForm from, InputForm t
     options.Program = program;
     options.Quiet = quiet;
     options.Threads = threads;
+    ToolGrid grid;
+    if (const std::string problem = LoadToolGrid(options.GridPath, grid); !problem.empty()) {
+        err << options.Program << ": " << MessageText(problem) << "\n";
+        return {};
+    }
     std::vector<std::unique_ptr<VertexConverter>> converters;
-    for (std::unique_ptr<PointEngine>& engine : CreateEngines(options, err)) {
+    for (std::unique_ptr<PointEngine>& engine : CreateEngines(options, grid, err)) {
         std::unique_ptr<VertexConverter> converter(new VertexConverter());
         converter->engine_ = std::move(engine);
+        converter->grid_ = grid;
+        converter->conversionGrid_ = GridOf(converter->grid_);
+        converter->command_ = FormOf(from).Command;
+        converter->direct_ = !IsGeographic(from);
         converter->geographicIn_ = IsGeographic(from);
         converter->geographicOut_ = IsGeographic(to);
         converter->to_ = to;
+        // The row's columns of the form to: E, N, H; or lat, lon and the H of its system's TM row.
+        std::array<Value, 3> columns = InputsOf(to);
+        if (IsGeographic(to)) {
+            columns[2] = to == InputForm::Geo07 ? Value::H07 : Value::H87;
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            converter->columns_[k] = columns[k];
+            converter->formats_[k] = NumberFormat(PatternOf(columns[k]));
+            converter->typed_[k] = InputIndex(converter->command_, columns[k]);
+        }
         converter->keepHeight_ = keepHeight;
         converters.push_back(std::move(converter));
     }
@@ -38,6 +132,53 @@ bool VertexConverter::Convert(double& x, double& y, double& z, std::string& reas
         reason = "a coordinate is not a finite number";
         return false;
     }
+    if (!direct_) {
+        return ConvertByTexts(x, y, z, reason);
+    }
+    // As the engine converts the line of the numbers' shortest texts, which read back as the numbers.
+    const std::array<double, 3> numbers{x, y, z};
+    hte::Convert(conversionGrid_, command_, x, y, z, ConvertOptions{}, conversion_);
+    if (conversion_.Result != Outcome::Ok) {
+        return ConvertByTexts(x, y, z, reason); // the engine's status and reason
+    }
+    // An Ok conversion shows every value: the latitude and longitude of the target system's position, and
+    // its TM07 or TM87 stage, but for the command's own inputs, which the row repeats as typed: their
+    // shortest texts.
+    std::array<double, 3> read{};
+    std::size_t first = 0;
+    if (geographicOut_) {
+        const LatLon position = RowPosition(conversion_, to_ == InputForm::Geo07, numbers);
+        const std::optional<double> lat = NinePlacesAsRead(position.Lat * DegreesPerRadian);
+        const std::optional<double> lon = NinePlacesAsRead(position.Lon * DegreesPerRadian);
+        if (!lat || !lon) {
+            return ConvertByTexts(x, y, z, reason);
+        }
+        read = {*lat, *lon, 0.0};
+        first = 2;
+    }
+    for (std::size_t k = first; k < 3; ++k) {
+        std::optional<double> number;
+        if (const int input = typed_[k]; input >= 0) {
+            std::array<char, 32> text{};
+            number = ParseNumberStrict(ShortestTextTo(numbers[static_cast<std::size_t>(input)], text));
+        } else {
+            number = AsShown(StageValue(conversion_, columns_[k]), formats_[k]);
+        }
+        if (!number) {
+            return ConvertByTexts(x, y, z, reason);
+        }
+        read[k] = *number;
+    }
+    x = geographicOut_ ? read[1] : read[0];
+    y = geographicOut_ ? read[0] : read[1];
+    if (!keepHeight_) {
+        z = read[2];
+    }
+    reason.clear();
+    return true;
+}
+
+bool VertexConverter::ConvertByTexts(double& x, double& y, double& z, std::string& reason) {
     // The engine takes latitude before longitude, as the converter's input does, and gives them back so.
     const std::array<double, 3> numbers{geographicIn_ ? y : x, geographicIn_ ? x : y, z};
     if (engine_->ConvertNumbers(numbers, to_, values_, reason) != PointStatus::Ok) {
@@ -68,17 +209,17 @@ int EngineTransformation::Transform(int count, double* x, double* y, double* z, 
     for (int k = 0; k < count; ++k) {
         ++vertex_;
         double height = z != nullptr ? z[k] : 0.0;
-        std::string reason;
+        heightNotZero_ = heightNotZero_ || height != 0.0;
         bool ok = failedVertex_ == 0;
         if (ok) {
+            // Until a vertex fails the reason stays empty, and the first to fail leaves its own.
             const double inX = x[k];
             const double inY = y[k];
-            ok = converter_.Convert(x[k], y[k], height, reason);
+            ok = converter_.Convert(x[k], y[k], height, reason_);
             if (!ok) {
                 failedVertex_ = vertex_;
                 failedX_ = inX;
                 failedY_ = inY;
-                reason_ = reason;
             }
         }
         if (ok && z != nullptr) {

@@ -1,10 +1,16 @@
-// One vertex of a GIS layer through the window's own command for its form, by the batch engine: the
-// coordinates are typed into the engine's window as the numbers they are (as the shortest texts that read
-// back as them), and the result is the engine's own text of the target form's columns read back as
-// numbers, so that a layer and the converter's CSV of the same points agree digit for digit.
+// One vertex of a GIS layer through the window's own command for its form: the coordinates go to Convert
+// as the numbers they are, and each value written is the number that the converter's text of the target
+// form's column reads back as, so that a layer and the converter's CSV of the same points agree digit for
+// digit. A projected vertex takes the values straight from the conversion, rounded as the row's texts round
+// them; a geodetic one, and every one that is not converted in full, goes through the batch engine's row
+// texts (PointEngine::ConvertNumbers), which also give the reason.
 #pragma once
 
+#include "base/NumberText.h"
+#include "engine/Conversion.h"
+#include "engine/Worksheet.h"
 #include "gis/LayerForms.h"
+#include "grid/ToolGrid.h"
 
 #include <ogr_spatialref.h>
 
@@ -32,8 +38,18 @@ public:
 
 private:
     VertexConverter() = default;
+    // The path through the engine's texts of the row's columns.
+    bool ConvertByTexts(double& x, double& y, double& z, std::string& reason);
 
     std::unique_ptr<PointEngine> engine_;
+    ToolGrid grid_; // keeps the grid that conversion reads
+    ConversionGrid conversionGrid_;
+    Conversion conversion_; // reused for every vertex
+    InputForm command_ = InputForm::Tm07;
+    bool direct_ = false;                 // a projected form: values from the conversion
+    std::array<Value, 3> columns_{};      // the row's columns of the target form (lat, lon: not used)
+    std::array<NumberFormat, 3> formats_; // their formats
+    std::array<int, 3> typed_{};          // the command's input that each of them repeats, or -1
     bool geographicIn_ = false;
     bool geographicOut_ = false;
     InputForm to_ = InputForm::Tm87;
@@ -54,7 +70,11 @@ public:
         vertex_ = 0;
         failedVertex_ = 0;
         reason_.clear();
+        heightNotZero_ = false;
     }
+    // Whether a vertex given since Start had a height (Z) other than 0: for a geometry whose vertices
+    // were all given, what the Z range of its envelope says, without a pass of its own.
+    bool HeightNotZero() const { return heightNotZero_; }
     // The vertex (from 1, in the geometry's own order) that could not be converted, 0 when none; its input
     // position and the reason.
     std::uint64_t FailedVertex() const { return failedVertex_; }
@@ -77,6 +97,7 @@ private:
     double failedX_ = 0.0;
     double failedY_ = 0.0;
     std::string reason_;
+    bool heightNotZero_ = false;
 };
 
 } // namespace hte::tools

@@ -644,7 +644,10 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
         }
         any = true;
         all2D = all2D && !geometry->Is3D();
-        if (geometry->Is3D()) {
+        // Whether a height is not 0: from the conversion of the vertices where it is given every vertex of
+        // the geometry as it is (no curve made into segments, no type forced), else from its envelope.
+        const bool heightsByVertex = geometry->Is3D() && !geometry->hasCurveGeometry() && !plan_.ForceTo;
+        if (geometry->Is3D() && !heightsByVertex) {
             OGREnvelope3D extent;
             geometry->getEnvelope(&extent);
             outcome.HeightNotZero = outcome.HeightNotZero || extent.MinZ != 0.0 || extent.MaxZ != 0.0;
@@ -692,6 +695,8 @@ FeatureOutcome LayerRun::Convert(OGRFeature& feature, const std::string& layerNa
         transformation.Start();
         const OGRErr result = geometry->transform(&transformation);
         if (result == OGRERR_NONE && transformation.FailedVertex() == 0) {
+            outcome.HeightNotZero =
+                outcome.HeightNotZero || (heightsByVertex && transformation.HeightNotZero());
             continue;
         }
         outcome.Refused = true;
@@ -727,8 +732,13 @@ void LayerRun::StartBatch(Batch& batch, const std::string& layerName) {
 
 // Features are read and written in input order, on this thread, in batches; the vertices of a batch are
 // converted by the worker threads while this thread reads the next batch and writes the one before.
-constexpr std::size_t BatchFeatures = 2048;
-constexpr std::size_t BatchBytes = 6 << 20;
+// A batch is at most 512 features or 1 MiB of geometry for each converting thread, and never more than 2048
+// features or 6 MiB: each thread has enough of a batch, and a run on few threads holds little memory and
+// touches few new pages.
+constexpr std::size_t BatchFeaturesEach = 512;
+constexpr std::size_t BatchBytesEach = 1 << 20;
+constexpr std::size_t MaxBatchFeatures = 2048;
+constexpr std::size_t MaxBatchBytes = 6 << 20;
 
 // The fields of from, in order, each mapped to where it went in layer; DXF has fields of its own only,
 // which a field of the same name fills. Empty, or the problem.
@@ -845,6 +855,7 @@ std::string LayerRun::WriteBatch(Batch& batch, OGRLayer& layer, const std::strin
     }
     batch.Features.clear();
     batch.Labels.clear();
+    output_.StartWriting();
     return {};
 }
 
@@ -935,6 +946,8 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
         return problem;
     };
     std::size_t bytes = 0;
+    const std::size_t batchFeatures = std::min(MaxBatchFeatures, BatchFeaturesEach * converters_.size());
+    const std::size_t batchBytes = std::min(MaxBatchBytes, BatchBytesEach * converters_.size());
     source.ResetReading();
     for (;;) {
         // A failure that GDAL reports while reading ends the run when no feature comes of it (a damaged
@@ -963,9 +976,19 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
             continue;
         }
         auto out = std::make_unique<OGRFeature>(to);
+        // The one geometry moves to the output feature, which SetFrom would give a copy of it (with one
+        // geometry field each side it takes the input's first, whatever its name); nothing reads the
+        // input's geometry after this.
+        std::unique_ptr<OGRGeometry> geometry;
+        if (to->GetGeomFieldCount() == 1 && from->GetGeomFieldCount() == 1) {
+            geometry.reset(feature->StealGeometry(0));
+        }
         if (out->SetFrom(feature.get(), map.data(), TRUE) != OGRERR_NONE) {
             return messages_.Failure("cannot copy the feature " + std::to_string(feature->GetFID()) +
                                      " of the layer " + layerName);
+        }
+        if (geometry) {
+            out->SetGeomFieldDirectly(0, geometry.release());
         }
         out->SetFID(feature->GetFID());
         if (gpx) {
@@ -994,7 +1017,7 @@ std::string LayerRun::CopyLayer(OGRLayer& source, const std::string& outputName,
             }
         }
         batches[reading].Features.push_back(std::move(out));
-        if (batches[reading].Features.size() >= BatchFeatures || bytes >= BatchBytes) {
+        if (batches[reading].Features.size() >= batchFeatures || bytes >= batchBytes) {
             if (std::string problem = turn(); !problem.empty()) {
                 return problem;
             }
