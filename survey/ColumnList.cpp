@@ -289,6 +289,31 @@ bool ReadPointNumbers(PointFields& out, bool decimalComma, std::array<double, 3>
 
 bool ReadDefaultPoint(const RecordViews& record, InputKind kind, PointFieldViews& out,
                       std::array<double, 3>& numbers) {
+    // The commonest record first: three or four fields, the last not empty, whose last three are finite
+    // numbers. The rule takes those three, after the first field as the id when there are four, and after
+    // no id when there are three (the first field is a number then); any other record takes the rule's
+    // whole way below.
+    const std::vector<std::string_view>& f = record.Fields;
+    const std::size_t n = f.size();
+    if ((n == 3 || n == 4) && !f[n - 1].empty()) {
+        const std::size_t first = n - 3;
+        std::array<double, 3> read{};
+        const bool all = ParseNumberStrict(f[first], read[0]) & ParseNumberStrict(f[first + 1], read[1]) &
+                         ParseNumberStrict(f[first + 2], read[2]);
+        if (all && std::isfinite(read[0]) && std::isfinite(read[1]) && std::isfinite(read[2])) {
+            if (n == 4) {
+                out.Id.assign(f[0]);
+            } else {
+                out.Id.clear();
+            }
+            out.Values = {f[first], f[first + 1], f[first + 2]};
+            out.FieldNumbers = {first + 1, first + 2, first + 3};
+            out.TwoD = false;
+            out.Ok = true;
+            numbers = read;
+            return true;
+        }
+    }
     // The first fields' readings, each made once: the rule tests at most the first three fields, and the
     // values are among the first four of any record it takes. Without a decimal comma ReadFieldNumber is
     // ParseNumberStrict (a field with a ',' is no number to either).

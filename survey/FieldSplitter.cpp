@@ -3,6 +3,8 @@
 #include "base/NumberText.h"
 #include "survey/Quoting.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace hte::tools::survey {
@@ -11,6 +13,42 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
     return TrimBlanks(s);
+}
+
+// The bytes of a word that equal c, as 0x80 in each: the bytes of (x - 0x01...) & ~x & 0x80... for
+// x = word ^ (c repeated) are 0x80 where x is zero, exactly for the lowest such byte (the borrow that may
+// mark others runs only upwards from a true one), so the lowest mark is the first byte c and any mark means
+// one.
+constexpr std::uint64_t Ones = 0x0101010101010101U;
+constexpr std::uint64_t Highs = 0x8080808080808080U;
+[[gnu::always_inline]] inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
+    const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+    return (x - Ones) & ~x & Highs;
+}
+
+// The first position at or after pos where line holds one of the bytes a, b and c (the same byte again for
+// fewer), or line.size(): eight bytes at a time while eight remain, then one at a time. A field ends at the
+// first of them, found without a branch on every byte.
+[[gnu::always_inline]] inline std::size_t FindAny(std::string_view line, std::size_t pos, char a, char b,
+                                                  char c) {
+    for (; pos + 8 <= line.size(); pos += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line.data() + pos, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap64(word);
+        }
+        const std::uint64_t found = BytesEqual(word, a) | BytesEqual(word, b) | BytesEqual(word, c);
+        if (found != 0) {
+            return pos + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+        }
+    }
+    for (; pos < line.size(); ++pos) {
+        const char at = line[pos];
+        if (at == a || at == b || at == c) {
+            return pos;
+        }
+    }
+    return line.size();
 }
 
 // Hands out the fields of a record in order as strings, reusing the strings that the record before left
@@ -119,9 +157,8 @@ void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSe
             }
         } else {
             const std::size_t start = pos;
-            while (pos < line.size() && !isSep(line[pos])) {
-                ++pos;
-            }
+            pos = FindAny(line, pos, commaSeparates ? ',' : ';', semicolonSeparates ? ';' : ',',
+                          commaSeparates ? ',' : ';');
             fields.Add(Trim(line.substr(start, pos - start)));
         }
         if (pos >= line.size()) {
@@ -190,9 +227,7 @@ template <typename Record> void SplitBlanks(std::string_view line, Record& out) 
             continue;
         }
         const std::size_t start = pos;
-        while (pos < line.size() && !IsBlankOrTab(line[pos])) {
-            ++pos;
-        }
+        pos = FindAny(line, pos, ' ', '\t', '\r');
         fields.Add(line.substr(start, pos - start));
     }
 }
@@ -218,9 +253,9 @@ template <typename Record> void SplitUndelimited(std::string_view record, bool t
     }
 }
 
-// Which of ',', ';' and tab the record holds, eight bytes at a time: a word holds a byte c exactly when
-// (x - 0x01...) & ~x & 0x80... of x = word ^ c is not zero. The last word overlaps the one before it, which
-// changes nothing for whether a byte is held; a record shorter than a word is read a byte at a time.
+// Which of ',', ';' and tab the record holds, eight bytes at a time (BytesEqual). The last word overlaps the
+// one before it, which changes nothing for whether a byte is held; a record shorter than a word is read a
+// byte at a time.
 struct HeldSeparators {
     bool Comma = false;
     bool Semicolon = false;
@@ -237,21 +272,15 @@ HeldSeparators SeparatorsIn(std::string_view record) {
         }
         return held;
     }
-    constexpr std::uint64_t Ones = 0x0101010101010101U;
-    constexpr std::uint64_t Highs = 0x8080808080808080U;
-    const auto zeros = [](std::uint64_t word, char c) {
-        const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
-        return (x - Ones) & ~x & Highs;
-    };
     std::uint64_t comma = 0;
     std::uint64_t semicolon = 0;
     std::uint64_t tab = 0;
     const auto scan = [&](std::size_t pos) {
         std::uint64_t word = 0;
         std::memcpy(&word, record.data() + pos, sizeof word);
-        comma |= zeros(word, ',');
-        semicolon |= zeros(word, ';');
-        tab |= zeros(word, '\t');
+        comma |= BytesEqual(word, ',');
+        semicolon |= BytesEqual(word, ';');
+        tab |= BytesEqual(word, '\t');
     };
     for (std::size_t pos = 0; pos + 8 < size; pos += 8) {
         scan(pos);
