@@ -101,21 +101,13 @@ std::optional<std::size_t> FirstUnsafeByte(std::string_view text) {
     // Eight bytes at a time: any byte with its high bit set, or zero, needs the full test.
     constexpr std::uint64_t Ones = 0x0101010101010101U;
     constexpr std::uint64_t Highs = 0x8080808080808080U;
-    const auto clean = [&](std::size_t at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        return ((word | ((word - Ones) & ~word)) & Highs) == 0;
-    };
     std::size_t pos = 0;
     for (; pos + 8 <= text.size(); pos += 8) {
-        if (!clean(pos)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if (((word | ((word - Ones) & ~word)) & Highs) != 0) {
             break;
         }
-    }
-    // The last bytes of a text of eight or more in the word that ends with it, which overlaps the clean
-    // ones before them.
-    if (pos < text.size() && text.size() >= 8 && pos + 8 > text.size() && clean(text.size() - 8)) {
-        return std::nullopt;
     }
     while (pos < text.size()) {
         const std::size_t length = Utf8SequenceLength(text, pos);
