@@ -261,7 +261,7 @@ struct HeldSeparators {
     bool Semicolon = false;
     bool Tab = false;
 };
-HeldSeparators SeparatorsIn(std::string_view record) {
+[[gnu::always_inline]] inline HeldSeparators SeparatorsIn(std::string_view record) {
     const std::size_t size = record.size();
     if (size < 8) {
         HeldSeparators held;
