@@ -88,7 +88,7 @@ void AppendEmptyColumns(std::string& out, std::size_t count) {
 
 // n <= 32 bytes from source to dest in two overlapping fixed-size copies, which compile to a few moves
 // where a copy of a variable size calls the library.
-void CopyShort(char* dest, const char* source, std::size_t n) {
+[[gnu::always_inline]] inline void CopyShort(char* dest, const char* source, std::size_t n) {
     if (n >= 16) {
         std::memcpy(dest, source, 16);
         std::memcpy(dest + n - 16, source + n - 16, 16);
