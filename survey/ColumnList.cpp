@@ -298,9 +298,11 @@ bool ReadDefaultPoint(const RecordViews& record, InputKind kind, PointFieldViews
     if ((n == 3 || n == 4) && !f[n - 1].empty()) {
         const std::size_t first = n - 3;
         std::array<double, 3> read{};
-        const bool all = ParseNumberStrict(f[first], read[0]) & ParseNumberStrict(f[first + 1], read[1]) &
-                         ParseNumberStrict(f[first + 2], read[2]);
-        if (all && std::isfinite(read[0]) && std::isfinite(read[1]) && std::isfinite(read[2])) {
+        // All three read, without a branch between them.
+        const unsigned all = static_cast<unsigned>(ParseNumberStrict(f[first], read[0])) &
+                             static_cast<unsigned>(ParseNumberStrict(f[first + 1], read[1])) &
+                             static_cast<unsigned>(ParseNumberStrict(f[first + 2], read[2]));
+        if (all != 0 && std::isfinite(read[0]) && std::isfinite(read[1]) && std::isfinite(read[2])) {
             if (n == 4) {
                 out.Id.assign(f[0]);
             } else {
