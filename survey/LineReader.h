@@ -1,4 +1,4 @@
-// Reading batch input: lines of bounded length from a stream, and the point on each line.
+// Reading batch input: lines of bounded length from a stream, and the lines that hold no point.
 #pragma once
 
 #include <array>
