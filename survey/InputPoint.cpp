@@ -75,13 +75,13 @@ void ReadInputPoint(std::string_view /*record*/, const RecordFields& fields, con
 
 PointReader::PointReader(std::optional<ColumnList> columns, InputKind kind, bool inputDecimalComma)
     : columns_(std::move(columns)), kind_(kind), rules_{FileDelimiter::PerRecord, inputDecimalComma},
-      views_(!columns_ && (kind == InputKind::Cartesian || kind == InputKind::Projected)) {}
+      commonPath_(!columns_ && (kind == InputKind::Cartesian || kind == InputKind::Projected)) {}
 
 bool PointReader::Read(std::string_view line, PointReading& out) {
     out.Ok = false;
     out.TwoD = false;
     out.NonFinite = false;
-    if (views_) {
+    if (commonPath_) {
         SplitRecord(line, rules_, viewed_);
         // A quoting fault and a decimal comma (whose texts are rewritten) take the path of strings.
         if (viewed_.Error.empty() && !viewed_.OpenQuote && !viewed_.DecimalComma()) {

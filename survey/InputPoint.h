@@ -71,7 +71,7 @@ private:
     std::optional<ColumnList> columns_;
     InputKind kind_;
     SplitRules rules_;
-    bool views_; // the default rule over numbers: the common line's path is open
+    bool commonPath_; // the default rule over numbers: the common line's path is open
     RecordViews viewed_;
     PointFieldViews selected_;
     RecordFields record_;
