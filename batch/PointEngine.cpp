@@ -88,7 +88,7 @@ void AppendEmptyColumns(std::string& out, std::size_t count) {
 
 // n <= 32 bytes from source to dest in two overlapping fixed-size copies, which compile to a few moves
 // where a copy of a variable size calls the library.
-void CopyShort(char* dest, const char* source, std::size_t n) {
+[[gnu::always_inline]] inline void CopyShort(char* dest, const char* source, std::size_t n) {
     if (n >= 16) {
         std::memcpy(dest, source, 16);
         std::memcpy(dest + n - 16, source + n - 16, 16);
@@ -208,6 +208,7 @@ std::string CsvHeader(const BatchOptions& options) {
 
 PointEngine::PointEngine(const BatchOptions& options, const ToolGrid& grid)
     : options_(options), grid_(GridOf(grid)), reader_(grid.Reader),
+      lines_(options.Columns, InputKindOf(options.From), options.InputDecimalComma),
       dialect_(options.OtherDialect() ? std::make_optional<DialectWriter>(options) : std::nullopt),
       rules_{survey::FileDelimiter::PerRecord, options.InputDecimalComma},
       fastPath_(!options.Columns && !IsGeodetic(options.From) && options.Encoding == survey::Encoding::Utf8 &&
@@ -252,7 +253,7 @@ PointStatus PointEngine::ConvertLine(std::uint64_t number, std::string_view text
 
 void PointEngine::ReadLine(std::uint64_t number, std::string_view text, bool tooLong) {
     lastTwoD_ = false;
-    input_.NonFinite = false;
+    point_.NonFinite = false;
     point_.Ok = false;
     point_.Id.clear();
     // Every line is checked, so that a byte that is not UTF-8, or a NUL, is named wherever it stands: in an
@@ -271,7 +272,7 @@ void PointEngine::ReadLine(std::uint64_t number, std::string_view text, bool too
         ReadPoint(decoded_);
         point_.Ok = false;
         lastTwoD_ = false;
-        input_.NonFinite = false;
+        point_.NonFinite = false;
         point_.Error =
             "the line is not " + std::string(survey::EncodingName(options_.Encoding)) + " text: " + why;
     } else {
@@ -295,7 +296,7 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
         // texts, which read back as the numbers themselves. They are converted as the numbers; the texts
         // are written where something reads them (the report of a point not converted reads the first).
         lastTwoD_ = false;
-        input_.NonFinite = false;
+        point_.NonFinite = false;
         lineUnsafe_ = false;
         lineNotUtf8_ = false;
         point_.Id.clear();
@@ -330,7 +331,7 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
             RunPoint();
         }
     }
-    PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
+    PointStatus status = point_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
     for (std::string& value : values) {
         value.clear();
     }
@@ -367,7 +368,7 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
 PointStatus PointEngine::RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
                                       std::string& err) {
     lastTwoD_ = false;
-    input_.NonFinite = false;
+    point_.NonFinite = false;
     point_.Ok = false;
     point_.Id.clear();
     point_.Error = reason;
@@ -383,65 +384,16 @@ UnsafeByte PointEngine::TakeNotUtf8Line() {
 }
 
 bool PointEngine::ReadPoint(std::string_view text) {
-    // The window's forms in plain comma or blank lines, the shape of nearly every file: read without the
-    // dialect reader, which gives the same point for them (a test compares the two on random lines).
-    // In a ';' file a ',' is a decimal comma even in a line without ';', which the plain reader would split.
-    if (fastPath_ && rules_.Delimiter != survey::FileDelimiter::Semicolon) {
-        ParsePointLine(text, point_);
-        if (point_.Ok) {
-            return true;
-        }
-    }
-    return ReadDialectPoint(text);
-}
-
-bool PointEngine::ReadDialectPoint(std::string_view text) {
-    survey::SplitRecord(text, rules_, record_);
-    survey::ReadInputPoint(text, record_, options_.Columns ? &*options_.Columns : nullptr,
-                           InputKindOf(options_.From), input_);
-    point_.Id = std::move(input_.Id);
-    point_.Ok = false;
-    if (!input_.Ok) {
-        point_.Error = std::move(input_.Error);
-        if (!input_.NonFinite && ReadsWithInputDecimalComma(text)) {
-            point_.Error += "; if ',' is the decimal mark of this tab- or blank-separated file, use "
-                            "--input-decimal-comma";
-        }
+    if (!lines_.Read(text, point_)) {
         return false;
     }
-    for (std::size_t k = 0; k < 3; ++k) {
-        const std::optional<double> number = ParseNumberStrict(input_.Texts[k]);
-        if (!number) {
-            // Computed texts of a position far off the Earth: not a number the window could read.
-            point_.Error = "the position gives coordinates that are not finite";
-            input_.NonFinite = true;
-            return false;
-        }
-        point_.Values[k] = input_.Texts[k];
-        point_.Numbers[k] = *number;
-    }
-    angles_ = input_.Angles;
-    for (std::string& angle : angles_) {
+    for (std::string& angle : point_.Angles) {
         if (!IsSafeText(angle)) {
             angle = SafeText(angle);
         }
     }
-    lastTwoD_ = input_.TwoD;
-    point_.Ok = true;
+    lastTwoD_ = point_.TwoD;
     return true;
-}
-
-bool PointEngine::ReadsWithInputDecimalComma(std::string_view text) {
-    if (options_.InputDecimalComma || record_.Sep != survey::Separator::Comma ||
-        text.find_first_of(" \t") == std::string_view::npos) {
-        return false;
-    }
-    survey::RecordFields fields;
-    survey::SplitRecord(text, survey::SplitRules{survey::FileDelimiter::PerRecord, true}, fields);
-    survey::InputPoint point;
-    survey::ReadInputPoint(text, fields, options_.Columns ? &*options_.Columns : nullptr,
-                           InputKindOf(options_.From), point);
-    return point.Ok;
 }
 
 bool PointEngine::LooksNumbered() const {
@@ -466,7 +418,7 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
         AppendId(row);
     }
     // A latitude and longitude without finite coordinates never reach a command: non-finite, no values.
-    PointStatus status = input_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
+    PointStatus status = point_.NonFinite ? PointStatus::NonFinite : PointStatus::BadInput;
     if (!point_.Ok) {
         AppendUnconvertedRow(row, status);
     } else {
@@ -490,13 +442,13 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
     }
     const bool geodetic = IsGeodetic(options_.From);
     if (geodetic && !point_.Ok) {
-        angles_ = {};
+        point_.Angles = {};
     }
     if (&row == &row_) {
-        dialect_->AppendRow(point_.Id, row_, geodetic ? &angles_ : nullptr, out);
+        dialect_->AppendRow(point_.Id, row_, geodetic ? &point_.Angles : nullptr, out);
     } else {
         if (geodetic) {
-            for (const std::string& angle : angles_) {
+            for (const std::string& angle : point_.Angles) {
                 out += ',';
                 AppendCsvField(out, angle);
             }
@@ -567,7 +519,7 @@ bool PointEngine::KeepsHeight(Value value, std::uint32_t shown) const {
 
 std::string_view PointEngine::KeptHeight() const {
     // The geodetic forms' command inputs are computed (geo07's third is Z); their height is the one given.
-    return IsGeodetic(options_.From) ? std::string_view(input_.Height) : point_.Values[2];
+    return IsGeodetic(options_.From) ? point_.Height : point_.Values[2];
 }
 
 void PointEngine::AppendValue(Value value, std::string& out) const {

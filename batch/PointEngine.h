@@ -118,7 +118,10 @@ public:
                              std::string& err);
 
     // The delimiter of the file the lines come from, once it is chosen (PerRecord until then).
-    void SetFileDelimiter(survey::FileDelimiter delimiter) { rules_.Delimiter = delimiter; }
+    void SetFileDelimiter(survey::FileDelimiter delimiter) {
+        rules_.Delimiter = delimiter;
+        lines_.SetFileDelimiter(delimiter);
+    }
 
     // Whether the last line converted was a 2D point (given H = 0).
     bool LastWasTwoD() const { return lastTwoD_; }
@@ -132,13 +135,9 @@ private:
     PointEngine(const BatchOptions& options, const ToolGrid& grid);
     // Reads the point of an input line into point_, with the checks of its bytes and its decoding.
     void ReadLine(std::uint64_t number, std::string_view text, bool tooLong);
-    // Reads the point of a line into point_: the plain comma and blank lines of the window's forms straight,
-    // everything else through the dialect reader. False when the line is bad input (point_.Error says why).
+    // Reads the point of a line into point_ (survey::PointReader), its angles made safe for the row. False
+    // when the line is bad input (point_.Error says why).
     bool ReadPoint(std::string_view text);
-    bool ReadDialectPoint(std::string_view text);
-    // Whether a line that failed, split at its commas, reads as a point with --input-decimal-comma: a tab-
-    // or blank-separated line with decimal commas.
-    bool ReadsWithInputDecimalComma(std::string_view text);
     // Whether point_ looks like a point number, E and N read as E, N, H.
     bool LooksNumbered() const;
     // The row of point_ (its id, the columns of status, and the input angles as given) into out.
@@ -182,23 +181,21 @@ private:
     ConversionGrid grid_;
     std::shared_ptr<RecordReader> reader_; // keeps grid_'s reader
     Conversion conversion_;
-    PointLine point_;
-    survey::RecordFields record_;
-    survey::InputPoint input_;
+    survey::PointReader lines_;
+    survey::PointReading point_;
     std::unique_ptr<survey::Decoder> decoder_; // for the Greek code pages; null for UTF-8
     std::string decoded_;
     std::optional<DialectWriter> dialect_;
-    std::string row_; // a row in the default form, before it is written in another dialect
-    survey::SplitRules rules_;
+    std::string row_;          // a row in the default form, before it is written in another dialect
+    survey::SplitRules rules_; // the file's delimiter, as lines_ has it
     std::array<ColumnPlan, 18> columns_{};
     std::array<std::int8_t, ValueCount> typedIndex_{}; // by Value: the input it is (0 to 2), or -1
     std::size_t columnCount_ = 0;
-    bool fastPath_ = true;
+    bool fastPath_ = true; // the line of ConvertNumbers' shortest texts gives the point of those numbers
     bool lastTwoD_ = false;
     bool lastNumbered_ = false;
-    bool lineUnsafe_ = false;           // the line being converted holds a byte that is not UTF-8, or a NUL
-    bool lineNotUtf8_ = false;          // ... a byte that is not UTF-8
-    std::array<std::string, 2> angles_; // the latitude and longitude as given, for the geodetic forms
+    bool lineUnsafe_ = false;  // the line being converted holds a byte that is not UTF-8, or a NUL
+    bool lineNotUtf8_ = false; // ... a byte that is not UTF-8
     std::array<std::array<char, 32>, 3> numberTexts_{}; // the shortest texts of ConvertNumbers' numbers
     std::string numberLine_;                            // ... joined into a line for the full reading
     UnsafeByte notUtf8_;

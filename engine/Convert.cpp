@@ -27,11 +27,31 @@ public:
         : grid_(grid), out_(out), trace_(trace), ws_(out.Ws) {
         Start(ws_, grid);
     }
+    // The WorkingSet of a grid just loaded: WorkingSet{} with the grid's header and spacing. Member by
+    // member, which compiles to a few wide stores where the assignment of a whole WorkingSet{} is a string
+    // store (rep stos) that costs the processor tens of cycles to start, on every point.
     static void Start(WorkingSet& ws, const ConversionGrid& grid) {
-        ws = WorkingSet{};
-        ws.Header = grid.Header;
+        static_assert(sizeof(WorkingSet) == 224, "a member added to WorkingSet is started here too");
         ws.CellWidth = grid.Header.Spacing;
         ws.CellHeight = grid.Header.Spacing;
+        ws.CellU = 0.0;
+        ws.CellV = 0.0;
+        ws.CellRow = 0;
+        ws.CellCol = 0;
+        ws.CurX = 0.0;
+        ws.CurY = 0.0;
+        ws.CurZ = 0.0;
+        ws.ShiftX = 0.0;
+        ws.ShiftY = 0.0;
+        ws.ShiftZ = 0.0;
+        ws.NodeDe = {};
+        ws.NodeDn = {};
+        ws.CorrDe = 0.0;
+        ws.CorrDn = 0.0;
+        ws.Lat = 0.0;
+        ws.Lon = 0.0;
+        ws.Height = 0.0;
+        ws.Header = grid.Header;
     }
 
     Outcome ConvertFromHtrs07Xyz();

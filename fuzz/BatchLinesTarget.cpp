@@ -3,7 +3,7 @@
 //   the
 //     lines from 1 without gaps, flags only lines longer than its limit, and flags as quoted exactly the
 //     lines that hold a double quote;
-//   - ParsePointLine never crashes, and the numbers of a point it accepts are the strict readings of its
+//   - PointReader never crashes, and the numbers of a point it accepts are the strict readings of its
 //   texts;
 //   - every line given to PointEngine::ConvertLine yields exactly one CSV record with the header's field
 //   count,
@@ -15,6 +15,7 @@
 #include "base/NumberText.h"
 #include "batch/Batch.h"
 #include "fuzz/FuzzSupport.h"
+#include "survey/InputPoint.h"
 #include "survey/LineReader.h"
 
 #include <cstdio>
@@ -84,12 +85,12 @@ void CheckLineReader(const std::string& bytes) {
 // report that belong to it.
 void CheckEngineLines(const std::string& bytes, const BatchOptions& batch, std::size_t headerFields,
                       tools::PointEngine& engine) {
-    tools::PointLine point;
+    tools::survey::PointReader reader(batch.Columns, tools::InputKindOf(batch.From), batch.InputDecimalComma);
+    tools::survey::PointReading point;
     std::size_t lineCount = 0;
     for (const std::string& line : PlainLines(bytes)) {
         ++lineCount;
-        tools::ParsePointLine(line, point);
-        if (point.Ok) {
+        if (reader.Read(line, point)) {
             for (std::size_t k = 0; k < 3; ++k) {
                 const auto strict = ParseNumberStrict(point.Values[k]);
                 Check(strict.has_value() && (*strict == point.Numbers[k] || *strict != *strict),

@@ -42,15 +42,17 @@ std::size_t CountWithoutTrailingEmpty(const std::vector<std::string>& fields);
 // for an unknown word, a role given twice, a missing first or second coordinate, or "..." before the end.
 std::optional<ColumnList> ParseColumnList(std::string_view text, std::string& error);
 
-// A point's texts taken from the fields of one record.
-struct PointFields {
+// A point's texts taken from the fields of one record: strings, or views of the fields of a RecordViews.
+template <typename Text> struct PointFieldsOf {
     bool Ok = false;
     std::string Id;
-    std::array<std::string, 3> Values; // as they stand in the fields; Values[2] is empty for a 2D point
-    bool TwoD = false;                 // no third coordinate: the height is taken as 0
+    std::array<Text, 3> Values; // as they stand in the fields; Values[2] is empty for a 2D point
+    bool TwoD = false;          // no third coordinate: the height is taken as 0
     std::array<std::size_t, 3> FieldNumbers{}; // where each value stands in the record, from 1
     std::string Error;                         // why the record is not a point, when !Ok
 };
+using PointFields = PointFieldsOf<std::string>;
+using PointFieldViews = PointFieldsOf<std::string_view>;
 
 // Whether a field holds a coordinate of the input form: a number, or an angle for latitude and longitude.
 using ValueTest = std::function<bool(std::string_view field)>;
@@ -65,6 +67,13 @@ void SelectColumns(const ColumnList& list, const RecordFields& record, PointFiel
 // values, and one that is not a number is named as such. Empty fields at the end of the record are ignored.
 // Another count of fields is refused with the reason, which suggests --columns.
 void SelectDefault(const RecordFields& fields, const ValueTest& isValue, InputKind kind, PointFields& out);
+
+// The point of a record of an E, N, H or X, Y, Z form without a column list, split without a decimal comma:
+// SelectDefault with the number test, then ReadPointNumbers, each field read as a number at most once, the
+// values views of the record's fields (Values[2] "0" for a 2D point). False, with the reason in out.Error, as
+// those two give it.
+bool ReadDefaultPoint(const RecordViews& record, InputKind kind, PointFieldViews& out,
+                      std::array<double, 3>& numbers);
 
 // "name the columns with --columns (for example --columns id,e,n,h,...)", in the words of the kind.
 std::string ColumnsSuggestion(InputKind kind);

@@ -3,6 +3,10 @@
 #include "base/NumberText.h"
 #include "survey/Quoting.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace hte::tools::survey {
 
 namespace {
@@ -11,21 +15,63 @@ std::string_view Trim(std::string_view s) {
     return TrimBlanks(s);
 }
 
-// Hands out the fields of a record in order, reusing the strings that the record before left behind, so that
-// a file of records of one shape splits without building strings anew.
-class FieldWriter {
+// The bytes of a word that equal c, as 0x80 in each: the bytes of (x - 0x01...) & ~x & 0x80... for
+// x = word ^ (c repeated) are 0x80 where x is zero, exactly for the lowest such byte (the borrow that may
+// mark others runs only upwards from a true one), so the lowest mark is the first byte c and any mark means
+// one.
+constexpr std::uint64_t Ones = 0x0101010101010101U;
+constexpr std::uint64_t Highs = 0x8080808080808080U;
+[[gnu::always_inline]] inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
+    const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+    return (x - Ones) & ~x & Highs;
+}
+
+// The first position at or after pos where line holds one of the bytes a, b and c (the same byte again for
+// fewer), or line.size(): eight bytes at a time while eight remain, then one at a time. A field ends at the
+// first of them, found without a branch on every byte.
+[[gnu::always_inline]] inline std::size_t FindAny(std::string_view line, std::size_t pos, char a, char b,
+                                                  char c) {
+    for (; pos + 8 <= line.size(); pos += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line.data() + pos, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap64(word);
+        }
+        const std::uint64_t found = BytesEqual(word, a) | BytesEqual(word, b) | BytesEqual(word, c);
+        if (found != 0) {
+            return pos + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+        }
+    }
+    for (; pos < line.size(); ++pos) {
+        const char at = line[pos];
+        if (at == a || at == b || at == c) {
+            return pos;
+        }
+    }
+    return line.size();
+}
+
+// Hands out the fields of a record in order as strings, reusing the strings that the record before left
+// behind, so that a file of records of one shape splits without building strings anew. A field is added whole
+// (Add), or built in place: BeginText gives its string, EndText counts it.
+class StringFields {
 public:
-    explicit FieldWriter(std::vector<std::string>& fields) : fields_(fields) {}
-    ~FieldWriter() { fields_.resize(used_); }
-    FieldWriter(const FieldWriter&) = delete;
-    FieldWriter& operator=(const FieldWriter&) = delete;
-    std::string& Next() {
+    explicit StringFields(RecordFields& out) : fields_(out.Fields) {}
+    ~StringFields() { fields_.resize(used_); }
+    StringFields(const StringFields&) = delete;
+    StringFields& operator=(const StringFields&) = delete;
+    std::string& BeginText() {
         if (used_ == fields_.size()) {
             fields_.emplace_back();
         }
-        std::string& field = fields_[used_++];
+        std::string& field = fields_[used_];
         field.clear();
         return field;
+    }
+    void EndText() { ++used_; }
+    void Add(std::string_view field) {
+        BeginText().assign(field);
+        EndText();
     }
     bool Empty() const { return used_ == 0; }
 
@@ -33,6 +79,36 @@ private:
     std::vector<std::string>& fields_;
     std::size_t used_ = 0;
 };
+
+// The same as views: a field added whole is a view into the record, one built in place a view into the
+// record's Texts.
+class ViewFields {
+public:
+    explicit ViewFields(RecordViews& out) : out_(out) {
+        out_.Fields.clear();
+        out_.TextsUsed = 0;
+    }
+    ViewFields(const ViewFields&) = delete;
+    ViewFields& operator=(const ViewFields&) = delete;
+    std::string& BeginText() {
+        if (out_.TextsUsed == out_.Texts.size()) {
+            out_.Texts.emplace_back();
+        }
+        std::string& text = out_.Texts[out_.TextsUsed];
+        text.clear();
+        return text;
+    }
+    void EndText() { out_.Fields.emplace_back(out_.Texts[out_.TextsUsed++]); }
+    void Add(std::string_view field) { out_.Fields.push_back(field); }
+    bool Empty() const { return out_.Fields.empty(); }
+
+private:
+    RecordViews& out_;
+};
+
+template <typename Record> struct WriterOf;
+template <> struct WriterOf<RecordFields> { using Type = StringFields; };
+template <> struct WriterOf<RecordViews> { using Type = ViewFields; };
 
 // The text of a quoted field after its opening quote, pos at the character after that quote: "" stands for
 // one quote. True, with pos after the closing quote, when the quote closes in the line.
@@ -54,19 +130,21 @@ bool ReadQuotedText(std::string_view line, std::size_t& pos, std::string& field)
 
 // Splits at every separator character outside quotes; a field that begins with a quote (after blanks) is
 // quoted. semicolonSeen tells whether a ';' acted as a separator.
-void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSeparates, RecordFields& out,
+template <typename Record>
+void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSeparates, Record& out,
                     bool& semicolonSeen) {
     auto isSep = [&](char c) { return (commaSeparates && c == ',') || (semicolonSeparates && c == ';'); };
-    FieldWriter fields(out.Fields);
+    typename WriterOf<Record>::Type fields(out);
     std::size_t pos = 0;
     while (true) {
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
             ++pos;
         }
-        std::string& field = fields.Next();
         if (pos < line.size() && line[pos] == '"') {
             ++pos;
-            if (!ReadQuotedText(line, pos, field)) {
+            const bool closed = ReadQuotedText(line, pos, fields.BeginText());
+            fields.EndText();
+            if (!closed) {
                 out.OpenQuote = true;
                 return;
             }
@@ -79,10 +157,9 @@ void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSe
             }
         } else {
             const std::size_t start = pos;
-            while (pos < line.size() && !isSep(line[pos])) {
-                ++pos;
-            }
-            field.assign(Trim(line.substr(start, pos - start)));
+            pos = FindAny(line, pos, commaSeparates ? ',' : ';', semicolonSeparates ? ';' : ',',
+                          commaSeparates ? ',' : ';');
+            fields.Add(Trim(line.substr(start, pos - start)));
         }
         if (pos >= line.size()) {
             return;
@@ -92,10 +169,10 @@ void SplitDelimited(std::string_view line, bool commaSeparates, bool semicolonSe
     }
 }
 
-void SplitTabs(std::string_view line, RecordFields& out) {
+template <typename Record> void SplitTabs(std::string_view line, Record& out) {
     auto isTab = [](char c) { return c == '\t'; };
     auto isBlank = [](char c) { return c == ' '; };
-    FieldWriter fields(out.Fields);
+    typename WriterOf<Record>::Type fields(out);
     ForEachRun(line, isTab, [&](std::string_view field) {
         if (field.empty()) {
             return; // blanks between two tabs: part of one separator
@@ -106,16 +183,20 @@ void SplitTabs(std::string_view line, RecordFields& out) {
                 allNumbers = allNumbers && ParseNumberStrict(piece).has_value();
             });
             if (allNumbers) {
-                ForEachRun(field, isBlank, [&](std::string_view piece) { fields.Next().assign(piece); });
+                ForEachRun(field, isBlank, [&](std::string_view piece) { fields.Add(piece); });
                 return;
             }
         }
-        fields.Next().assign(field);
+        fields.Add(field);
     });
 }
 
 bool IsBlankOrTab(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    // One compare and one bit test: ' ' is 32, '\t' 9 and '\r' 13.
+    constexpr std::uint64_t Blanks =
+        std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' | std::uint64_t{1} << '\r';
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && (Blanks >> u & 1U) != 0;
 }
 
 // The quoted field that begins at line[pos] (a quote), when its closing quote stands before a blank or the
@@ -131,8 +212,8 @@ bool ReadBlankQuoted(std::string_view line, std::size_t& pos, std::string& field
 }
 
 // Runs of blanks and tabs separate; a field may be quoted (ReadBlankQuoted), else a quote is ordinary.
-void SplitBlanks(std::string_view line, RecordFields& out) {
-    FieldWriter fields(out.Fields);
+template <typename Record> void SplitBlanks(std::string_view line, Record& out) {
+    typename WriterOf<Record>::Type fields(out);
     std::size_t pos = 0;
     while (true) {
         while (pos < line.size() && IsBlankOrTab(line[pos])) {
@@ -141,20 +222,18 @@ void SplitBlanks(std::string_view line, RecordFields& out) {
         if (pos >= line.size()) {
             return;
         }
-        std::string& field = fields.Next();
-        if (line[pos] == '"' && ReadBlankQuoted(line, pos, field)) {
+        if (line[pos] == '"' && ReadBlankQuoted(line, pos, fields.BeginText())) {
+            fields.EndText();
             continue;
         }
         const std::size_t start = pos;
-        while (pos < line.size() && !IsBlankOrTab(line[pos])) {
-            ++pos;
-        }
-        field.assign(line.substr(start, pos - start));
+        pos = FindAny(line, pos, ' ', '\t', '\r');
+        fields.Add(line.substr(start, pos - start));
     }
 }
 
 // A record without a separating ',' or ';': tabs, else blanks.
-void SplitUndelimited(std::string_view record, bool tab, RecordFields& out) {
+template <typename Record> void SplitUndelimited(std::string_view record, bool tab, Record& out) {
     // A quote that opens the record and is not closed in it: the first field of a CSV record that goes on
     // over the next line ("P<LF>1";...), whose first line holds no separator yet.
     const std::size_t first = record.find_first_not_of(" \t");
@@ -174,24 +253,50 @@ void SplitUndelimited(std::string_view record, bool tab, RecordFields& out) {
     }
 }
 
-} // namespace
-
-void SplitRecord(std::string_view record, RecordFields& out) {
-    SplitRecord(record, SplitRules{}, out);
+// Which of ',', ';' and tab the record holds, eight bytes at a time (BytesEqual). The last word overlaps the
+// one before it, which changes nothing for whether a byte is held; a record shorter than a word is read a
+// byte at a time.
+struct HeldSeparators {
+    bool Comma = false;
+    bool Semicolon = false;
+    bool Tab = false;
+};
+[[gnu::always_inline]] inline HeldSeparators SeparatorsIn(std::string_view record) {
+    const std::size_t size = record.size();
+    if (size < 8) {
+        HeldSeparators held;
+        for (const char c : record) {
+            held.Comma = held.Comma || c == ',';
+            held.Semicolon = held.Semicolon || c == ';';
+            held.Tab = held.Tab || c == '\t';
+        }
+        return held;
+    }
+    std::uint64_t comma = 0;
+    std::uint64_t semicolon = 0;
+    std::uint64_t tab = 0;
+    const auto scan = [&](std::size_t pos) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, record.data() + pos, sizeof word);
+        comma |= BytesEqual(word, ',');
+        semicolon |= BytesEqual(word, ';');
+        tab |= BytesEqual(word, '\t');
+    };
+    for (std::size_t pos = 0; pos + 8 < size; pos += 8) {
+        scan(pos);
+    }
+    scan(size - 8);
+    return {comma != 0, semicolon != 0, tab != 0};
 }
 
-void SplitRecord(std::string_view record, const SplitRules& rules, RecordFields& out) {
+template <typename Record> void Split(std::string_view record, const SplitRules& rules, Record& out) {
     out.Error.clear();
     out.OpenQuote = false;
     out.CommaDecimal = false;
-    bool comma = false;
-    bool semicolon = false;
-    bool tab = false;
-    for (const char c : record) {
-        comma = comma || c == ',';
-        semicolon = semicolon || c == ';';
-        tab = tab || c == '\t';
-    }
+    const HeldSeparators held = SeparatorsIn(record);
+    bool comma = held.Comma;
+    const bool semicolon = held.Semicolon;
+    const bool tab = held.Tab;
     // The file's delimiter decides every record that holds it; one without it is read by its own characters.
     bool unused = false;
     if (rules.Delimiter == FileDelimiter::Comma && comma) {
@@ -228,6 +333,20 @@ void SplitRecord(std::string_view record, const SplitRules& rules, RecordFields&
     out.Error.clear();
     out.OpenQuote = false;
     SplitDelimited(record, false, true, out, semicolonSeen);
+}
+
+} // namespace
+
+void SplitRecord(std::string_view record, RecordFields& out) {
+    SplitRecord(record, SplitRules{}, out);
+}
+
+void SplitRecord(std::string_view record, const SplitRules& rules, RecordFields& out) {
+    Split(record, rules, out);
+}
+
+void SplitRecord(std::string_view record, const SplitRules& rules, RecordViews& out) {
+    Split(record, rules, out);
 }
 
 FileDelimiter FileDelimiterOf(const RecordFields& fields) {

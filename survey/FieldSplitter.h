@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,17 +46,32 @@ struct SplitRules {
     bool InputDecimalComma = false;
 };
 
-struct RecordFields {
-    std::vector<std::string> Fields;
+// How a record was split, whatever holds its fields.
+struct RecordShape {
     Separator Sep = Separator::Blank;
-    bool OpenQuote = false;    // the record ends inside a quoted field; Fields is then incomplete
+    bool OpenQuote = false;    // the record ends inside a quoted field; the fields are then incomplete
     std::string Error;         // a quoting fault that no further line can mend
     bool CommaDecimal = false; // ',' is a decimal comma although ';' does not separate (InputDecimalComma)
     bool DecimalComma() const { return Sep == Separator::Semicolon || CommaDecimal; }
 };
 
+struct RecordFields : RecordShape {
+    std::vector<std::string> Fields;
+};
+
+// The same fields as views: into the record split, or for a quoted field into Texts. Valid while the record
+// text lives and until the next split into the same RecordViews. (For the reader of every batch line, which
+// then copies no field.)
+struct RecordViews : RecordShape {
+    std::vector<std::string_view> Fields;
+    std::deque<std::string> Texts; // the texts of quoted fields ("" written as one quote), reused
+    std::size_t TextsUsed = 0;
+};
+
+// Both split by the same rules, into the same fields.
 void SplitRecord(std::string_view record, RecordFields& out);
 void SplitRecord(std::string_view record, const SplitRules& rules, RecordFields& out);
+void SplitRecord(std::string_view record, const SplitRules& rules, RecordViews& out);
 // The file delimiter that a data record of the file gives: Semicolon when it holds a ';' outside quotes,
 // Comma when it holds a ',' and no such ';' (never with InputDecimalComma), PerRecord otherwise.
 FileDelimiter FileDelimiterOf(const RecordFields& fields);

@@ -1,6 +1,9 @@
 #include "survey/InputPoint.h"
 
+#include "base/NumberText.h"
 #include "survey/GeodeticInput.h"
+
+#include <utility>
 
 namespace hte::tools::survey {
 
@@ -68,6 +71,78 @@ void ReadInputPoint(std::string_view /*record*/, const RecordFields& fields, con
         out.Texts[2] = out.Height;
     }
     out.Ok = true;
+}
+
+PointReader::PointReader(std::optional<ColumnList> columns, InputKind kind, bool inputDecimalComma)
+    : columns_(std::move(columns)), kind_(kind), rules_{FileDelimiter::PerRecord, inputDecimalComma},
+      commonPath_(!columns_ && (kind == InputKind::Cartesian || kind == InputKind::Projected)) {}
+
+bool PointReader::Read(std::string_view line, PointReading& out) {
+    out.Ok = false;
+    out.TwoD = false;
+    out.NonFinite = false;
+    if (commonPath_) {
+        SplitRecord(line, rules_, viewed_);
+        // A quoting fault and a decimal comma (whose texts are rewritten) take the path of strings.
+        if (viewed_.Error.empty() && !viewed_.OpenQuote && !viewed_.DecimalComma()) {
+            const bool ok = ReadDefaultPoint(viewed_, kind_, selected_, out.Numbers);
+            out.Id.swap(selected_.Id);
+            if (!ok) {
+                out.Error.swap(selected_.Error);
+                return Refuse(line, viewed_.Sep, out);
+            }
+            out.Values = selected_.Values;
+            out.TwoD = selected_.TwoD;
+            out.Ok = true;
+            return true;
+        }
+    }
+    return ReadFields(line, out);
+}
+
+bool PointReader::ReadFields(std::string_view line, PointReading& out) {
+    SplitRecord(line, rules_, record_);
+    ReadInputPoint(line, record_, columns_ ? &*columns_ : nullptr, kind_, input_);
+    out.Id = std::move(input_.Id);
+    if (!input_.Ok) {
+        out.Error = std::move(input_.Error);
+        out.NonFinite = input_.NonFinite;
+        return out.NonFinite ? false : Refuse(line, record_.Sep, out);
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (!ParseNumberStrict(input_.Texts[k], out.Numbers[k])) {
+            // Computed texts of a position far off the Earth: not a number the window could read.
+            out.Error = "the position gives coordinates that are not finite";
+            out.NonFinite = true;
+            return false;
+        }
+        out.Values[k] = input_.Texts[k];
+    }
+    out.Angles = input_.Angles;
+    out.Height = input_.Height;
+    out.TwoD = input_.TwoD;
+    out.Ok = true;
+    return true;
+}
+
+bool PointReader::Refuse(std::string_view line, Separator sep, PointReading& out) {
+    if (ReadsWithInputDecimalComma(line, sep)) {
+        out.Error += "; if ',' is the decimal mark of this tab- or blank-separated file, use "
+                     "--input-decimal-comma";
+    }
+    return false;
+}
+
+bool PointReader::ReadsWithInputDecimalComma(std::string_view line, Separator sep) const {
+    if (rules_.InputDecimalComma || sep != Separator::Comma ||
+        line.find_first_of(" \t") == std::string_view::npos) {
+        return false;
+    }
+    RecordFields fields;
+    SplitRecord(line, SplitRules{FileDelimiter::PerRecord, true}, fields);
+    InputPoint point;
+    ReadInputPoint(line, fields, columns_ ? &*columns_ : nullptr, kind_, point);
+    return point.Ok;
 }
 
 } // namespace hte::tools::survey

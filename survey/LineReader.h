@@ -1,4 +1,4 @@
-// Reading batch input: lines of bounded length from a stream, and the point on each line.
+// Reading batch input: lines of bounded length from a stream, and the lines that hold no point.
 #pragma once
 
 #include <array>
@@ -84,21 +84,5 @@ bool IsSkippedLine(std::string_view line);
 // A row of separators only (";;;;", the empty rows of a spreadsheet export; empty quotes count as empty
 // cells) holds no point either: it is a blank line.
 bool IsSeparatorsOnly(std::string_view line);
-
-// A point line: three numbers, optionally preceded by an id, which is the first field alone.
-//
-// This is the reader of plain lines (no double quote, no ';'): commas separate the fields when the line has
-// one, else runs of tabs, else runs of blanks. For such lines, when it finds a point, it is the point that
-// the dialect reader (survey/) finds, without copying a field; the converter gives it every plain line
-// first and the dialect reader the rest.
-struct PointLine {
-    bool Ok = false;
-    std::string Id;
-    std::array<std::string_view, 3> Values; // the number texts as they stand, in the line read
-    std::array<double, 3> Numbers{};        // their values
-    std::string Error;                      // why the line is not a point, when !Ok
-};
-// Not Ok for a line that is not plain.
-void ParsePointLine(std::string_view line, PointLine& out);
 
 } // namespace hte::tools

@@ -182,6 +182,32 @@ TEST(ParseNumber, PlainTextsReadAsTheFullReaderAndTheCLibraryReadThem) {
     }
 }
 
+TEST(ParseNumberStrict, EveryByteInARunOfDigitsIsADigitOrRefused) {
+    // The digits are read eight bytes at a time: every byte value at every place of a long plain number is
+    // either a digit, read as the C library reads it, or refused (the bytes that make another number, a
+    // sign, a point or an exponent, aside).
+    const std::string base = "-123456789012.345"; // 15 digits: the one-division reading
+    for (std::size_t at = 1; at < base.size(); ++at) {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') {
+                continue;
+            }
+            std::string text = base;
+            text[at] = c;
+            SCOPED_TRACE(at);
+            SCOPED_TRACE(b);
+            const std::optional<double> read = ParseNumberStrict(text);
+            if (c >= '0' && c <= '9') {
+                ASSERT_TRUE(read.has_value());
+                EXPECT_EQ(*read, std::strtod(text.c_str(), nullptr));
+            } else {
+                EXPECT_FALSE(read.has_value());
+            }
+        }
+    }
+}
+
 // ------------------------------------------------------------------------------------------------------------
 // FormatNumber
 

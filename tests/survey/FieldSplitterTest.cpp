@@ -1,14 +1,9 @@
-// The field splitter of the input dialects, against the plain-line reader for the lines it accepts, and the
-// joining of a quoted field that spans lines.
+// The field splitter of the input dialects, into strings and into views, and the joining of a quoted field
+// that spans lines.
 #include "survey/FieldSplitter.h"
-
-#include "base/NumberText.h"
-#include "survey/ColumnList.h"
-#include "survey/LineReader.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +77,11 @@ TEST(FieldSplitterTest, SplitsEachDialect) {
         EXPECT_EQ(r.Sep, c.Sep);
         EXPECT_EQ(r.Fields, c.Expected);
         EXPECT_EQ(r.DecimalComma(), c.Sep == Separator::Semicolon);
+        // The same fields as views, quoted ones from the record's own texts.
+        RecordViews views;
+        SplitRecord(c.Line, SplitRules{}, views);
+        EXPECT_EQ(views.Sep, c.Sep);
+        EXPECT_EQ(std::vector<std::string>(views.Fields.begin(), views.Fields.end()), c.Expected);
     }
 }
 
@@ -230,49 +230,6 @@ TEST(FieldSplitterTest, NumbersReadTheDecimalCommaOnlyWhereTheRecordHasOne) {
         EXPECT_EQ(ReadFieldNumber(c.Field, c.DecimalComma), c.Value);
     }
     EXPECT_EQ(WithDecimalPoint("476543,210"), "476543.210");
-}
-
-// Lines made at random from pieces of point lines: wherever the plain-line reader that the converter tries
-// first finds a point, the splitter and the default column rule find the same point, so that taking the
-// plain reader's point changes nothing.
-TEST(FieldSplitterTest, RandomLinesThatTodayReadsGiveTheSamePoint) {
-    std::mt19937 random(20261230);
-    const std::vector<std::string> pieces{"1",       "-2.5", "+7",  "1e3",   "400000.5",
-                                          ".5",      "P1",   "a b", "\"q\"", "\"x,\"\"y\"\"\"",
-                                          "\"z;w\"", "",     " ",   "1,5",   "\"o"};
-    const std::vector<std::string> separators{",", ";", "\t", " ", "  ", "\t ", " , ", "\t\t", " ;"};
-    int compared = 0;
-    for (int n = 0; n < 200000; ++n) {
-        std::string line = pieces[random() % pieces.size()];
-        const auto more = 1 + random() % 5;
-        for (std::uint32_t k = 0; k < more; ++k) {
-            line += separators[random() % separators.size()];
-            line += pieces[random() % pieces.size()];
-        }
-        PointLine today;
-        ParsePointLine(line, today);
-        if (!today.Ok) {
-            continue;
-        }
-        SCOPED_TRACE(line);
-        ++compared;
-        RecordFields record;
-        SplitRecord(line, record);
-        ASSERT_FALSE(record.OpenQuote);
-        ASSERT_TRUE(record.Error.empty());
-        // The default rule over the new fields finds today's id and values, and no 2D point.
-        PointFields point;
-        SelectDefault(
-            record, [](std::string_view f) { return ParseNumberStrict(f).has_value(); }, InputKind::Projected,
-            point);
-        ASSERT_TRUE(point.Ok) << point.Error;
-        EXPECT_FALSE(point.TwoD);
-        EXPECT_EQ(point.Id, today.Id);
-        for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(point.Values[k], today.Values[k]);
-        }
-    }
-    EXPECT_GT(compared, 1000); // the pieces do make point lines
 }
 
 TEST(RecordAssemblerTest, AQuotedFieldSpanningLinesIsOneField) {
