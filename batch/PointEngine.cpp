@@ -24,6 +24,12 @@ namespace hte::tools {
 
 namespace {
 
+// Whether a row of this status has the position of its point in the input's system: the point was read and
+// located, converted in full or outside the grid.
+bool Located(PointStatus status) {
+    return status == PointStatus::Ok || status == PointStatus::OutOfGrid;
+}
+
 constexpr double DegreesPerRadian = 180.0 / Pi; // with the model's shortened pi, so that 24 deg stays 24 deg
 
 // The columns of a converted row after the id, and the worksheet value each one shows.
@@ -348,7 +354,8 @@ PointStatus PointEngine::ConvertNumbers(const std::array<double, 3>& numbers, In
         } else {
             // The lat and lon columns of the form's system, and the height of its TM row (H07 or H87).
             const bool htrs = form.Command == InputForm::Xyz07;
-            const std::optional<LatLon> position = GeodeticPositions(status, point_.Numbers)[htrs ? 0 : 1];
+            const std::optional<LatLon> position =
+                GeodeticPositions(conversion_, Located(status), status == PointStatus::Ok)[htrs ? 0 : 1];
             if (position && std::isfinite(position->Lat) && std::isfinite(position->Lon)) {
                 AppendFixed(values[0], position->Lat * DegreesPerRadian, 9);
                 AppendFixed(values[1], position->Lon * DegreesPerRadian, 9);
@@ -436,7 +443,7 @@ PointStatus PointEngine::WriteRow(std::uint64_t number, std::string& out, std::s
                 }
             }
             if (options_.Geodetic) {
-                AppendGeodetic(row, status, point_.Numbers);
+                AppendGeodetic(row, status);
             }
         }
     }
@@ -597,55 +604,9 @@ std::string PointEngine::ReportOf() const {
     return reason;
 }
 
-std::array<std::optional<LatLon>, 2>
-PointEngine::GeodeticPositions(PointStatus status, const std::array<double, 3>& input) const {
-    const WorkingSet& ws = conversion_.Ws;
-    std::optional<LatLon> htrs;
-    std::optional<LatLon> egsa;
-    const bool located = status == PointStatus::Ok || status == PointStatus::OutOfGrid;
-    // Each system's position is the one its row's projected E, N give: for HTRS07 the input's, for EGSA-87
-    // the corrected TM87 E, N (not the shifted position before the grid correction), so that the geodetic
-    // and the projected columns of a row name one place.
-    // The input's own position is the conversion's stage of it where the conversion computed it from the
-    // input (the same function of the same numbers), and computed here where it stopped before.
-    const Conversion& c = conversion_;
-    const auto corrected87 = [&c] { return FromTm(c.Tm87.E, c.Tm87.N); };
-    switch (FormOf(options_.From).Command) {
-    case InputForm::Xyz07:
-        if (located) {
-            const Geodetic g = c.Has(Stage::Geo07) ? c.Geo07 : ToGeodetic(input[0], input[1], input[2]);
-            htrs = LatLon{g.Lat, g.Lon};
-        }
-        if (status == PointStatus::Ok) {
-            egsa = corrected87();
-        }
-        break;
-    case InputForm::Tm07:
-        if (located) {
-            htrs = c.Has(Stage::Geo07) ? LatLon{c.Geo07.Lat, c.Geo07.Lon}
-                                       : FromTm(input[0], FromTm07Northing(input[1]));
-        }
-        if (status == PointStatus::Ok) {
-            egsa = corrected87();
-        }
-        break;
-    case InputForm::Tm87:
-        if (status == PointStatus::Ok) {
-            htrs = LatLon{ws.Lat, ws.Lon};
-        }
-        if (located) {
-            egsa = c.Has(Stage::Geo87) ? LatLon{c.Geo87.Lat, c.Geo87.Lon} : FromTm(input[0], input[1]);
-        }
-        break;
-    case InputForm::Geo07:
-    case InputForm::Geo87:
-        break;
-    }
-    return {htrs, egsa};
-}
-
-void PointEngine::AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input) {
-    for (const std::optional<LatLon>& position : GeodeticPositions(status, input)) {
+void PointEngine::AppendGeodetic(std::string& out, PointStatus status) {
+    for (const std::optional<LatLon>& position :
+         GeodeticPositions(conversion_, Located(status), status == PointStatus::Ok)) {
         const bool finite = position && std::isfinite(position->Lat) && std::isfinite(position->Lon);
         if (!finite) {
             AppendEmptyColumns(out, 4);

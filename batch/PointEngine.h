@@ -171,11 +171,7 @@ private:
     };
     // The reason on standard error for a point that is not ok.
     std::string ReportOf() const;
-    void AppendGeodetic(std::string& out, PointStatus status, const std::array<double, 3>& input);
-    // The HTRS07 and the EGSA-87 latitude and longitude of the lat07/lon07 and lat87/lon87 columns, where
-    // the row gives them: the geodetic forms of the row's TM07 and corrected TM87 E, N.
-    std::array<std::optional<LatLon>, 2> GeodeticPositions(PointStatus status,
-                                                           const std::array<double, 3>& input) const;
+    void AppendGeodetic(std::string& out, PointStatus status);
 
     BatchOptions options_;
     ConversionGrid grid_;

@@ -8,11 +8,13 @@
 #include "engine/Forms.h"
 #include "engine/WorkingSet.h"
 #include "geodesy/Geodetic.h"
+#include "geodesy/TransverseMercator.h"
 #include "grid/GridFile.h"
 #include "grid/Readers.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace hte {
@@ -129,6 +131,16 @@ struct Conversion {
 // millimetre, as the window shows them; the converter's reader writes them as the window's texts.)
 bool GeodeticCommandInput(InputForm form, double latDegrees, double lonDegrees, double height,
                           std::array<double, 3>& command);
+
+// The HTRS07 and the EGSA-87 latitude and longitude (radians) that a row's geodetic columns give for a
+// conversion: each system's position that its projected E, N give, for HTRS07 the input's and for EGSA-87
+// the corrected TM87 E, N (not the shifted position before the grid correction), so that the geodetic and
+// the projected columns of a row name one place. The input's own position is the conversion's stage of it
+// where the conversion computed it from the input (the same function of the same numbers), and computed
+// here where it stopped before. The input system's position is there when the point was located (converted
+// in full, or outside the grid), the other system's when it was converted in full; neither for a geodetic
+// command, which no conversion runs.
+std::array<std::optional<LatLon>, 2> GeodeticPositions(const Conversion& c, bool located, bool ok);
 
 // Converts one point given in form. Never throws; every failure is in the value.
 Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,

@@ -524,4 +524,44 @@ Conversion Convert(const ToolGrid& grid, InputForm form, double a, double b, dou
     return Convert(GridOf(grid), form, a, b, c, options);
 }
 
+std::array<std::optional<LatLon>, 2> GeodeticPositions(const Conversion& c, bool located, bool ok) {
+    const WorkingSet& ws = c.Ws;
+    const std::array<double, 3>& input = c.CommandInput;
+    std::optional<LatLon> htrs;
+    std::optional<LatLon> egsa;
+    const auto corrected87 = [&c] { return FromTm(c.Tm87.E, c.Tm87.N); };
+    switch (c.Command) {
+    case InputForm::Xyz07:
+        if (located) {
+            const Geodetic g = c.Has(Stage::Geo07) ? c.Geo07 : ToGeodetic(input[0], input[1], input[2]);
+            htrs = LatLon{g.Lat, g.Lon};
+        }
+        if (ok) {
+            egsa = corrected87();
+        }
+        break;
+    case InputForm::Tm07:
+        if (located) {
+            htrs = c.Has(Stage::Geo07) ? LatLon{c.Geo07.Lat, c.Geo07.Lon}
+                                       : FromTm(input[0], FromTm07Northing(input[1]));
+        }
+        if (ok) {
+            egsa = corrected87();
+        }
+        break;
+    case InputForm::Tm87:
+        if (ok) {
+            htrs = LatLon{ws.Lat, ws.Lon};
+        }
+        if (located) {
+            egsa = c.Has(Stage::Geo87) ? LatLon{c.Geo87.Lat, c.Geo87.Lon} : FromTm(input[0], input[1]);
+        }
+        break;
+    case InputForm::Geo07:
+    case InputForm::Geo87:
+        break;
+    }
+    return {htrs, egsa};
+}
+
 } // namespace hte

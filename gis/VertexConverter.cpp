@@ -50,22 +50,6 @@ std::optional<double> NinePlacesAsRead(double value) {
 
 constexpr double DegreesPerRadian = 180.0 / Pi; // the row's, with the model's shortened pi
 
-// The latitude and longitude that the row's lat and lon columns of one system give for an Ok conversion of a
-// projected input: for HTRS07 those of its TM07 position, for EGSA-87 those of its corrected TM87 E, N.
-LatLon RowPosition(const Conversion& c, bool htrs, const std::array<double, 3>& input) {
-    if (c.Command == InputForm::Tm07) {
-        if (htrs) {
-            return c.Has(Stage::Geo07) ? LatLon{c.Geo07.Lat, c.Geo07.Lon}
-                                       : FromTm(input[0], FromTm07Northing(input[1]));
-        }
-        return FromTm(c.Tm87.E, c.Tm87.N);
-    }
-    if (htrs) {
-        return LatLon{c.Ws.Lat, c.Ws.Lon};
-    }
-    return c.Has(Stage::Geo87) ? LatLon{c.Geo87.Lat, c.Geo87.Lon} : FromTm(input[0], input[1]);
-}
-
 // A TM07 or TM87 value of an Ok conversion, which shows every one.
 double StageValue(const Conversion& c, Value value) {
     switch (value) {
@@ -147,7 +131,8 @@ bool VertexConverter::Convert(double& x, double& y, double& z, std::string& reas
     std::array<double, 3> read{};
     std::size_t first = 0;
     if (geographicOut_) {
-        const LatLon position = RowPosition(conversion_, to_ == InputForm::Geo07, numbers);
+        // An Ok conversion of a projected input has both systems' positions.
+        const LatLon position = *GeodeticPositions(conversion_, true, true)[to_ == InputForm::Geo07 ? 0 : 1];
         const std::optional<double> lat = NinePlacesAsRead(position.Lat * DegreesPerRadian);
         const std::optional<double> lon = NinePlacesAsRead(position.Lon * DegreesPerRadian);
         if (!lat || !lon) {
