@@ -11,6 +11,7 @@
 #include "survey/FieldSplitter.h"
 #include "survey/LineReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <istream>
@@ -31,8 +32,14 @@ struct Block {
         std::size_t Length = 0;
         bool TooLong = false;
         bool Refused = false; // the record could not be assembled: its text is empty, the reason in Refusals
+        std::size_t ErrEnd = 0; // the size of Err once the record's reports are in it
     };
+    // The records' texts one after the other; for a block of lines taken whole (Taken), the lines as they
+    // were read, each with its LF, which the thread that converts the block splits into its records.
     std::string Text;
+    bool Taken = false;
+    std::uint64_t FirstLine = 0;  // of a block taken whole: the number of its first line
+    std::uint64_t BlankLines = 0; // of a block taken whole: its blank lines (counted on the reading thread else)
     std::vector<Entry> Lines;
     std::vector<std::string> Refusals; // why, for each refused record in order
     std::string Out;
@@ -41,19 +48,21 @@ struct Block {
     survey::RunCounts Counts;
     UnsafeByte NotUtf8;          // the first line of the block with a byte that is not UTF-8, or a NUL
     std::uint64_t BytesRead = 0; // input bytes up to the end of the block
-    bool StartsGroup = false;    // the first block of a group (below)
     survey::FileDelimiter Delimiter = survey::FileDelimiter::PerRecord; // the file's, once chosen
 };
 
-// Records are read in groups of 4096 records, or fewer when their text reaches 1 MiB (a record that spans
-// lines is never cut), and each group in blocks of a quarter of that. The note on ids that are not UTF-8
-// stands in front of the reports of the group that holds the first such id, as it did when a group was one
-// block; the blocks are smaller so that a block costs a thread a few milliseconds, and at the end of a run
-// on many cores the last ones leave no thread idle for long.
+// Records are grouped in blocks of 1024 records, or fewer when their text reaches 256 KiB (a record that
+// spans lines is never cut), and the blocks in groups of 4096 records, or fewer when their text reaches
+// 1 MiB. The note on ids that are not UTF-8 stands in front of the reports of the group that holds the first
+// such id (GroupedReports, below). The groups are found in the order of the records when the reports are
+// written, so that the blocks handed to the threads need not follow them: a block the reading thread splits
+// into lines itself (one that holds a CR or a double quote, or the start of the input) holds up to a
+// block of records, and one it takes whole (TakeLines) up to TakenBytes of lines.
 constexpr std::size_t GroupLines = 4096;
 constexpr std::size_t GroupBytes = 1024 * 1024;
 constexpr std::size_t BlockLines = GroupLines / 4;
 constexpr std::size_t BlockBytes = GroupBytes / 4;
+constexpr std::size_t TakenBytes = 128 * 1024;
 
 // A line to be read again: one that followed the first line of a quoted field that was never closed.
 struct PendingLine {
@@ -75,8 +84,6 @@ struct InputState {
     UnsafeByte HeaderNotUtf8; // where the header holds a byte that is not UTF-8, or a NUL (UnsafeByteIn)
     std::uint64_t BlankLines = 0;
     std::uint64_t BytesRead = 0;
-    std::size_t GroupLines = 0; // records and bytes of text in the blocks of the group so far
-    std::size_t GroupBytes = 0;
 };
 
 bool HoldsValue(const BatchOptions& options, const survey::RecordFields& fields) {
@@ -192,13 +199,10 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
     block.Text.clear();
     block.Lines.clear();
     block.Refusals.clear();
+    block.Taken = false;
+    block.BlankLines = 0;
     block.Delimiter = state.Records.Rules.Delimiter;
-    block.StartsGroup = state.GroupLines == 0 && state.GroupBytes == 0;
-    const auto room = [&] {
-        return block.Lines.size() < BlockLines && block.Text.size() < BlockBytes &&
-               state.GroupLines + block.Lines.size() < GroupLines &&
-               state.GroupBytes + block.Text.size() < GroupBytes;
-    };
+    const auto room = [&] { return block.Lines.size() < BlockLines && block.Text.size() < BlockBytes; };
     LineReader::Line line;
     std::string again; // the text of a line read again
     while (room() || state.Records.Open()) {
@@ -247,13 +251,50 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
         TakeRecord(options, state, block, err, line.Number, line.Text, line.TooLong);
     }
     block.BytesRead = state.BytesRead;
-    state.GroupLines += block.Lines.size();
-    state.GroupBytes += block.Text.size();
-    if (state.GroupLines >= GroupLines || state.GroupBytes >= GroupBytes) {
-        state.GroupLines = 0;
-        state.GroupBytes = 0;
-    }
     return !block.Lines.empty();
+}
+
+// Takes the next lines whole into the block (LineReader::TakeLines), once the start of the input has been
+// read line by line (its encoding, its header and its delimiter are known) and no record is open or line
+// pending; false when they cannot be taken so, and ReadBlock reads the block then.
+bool TakeBlock(LineReader& reader, InputState& state, Block& block) {
+    if (!state.EncodingChecked || !state.DelimiterChosen || state.Records.Open() || !state.Pending.empty()) {
+        return false;
+    }
+    block.Text.clear();
+    const std::uint64_t first = reader.LastNumber() + 1;
+    if (reader.TakeLines(block.Text, TakenBytes) == 0) {
+        return false;
+    }
+    block.Taken = true;
+    block.FirstLine = first;
+    block.Lines.clear();
+    block.Refusals.clear();
+    block.Delimiter = state.Records.Rules.Delimiter;
+    state.BytesRead += block.Text.size();
+    block.BytesRead = state.BytesRead;
+    return true;
+}
+
+// Splits a block taken whole into its records, as ReadBlock reads such lines: no line holds a CR or a
+// double quote, and the first record of the input is behind them.
+void SplitTakenBlock(Block& block) {
+    block.BlankLines = 0;
+    const std::string_view text(block.Text);
+    std::uint64_t number = block.FirstLine;
+    for (std::size_t at = 0; at < text.size(); ++number) {
+        const std::size_t end = text.find('\n', at); // every line taken ends with its LF
+        const std::string_view line = text.substr(at, end - at);
+        const bool tooLong = line.size() > LineReader::MaxLineBytes;
+        if (!tooLong && IsSkippedLine(line)) {
+            block.BlankLines += survey::TrimBlanks(line).empty() ? 1 : 0;
+        } else if (!tooLong && IsSeparatorsOnly(line)) {
+            ++block.BlankLines;
+        } else {
+            block.Lines.push_back({number, at, tooLong ? 0 : line.size(), tooLong, false});
+        }
+        at = end + 1;
+    }
 }
 
 void Count(survey::RunCounts& counts, PointStatus status, bool twoD) {
@@ -279,13 +320,16 @@ void Count(survey::RunCounts& counts, PointStatus status, bool twoD) {
 }
 
 void ConvertBlock(PointEngine& engine, Block& block) {
+    if (block.Taken) {
+        SplitTakenBlock(block);
+    }
     block.Out.clear();
     block.Err.clear();
     block.AllOk = true;
     block.Counts = {};
     engine.SetFileDelimiter(block.Delimiter);
     std::size_t refused = 0;
-    for (const Block::Entry& e : block.Lines) {
+    for (Block::Entry& e : block.Lines) {
         const std::string_view text(block.Text.data() + e.Offset, e.Length);
         const PointStatus status =
             e.Refused ? engine.RefuseRecord(e.Number, block.Refusals[refused++], block.Out, block.Err)
@@ -293,6 +337,7 @@ void ConvertBlock(PointEngine& engine, Block& block) {
         block.AllOk = block.AllOk && status == PointStatus::Ok;
         Count(block.Counts, status, engine.LastWasTwoD());
         block.Counts.LookNumbered += engine.LastLookedNumbered() ? 1 : 0;
+        e.ErrEnd = block.Err.size();
     }
     block.NotUtf8 = engine.TakeNotUtf8Line();
     // A byte that is not UTF-8 was written as U+FFFD: the run is not all ok.
@@ -321,28 +366,80 @@ void Write(std::ostream& to, const std::string& text) {
     to.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// The reports of a group, held back while the note on ids that are not UTF-8 may still have to go in front
-// of them. The texts are swapped with the blocks', not copied, and keep their room for the blocks to come.
-class HeldReports {
+// Writes the reports of the blocks in order, and the note on the first line with a byte that is not UTF-8
+// in front of the reports of the group of records (above) that holds it: the reports of a group are held
+// back until the group ends, or until the note has gone out. The groups are followed here record by record,
+// whatever the blocks the records came in.
+class GroupedReports {
 public:
-    void Hold(std::string& reports) {
-        if (count_ == texts_.size()) {
-            texts_.emplace_back();
+    // The note went out before any report (the header holds such a byte).
+    void Noted() { noted_ = true; }
+
+    void Write(const BatchOptions& options, const Block& block, std::ostream& err) {
+        if (noted_) {
+            tools::Write(err, block.Err);
+            return;
         }
-        texts_[count_].clear();
-        texts_[count_].swap(reports);
-        ++count_;
+        // The record that holds the first such line of the block, if any.
+        std::size_t noteAt = block.Lines.size();
+        if (block.NotUtf8.Line != 0) {
+            const auto after = std::upper_bound(
+                block.Lines.begin(), block.Lines.end(), block.NotUtf8.Line,
+                [](std::uint64_t line, const Block::Entry& e) { return line < e.Number; });
+            noteAt = static_cast<std::size_t>(after - block.Lines.begin()) - 1;
+        }
+        std::size_t from = 0; // the block's reports from here on are not yet held or written
+        for (std::size_t k = 0; k < block.Lines.size(); ++k) {
+            if (StartsGroup(block.Lines[k].Length)) {
+                const std::size_t begin = k == 0 ? 0 : block.Lines[k - 1].ErrEnd;
+                held_.append(block.Err, from, begin - from);
+                tools::Write(err, held_); // the group before held no such id
+                held_.clear();
+                from = begin;
+            }
+            if (k == noteAt) {
+                noted_ = true;
+                err << NotUtf8Note(options, block.NotUtf8);
+                tools::Write(err, held_);
+                held_.clear();
+                err.write(block.Err.data() + from, static_cast<std::streamsize>(block.Err.size() - from));
+                return;
+            }
+        }
+        held_.append(block.Err, from);
     }
-    void WriteTo(std::ostream& err) {
-        for (std::size_t k = 0; k < count_; ++k) {
-            Write(err, texts_[k]);
-        }
-        count_ = 0;
+
+    void Finish(std::ostream& err) {
+        tools::Write(err, held_);
+        held_.clear();
     }
 
 private:
-    std::vector<std::string> texts_;
-    std::size_t count_ = 0;
+    // Takes a record of the given length of text into its block, and tells whether its group begins with it.
+    bool StartsGroup(std::size_t length) {
+        if (blockLines_ >= BlockLines || blockBytes_ >= BlockBytes || groupLines_ + blockLines_ >= GroupLines ||
+            groupBytes_ + blockBytes_ >= GroupBytes) {
+            groupLines_ += blockLines_;
+            groupBytes_ += blockBytes_;
+            blockLines_ = 0;
+            blockBytes_ = 0;
+            if (groupLines_ >= GroupLines || groupBytes_ >= GroupBytes) {
+                groupLines_ = 0;
+                groupBytes_ = 0;
+            }
+        }
+        const bool starts = blockLines_ == 0 && groupLines_ == 0 && groupBytes_ == 0;
+        ++blockLines_;
+        blockBytes_ += length;
+        return starts;
+    }
+
+    std::string held_;
+    bool noted_ = false;
+    std::size_t blockLines_ = 0; // records and bytes of text of the block so far, and of the group before it
+    std::size_t blockBytes_ = 0;
+    std::size_t groupLines_ = 0;
+    std::size_t groupBytes_ = 0;
 };
 
 } // namespace
@@ -390,27 +487,14 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     InputState state;
     bool allOk = true;
     survey::RunCounts counts;
-    bool notedUtf8 = false;
+    std::uint64_t takenBlankLines = 0;
     survey::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
                                   survey::ProgressLine::Clock::now());
-    HeldReports held;
+    GroupedReports reports;
     const auto write = [&](Block& block) {
         Write(out, block.Out);
-        if (notedUtf8) {
-            Write(err, block.Err);
-        } else {
-            if (block.StartsGroup) {
-                held.WriteTo(err); // the group before held no such id
-            }
-            if (block.NotUtf8.Line != 0) {
-                notedUtf8 = true;
-                err << NotUtf8Note(options, block.NotUtf8);
-                held.WriteTo(err);
-                Write(err, block.Err);
-            } else {
-                held.Hold(block.Err);
-            }
-        }
+        reports.Write(options, block, err);
+        takenBlankLines += block.BlankLines;
         allOk = block.AllOk && allOk;
         Add(counts, block.Counts);
         const std::string drawn =
@@ -435,7 +519,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     }
     if (state.HeaderNotUtf8.Line != 0) {
         // The header is the first line with such a byte: named before the reports of any row.
-        notedUtf8 = true;
+        reports.Noted();
         allOk = false;
         err << NotUtf8Note(options, state.HeaderNotUtf8);
     }
@@ -443,10 +527,11 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     while (more) {
         pool.Submit();
-        more = ReadBlock(options, reader, state, pool.Fill(), err);
+        Block& next = pool.Fill();
+        more = TakeBlock(reader, state, next) || ReadBlock(options, reader, state, next, err);
     }
     pool.Finish();
-    held.WriteTo(err);
+    reports.Finish(err);
     err << progress.Finish();
 
     out.flush();
@@ -463,7 +548,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     }
     if (!options.Quiet) {
         counts.HeaderLine = state.HeaderLine;
-        counts.BlankLines = state.BlankLines;
+        counts.BlankLines = state.BlankLines + takenBlankLines;
         err << survey::SummaryLine(options.Program, counts,
                                    options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
     }

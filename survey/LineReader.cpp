@@ -5,6 +5,7 @@
 #include "survey/Quoting.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -109,6 +110,50 @@ bool LineReader::Next(Line& line) {
             return false;
         }
     }
+}
+
+namespace {
+
+// The count of LF bytes in [from, to): eight bytes at a time (a byte of x = word ^ LF is zero exactly when
+// ((x & 0x7f..) + 0x7f..) | x lacks its high bit), the last ones one at a time.
+std::size_t CountLineFeeds(const char* from, const char* to) {
+    constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7fU;
+    constexpr std::uint64_t Lf = 0x0a0a0a0a0a0a0a0aU;
+    std::size_t count = 0;
+    for (; to - from >= 8; from += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, from, sizeof word);
+        const std::uint64_t x = word ^ Lf;
+        count += static_cast<std::size_t>(std::popcount(~(((x & Lows) + Lows) | x | Lows)));
+    }
+    for (; from < to; ++from) {
+        count += *from == '\n' ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+std::size_t LineReader::TakeLines(std::string& into, std::size_t maxBytes) {
+    if (afterCr_) {
+        return 0; // an LF that may come next belongs to the CR before it: Next passes over it
+    }
+    if (end_ - begin_ < maxBytes && !eof_) {
+        Fill();
+    }
+    const std::size_t limit = std::min({end_, begin_ + maxBytes, cr_.At, quote_.At});
+    if (lf_.At >= limit) {
+        return 0;
+    }
+    std::size_t stop = limit; // after the last LF before limit; lines are short, so it is found near limit
+    while (buffer_[stop - 1] != '\n') {
+        --stop;
+    }
+    const std::size_t lines = CountLineFeeds(buffer_.data() + lf_.At, buffer_.data() + stop);
+    into.append(buffer_.data() + begin_, stop - begin_);
+    number_ += lines;
+    MoveTo(stop);
+    return lines;
 }
 
 bool IsSkippedLine(std::string_view line) {
