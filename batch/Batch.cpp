@@ -38,8 +38,9 @@ struct Block {
     // were read, each with its LF, which the thread that converts the block splits into its records.
     std::string Text;
     bool Taken = false;
-    std::uint64_t FirstLine = 0;  // of a block taken whole: the number of its first line
-    std::uint64_t BlankLines = 0; // of a block taken whole: its blank lines (counted on the reading thread else)
+    std::uint64_t FirstLine = 0; // of a block taken whole: the number of its first line
+    std::uint64_t BlankLines =
+        0; // of a block taken whole: its blank lines (counted on the reading thread else)
     std::vector<Entry> Lines;
     std::vector<std::string> Refusals; // why, for each refused record in order
     std::string Out;
@@ -383,9 +384,9 @@ public:
         // The record that holds the first such line of the block, if any.
         std::size_t noteAt = block.Lines.size();
         if (block.NotUtf8.Line != 0) {
-            const auto after = std::upper_bound(
-                block.Lines.begin(), block.Lines.end(), block.NotUtf8.Line,
-                [](std::uint64_t line, const Block::Entry& e) { return line < e.Number; });
+            const auto after =
+                std::upper_bound(block.Lines.begin(), block.Lines.end(), block.NotUtf8.Line,
+                                 [](std::uint64_t line, const Block::Entry& e) { return line < e.Number; });
             noteAt = static_cast<std::size_t>(after - block.Lines.begin()) - 1;
         }
         std::size_t from = 0; // the block's reports from here on are not yet held or written
@@ -417,8 +418,8 @@ public:
 private:
     // Takes a record of the given length of text into its block, and tells whether its group begins with it.
     bool StartsGroup(std::size_t length) {
-        if (blockLines_ >= BlockLines || blockBytes_ >= BlockBytes || groupLines_ + blockLines_ >= GroupLines ||
-            groupBytes_ + blockBytes_ >= GroupBytes) {
+        if (blockLines_ >= BlockLines || blockBytes_ >= BlockBytes ||
+            groupLines_ + blockLines_ >= GroupLines || groupBytes_ + blockBytes_ >= GroupBytes) {
             groupLines_ += blockLines_;
             groupBytes_ += blockBytes_;
             blockLines_ = 0;
