@@ -38,9 +38,10 @@ struct Block {
     // were read, each with its LF, which the thread that converts the block splits into its records.
     std::string Text;
     bool Taken = false;
-    std::uint64_t FirstLine = 0; // of a block taken whole: the number of its first line
-    std::uint64_t BlankLines =
-        0; // of a block taken whole: its blank lines (counted on the reading thread else)
+    // Of a block taken whole: the number of its first line, and its blank lines (which the reading thread
+    // counts for the lines it splits itself).
+    std::uint64_t FirstLine = 0;
+    std::uint64_t BlankLines = 0;
     std::vector<Entry> Lines;
     std::vector<std::string> Refusals; // why, for each refused record in order
     std::string Out;
@@ -63,7 +64,7 @@ constexpr std::size_t GroupLines = 4096;
 constexpr std::size_t GroupBytes = 1024 * 1024;
 constexpr std::size_t BlockLines = GroupLines / 4;
 constexpr std::size_t BlockBytes = GroupBytes / 4;
-constexpr std::size_t TakenBytes = 128 * 1024;
+constexpr std::size_t TakenBytes = 64 * 1024; // some 1800 lines of X, Y, Z: a millisecond or two of work
 
 // A line to be read again: one that followed the first line of a quoted field that was never closed.
 struct PendingLine {

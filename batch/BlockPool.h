@@ -11,11 +11,11 @@
 // so the writes run one at a time, in order, on whichever thread is free, and never hold up the filling.
 //
 // At most BlocksInFlightPerThread x N blocks are in flight, submitted and not yet written (back-pressure), so
-// memory stays bounded whatever the length of the input (eight a thread: on a machine whose cores other work
-// shares, the reading thread may lose its core for a few milliseconds, and the workers should not run dry
-// meanwhile), and written blocks are kept for reuse, so that their buffers are not
-// allocated anew for every block. With one thread everything runs on the calling thread, one block at a
-// time.
+// memory stays bounded whatever the length of the input (four a thread, each a few milliseconds of work: on a
+// machine whose cores other work shares, the reading thread, or the thread with the block at the front, may
+// lose its core for a few milliseconds, and the others should not run dry meanwhile), and written blocks are
+// kept for reuse, so that their buffers are not allocated anew for every block. With one thread everything
+// runs on the calling thread, one block at a time.
 #pragma once
 
 #include <condition_variable>
@@ -66,7 +66,7 @@ public:
     }
 
     // The bound on blocks in flight, per thread.
-    static constexpr std::size_t BlocksInFlightPerThread = 8;
+    static constexpr std::size_t BlocksInFlightPerThread = 4;
 
     // Hands over the block from Fill, and returns once fewer than BlocksInFlightPerThread x N blocks are in
     // flight.
