@@ -32,7 +32,8 @@ struct Block {
         std::size_t Length = 0;
         bool TooLong = false;
         bool Refused = false; // the record could not be assembled: its text is empty, the reason in Refusals
-        std::size_t ErrEnd = 0; // the size of Err once the record's reports are in it
+        std::size_t ErrEnd = 0;  // the size of Err once the record's reports are in it
+        std::size_t Through = 0; // the bytes of text of the block's records up to this one, with it
     };
     // The records' texts one after the other; for a block of lines taken whole (Taken), the lines as they
     // were read, each with its LF, which the thread that converts the block splits into its records.
@@ -331,6 +332,7 @@ void ConvertBlock(PointEngine& engine, Block& block) {
     block.Counts = {};
     engine.SetFileDelimiter(block.Delimiter);
     std::size_t refused = 0;
+    std::size_t through = 0;
     for (Block::Entry& e : block.Lines) {
         const std::string_view text(block.Text.data() + e.Offset, e.Length);
         const PointStatus status =
@@ -340,6 +342,8 @@ void ConvertBlock(PointEngine& engine, Block& block) {
         Count(block.Counts, status, engine.LastWasTwoD());
         block.Counts.LookNumbered += engine.LastLookedNumbered() ? 1 : 0;
         e.ErrEnd = block.Err.size();
+        through += e.Length;
+        e.Through = through;
     }
     block.NotUtf8 = engine.TakeNotUtf8Line();
     // A byte that is not UTF-8 was written as U+FFFD: the run is not all ok.
@@ -370,8 +374,9 @@ void Write(std::ostream& to, const std::string& text) {
 
 // Writes the reports of the blocks in order, and the note on the first line with a byte that is not UTF-8
 // in front of the reports of the group of records (above) that holds it: the reports of a group are held
-// back until the group ends, or until the note has gone out. The groups are followed here record by record,
-// whatever the blocks the records came in.
+// back until the group ends, or until the note has gone out. The groups are followed here, in the order of
+// the records, whatever the blocks the records came in; from one end of a block of records to the next in
+// one step, over the records' running sums of text (Entry::Through).
 class GroupedReports {
 public:
     // The note went out before any report (the header holds such a byte).
@@ -382,24 +387,45 @@ public:
             tools::Write(err, block.Err);
             return;
         }
+        const std::vector<Block::Entry>& lines = block.Lines;
         // The record that holds the first such line of the block, if any.
-        std::size_t noteAt = block.Lines.size();
+        std::size_t noteAt = lines.size();
         if (block.NotUtf8.Line != 0) {
             const auto after =
-                std::upper_bound(block.Lines.begin(), block.Lines.end(), block.NotUtf8.Line,
+                std::upper_bound(lines.begin(), lines.end(), block.NotUtf8.Line,
                                  [](std::uint64_t line, const Block::Entry& e) { return line < e.Number; });
-            noteAt = static_cast<std::size_t>(after - block.Lines.begin()) - 1;
+            noteAt = static_cast<std::size_t>(after - lines.begin()) - 1;
         }
+        const auto through = [&](std::size_t k) { return k == 0 ? std::size_t{0} : lines[k - 1].Through; };
         std::size_t from = 0; // the block's reports from here on are not yet held or written
-        for (std::size_t k = 0; k < block.Lines.size(); ++k) {
-            if (StartsGroup(block.Lines[k].Length)) {
-                const std::size_t begin = k == 0 ? 0 : block.Lines[k - 1].ErrEnd;
+        for (std::size_t k = 0; k < lines.size();) {
+            if (blockLines_ >= MostLines() || blockBytes_ >= MostBytes()) {
+                groupLines_ += blockLines_;
+                groupBytes_ += blockBytes_;
+                blockLines_ = 0;
+                blockBytes_ = 0;
+                if (groupLines_ >= GroupLines || groupBytes_ >= GroupBytes) {
+                    groupLines_ = 0;
+                    groupBytes_ = 0;
+                }
+            }
+            if (blockLines_ == 0 && groupLines_ == 0 && groupBytes_ == 0) {
+                // Record k begins a group.
+                const std::size_t begin = k == 0 ? 0 : lines[k - 1].ErrEnd;
                 held_.append(block.Err, from, begin - from);
                 tools::Write(err, held_); // the group before held no such id
                 held_.clear();
                 from = begin;
             }
-            if (k == noteAt) {
+            // The records up to the end of this block of records, or of the block.
+            std::size_t next = std::min(lines.size(), k + (MostLines() - blockLines_));
+            const std::size_t bytesTo = through(k) + (MostBytes() - blockBytes_);
+            const auto reach =
+                std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(k),
+                                 lines.begin() + static_cast<std::ptrdiff_t>(next), bytesTo,
+                                 [](const Block::Entry& e, std::size_t bytes) { return e.Through < bytes; });
+            next = std::min(next, static_cast<std::size_t>(reach - lines.begin()) + 1);
+            if (noteAt >= k && noteAt < next) {
                 noted_ = true;
                 err << NotUtf8Note(options, block.NotUtf8);
                 tools::Write(err, held_);
@@ -407,6 +433,9 @@ public:
                 err.write(block.Err.data() + from, static_cast<std::streamsize>(block.Err.size() - from));
                 return;
             }
+            blockLines_ += next - k;
+            blockBytes_ += through(next) - through(k);
+            k = next;
         }
         held_.append(block.Err, from);
     }
@@ -417,24 +446,9 @@ public:
     }
 
 private:
-    // Takes a record of the given length of text into its block, and tells whether its group begins with it.
-    bool StartsGroup(std::size_t length) {
-        if (blockLines_ >= BlockLines || blockBytes_ >= BlockBytes ||
-            groupLines_ + blockLines_ >= GroupLines || groupBytes_ + blockBytes_ >= GroupBytes) {
-            groupLines_ += blockLines_;
-            groupBytes_ += blockBytes_;
-            blockLines_ = 0;
-            blockBytes_ = 0;
-            if (groupLines_ >= GroupLines || groupBytes_ >= GroupBytes) {
-                groupLines_ = 0;
-                groupBytes_ = 0;
-            }
-        }
-        const bool starts = blockLines_ == 0 && groupLines_ == 0 && groupBytes_ == 0;
-        ++blockLines_;
-        blockBytes_ += length;
-        return starts;
-    }
+    // A block of records ends once it holds this many records, or this much text, within its group.
+    std::size_t MostLines() const { return std::min(BlockLines, GroupLines - groupLines_); }
+    std::size_t MostBytes() const { return std::min(BlockBytes, GroupBytes - groupBytes_); }
 
     std::string held_;
     bool noted_ = false;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -115,7 +114,8 @@ bool LineReader::Next(Line& line) {
 namespace {
 
 // The count of LF bytes in [from, to): eight bytes at a time (a byte of x = word ^ LF is zero exactly when
-// ((x & 0x7f..) + 0x7f..) | x lacks its high bit), the last ones one at a time.
+// ((x & 0x7f..) + 0x7f..) | x lacks its high bit; the high bits so found, moved to the low bit of each byte,
+// are summed into the top byte by one multiplication), the last ones one at a time.
 std::size_t CountLineFeeds(const char* from, const char* to) {
     constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7fU;
     constexpr std::uint64_t Lf = 0x0a0a0a0a0a0a0a0aU;
@@ -124,7 +124,8 @@ std::size_t CountLineFeeds(const char* from, const char* to) {
         std::uint64_t word = 0;
         std::memcpy(&word, from, sizeof word);
         const std::uint64_t x = word ^ Lf;
-        count += static_cast<std::size_t>(std::popcount(~(((x & Lows) + Lows) | x | Lows)));
+        const std::uint64_t zeros = ~(((x & Lows) + Lows) | x | Lows) >> 7;
+        count += static_cast<std::size_t>((zeros * 0x0101010101010101U) >> 56);
     }
     for (; from < to; ++from) {
         count += *from == '\n' ? 1 : 0;
