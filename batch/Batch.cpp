@@ -279,15 +279,18 @@ bool TakeBlock(LineReader& reader, InputState& state, Block& block) {
     return true;
 }
 
-// Splits a block taken whole into its records, as ReadBlock reads such lines: no line holds a CR or a
-// double quote, and the first record of the input is behind them.
+// Splits a block taken whole into its records, as ReadBlock reads such lines: no line holds a double quote
+// or a CR but the one of its CRLF, and the first record of the input is behind them.
 void SplitTakenBlock(Block& block) {
     block.BlankLines = 0;
     const std::string_view text(block.Text);
     std::uint64_t number = block.FirstLine;
     for (std::size_t at = 0; at < text.size(); ++number) {
-        const std::size_t end = text.find('\n', at); // every line taken ends with its LF
-        const std::string_view line = text.substr(at, end - at);
+        const std::size_t end = text.find('\n', at); // every line taken ends with its LF, or CRLF
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
         const bool tooLong = line.size() > LineReader::MaxLineBytes;
         if (!tooLong && IsSkippedLine(line)) {
             block.BlankLines += survey::TrimBlanks(line).empty() ? 1 : 0;

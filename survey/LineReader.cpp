@@ -142,7 +142,20 @@ std::size_t LineReader::TakeLines(std::string& into, std::size_t maxBytes) {
     if (end_ - begin_ < maxBytes && !eof_) {
         Fill();
     }
-    const std::size_t limit = std::min({end_, begin_ + maxBytes, cr_.At, quote_.At});
+    std::size_t limit = std::min({end_, begin_ + maxBytes, quote_.At});
+    // A CR ends a line of its own unless an LF follows it: the lines are taken up to the first such CR.
+    for (std::size_t cr = cr_.At; cr < limit;) {
+        if (cr + 1 >= end_ || buffer_[cr + 1] != '\n') {
+            limit = cr;
+            break;
+        }
+        if (cr + 2 >= limit) {
+            break;
+        }
+        const void* next = std::memchr(buffer_.data() + cr + 2, '\r', limit - (cr + 2));
+        cr = next != nullptr ? static_cast<std::size_t>(static_cast<const char*>(next) - buffer_.data())
+                             : limit;
+    }
     if (lf_.At >= limit) {
         return 0;
     }

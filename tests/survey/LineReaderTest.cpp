@@ -220,8 +220,9 @@ TEST(LineReaderTest, TooLongLineIsReportedAndReadingGoesOn) {
 }
 
 // Lines taken whole (TakeLines) between lines read one at a time are the lines that Next alone gives, with
-// their numbers, and a block taken holds no CR and no double quote: over CR, CRLF and LF ends, quotes, a
-// too long line, refills and a last line without an end, for blocks of every size.
+// their numbers (a CR right before an LF dropped), and a block taken holds no double quote and no CR but
+// before an LF: over CR, CRLF and LF ends, quotes, a too long line, refills and a last line without an end,
+// for blocks of every size.
 TEST(LineReaderTest, LinesTakenWholeAreTheLinesNextGives) {
     std::string text;
     for (int k = 0; k < 30000; ++k) {
@@ -229,7 +230,8 @@ TEST(LineReaderTest, LinesTakenWholeAreTheLinesNextGives) {
         text += std::to_string(k);
         text.append(static_cast<std::size_t>(k % 41), ' ');
         text += ",1,2,3";
-        text += k % 997 == 0 ? "\r\n" : k % 1999 == 0 ? "\r" : "\n";
+        const bool crlf = (k >= 5000 && k < 9000) || k % 997 == 0;
+        text += crlf ? "\r\n" : k % 1999 == 0 ? "\r" : k % 2999 == 0 ? "\r\r\n" : "\n";
         if (k % 1500 == 7) {
             text += "\"q\",4,5,6\n";
         }
@@ -256,11 +258,15 @@ TEST(LineReaderTest, LinesTakenWholeAreTheLinesNextGives) {
             if (const std::size_t lines = reader.TakeLines(block, maxBytes); lines > 0) {
                 ASSERT_LE(block.size(), maxBytes);
                 ASSERT_EQ(block.back(), '\n');
-                ASSERT_EQ(block.find_first_of("\r\""), std::string::npos);
+                ASSERT_EQ(block.find('"'), std::string::npos);
                 ASSERT_EQ(reader.LastNumber(), first + lines - 1);
                 for (std::size_t at = 0; at < block.size();) {
                     const std::size_t end = block.find('\n', at);
-                    const std::string one = block.substr(at, end - at);
+                    std::string one = block.substr(at, end - at);
+                    if (!one.empty() && one.back() == '\r') {
+                        one.pop_back();
+                    }
+                    ASSERT_EQ(one.find('\r'), std::string::npos) << "a CR is taken only before its LF";
                     tooLong.push_back(one.size() > LineReader::MaxLineBytes);
                     got.push_back(tooLong.back() ? std::string() : one);
                     at = end + 1;
