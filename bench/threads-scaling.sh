@@ -12,7 +12,7 @@
 # Environment: RUNS (default 5), CORE (default 0), THREADS (default "2 4 8 12 15", capped at the cores),
 # OUTPUTS (default "null file"), GOAL (default 12), BEFORE=path/to/an/earlier/htrs-egsa-convert runs that
 # build in the same rounds, right after each run of this one. Exit status 0 when the goal is met for every
-# output, 1 when not, 2 on a failure. Needs time (scripts/install-deps.sh bench).
+# output, 1 when not, 2 on a failure. The wall time is bash's clock around each run (EPOCHREALTIME).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +29,6 @@ cores=$(nproc)
 for need in "$convert" "$grid" ${before:+"$before"}; do
     [ -e "$need" ] || { echo "threads-scaling: $need not found; build first" >&2; exit 2; }
 done
-[ -x /usr/bin/time ] || { echo "threads-scaling: /usr/bin/time not found (scripts/install-deps.sh bench)" >&2; exit 2; }
 [ "$runs" -ge 1 ] || { echo "threads-scaling: RUNS must be at least 1" >&2; exit 2; }
 threads=""
 for n in ${THREADS:-2 4 8 12 15}; do
@@ -39,15 +38,9 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/hte-threads.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The points of compare-proj.sh: on GRS80, latitude 35.0 to 41.5, longitude 20.0 to 28.0, height 0 to 1500 m.
-awk -v n="$points" 'BEGIN {
-    srand(20070101); a = 6378137.0; f = 1 / 298.257222101; e2 = f * (2 - f); d = atan2(1, 1) / 45
-    for (i = 0; i < n; i++) {
-        lat = (35.0 + 6.5 * rand()) * d; lon = (20.0 + 8.0 * rand()) * d; h = 1500 * rand()
-        nu = a / sqrt(1 - e2 * sin(lat) ^ 2)
-        printf "%.3f %.3f %.3f\n", (nu + h) * cos(lat) * cos(lon), (nu + h) * cos(lat) * sin(lon), (nu * (1 - e2) + h) * sin(lat)
-    }
-}' >"$work/in.txt"
+# shellcheck source=bench/points.sh
+. bench/points.sh
+generate "$points" >"$work/in.txt"
 
 # once BIN CORES OUTPUT [OPTIONS...]: one run, output to /dev/null (null) or a new file (file); prints the
 # wall seconds.
@@ -57,17 +50,15 @@ once() {
         to=$work/out.csv
         rm -f "$to"
     fi
-    taskset -c "$on" /usr/bin/time -f '%e' -o "$work/time" "$bin" --grid "$grid" --from xyz07 "$@" \
-        "$work/in.txt" -o "$to" 2>"$work/stderr" || status=$?
+    local start=$EPOCHREALTIME
+    taskset -c "$on" "$bin" --grid "$grid" --from xyz07 "$@" "$work/in.txt" -o "$to" 2>"$work/stderr" || status=$?
+    local end=$EPOCHREALTIME
     if [ "$status" -gt 1 ]; then
         echo "threads-scaling: $bin failed with status $status:" >&2
         tail -5 "$work/stderr" >&2
         exit 2
     fi
-    cat "$work/time"
-}
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 load() {
     cut -d' ' -f1-3 /proc/loadavg
