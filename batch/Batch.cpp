@@ -385,9 +385,10 @@ public:
     // The note went out before any report (the header holds such a byte).
     void Noted() { noted_ = true; }
 
-    void Write(const BatchOptions& options, const Block& block, std::ostream& err) {
+    // Appends what goes to the standard error now, for this block, to text.
+    void Write(const BatchOptions& options, const Block& block, std::string& text) {
         if (noted_) {
-            tools::Write(err, block.Err);
+            text += block.Err;
             return;
         }
         const std::vector<Block::Entry>& lines = block.Lines;
@@ -416,7 +417,7 @@ public:
                 // Record k begins a group.
                 const std::size_t begin = k == 0 ? 0 : lines[k - 1].ErrEnd;
                 held_.append(block.Err, from, begin - from);
-                tools::Write(err, held_); // the group before held no such id
+                text += held_; // the group before held no such id
                 held_.clear();
                 from = begin;
             }
@@ -430,10 +431,10 @@ public:
             next = std::min(next, static_cast<std::size_t>(reach - lines.begin()) + 1);
             if (noteAt >= k && noteAt < next) {
                 noted_ = true;
-                err << NotUtf8Note(options, block.NotUtf8);
-                tools::Write(err, held_);
+                text += NotUtf8Note(options, block.NotUtf8);
+                text += held_;
                 held_.clear();
-                err.write(block.Err.data() + from, static_cast<std::streamsize>(block.Err.size() - from));
+                text.append(block.Err, from);
                 return;
             }
             blockLines_ += next - k;
@@ -510,22 +511,36 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     survey::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
                                   survey::ProgressLine::Clock::now());
     GroupedReports reports;
+    // The rows of a run of blocks go out in one call, unless something goes to the standard error in between:
+    // then the rows so far go first, so that the two streams are written in the order they always were.
+    std::vector<std::string_view>
+        rows; // the rows not yet written, of blocks that the pool keeps until a flush
+    std::string reported;
+    const auto flushRows = [&] {
+        WriteGathered(out, rows);
+        rows.clear();
+    };
     const auto write = [&](Block& block) {
-        Write(out, block.Out);
-        reports.Write(options, block, err);
+        rows.emplace_back(block.Out);
+        reported.clear();
+        reports.Write(options, block, reported);
         takenBlankLines += block.BlankLines;
         allOk = block.AllOk && allOk;
         Add(counts, block.Counts);
         const std::string drawn =
             progress.Update(counts.Read, block.BytesRead, survey::ProgressLine::Clock::now());
-        err.write(drawn.data(), static_cast<std::streamsize>(drawn.size()));
+        if (!reported.empty() || !drawn.empty()) {
+            flushRows();
+            Write(err, reported);
+            err.write(drawn.data(), static_cast<std::streamsize>(drawn.size()));
+        }
         if (!drawn.empty()) {
             err.flush();
         }
     };
     OrderedBlockPool<Block> pool(
         engines.size(), [&](std::size_t thread, Block& block) { ConvertBlock(*engines[thread], block); },
-        write);
+        write, flushRows);
     // The first block is read before anything is written, so that an input in another encoding leaves the
     // output empty.
     const auto wide = [&] {
