@@ -12,7 +12,7 @@
 // blocks it finds finished at the front are written as one run, and flushed together (one system call for a
 // run of blocks of rows, where the kernel takes writes to one file one at a time).
 //
-// At most BlocksInFlightPerThread x N blocks are in flight, submitted and not yet written (back-pressure), so
+// At most BlocksInFlightPerThread x N blocks are in flight, submitted and not yet flushed (back-pressure), so
 // memory stays bounded whatever the length of the input (four a thread, each a few milliseconds of work: on a
 // machine whose cores other work shares, the reading thread, or the thread with the block at the front, may
 // lose its core for a few milliseconds, and the others should not run dry meanwhile), and written blocks are
