@@ -11,6 +11,7 @@
 #include "survey/FieldSplitter.h"
 #include "survey/LineReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <istream>
@@ -31,8 +32,17 @@ struct Block {
         std::size_t Length = 0;
         bool TooLong = false;
         bool Refused = false; // the record could not be assembled: its text is empty, the reason in Refusals
+        std::size_t ErrEnd = 0;  // the size of Err once the record's reports are in it
+        std::size_t Through = 0; // the bytes of text of the block's records up to this one, with it
     };
+    // The records' texts one after the other; for a block of lines taken whole (Taken), the lines as they
+    // were read, each with its LF, which the thread that converts the block splits into its records.
     std::string Text;
+    bool Taken = false;
+    // Of a block taken whole: the number of its first line, and its blank lines (which the reading thread
+    // counts for the lines it splits itself).
+    std::uint64_t FirstLine = 0;
+    std::uint64_t BlankLines = 0;
     std::vector<Entry> Lines;
     std::vector<std::string> Refusals; // why, for each refused record in order
     std::string Out;
@@ -41,19 +51,21 @@ struct Block {
     survey::RunCounts Counts;
     UnsafeByte NotUtf8;          // the first line of the block with a byte that is not UTF-8, or a NUL
     std::uint64_t BytesRead = 0; // input bytes up to the end of the block
-    bool StartsGroup = false;    // the first block of a group (below)
     survey::FileDelimiter Delimiter = survey::FileDelimiter::PerRecord; // the file's, once chosen
 };
 
-// Records are read in groups of 4096 records, or fewer when their text reaches 1 MiB (a record that spans
-// lines is never cut), and each group in blocks of a quarter of that. The note on ids that are not UTF-8
-// stands in front of the reports of the group that holds the first such id, as it did when a group was one
-// block; the blocks are smaller so that a block costs a thread a few milliseconds, and at the end of a run
-// on many cores the last ones leave no thread idle for long.
+// Records are grouped in blocks of 1024 records, or fewer when their text reaches 256 KiB (a record that
+// spans lines is never cut), and the blocks in groups of 4096 records, or fewer when their text reaches
+// 1 MiB. The note on ids that are not UTF-8 stands in front of the reports of the group that holds the first
+// such id (GroupedReports, below). The groups are found in the order of the records when the reports are
+// written, so that the blocks handed to the threads need not follow them: a block the reading thread splits
+// into lines itself (one that holds a CR or a double quote, or the start of the input) holds up to a
+// block of records, and one it takes whole (TakeLines) up to TakenBytes of lines.
 constexpr std::size_t GroupLines = 4096;
 constexpr std::size_t GroupBytes = 1024 * 1024;
 constexpr std::size_t BlockLines = GroupLines / 4;
 constexpr std::size_t BlockBytes = GroupBytes / 4;
+constexpr std::size_t TakenBytes = 64 * 1024; // some 1800 lines of X, Y, Z: a millisecond or two of work
 
 // A line to be read again: one that followed the first line of a quoted field that was never closed.
 struct PendingLine {
@@ -75,8 +87,6 @@ struct InputState {
     UnsafeByte HeaderNotUtf8; // where the header holds a byte that is not UTF-8, or a NUL (UnsafeByteIn)
     std::uint64_t BlankLines = 0;
     std::uint64_t BytesRead = 0;
-    std::size_t GroupLines = 0; // records and bytes of text in the blocks of the group so far
-    std::size_t GroupBytes = 0;
 };
 
 bool HoldsValue(const BatchOptions& options, const survey::RecordFields& fields) {
@@ -192,13 +202,10 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
     block.Text.clear();
     block.Lines.clear();
     block.Refusals.clear();
+    block.Taken = false;
+    block.BlankLines = 0;
     block.Delimiter = state.Records.Rules.Delimiter;
-    block.StartsGroup = state.GroupLines == 0 && state.GroupBytes == 0;
-    const auto room = [&] {
-        return block.Lines.size() < BlockLines && block.Text.size() < BlockBytes &&
-               state.GroupLines + block.Lines.size() < GroupLines &&
-               state.GroupBytes + block.Text.size() < GroupBytes;
-    };
+    const auto room = [&] { return block.Lines.size() < BlockLines && block.Text.size() < BlockBytes; };
     LineReader::Line line;
     std::string again; // the text of a line read again
     while (room() || state.Records.Open()) {
@@ -247,13 +254,53 @@ bool ReadBlock(const BatchOptions& options, LineReader& reader, InputState& stat
         TakeRecord(options, state, block, err, line.Number, line.Text, line.TooLong);
     }
     block.BytesRead = state.BytesRead;
-    state.GroupLines += block.Lines.size();
-    state.GroupBytes += block.Text.size();
-    if (state.GroupLines >= GroupLines || state.GroupBytes >= GroupBytes) {
-        state.GroupLines = 0;
-        state.GroupBytes = 0;
-    }
     return !block.Lines.empty();
+}
+
+// Takes the next lines whole into the block (LineReader::TakeLines), once the start of the input has been
+// read line by line (its encoding, its header and its delimiter are known) and no record is open or line
+// pending; false when they cannot be taken so, and ReadBlock reads the block then.
+bool TakeBlock(LineReader& reader, InputState& state, Block& block) {
+    if (!state.EncodingChecked || !state.DelimiterChosen || state.Records.Open() || !state.Pending.empty()) {
+        return false;
+    }
+    block.Text.clear();
+    const std::uint64_t first = reader.LastNumber() + 1;
+    if (reader.TakeLines(block.Text, TakenBytes) == 0) {
+        return false;
+    }
+    block.Taken = true;
+    block.FirstLine = first;
+    block.Lines.clear();
+    block.Refusals.clear();
+    block.Delimiter = state.Records.Rules.Delimiter;
+    state.BytesRead += block.Text.size();
+    block.BytesRead = state.BytesRead;
+    return true;
+}
+
+// Splits a block taken whole into its records, as ReadBlock reads such lines: no line holds a double quote
+// or a CR but the one of its CRLF, and the first record of the input is behind them.
+void SplitTakenBlock(Block& block) {
+    block.BlankLines = 0;
+    const std::string_view text(block.Text);
+    std::uint64_t number = block.FirstLine;
+    for (std::size_t at = 0; at < text.size(); ++number) {
+        const std::size_t end = text.find('\n', at); // every line taken ends with its LF, or CRLF
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const bool tooLong = line.size() > LineReader::MaxLineBytes;
+        if (!tooLong && IsSkippedLine(line)) {
+            block.BlankLines += survey::TrimBlanks(line).empty() ? 1 : 0;
+        } else if (!tooLong && IsSeparatorsOnly(line)) {
+            ++block.BlankLines;
+        } else {
+            block.Lines.push_back({number, at, tooLong ? 0 : line.size(), tooLong, false});
+        }
+        at = end + 1;
+    }
 }
 
 void Count(survey::RunCounts& counts, PointStatus status, bool twoD) {
@@ -279,13 +326,17 @@ void Count(survey::RunCounts& counts, PointStatus status, bool twoD) {
 }
 
 void ConvertBlock(PointEngine& engine, Block& block) {
+    if (block.Taken) {
+        SplitTakenBlock(block);
+    }
     block.Out.clear();
     block.Err.clear();
     block.AllOk = true;
     block.Counts = {};
     engine.SetFileDelimiter(block.Delimiter);
     std::size_t refused = 0;
-    for (const Block::Entry& e : block.Lines) {
+    std::size_t through = 0;
+    for (Block::Entry& e : block.Lines) {
         const std::string_view text(block.Text.data() + e.Offset, e.Length);
         const PointStatus status =
             e.Refused ? engine.RefuseRecord(e.Number, block.Refusals[refused++], block.Out, block.Err)
@@ -293,6 +344,9 @@ void ConvertBlock(PointEngine& engine, Block& block) {
         block.AllOk = block.AllOk && status == PointStatus::Ok;
         Count(block.Counts, status, engine.LastWasTwoD());
         block.Counts.LookNumbered += engine.LastLookedNumbered() ? 1 : 0;
+        e.ErrEnd = block.Err.size();
+        through += e.Length;
+        e.Through = through;
     }
     block.NotUtf8 = engine.TakeNotUtf8Line();
     // A byte that is not UTF-8 was written as U+FFFD: the run is not all ok.
@@ -321,28 +375,91 @@ void Write(std::ostream& to, const std::string& text) {
     to.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-// The reports of a group, held back while the note on ids that are not UTF-8 may still have to go in front
-// of them. The texts are swapped with the blocks', not copied, and keep their room for the blocks to come.
-class HeldReports {
+// Writes the reports of the blocks in order, and the note on the first line with a byte that is not UTF-8
+// in front of the reports of the group of records (above) that holds it: the reports of a group are held
+// back until the group ends, or until the note has gone out. The groups are followed here, in the order of
+// the records, whatever the blocks the records came in; from one end of a block of records to the next in
+// one step, over the records' running sums of text (Entry::Through).
+class GroupedReports {
 public:
-    void Hold(std::string& reports) {
-        if (count_ == texts_.size()) {
-            texts_.emplace_back();
+    // The note went out before any report (the header holds such a byte).
+    void Noted() { noted_ = true; }
+
+    // Appends what goes to the standard error now, for this block, to text.
+    void Write(const BatchOptions& options, const Block& block, std::string& text) {
+        if (noted_) {
+            text += block.Err;
+            return;
         }
-        texts_[count_].clear();
-        texts_[count_].swap(reports);
-        ++count_;
+        const std::vector<Block::Entry>& lines = block.Lines;
+        // The record that holds the first such line of the block, if any.
+        std::size_t noteAt = lines.size();
+        if (block.NotUtf8.Line != 0) {
+            const auto after =
+                std::upper_bound(lines.begin(), lines.end(), block.NotUtf8.Line,
+                                 [](std::uint64_t line, const Block::Entry& e) { return line < e.Number; });
+            noteAt = static_cast<std::size_t>(after - lines.begin()) - 1;
+        }
+        const auto through = [&](std::size_t k) { return k == 0 ? std::size_t{0} : lines[k - 1].Through; };
+        std::size_t from = 0; // the block's reports from here on are not yet held or written
+        for (std::size_t k = 0; k < lines.size();) {
+            if (blockLines_ >= MostLines() || blockBytes_ >= MostBytes()) {
+                groupLines_ += blockLines_;
+                groupBytes_ += blockBytes_;
+                blockLines_ = 0;
+                blockBytes_ = 0;
+                if (groupLines_ >= GroupLines || groupBytes_ >= GroupBytes) {
+                    groupLines_ = 0;
+                    groupBytes_ = 0;
+                }
+            }
+            if (blockLines_ == 0 && groupLines_ == 0 && groupBytes_ == 0) {
+                // Record k begins a group.
+                const std::size_t begin = k == 0 ? 0 : lines[k - 1].ErrEnd;
+                held_.append(block.Err, from, begin - from);
+                text += held_; // the group before held no such id
+                held_.clear();
+                from = begin;
+            }
+            // The records up to the end of this block of records, or of the block.
+            std::size_t next = std::min(lines.size(), k + (MostLines() - blockLines_));
+            const std::size_t bytesTo = through(k) + (MostBytes() - blockBytes_);
+            const auto reach =
+                std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(k),
+                                 lines.begin() + static_cast<std::ptrdiff_t>(next), bytesTo,
+                                 [](const Block::Entry& e, std::size_t bytes) { return e.Through < bytes; });
+            next = std::min(next, static_cast<std::size_t>(reach - lines.begin()) + 1);
+            if (noteAt >= k && noteAt < next) {
+                noted_ = true;
+                text += NotUtf8Note(options, block.NotUtf8);
+                text += held_;
+                held_.clear();
+                text.append(block.Err, from);
+                return;
+            }
+            blockLines_ += next - k;
+            blockBytes_ += through(next) - through(k);
+            k = next;
+        }
+        held_.append(block.Err, from);
     }
-    void WriteTo(std::ostream& err) {
-        for (std::size_t k = 0; k < count_; ++k) {
-            Write(err, texts_[k]);
-        }
-        count_ = 0;
+
+    void Finish(std::ostream& err) {
+        tools::Write(err, held_);
+        held_.clear();
     }
 
 private:
-    std::vector<std::string> texts_;
-    std::size_t count_ = 0;
+    // A block of records ends once it holds this many records, or this much text, within its group.
+    std::size_t MostLines() const { return std::min(BlockLines, GroupLines - groupLines_); }
+    std::size_t MostBytes() const { return std::min(BlockBytes, GroupBytes - groupBytes_); }
+
+    std::string held_;
+    bool noted_ = false;
+    std::size_t blockLines_ = 0; // records and bytes of text of the block so far, and of the group before it
+    std::size_t blockBytes_ = 0;
+    std::size_t groupLines_ = 0;
+    std::size_t groupBytes_ = 0;
 };
 
 } // namespace
@@ -390,39 +507,40 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     InputState state;
     bool allOk = true;
     survey::RunCounts counts;
-    bool notedUtf8 = false;
+    std::uint64_t takenBlankLines = 0;
     survey::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
                                   survey::ProgressLine::Clock::now());
-    HeldReports held;
+    GroupedReports reports;
+    // The rows of a run of blocks go out in one call, unless something goes to the standard error in between:
+    // then the rows so far go first, so that the two streams are written in the order they always were.
+    std::vector<std::string_view>
+        rows; // the rows not yet written, of blocks that the pool keeps until a flush
+    std::string reported;
+    const auto flushRows = [&] {
+        WriteGathered(out, rows);
+        rows.clear();
+    };
     const auto write = [&](Block& block) {
-        Write(out, block.Out);
-        if (notedUtf8) {
-            Write(err, block.Err);
-        } else {
-            if (block.StartsGroup) {
-                held.WriteTo(err); // the group before held no such id
-            }
-            if (block.NotUtf8.Line != 0) {
-                notedUtf8 = true;
-                err << NotUtf8Note(options, block.NotUtf8);
-                held.WriteTo(err);
-                Write(err, block.Err);
-            } else {
-                held.Hold(block.Err);
-            }
-        }
+        rows.emplace_back(block.Out);
+        reported.clear();
+        reports.Write(options, block, reported);
+        takenBlankLines += block.BlankLines;
         allOk = block.AllOk && allOk;
         Add(counts, block.Counts);
         const std::string drawn =
             progress.Update(counts.Read, block.BytesRead, survey::ProgressLine::Clock::now());
-        err.write(drawn.data(), static_cast<std::streamsize>(drawn.size()));
+        if (!reported.empty() || !drawn.empty()) {
+            flushRows();
+            Write(err, reported);
+            err.write(drawn.data(), static_cast<std::streamsize>(drawn.size()));
+        }
         if (!drawn.empty()) {
             err.flush();
         }
     };
     OrderedBlockPool<Block> pool(
         engines.size(), [&](std::size_t thread, Block& block) { ConvertBlock(*engines[thread], block); },
-        write);
+        write, flushRows);
     // The first block is read before anything is written, so that an input in another encoding leaves the
     // output empty.
     const auto wide = [&] {
@@ -435,7 +553,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     }
     if (state.HeaderNotUtf8.Line != 0) {
         // The header is the first line with such a byte: named before the reports of any row.
-        notedUtf8 = true;
+        reports.Noted();
         allOk = false;
         err << NotUtf8Note(options, state.HeaderNotUtf8);
     }
@@ -443,10 +561,11 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     while (more) {
         pool.Submit();
-        more = ReadBlock(options, reader, state, pool.Fill(), err);
+        Block& next = pool.Fill();
+        more = TakeBlock(reader, state, next) || ReadBlock(options, reader, state, next, err);
     }
     pool.Finish();
-    held.WriteTo(err);
+    reports.Finish(err);
     err << progress.Finish();
 
     out.flush();
@@ -463,7 +582,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     }
     if (!options.Quiet) {
         counts.HeaderLine = state.HeaderLine;
-        counts.BlankLines = state.BlankLines;
+        counts.BlankLines = state.BlankLines + takenBlankLines;
         err << survey::SummaryLine(options.Program, counts,
                                    options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
     }

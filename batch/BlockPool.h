@@ -8,14 +8,16 @@
 // end of the input. Any other time it goes straight back to filling, so that the workers never wait for
 // input because the only thread that reads is converting. The thread that finishes
 // the block at the front writes it, and every finished block after it, while no other thread is writing;
-// so the writes run one at a time, in order, on whichever thread is free, and never hold up the filling.
+// so the writes run one at a time, in order, on whichever thread is free, and never hold up the filling. The
+// blocks it finds finished at the front are written as one run, and flushed together (one system call for a
+// run of blocks of rows, where the kernel takes writes to one file one at a time).
 //
-// At most BlocksInFlightPerThread x N blocks are in flight, submitted and not yet written (back-pressure), so
-// memory stays bounded whatever the length of the input (eight a thread: on a machine whose cores other work
-// shares, the reading thread may lose its core for a few milliseconds, and the workers should not run dry
-// meanwhile), and written blocks are kept for reuse, so that their buffers are not
-// allocated anew for every block. With one thread everything runs on the calling thread, one block at a
-// time.
+// At most BlocksInFlightPerThread x N blocks are in flight, submitted and not yet flushed (back-pressure), so
+// memory stays bounded whatever the length of the input (four a thread, each a few milliseconds of work: on a
+// machine whose cores other work shares, the reading thread, or the thread with the block at the front, may
+// lose its core for a few milliseconds, and the others should not run dry meanwhile), and written blocks are
+// kept for reuse, so that their buffers are not allocated anew for every block. With one thread everything
+// runs on the calling thread, one block at a time.
 #pragma once
 
 #include <condition_variable>
@@ -37,11 +39,16 @@ public:
     // one call at a time, in the order the blocks were submitted; each call happens after the previous
     // one, and after the work on its block, as if on one thread. With one thread both run on the calling
     // thread.
+    // flush(), when given, runs after each run of writes, on the thread that wrote them: the blocks given to
+    // write since the last flush stay as they are until it returns, so that write may keep views into them
+    // and flush write them all at once.
     using Work = std::function<void(std::size_t thread, Block& block)>;
     using Write = std::function<void(Block& block)>;
+    using Flush = std::function<void()>;
 
-    OrderedBlockPool(std::size_t threads, Work work, Write write)
-        : threads_(threads < 1 ? 1 : threads), work_(std::move(work)), write_(std::move(write)) {
+    OrderedBlockPool(std::size_t threads, Work work, Write write, Flush flush = {})
+        : threads_(threads < 1 ? 1 : threads), work_(std::move(work)), write_(std::move(write)),
+          flush_(std::move(flush)) {
         for (std::size_t k = 0; k + 1 < threads_; ++k) {
             workers_.emplace_back([this, k] { WorkerLoop(k); });
         }
@@ -66,7 +73,7 @@ public:
     }
 
     // The bound on blocks in flight, per thread.
-    static constexpr std::size_t BlocksInFlightPerThread = 8;
+    static constexpr std::size_t BlocksInFlightPerThread = 4;
 
     // Hands over the block from Fill, and returns once fewer than BlocksInFlightPerThread x N blocks are in
     // flight.
@@ -75,6 +82,7 @@ public:
         if (threads_ == 1) {
             work_(0, current_->Data);
             write_(current_->Data); // current_ stays, for the next Fill
+            Flushed();
             return;
         }
         std::unique_lock lock(mutex_);
@@ -151,8 +159,8 @@ private:
         Complete(*own, lock);
     }
 
-    // Marks the slot done and, unless another thread is writing, writes the finished blocks at the front
-    // (the lock held, and released while each block is written).
+    // Marks the slot done and, unless another thread is writing, writes the finished blocks at the front,
+    // each run of them then flushed (the lock held, and released while a run is written).
     void Complete(Slot& slot, std::unique_lock<std::mutex>& lock) {
         slot.Done = true;
         if (writing_) {
@@ -160,15 +168,23 @@ private:
         }
         writing_ = true;
         while (!pending_.empty() && pending_.front()->Done) {
-            // The block stays in flight until it is written; only the writing thread takes blocks off the
-            // front, so the front is still this block when the lock is taken again.
-            Slot* front = pending_.front().get();
+            // The blocks stay in flight until they are flushed; only the writing thread takes blocks off the
+            // front, so the front blocks are still these when the lock is taken again.
+            run_.clear();
+            for (std::size_t k = 0; k < pending_.size() && pending_[k]->Done; ++k) {
+                run_.push_back(pending_[k].get());
+            }
             lock.unlock();
-            write_(front->Data);
-            front->Done = false;
+            for (Slot* done : run_) {
+                write_(done->Data);
+                done->Done = false;
+            }
+            Flushed();
             lock.lock();
-            spare_.push_back(std::move(pending_.front()));
-            pending_.pop_front();
+            for (std::size_t k = 0; k < run_.size(); ++k) {
+                spare_.push_back(std::move(pending_.front()));
+                pending_.pop_front();
+            }
             if (callerWaits_) {
                 written_.notify_one();
             }
@@ -176,6 +192,12 @@ private:
         writing_ = false;
         if (callerWaits_) {
             written_.notify_one();
+        }
+    }
+
+    void Flushed() {
+        if (flush_) {
+            flush_();
         }
     }
 
@@ -188,12 +210,14 @@ private:
     const std::size_t threads_;
     Work work_;
     Write write_;
+    Flush flush_;
     std::mutex mutex_;
     std::condition_variable workReady_;         // for the workers: a block is queued, or they stop
     std::condition_variable written_;           // for the calling thread: a block was written
     std::deque<Slot*> queue_;                   // submitted, not yet taken by a thread
     std::deque<std::unique_ptr<Slot>> pending_; // submitted, not yet written, in order
     std::vector<std::unique_ptr<Slot>> spare_;  // written, for reuse
+    std::vector<Slot*> run_;                    // being written (the writing thread only)
     bool writing_ = false;                      // a thread is writing the front blocks
     std::size_t idleWorkers_ = 0;               // waiting for a block: only they need a signal
     bool callerWaits_ = false;                  // the calling thread waits for a block to be written

@@ -1,6 +1,6 @@
-// The batch converter's run around the points: splitting the input into lines on the thread that reads, and
-// handing blocks to the workers and back in order. Both are serial parts of a run on every core, so their
-// cost per line and per block bounds how far more threads can take it.
+// The batch converter's run around the points: splitting the input into lines, or taking blocks of lines
+// whole, on the thread that reads, and handing blocks to the workers and back in order. Both are serial parts
+// of a run on every core, so their cost per line and per block bounds how far more threads can take it.
 #include "batch/BlockPool.h"
 #include "survey/LineReader.h"
 
@@ -43,6 +43,36 @@ void BM_LineReader(benchmark::State& state, const char* end) {
 }
 BENCHMARK_CAPTURE(BM_LineReader, Lf, "\n");
 BENCHMARK_CAPTURE(BM_LineReader, Crlf, "\r\n");
+
+// The same lines as the reading thread of a run on many threads hands them over: taken whole in blocks of
+// 64 KiB (the header line read on its own first), split into lines by the thread that converts each block.
+void BM_LineReaderTakeLines(benchmark::State& state, const char* end) {
+    const std::string text = PointLines(end);
+    std::uint64_t lines = 0;
+    std::string block;
+    for (auto _ : state) {
+        std::istringstream in(text);
+        tools::LineReader reader(in);
+        tools::LineReader::Line line;
+        reader.Next(line);
+        ++lines;
+        while (true) {
+            block.clear();
+            if (const std::size_t taken = reader.TakeLines(block, 64 * 1024); taken > 0) {
+                benchmark::DoNotOptimize(block.data());
+                lines += taken;
+            } else if (reader.Next(line)) {
+                ++lines;
+            } else {
+                break;
+            }
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(lines));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_LineReaderTakeLines, Lf, "\n");
+BENCHMARK_CAPTURE(BM_LineReaderTakeLines, Crlf, "\r\n");
 
 // The pool's own cost per block: blocks with next to no work, so that the time is the hand-over, the queue
 // and the ordered write.

@@ -69,18 +69,9 @@ three[tm07]="$(pipeline "$tm07_to_xyz")|$(pipeline "$tm07_to_xyz" "$htrs_to_egsa
 one[tm87]=$(pipeline "$tm87_to_xyz" "$egsa_to_htrs" "$xyz_to_tm07")
 three[tm87]="$(pipeline "$tm87_to_xyz")|$(pipeline "$tm87_to_xyz" "$egsa_to_htrs")|${one[tm87]}"
 
-# N points "X Y Z" on GRS80, latitude 35.0 to 41.5, longitude 20.0 to 28.0, height 0 to 1500 m; the same
-# points every time. The TM07 and TM87 inputs are the same points projected by cct.
-generate() {
-    awk -v n="$1" 'BEGIN {
-        srand(20070101); a = 6378137.0; f = 1 / 298.257222101; e2 = f * (2 - f); d = atan2(1, 1) / 45
-        for (i = 0; i < n; i++) {
-            lat = (35.0 + 6.5 * rand()) * d; lon = (20.0 + 8.0 * rand()) * d; h = 1500 * rand()
-            nu = a / sqrt(1 - e2 * sin(lat) ^ 2)
-            printf "%.3f %.3f %.3f\n", (nu + h) * cos(lat) * cos(lon), (nu + h) * cos(lat) * sin(lon), (nu * (1 - e2) + h) * sin(lat)
-        }
-    }'
-}
+# generate N: the points of the comparisons; the TM07 and TM87 inputs are the same points projected by cct.
+# shellcheck source=bench/points.sh
+. bench/points.sh
 make_inputs() {
     local n=$1 prefix=$2
     generate "$n" >"$prefix-xyz07.txt"
@@ -109,9 +100,6 @@ once() {
 # of WALL CPU: the one the one-core table measures.
 metric_of() {
     if [ "$metric" = cpu ]; then echo "$2"; else echo "$1"; fi
-}
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 mib() {
     awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'

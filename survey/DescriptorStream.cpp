@@ -1,8 +1,10 @@
 #include "survey/DescriptorStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace hte::tools {
@@ -68,8 +70,76 @@ std::streamsize DescriptorBuf::xsputn(const char* data, std::streamsize size) {
     return size;
 }
 
+// The most parts one writev() takes (IOV_MAX on Linux), and the bytes a call gathers at the most: larger
+// calls were no faster, and calls of several MiB into a file were much slower while the kernel throttled them
+// as it wrote other dirty pages back.
+constexpr std::size_t MostParts = 1024;
+constexpr std::size_t MostBytes = std::size_t{1} << 20;
+
+bool DescriptorBuf::WriteGathered(std::span<const std::string_view> pieces) {
+    if (!Drain()) {
+        return false;
+    }
+    std::vector<iovec> parts;
+    parts.reserve(std::min<std::size_t>(pieces.size(), MostParts));
+    std::size_t next = 0; // the first piece not yet in parts
+    while (next < pieces.size() || !parts.empty()) {
+        std::size_t bytes = 0;
+        for (const iovec& part : parts) {
+            bytes += part.iov_len;
+        }
+        while (next < pieces.size() && parts.size() < MostParts &&
+               (parts.empty() || bytes + pieces[next].size() <= MostBytes)) {
+            if (!pieces[next].empty()) {
+                parts.push_back({const_cast<char*>(pieces[next].data()), pieces[next].size()});
+                bytes += pieces[next].size();
+            }
+            ++next;
+        }
+        if (parts.empty()) {
+            break;
+        }
+        const ssize_t done = ::writev(fd_, parts.data(), static_cast<int>(parts.size()));
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error_ = errno;
+            return false;
+        }
+        // Drops what was written: whole parts, then the written start of the first part left.
+        auto left = static_cast<std::size_t>(done);
+        std::size_t whole = 0;
+        while (whole < parts.size() && parts[whole].iov_len <= left) {
+            left -= parts[whole].iov_len;
+            ++whole;
+        }
+        parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(whole));
+        if (left > 0) {
+            parts.front().iov_base = static_cast<char*>(parts.front().iov_base) + left;
+            parts.front().iov_len -= left;
+        }
+    }
+    return true;
+}
+
 int DescriptorBuf::sync() {
     return Drain() ? 0 : -1;
+}
+
+void WriteGathered(std::ostream& out, std::span<const std::string_view> pieces) {
+    if (!out) {
+        return;
+    }
+    if (auto* buf = dynamic_cast<DescriptorBuf*>(out.rdbuf()); buf != nullptr) {
+        if (!buf->WriteGathered(pieces)) {
+            out.setstate(std::ios::badbit);
+        }
+        return;
+    }
+    for (const std::string_view piece : pieces) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
 }
 
 std::string WriteFailure(const std::ostream& out) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hte::tools {
@@ -21,6 +23,10 @@ protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* data, std::streamsize size) override;
     int sync() override;
+
+public:
+    // Writes what is buffered, then the pieces, in order, with as few writev() calls as the system allows.
+    bool WriteGathered(std::span<const std::string_view> pieces);
 
 private:
     bool Drain();
@@ -41,6 +47,11 @@ public:
 private:
     DescriptorBuf buf_;
 };
+
+// Writes the pieces to out, in order: for a DescriptorStream in writev() calls of many pieces at once, so
+// that a run of blocks of rows costs the system one call instead of one a block. Sets badbit when a write
+// fails.
+void WriteGathered(std::ostream& out, std::span<const std::string_view> pieces);
 
 // The system's reason for a failed write to out: the errno that a DescriptorStream kept, or a plain text
 // for another stream.

@@ -106,6 +106,65 @@ bool LineReader::Next(Line& line) {
     }
 }
 
+namespace {
+
+// The count of LF bytes in [from, to): eight bytes at a time (a byte of x = word ^ LF is zero exactly when
+// ((x & 0x7f..) + 0x7f..) | x lacks its high bit; the high bits so found, moved to the low bit of each byte,
+// are summed into the top byte by one multiplication), the last ones one at a time.
+std::size_t CountLineFeeds(const char* from, const char* to) {
+    constexpr std::uint64_t Lows = 0x7f7f7f7f7f7f7f7fU;
+    constexpr std::uint64_t Lf = 0x0a0a0a0a0a0a0a0aU;
+    std::size_t count = 0;
+    for (; to - from >= 8; from += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, from, sizeof word);
+        const std::uint64_t x = word ^ Lf;
+        const std::uint64_t zeros = ~(((x & Lows) + Lows) | x | Lows) >> 7;
+        count += static_cast<std::size_t>((zeros * 0x0101010101010101U) >> 56);
+    }
+    for (; from < to; ++from) {
+        count += *from == '\n' ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+std::size_t LineReader::TakeLines(std::string& into, std::size_t maxBytes) {
+    if (afterCr_) {
+        return 0; // an LF that may come next belongs to the CR before it: Next passes over it
+    }
+    if (end_ - begin_ < maxBytes && !eof_) {
+        Fill();
+    }
+    std::size_t limit = std::min({end_, begin_ + maxBytes, quote_.At});
+    // A CR ends a line of its own unless an LF follows it: the lines are taken up to the first such CR.
+    for (std::size_t cr = cr_.At; cr < limit;) {
+        if (cr + 1 >= end_ || buffer_[cr + 1] != '\n') {
+            limit = cr;
+            break;
+        }
+        if (cr + 2 >= limit) {
+            break;
+        }
+        const void* next = std::memchr(buffer_.data() + cr + 2, '\r', limit - (cr + 2));
+        cr = next != nullptr ? static_cast<std::size_t>(static_cast<const char*>(next) - buffer_.data())
+                             : limit;
+    }
+    if (lf_.At >= limit) {
+        return 0;
+    }
+    std::size_t stop = limit; // after the last LF before limit; lines are short, so it is found near limit
+    while (buffer_[stop - 1] != '\n') {
+        --stop;
+    }
+    const std::size_t lines = CountLineFeeds(buffer_.data() + lf_.At, buffer_.data() + stop);
+    into.append(buffer_.data() + begin_, stop - begin_);
+    number_ += lines;
+    MoveTo(stop);
+    return lines;
+}
+
 bool IsSkippedLine(std::string_view line) {
     const std::string_view t = survey::TrimBlanks(line);
     return t.empty() || t.front() == '#';

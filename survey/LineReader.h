@@ -33,6 +33,17 @@ public:
     // False at the end of the input.
     bool Next(Line& line);
 
+    // Appends to into the bytes of the whole lines that come next, up to maxBytes of them in all, each with
+    // its LF (or CRLF), while none holds a double quote or a CR other than the one of a CRLF (so that each
+    // LF ends a line and nothing else does), and returns how many it took; they are numbered on from the last
+    // line given. Zero when the next line is not such a line, or does not end within maxBytes: Next reads it
+    // then. A line taken may be longer than MaxLineBytes when maxBytes is: the caller tells it as too long. A
+    // block of lines is handed over this way without being split here, so that the thread that reads only
+    // finds where blocks end.
+    std::size_t TakeLines(std::string& into, std::size_t maxBytes);
+    // The number of the last line given or taken (0 before the first).
+    std::uint64_t LastNumber() const { return number_; }
+
 private:
     // The first byte c at or after a position, or the end of the buffer: no c lies in [begin_, At).
     struct Found {

@@ -330,49 +330,84 @@ TEST_F(BatchConverterTest, ThreadsGiveTheSameBytesAsOneThread) {
     }
 }
 
-// The note on ids that are not UTF-8 stands in front of the reports of the group of 4096 records that holds
-// the first such id, after every report of the groups before it, at every thread count.
+// The note on ids that are not UTF-8 stands in front of the reports of the group of records that holds the
+// first such id (4096 records, or fewer when their text reaches 1 MiB), after every report of the groups
+// before it, at every thread count; also where plain lines, which the reading thread hands over whole, and
+// lines it splits itself (quoted ids, CRLF ends) share blocks and groups, and blank lines stand among the
+// records.
 TEST_F(BatchConverterTest, TheNoteOnIdsNotUtf8StandsBeforeTheReportsOfItsGroup) {
-    std::string input = "id,E,N,H\n";
-    for (int k = 0; k < 10000; ++k) {
-        input += k % 97 == 0 ? "bad" : "P";
-        input += std::to_string(k);
-        input += k == 6000 ? "\xff," : ",";
-        input += k % 97 == 0 ? "x" : std::to_string(399000 + (k * 7) % 8000);
-        input += ',';
-        input += std::to_string(2099500 + (k * 13) % 5000);
-        input += ",10\n";
-    }
-    constexpr std::uint64_t GroupStart = 4096 + 2; // record 4097 stands on line 4098, after the header
-    std::string first;
-    for (const char* threads : {"1", "2", "3", "8"}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        const Result run = Convert(Args("tm07", {"--threads", threads}), input);
-        ASSERT_EQ(run.Status, 1);
-        const std::vector<std::string> lines = Lines(run.Err);
-        std::size_t note = lines.size();
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            if (lines[k].find("line 6002: the byte at column 6 is not UTF-8") != std::string::npos) {
-                note = k;
+    const struct {
+        const char* Name;
+        int QuoteEvery;          // a quoted id on every QuoteEvery-th record, 0 for none
+        int CrlfEvery;           // a CRLF end, likewise
+        int BlankEvery;          // a blank line before every BlankEvery-th record
+        std::size_t RecordBytes; // each record padded to this length, 0 for none
+        int GroupStart;          // the first record of the group that holds record 6500 (from 0)
+    } inputs[] = {{"plain lines", 0, 0, 0, 0, 4096},
+                  {"quoted ids and CRLF now and then", 700, 1100, 0, 0, 4096},
+                  {"a quoted id every 3 records, blank lines", 3, 0, 5, 0, 4096},
+                  // 1 MiB of text is 2048 records: groups begin at records 4096 and 6144.
+                  {"records of 512 bytes", 0, 0, 0, 512, 6144}};
+    constexpr int NoteRecord = 6500;
+    for (const auto& form : inputs) {
+        SCOPED_TRACE(form.Name);
+        const auto every = [](int n, int k) { return n != 0 && k % n == 0; };
+        std::string input = "id,E,N,H\n";
+        std::uint64_t lineNumber = 1;
+        std::uint64_t groupStart = 0; // the line of record GroupStart
+        std::uint64_t noteLine = 0;
+        for (int k = 0; k < 10000; ++k) {
+            if (every(form.BlankEvery, k)) {
+                input += "\n";
+                ++lineNumber;
             }
-        }
-        ASSERT_LT(note, lines.size()) << run.Err.substr(0, 2000);
-        std::vector<std::uint64_t> reported;
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            if (lines[k].starts_with("line ")) {
-                const std::uint64_t line = std::stoull(lines[k].substr(5));
-                EXPECT_EQ(line < GroupStart, k < note) << lines[k];
-                reported.push_back(line);
+            ++lineNumber;
+            groupStart = k == form.GroupStart ? lineNumber : groupStart;
+            noteLine = k == NoteRecord ? lineNumber : noteLine;
+            const bool bad = k % 31 == 0;
+            std::string id = (bad ? "bad" : "P") + std::to_string(k) + (k == NoteRecord ? "\xff" : "");
+            const std::string rest = ',' +
+                                     (bad ? std::string("x") : std::to_string(399000 + (k * 7) % 8000)) +
+                                     ',' + std::to_string(2099500 + (k * 13) % 5000) + ",10";
+            if (form.RecordBytes != 0) {
+                id.append(form.RecordBytes - id.size() - rest.size(), 'a');
             }
+            input += every(form.QuoteEvery, k) ? "\"" + id + "\"" : id;
+            input += rest;
+            input += every(form.CrlfEvery, k) ? "\r\n" : "\n";
         }
-        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
-        EXPECT_GT(std::count_if(reported.begin(), reported.end(),
-                                [](auto n) { return n >= GroupStart && n < 6002; }),
-                  10);
-        if (first.empty()) {
-            first = run.Err;
+        const std::string wantNote = "line " + std::to_string(noteLine) + ": the byte at column " +
+                                     (every(form.QuoteEvery, NoteRecord) ? "7" : "6");
+        std::string first;
+        for (const char* threads : {"1", "2", "3", "8"}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            const Result run = Convert(Args("tm07", {"--threads", threads}), input);
+            ASSERT_EQ(run.Status, 1);
+            const std::vector<std::string> lines = Lines(run.Err);
+            std::size_t note = lines.size();
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                if (lines[k].find(wantNote + " is not UTF-8") != std::string::npos) {
+                    note = k;
+                }
+            }
+            ASSERT_LT(note, lines.size()) << run.Err.substr(0, 2000);
+            std::vector<std::uint64_t> reported;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                if (lines[k].starts_with("line ")) {
+                    const std::uint64_t line = std::stoull(lines[k].substr(5));
+                    EXPECT_EQ(line < groupStart, k < note) << lines[k];
+                    reported.push_back(line);
+                }
+            }
+            EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+            EXPECT_GT(std::count_if(reported.begin(), reported.end(),
+                                    [&](auto n) { return n >= groupStart && n < noteLine; }),
+                      5);
+            if (first.empty()) {
+                first = run.Err;
+            }
+            EXPECT_TRUE(run.Err == first) << "not the bytes of one thread";
         }
-        EXPECT_TRUE(run.Err == first) << "not the bytes of one thread";
     }
 }
 

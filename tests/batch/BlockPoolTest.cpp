@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace hte::tools {
@@ -149,6 +150,55 @@ TEST_P(BlockPoolTest, CallingThreadWorksOnlyOnceTheWorkersAreFull) {
     ASSERT_EQ(written.size(), blocks);
     for (std::uint64_t id = 0; id < blocks; ++id) {
         EXPECT_EQ(written[id], id);
+    }
+}
+
+// A flush after each run of writes: the blocks written since the last flush are not refilled or reused
+// until it returns, every block is flushed once, in order, before Finish returns, and flushes never overlap
+// a write. With one thread each block is flushed as soon as it is written.
+TEST_P(BlockPoolTest, WrittenBlocksStayAsTheyAreUntilTheFlush) {
+    const std::size_t threads = GetParam();
+    constexpr std::uint64_t Blocks = 3000;
+    std::vector<std::pair<const Numbers*, std::uint64_t>> kept; // written, not yet flushed: the block, its id
+    std::vector<std::uint64_t> flushed;
+    std::size_t flushes = 0;
+    std::atomic<int> writing{0};
+    std::atomic<bool> overlapped{false};
+
+    OrderedBlockPool<Numbers> pool(
+        threads, [&](std::size_t, Numbers& block) { block.Sum = Churn(block.Id); },
+        [&](Numbers& block) {
+            overlapped = overlapped || writing.fetch_add(1) != 0;
+            kept.emplace_back(&block, block.Id);
+            writing.fetch_sub(1);
+        },
+        [&] {
+            overlapped = overlapped || writing.fetch_add(1) != 0;
+            for (const auto& [block, id] : kept) {
+                EXPECT_EQ(block->Id, id) << "a block was reused before its flush";
+                EXPECT_EQ(block->Sum, Churn(id)) << "block " << id;
+                flushed.push_back(id);
+            }
+            kept.clear();
+            ++flushes;
+            writing.fetch_sub(1);
+        });
+    for (std::uint64_t id = 0; id < Blocks; ++id) {
+        Numbers& block = pool.Fill();
+        block.Id = id;
+        block.Sum = 0;
+        pool.Submit();
+    }
+    pool.Finish();
+
+    EXPECT_TRUE(kept.empty()) << "written blocks left without a flush";
+    ASSERT_EQ(flushed.size(), Blocks);
+    for (std::uint64_t id = 0; id < Blocks; ++id) {
+        ASSERT_EQ(flushed[id], id);
+    }
+    EXPECT_FALSE(overlapped) << "a flush ran beside a write";
+    if (threads == 1) {
+        EXPECT_EQ(flushes, Blocks);
     }
 }
 

@@ -150,6 +150,79 @@ TEST(LineReaderTest, TooLongLineIsReportedAndReadingGoesOn) {
     EXPECT_EQ(crLines[3].Number, 4U);
 }
 
+// Lines taken whole (TakeLines) between lines read one at a time are the lines that Next alone gives, with
+// their numbers (a CR right before an LF dropped), and a block taken holds no double quote and no CR but
+// before an LF: over CR, CRLF and LF ends, quotes, a too long line, refills and a last line without an end,
+// for blocks of every size.
+TEST(LineReaderTest, LinesTakenWholeAreTheLinesNextGives) {
+    std::string text;
+    for (int k = 0; k < 30000; ++k) {
+        text += 'p';
+        text += std::to_string(k);
+        text.append(static_cast<std::size_t>(k % 41), ' ');
+        text += ",1,2,3";
+        const bool crlf = (k >= 5000 && k < 9000) || k % 997 == 0;
+        text += crlf ? "\r\n" : k % 1999 == 0 ? "\r" : k % 2999 == 0 ? "\r\r\n" : "\n";
+        if (k % 1500 == 7) {
+            text += "\"q\",4,5,6\n";
+        }
+        if (k == 12000) {
+            text.append(LineReader::MaxLineBytes + 5, 'x');
+            text += '\n';
+        }
+    }
+    text += "last,7,8,9";
+    std::vector<std::string> want;
+    const auto wantLines = ReadAll(text, want);
+    for (const std::size_t maxBytes :
+         {std::size_t{1}, std::size_t{50}, std::size_t{4096}, std::size_t{256 * 1024}}) {
+        SCOPED_TRACE(testing::Message() << "blocks of at most " << maxBytes << " bytes");
+        std::istringstream in(text);
+        LineReader reader(in);
+        std::vector<std::string> got;
+        std::vector<bool> tooLong;
+        std::size_t taken = 0;
+        LineReader::Line line;
+        while (true) {
+            std::string block;
+            const std::uint64_t first = reader.LastNumber() + 1;
+            if (const std::size_t lines = reader.TakeLines(block, maxBytes); lines > 0) {
+                ASSERT_LE(block.size(), maxBytes);
+                ASSERT_EQ(block.back(), '\n');
+                ASSERT_EQ(block.find('"'), std::string::npos);
+                ASSERT_EQ(reader.LastNumber(), first + lines - 1);
+                for (std::size_t at = 0; at < block.size();) {
+                    const std::size_t end = block.find('\n', at);
+                    std::string one = block.substr(at, end - at);
+                    if (!one.empty() && one.back() == '\r') {
+                        one.pop_back();
+                    }
+                    ASSERT_EQ(one.find('\r'), std::string::npos) << "a CR is taken only before its LF";
+                    tooLong.push_back(one.size() > LineReader::MaxLineBytes);
+                    got.push_back(tooLong.back() ? std::string() : one);
+                    at = end + 1;
+                }
+                ASSERT_EQ(got.size(), first + lines - 1);
+                taken += lines;
+                continue;
+            }
+            if (!reader.Next(line)) {
+                break;
+            }
+            ASSERT_EQ(line.Number, got.size() + 1);
+            got.emplace_back(line.Text);
+            tooLong.push_back(line.TooLong);
+        }
+        ASSERT_EQ(got, want);
+        for (std::size_t k = 0; k < wantLines.size(); ++k) {
+            ASSERT_EQ(tooLong[k], wantLines[k].TooLong) << "line " << k + 1;
+        }
+        if (maxBytes > 100) {
+            EXPECT_GT(taken, want.size() * 9 / 10) << "most lines are taken whole";
+        }
+    }
+}
+
 TEST(LineReaderTest, LineJustUnderTheLimitIsKeptAcrossBufferRefills) {
     std::string text;
     for (int k = 0; k < 40; ++k) {
