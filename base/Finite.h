@@ -5,7 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace hte {
+namespace hte::base {
 
 inline bool AllFinite(std::initializer_list<double> values) {
     for (const double v : values) {
@@ -16,4 +16,4 @@ inline bool AllFinite(std::initializer_list<double> values) {
     return true;
 }
 
-} // namespace hte
+} // namespace hte::base

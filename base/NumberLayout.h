@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::detail {
+namespace hte::base::detail {
 
 namespace layout {
 
@@ -326,4 +326,4 @@ template <int Decimals>
     return FormatNumberTo(dest, RowRoom, value, format);
 }
 
-} // namespace hte::detail
+} // namespace hte::base::detail

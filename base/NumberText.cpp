@@ -23,7 +23,7 @@
 #include <cstring>
 #include <limits>
 
-namespace hte {
+namespace hte::base {
 
 namespace {
 
@@ -100,7 +100,8 @@ public:
         const auto [ptr, ec] = std::to_chars(end, digits_.data() + digits_.size(), static_cast<int>(scale));
         (void)ec; // the buffer always has room for the exponent
         double value = 0.0;
-        const auto result = portable::FromChars(digits_.data(), ptr, value, std::chars_format::scientific);
+        const auto result =
+            base::portable::FromChars(digits_.data(), ptr, value, std::chars_format::scientific);
         if (result.ec == std::errc::result_out_of_range) {
             return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
         }
@@ -173,7 +174,7 @@ bool ReadPlain(std::string_view text, double& value) {
         if (text.size() > PlainFromCharsLimit) {
             return false;
         }
-        const auto result = portable::FromChars(text.data(), end, value, std::chars_format::fixed);
+        const auto result = base::portable::FromChars(text.data(), end, value, std::chars_format::fixed);
         return result.ec == std::errc{} && result.ptr == end;
     }
     const double magnitude = static_cast<double>(mantissa) / PowersOfTen[places];
@@ -291,16 +292,16 @@ private:
     bool anyDigit_ = false;
 };
 
-using detail::Rounded;
-using detail::RoundFast;
+using base::detail::Rounded;
+using base::detail::RoundFast;
 
 // The exact path: 15 significant digits, correctly rounded, from std::to_chars in scientific form (the same
 // text as printf's "%.14e", but never touched by the locale), then decimal rounding of that digit string,
 // half away from zero.
-Rounded RoundExact(double value, detail::PatternShape shape) {
+Rounded RoundExact(double value, base::detail::PatternShape shape) {
     const double ax = std::fabs(value);
     std::array<char, 40> text{};
-    const auto printed = portable::ToCharsScientific(text.data(), text.data() + text.size(), ax, 14);
+    const auto printed = base::portable::ToCharsScientific(text.data(), text.data() + text.size(), ax, 14);
     // text is "d.dddddddddddddde[+-]xx[x]"
     const std::string_view sci(text.data(), static_cast<std::size_t>(printed.ptr - text.data()));
     const std::size_t e = sci.find('e');
@@ -337,7 +338,7 @@ Rounded RoundExact(double value, detail::PatternShape shape) {
 
 // The text of the rounded digits into dest, which has room for room characters: its length, or NoRoom.
 // The worksheet's counts of decimals get a writer that divides by a constant.
-std::size_t LayoutTo(char* dest, std::size_t room, const Rounded& r, detail::PatternShape shape,
+std::size_t LayoutTo(char* dest, std::size_t room, const Rounded& r, base::detail::PatternShape shape,
                      std::string_view separator) {
     namespace L = detail::layout;
     const std::size_t size = L::LayoutSize(r.Negative, r.Mantissa, r.Zeros, shape, separator);
@@ -375,7 +376,7 @@ Rounded Round(double value, const NumberFormat& format) {
 }
 
 // The text of the rounded digits as a string.
-std::string Layout(const Rounded& r, detail::PatternShape shape, std::string_view separator) {
+std::string Layout(const Rounded& r, base::detail::PatternShape shape, std::string_view separator) {
     std::array<char, 64> buffer; // NOLINT(cppcoreguidelines-pro-type-member-init): written before read
     if (const std::size_t size = LayoutTo(buffer.data(), buffer.size(), r, shape, separator);
         size != NoRoom) {
@@ -405,7 +406,7 @@ double ParseNumber(std::string_view text, std::string_view decimalSeparator) {
 }
 
 NumberFormat::NumberFormat(std::string_view pattern, std::string_view decimalSeparator)
-    : shape_(detail::ShapeOf(pattern)), separator_(decimalSeparator),
+    : shape_(base::detail::ShapeOf(pattern)), separator_(decimalSeparator),
       scale_(shape_.Decimals < static_cast<int>(PowersOfTen.size())
                  ? PowersOfTen[static_cast<std::size_t>(shape_.Decimals)]
                  : std::numeric_limits<double>::quiet_NaN()),
@@ -446,7 +447,7 @@ std::size_t FormatNumberTo(char* dest, std::size_t room, double value, const Num
 }
 
 std::string FormatNumber(std::int32_t value, std::string_view pattern, std::string_view decimalSeparator) {
-    const detail::PatternShape shape = detail::ShapeOf(pattern);
+    const base::detail::PatternShape shape = base::detail::ShapeOf(pattern);
     const std::int64_t wide = value;
     const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
     return Layout({value < 0, magnitude, static_cast<std::size_t>(shape.Decimals)}, shape, decimalSeparator);
@@ -521,4 +522,4 @@ bool ParseNumberStrict(std::string_view text, double& value) {
     return ParseNumberStrictFull(text, value);
 }
 
-} // namespace hte
+} // namespace hte::base

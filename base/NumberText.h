@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte {
+namespace hte::base {
 
 // The eight display patterns of the worksheet and the grid labels.
 namespace Pattern {
@@ -60,7 +60,7 @@ public:
     constexpr NumberFormat() = default;
     explicit NumberFormat(std::string_view pattern, std::string_view decimalSeparator = ".");
 
-    detail::PatternShape Shape() const { return shape_; }
+    base::detail::PatternShape Shape() const { return shape_; }
     std::string_view Separator() const { return separator_; }
     // 10^Decimals for the integer rounding path, or NaN when there are too many places for it.
     double Scale() const { return scale_; }
@@ -68,7 +68,7 @@ public:
     int PlainPlaces() const { return plainPlaces_; }
 
 private:
-    detail::PatternShape shape_;
+    base::detail::PatternShape shape_;
     std::string_view separator_ = ".";
     double scale_ = 1.0;
     int plainPlaces_ = 0;
@@ -94,4 +94,4 @@ namespace detail {
 std::string FormatNumberExact(double value, std::string_view pattern, std::string_view decimalSeparator);
 } // namespace detail
 
-} // namespace hte
+} // namespace hte::base

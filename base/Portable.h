@@ -26,7 +26,7 @@
 #include <bit>
 #endif
 
-namespace hte::portable {
+namespace hte::base::portable {
 
 namespace fallback {
 
@@ -291,4 +291,4 @@ inline std::to_chars_result ToCharsShortest(char* first, char* last, double valu
     return selected::ToCharsShortest(first, last, value, general);
 }
 
-} // namespace hte::portable
+} // namespace hte::base::portable

@@ -10,11 +10,12 @@
 #include <string>
 #include <string_view>
 
-namespace hte {
+namespace hte::base {
 
 // With an exponent where that is shorter: 0.5, 2150000, 1e+15, 1.5e-07, inf, nan.
 inline std::string_view ShortestTextTo(double value, std::array<char, 32>& buffer) {
-    const auto result = portable::ToCharsShortest(buffer.data(), buffer.data() + buffer.size(), value, true);
+    const auto result =
+        base::portable::ToCharsShortest(buffer.data(), buffer.data() + buffer.size(), value, true);
     return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
@@ -26,8 +27,9 @@ inline std::string ShortestText(double value) {
 // Never with an exponent: 400000, not 4e+05.
 inline std::string ShortestFixedText(double value) {
     std::array<char, 400> buffer{};
-    const auto result = portable::ToCharsShortest(buffer.data(), buffer.data() + buffer.size(), value, false);
+    const auto result =
+        base::portable::ToCharsShortest(buffer.data(), buffer.data() + buffer.size(), value, false);
     return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
-} // namespace hte
+} // namespace hte::base

@@ -20,7 +20,12 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::batch {
+
+using namespace hte::base;
+using namespace hte::grid;
+
+using namespace hte::survey;
 
 namespace {
 
@@ -48,7 +53,7 @@ struct Block {
     std::string Out;
     std::string Err;
     bool AllOk = true;
-    survey::RunCounts Counts;
+    batch::RunCounts Counts;
     UnsafeByte NotUtf8;          // the first line of the block with a byte that is not UTF-8, or a NUL
     std::uint64_t BytesRead = 0; // input bytes up to the end of the block
     survey::FileDelimiter Delimiter = survey::FileDelimiter::PerRecord; // the file's, once chosen
@@ -303,7 +308,7 @@ void SplitTakenBlock(Block& block) {
     }
 }
 
-void Count(survey::RunCounts& counts, PointStatus status, bool twoD) {
+void Count(batch::RunCounts& counts, PointStatus status, bool twoD) {
     ++counts.Read;
     switch (status) {
     case PointStatus::Ok:
@@ -353,7 +358,7 @@ void ConvertBlock(PointEngine& engine, Block& block) {
     block.AllOk = block.AllOk && block.NotUtf8.Line == 0;
 }
 
-void Add(survey::RunCounts& total, const survey::RunCounts& block) {
+void Add(batch::RunCounts& total, const batch::RunCounts& block) {
     total.Read += block.Read;
     total.Ok += block.Ok;
     total.OutOfGrid += block.OutOfGrid;
@@ -445,7 +450,7 @@ public:
     }
 
     void Finish(std::ostream& err) {
-        tools::Write(err, held_);
+        batch::Write(err, held_);
         held_.clear();
     }
 
@@ -477,8 +482,8 @@ std::vector<std::unique_ptr<PointEngine>> CreateEngines(const BatchOptions& opti
                                                         std::ostream& err) {
     const int threads = options.Threads < 1 ? 1 : options.Threads;
     if (!options.Quiet) {
-        err << survey::GridStartLine(options.Program, MessageText(options.GridPath), grid.Header,
-                                     IsDemoGrid(*grid.Reader));
+        err << batch::GridStartLine(options.Program, MessageText(options.GridPath), grid.Header,
+                                    IsDemoGrid(*grid.Reader));
     }
     std::vector<std::unique_ptr<PointEngine>> engines;
     for (int k = 0; k < threads; ++k) {
@@ -506,10 +511,10 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     LineReader reader(in);
     InputState state;
     bool allOk = true;
-    survey::RunCounts counts;
+    batch::RunCounts counts;
     std::uint64_t takenBlankLines = 0;
-    survey::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
-                                  survey::ProgressLine::Clock::now());
+    batch::ProgressLine progress(options.Progress && !options.Quiet, options.InputBytes,
+                                 batch::ProgressLine::Clock::now());
     GroupedReports reports;
     // The rows of a run of blocks go out in one call, unless something goes to the standard error in between:
     // then the rows so far go first, so that the two streams are written in the order they always were.
@@ -528,7 +533,7 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
         allOk = block.AllOk && allOk;
         Add(counts, block.Counts);
         const std::string drawn =
-            progress.Update(counts.Read, block.BytesRead, survey::ProgressLine::Clock::now());
+            progress.Update(counts.Read, block.BytesRead, batch::ProgressLine::Clock::now());
         if (!reported.empty() || !drawn.empty()) {
             flushRows();
             Write(err, reported);
@@ -583,10 +588,10 @@ int RunBatch(const BatchOptions& options, std::vector<std::unique_ptr<PointEngin
     if (!options.Quiet) {
         counts.HeaderLine = state.HeaderLine;
         counts.BlankLines = state.BlankLines + takenBlankLines;
-        err << survey::SummaryLine(options.Program, counts,
-                                   options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
+        err << batch::SummaryLine(options.Program, counts,
+                                  options.Kind == BatchOptions::Output::Check ? "covered" : "ok");
     }
     return allOk ? 0 : 1;
 }
 
-} // namespace hte::tools
+} // namespace hte::batch

@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::batch {
 
 template <class Block> class OrderedBlockPool {
 public:
@@ -226,4 +226,4 @@ private:
     std::unique_ptr<Slot> current_; // being filled (calling thread only)
 };
 
-} // namespace hte::tools
+} // namespace hte::batch

@@ -6,7 +6,11 @@
 #include <array>
 #include <charconv>
 
-namespace hte::tools::survey {
+namespace hte::batch {
+
+using namespace hte::base;
+
+using namespace hte::grid;
 
 namespace {
 
@@ -36,4 +40,4 @@ std::string GridStartLine(std::string_view program, std::string_view path, const
     return line;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::batch

@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-namespace hte::tools {
+namespace hte::batch {
 
 namespace {
 
@@ -69,4 +69,4 @@ void DialectWriter::AppendRow(std::string_view id, std::string_view rest,
     AppendCells(out);
 }
 
-} // namespace hte::tools
+} // namespace hte::batch

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::batch {
 
 struct BatchOptions;
 
@@ -36,4 +36,4 @@ private:
     mutable std::vector<std::string_view> cells_;
 };
 
-} // namespace hte::tools
+} // namespace hte::batch

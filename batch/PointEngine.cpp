@@ -20,7 +20,14 @@
 #include <ostream>
 #include <span>
 
-namespace hte::tools {
+namespace hte::batch {
+
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::grid;
+
+using namespace hte::survey;
 
 namespace {
 
@@ -479,7 +486,7 @@ std::string PointEngine::ReasonOf() {
         return IsSafeText(reason) ? reason : SafeText(reason);
     }
     lastNumbered_ = LooksNumbered();
-    return lastNumbered_ ? ReportOf() + "; " + std::string(survey::NumberedHint) : ReportOf();
+    return lastNumbered_ ? ReportOf() + "; " + std::string(batch::NumberedHint) : ReportOf();
 }
 
 void PointEngine::AppendUnconvertedRow(std::string& out, PointStatus status) const {
@@ -497,7 +504,7 @@ std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCoun
                                  std::uint32_t shown, char* dest) const {
     if (KeepsHeight(value, shown)) {
         const std::string_view kept = KeptHeight();
-        if (kept.size() > detail::RowRoom) {
+        if (kept.size() > base::detail::RowRoom) {
             return NoRoom;
         }
         std::memcpy(dest, kept.data(), kept.size());
@@ -505,7 +512,7 @@ std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCoun
     }
     if (const int k = typedIndex_[static_cast<std::size_t>(value)]; k >= 0) {
         const std::string_view typed = point_.Values[static_cast<std::size_t>(k)];
-        if (typed.size() > detail::RowRoom) {
+        if (typed.size() > base::detail::RowRoom) {
             return NoRoom;
         }
         std::memcpy(dest, typed.data(), typed.size());
@@ -514,7 +521,7 @@ std::size_t PointEngine::ValueTo(Value value, const std::array<double, ValueCoun
     if ((shown >> static_cast<unsigned>(value) & 1U) == 0) {
         return 0;
     }
-    return detail::FormatNumberToRow(dest, values[static_cast<std::size_t>(value)], FormatOf(value));
+    return base::detail::FormatNumberToRow(dest, values[static_cast<std::size_t>(value)], FormatOf(value));
 }
 
 bool PointEngine::KeepsHeight(Value value, std::uint32_t shown) const {
@@ -537,7 +544,7 @@ void PointEngine::AppendValue(Value value, std::string& out) const {
 
 void PointEngine::AppendValue(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
                               std::string& out) const {
-    std::array<char, detail::RowRoom> text{};
+    std::array<char, base::detail::RowRoom> text{};
     const std::size_t size = ValueTo(value, values, shown, text.data());
     if (size != NoRoom) {
         out.append(text.data(), size);
@@ -555,7 +562,7 @@ void PointEngine::AppendValue(Value value, const std::array<double, ValueCount>&
 void PointEngine::AppendColumns(std::string& out) const {
     std::array<double, ValueCount> values;
     const std::uint32_t shown = WorksheetValues(conversion_, values);
-    std::array<char, ConvertColumns.size() * (detail::RowRoom + 1) + 1> row;
+    std::array<char, ConvertColumns.size() * (base::detail::RowRoom + 1) + 1> row;
     char* w = row.data();
     for (std::size_t c = 0; c < columnCount_; ++c) {
         const ColumnPlan& column = columns_[c];
@@ -563,19 +570,19 @@ void PointEngine::AppendColumns(std::string& out) const {
         std::size_t size = 0;
         if (KeepsHeight(column.Shows, shown)) {
             const std::string_view kept = KeptHeight();
-            size = kept.size() <= detail::RowRoom ? kept.size() : NoRoom;
+            size = kept.size() <= base::detail::RowRoom ? kept.size() : NoRoom;
             if (size != NoRoom) {
                 CopyShort(w, kept.data(), size);
             }
         } else if (column.Typed >= 0) {
             const std::string_view typed = point_.Values[static_cast<std::size_t>(column.Typed)];
-            size = typed.size() <= detail::RowRoom ? typed.size() : NoRoom;
+            size = typed.size() <= base::detail::RowRoom ? typed.size() : NoRoom;
             if (size != NoRoom) {
                 CopyShort(w, typed.data(), size);
             }
         } else if ((shown >> static_cast<unsigned>(column.Shows) & 1U) != 0) {
-            size =
-                detail::FormatNumberToRow(w, values[static_cast<std::size_t>(column.Shows)], *column.Format);
+            size = base::detail::FormatNumberToRow(w, values[static_cast<std::size_t>(column.Shows)],
+                                                   *column.Format);
         }
         if (size == NoRoom) {
             for (std::size_t each = 0; each < columnCount_; ++each) {
@@ -625,4 +632,4 @@ void PointEngine::AppendGeodetic(std::string& out, PointStatus status) {
     }
 }
 
-} // namespace hte::tools
+} // namespace hte::batch

@@ -26,21 +26,21 @@
 #include <utility>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::batch {
 
 enum class PointStatus : std::uint8_t { Ok, OutOfGrid, ZeroInput, BadInput, NonFinite };
 // ok, out-of-grid, zero-input, bad-input, non-finite.
 std::string_view StatusName(PointStatus status);
 // A point too far for a cell index and a node record that could not be read both leave the corrections
 // uncomputed and the corrected outputs empty, as for a point outside the grid: out-of-grid.
-PointStatus StatusOf(const Conversion& c);
+PointStatus StatusOf(const engine::Conversion& c);
 
 struct BatchOptions {
     // Convert writes every column; Check runs the same command on each point and writes only the TM07
     // position and the cell that it left in the window (htrs-egsa-grid check).
     enum class Output : std::uint8_t { Convert, Check };
     std::string GridPath;
-    InputForm From = InputForm::Tm07;
+    engine::InputForm From = engine::InputForm::Tm07;
     bool RoundTrip = false;  // the rt_mm column
     bool Geodetic = false;   // latitude and longitude columns
     bool KeepHeight = false; // --height keep: H07 and H87 carry the input's H unchanged
@@ -74,7 +74,7 @@ struct BatchOptions {
 std::string InputOptionsProblem(const BatchOptions& options);
 
 // How the reader takes the coordinates of an input form (the forms themselves are core/Forms.h's).
-survey::InputKind InputKindOf(InputForm form);
+survey::InputKind InputKindOf(engine::InputForm form);
 
 // The names of the CSV columns of the options, in the default order.
 std::vector<std::string> OutputColumnNames(const BatchOptions& options);
@@ -97,7 +97,7 @@ std::optional<std::size_t> UnsafeByteIn(std::string_view text, survey::Encoding 
 class PointEngine {
 public:
     // Nothing, with the reason in error, when the input's encoding has no decoder.
-    static std::unique_ptr<PointEngine> Create(const BatchOptions& options, const ToolGrid& grid,
+    static std::unique_ptr<PointEngine> Create(const BatchOptions& options, const grid::ToolGrid& grid,
                                                std::string& error);
 
     // Appends the CSV row of one input line to out, and a "line N: ..." report to err when the point is not
@@ -111,7 +111,7 @@ public:
     // X, Y, Z; or latitude, longitude, H: the geodetic ones as the row's lat and lon columns give them),
     // empty where the row's are; reason is what ConvertLine reports after "line N: " (but for its hint to
     // a point number, E and N: a caller with numbers has no columns to choose), empty for ok.
-    PointStatus ConvertNumbers(const std::array<double, 3>& numbers, InputForm to,
+    PointStatus ConvertNumbers(const std::array<double, 3>& numbers, engine::InputForm to,
                                std::array<std::string, 3>& values, std::string& reason);
     // A record that could not be assembled (a quoted field never closed): its bad-input row and report.
     PointStatus RefuseRecord(std::uint64_t number, std::string_view reason, std::string& out,
@@ -132,7 +132,7 @@ public:
     UnsafeByte TakeNotUtf8Line();
 
 private:
-    PointEngine(const BatchOptions& options, const ToolGrid& grid);
+    PointEngine(const BatchOptions& options, const grid::ToolGrid& grid);
     // Reads the point of an input line into point_, with the checks of its bytes and its decoding.
     void ReadLine(std::uint64_t number, std::string_view text, bool tooLong);
     // Reads the point of a line into point_ (survey::PointReader), its angles made safe for the row. False
@@ -153,30 +153,30 @@ private:
     // The text of a value as the row shows it (the typed text of an input, the value in the window's
     // format, or nothing) into dest, which has room for detail::RowRoom bytes: its length, or NoRoom.
     // With --height keep, whether value is an H column that shows the input's height, and that height's text.
-    bool KeepsHeight(Value value, std::uint32_t shown) const;
+    bool KeepsHeight(engine::Value value, std::uint32_t shown) const;
     std::string_view KeptHeight() const;
-    std::size_t ValueTo(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
-                        char* dest) const;
-    void AppendValue(Value value, std::string& out) const;
-    void AppendValue(Value value, const std::array<double, ValueCount>& values, std::uint32_t shown,
-                     std::string& out) const;
+    std::size_t ValueTo(engine::Value value, const std::array<double, engine::ValueCount>& values,
+                        std::uint32_t shown, char* dest) const;
+    void AppendValue(engine::Value value, std::string& out) const;
+    void AppendValue(engine::Value value, const std::array<double, engine::ValueCount>& values,
+                     std::uint32_t shown, std::string& out) const;
     // The values of the converted point, each after a comma.
     void AppendColumns(std::string& out) const;
     // A column of the row resolved once for the run: the value it shows, the input it repeats as typed
     // (0 to 2, or -1) and the value's display format.
     struct ColumnPlan {
-        Value Shows = Value::X07;
+        engine::Value Shows = engine::Value::X07;
         int Typed = -1;
-        const NumberFormat* Format = nullptr;
+        const base::NumberFormat* Format = nullptr;
     };
     // The reason on standard error for a point that is not ok.
     std::string ReportOf() const;
     void AppendGeodetic(std::string& out, PointStatus status);
 
     BatchOptions options_;
-    ConversionGrid grid_;
-    std::shared_ptr<RecordReader> reader_; // keeps grid_'s reader
-    Conversion conversion_;
+    engine::ConversionGrid grid_;
+    std::shared_ptr<grid::RecordReader> reader_; // keeps grid_'s reader
+    engine::Conversion conversion_;
     survey::PointReader lines_;
     survey::PointReading point_;
     std::unique_ptr<survey::Decoder> decoder_; // for the Greek code pages; null for UTF-8
@@ -185,7 +185,7 @@ private:
     std::string row_;          // a row in the default form, before it is written in another dialect
     survey::SplitRules rules_; // the file's delimiter, as lines_ has it
     std::array<ColumnPlan, 18> columns_{};
-    std::array<std::int8_t, ValueCount> typedIndex_{}; // by Value: the input it is (0 to 2), or -1
+    std::array<std::int8_t, engine::ValueCount> typedIndex_{}; // by Value: the input it is (0 to 2), or -1
     std::size_t columnCount_ = 0;
     bool fastPath_ = true; // the line of ConvertNumbers' shortest texts gives the point of those numbers
     bool lastTwoD_ = false;
@@ -197,4 +197,4 @@ private:
     UnsafeByte notUtf8_;
 };
 
-} // namespace hte::tools
+} // namespace hte::batch

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace hte::tools::survey {
+namespace hte::batch {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::string ProgressLine::Finish() {
     return erase;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::batch

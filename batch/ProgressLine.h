@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace hte::tools::survey {
+namespace hte::batch {
 
 // True when the file descriptor is a terminal (isatty).
 bool IsTerminal(int fd);
@@ -36,4 +36,4 @@ private:
     std::optional<Clock::time_point> drawn_;
 };
 
-} // namespace hte::tools::survey
+} // namespace hte::batch

@@ -1,6 +1,6 @@
 #include "batch/RunSummary.h"
 
-namespace hte::tools::survey {
+namespace hte::batch {
 
 std::string SummaryLine(std::string_view program, const RunCounts& counts, std::string_view okWord) {
     auto count = [](std::uint64_t n, std::string_view word) {
@@ -31,4 +31,4 @@ std::string SummaryLine(std::string_view program, const RunCounts& counts, std::
     return line;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::batch

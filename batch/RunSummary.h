@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::survey {
+namespace hte::batch {
 
 // The words added to the report of a row that fails with values that look like a point number, E and N,
 // and to the summary.
@@ -32,4 +32,4 @@ struct RunCounts {
 // for the grid tool's check).
 std::string SummaryLine(std::string_view program, const RunCounts& counts, std::string_view okWord = "ok");
 
-} // namespace hte::tools::survey
+} // namespace hte::batch

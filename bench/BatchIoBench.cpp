@@ -31,8 +31,8 @@ void BM_LineReader(benchmark::State& state, const char* end) {
     std::uint64_t lines = 0;
     for (auto _ : state) {
         std::istringstream in(text);
-        tools::LineReader reader(in);
-        tools::LineReader::Line line;
+        survey::LineReader reader(in);
+        survey::LineReader::Line line;
         while (reader.Next(line)) {
             benchmark::DoNotOptimize(line.Text.data());
             ++lines;
@@ -52,8 +52,8 @@ void BM_LineReaderTakeLines(benchmark::State& state, const char* end) {
     std::string block;
     for (auto _ : state) {
         std::istringstream in(text);
-        tools::LineReader reader(in);
-        tools::LineReader::Line line;
+        survey::LineReader reader(in);
+        survey::LineReader::Line line;
         reader.Next(line);
         ++lines;
         while (true) {
@@ -81,7 +81,7 @@ void BM_BlockPoolHandOver(benchmark::State& state) {
     constexpr int Blocks = 20000;
     std::uint64_t sum = 0;
     for (auto _ : state) {
-        tools::OrderedBlockPool<std::uint64_t> pool(
+        batch::OrderedBlockPool<std::uint64_t> pool(
             threads, [](std::size_t, std::uint64_t& block) { block = block * 2654435761U + 1; },
             [&sum](std::uint64_t& block) { sum += block; });
         for (int k = 0; k < Blocks; ++k) {

@@ -11,6 +11,12 @@
 #include <filesystem>
 #include <random>
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::bench {
 
 const std::string& DemoGridPath() {

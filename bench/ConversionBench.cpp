@@ -17,6 +17,11 @@
 #include <cstdlib>
 #include <sstream>
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::bench {
 namespace {
 
@@ -89,13 +94,13 @@ BENCHMARK_CAPTURE(BM_ConvertValue, FromTm07, Tm07);
 BENCHMARK_CAPTURE(BM_ConvertValue, FromTm87, Tm87);
 
 // The batch engine of a TM07 input, as the converter and the layer converter create it.
-std::unique_ptr<tools::PointEngine> Tm07Engine() {
-    tools::BatchOptions options;
+std::unique_ptr<batch::PointEngine> Tm07Engine() {
+    batch::BatchOptions options;
     options.GridPath = DemoGridPath();
     options.From = InputForm::Tm07;
     options.Quiet = true;
     std::ostringstream err;
-    std::vector<std::unique_ptr<tools::PointEngine>> engines = tools::CreateEngines(options, err);
+    std::vector<std::unique_ptr<batch::PointEngine>> engines = batch::CreateEngines(options, err);
     if (engines.size() != 1) {
         std::fprintf(stderr, "the engine did not load: %s\n", err.str().c_str());
         std::exit(2);
@@ -109,7 +114,7 @@ void BM_EngineLine(benchmark::State& state) {
     for (const BenchPoint& point : points) {
         lines.push_back(point.Tm07Text[0] + "," + point.Tm07Text[1] + "," + point.Tm07Text[2]);
     }
-    std::unique_ptr<tools::PointEngine> engine = Tm07Engine();
+    std::unique_ptr<batch::PointEngine> engine = Tm07Engine();
     std::string row;
     std::string err;
     std::size_t i = 0;
@@ -129,7 +134,7 @@ void BM_EngineNumbers(benchmark::State& state) {
         numbers.push_back(
             {ParseNumber(point.Tm07Text[0]), ParseNumber(point.Tm07Text[1]), ParseNumber(point.Tm07Text[2])});
     }
-    std::unique_ptr<tools::PointEngine> engine = Tm07Engine();
+    std::unique_ptr<batch::PointEngine> engine = Tm07Engine();
     std::array<std::string, 3> values;
     std::string reason;
     std::size_t i = 0;

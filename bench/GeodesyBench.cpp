@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace hte::engine;
+using namespace hte::geodesy;
+
 namespace hte::bench {
 namespace {
 

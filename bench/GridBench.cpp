@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace hte::engine;
+using namespace hte::grid;
+
 namespace hte::bench {
 namespace {
 

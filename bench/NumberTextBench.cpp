@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace hte::base;
+
 namespace hte::bench {
 namespace {
 
@@ -53,10 +55,10 @@ BENCHMARK_CAPTURE(BM_FormatNumber, Correction, Pattern::Correction, 0.1234);
 // The converter's row writer: the format resolved once, the text written straight into a row buffer.
 void BM_FormatNumberToRow(benchmark::State& state, std::string_view pattern, double base) {
     const NumberFormat format(pattern);
-    std::array<char, detail::RowRoom> row{};
+    std::array<char, base::detail::RowRoom> row{};
     double x = base;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(detail::FormatNumberToRow(row.data(), x, format));
+        benchmark::DoNotOptimize(base::detail::FormatNumberToRow(row.data(), x, format));
         benchmark::ClobberMemory();
         x += 0.0123;
     }

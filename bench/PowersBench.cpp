@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+using namespace hte::geodesy;
+
 namespace hte::bench {
 namespace {
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+using namespace hte::geodesy;
+
 namespace hte::bench {
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <sched.h>
 
-namespace hte::tools {
+namespace hte::cli {
 
 // sched_getaffinity fails with EINVAL when the mask given is smaller than the kernel's, which happens on
 // machines with more than CPU_SETSIZE (1024) CPUs; the mask is then doubled until it fits.
@@ -45,4 +45,4 @@ std::string ParseThreads(const std::string& value, int& threads) {
     return {};
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace hte::tools {
+namespace hte::cli {
 
 // The number of CPUs in the calling thread's affinity mask (as taskset or a container's CPU set leave it),
 // at least 1 and at most max; 1 when the mask cannot be read.
@@ -15,4 +15,4 @@ inline constexpr int MaxThreads = 256;
 // Reads the value of --threads into threads: empty, or the usage problem.
 std::string ParseThreads(const std::string& value, int& threads);
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace hte::tools {
+namespace hte::cli {
 
 // The usage problem when neither --grid nor HTRS_EGSA_GRID names a grid.
 inline constexpr const char* GridRequired = "--grid FILE is required (or name the grid in HTRS_EGSA_GRID)";
@@ -17,4 +17,4 @@ inline void TakeGridVariable(std::string& path) {
     }
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-namespace hte::tools {
+namespace hte::cli {
 
 std::string OpenInputFile(const std::string& path, std::ifstream& file) {
     file.open(path, std::ios::binary);
@@ -29,4 +29,4 @@ std::string StandardInputProblem(const std::istream& in) {
     return {};
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

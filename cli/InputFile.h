@@ -6,7 +6,7 @@
 #include <istream>
 #include <string>
 
-namespace hte::tools {
+namespace hte::cli {
 
 // Opens path into file; empty on success, else the reason ("cannot open p.txt: No such file or directory",
 // "cannot read points: Is a directory").
@@ -16,4 +16,4 @@ std::string OpenInputFile(const std::string& path, std::ifstream& file);
 // in is the stream the tool was given, which is the standard input only when it is std::cin.
 std::string StandardInputProblem(const std::istream& in);
 
-} // namespace hte::tools
+} // namespace hte::cli

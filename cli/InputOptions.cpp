@@ -2,7 +2,12 @@
 
 #include "survey/Csv.h"
 
-namespace hte::tools {
+namespace hte::cli {
+
+using namespace hte::batch;
+using namespace hte::engine;
+
+using namespace hte::survey;
 
 std::vector<option> InputOptionTable() {
     return {{"from", required_argument, nullptr, FromKey},
@@ -43,4 +48,4 @@ std::string ApplyInputOption(int key, const std::string& value, BatchOptions& op
     }
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::cli {
 
 // Keys of the long options, above every short option's letter.
 enum InputOptionKey : int { FromKey = 300, ColumnsKey, EncodingKey, InputDecimalCommaKey };
@@ -21,9 +21,9 @@ std::vector<option> InputOptionTable();
 
 // Takes one of the input options into options; empty, or the problem with its value. haveFrom is set by
 // --from.
-std::string ApplyInputOption(int key, const std::string& value, BatchOptions& options, bool& haveFrom);
+std::string ApplyInputOption(int key, const std::string& value, batch::BatchOptions& options, bool& haveFrom);
 
 // The --from words, for messages.
-inline const std::string FromForms = FormNames("|", "|");
+inline const std::string FromForms = engine::FormNames("|", "|");
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -4,7 +4,9 @@
 
 #include <utility>
 
-namespace hte::tools {
+namespace hte::cli {
+
+using namespace hte::survey;
 
 namespace {
 
@@ -103,4 +105,4 @@ std::vector<std::string> OptionParser::Operands() const {
     return operands;
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -8,7 +8,7 @@
 
 #include <getopt.h>
 
-namespace hte::tools {
+namespace hte::cli {
 
 // The options that the programs read alike, each program taking those it has: -h and --help, --version
 // (HelpAndVersion), and -q and --quiet (Quiet), for a program that keeps a record on standard error.
@@ -52,4 +52,4 @@ private:
     CommonFlags common_;
 };
 
-} // namespace hte::tools
+} // namespace hte::cli

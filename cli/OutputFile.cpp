@@ -20,7 +20,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace hte::tools {
+namespace hte::cli {
+
+using namespace hte::survey;
 
 namespace {
 constexpr std::size_t MaxPathBytes = 4096;
@@ -764,4 +766,4 @@ std::string WriteWholeFile(const std::string& path, std::string_view bytes) {
     return output.Commit();
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

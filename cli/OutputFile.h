@@ -22,7 +22,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace hte::tools {
+namespace hte::cli {
 
 // Device and inode of an existing file, symbolic links followed: two paths with the same identity (hard
 // links, symbolic links, "./a" and "a") are one file.
@@ -114,7 +114,7 @@ private:
     std::string temporary_;
     int fd_ = -1;
     int slot_ = -1; // in the table of temporary files that a signal removes
-    DescriptorStream stream_;
+    survey::DescriptorStream stream_;
 };
 
 // An output that a library writes itself as one or more files (a Shapefile with its sidecars, a database with
@@ -156,4 +156,4 @@ bool RemoveFolderTree(const std::string& path);
 // the reason, naming the file.
 std::string WriteWholeFile(const std::string& path, std::string_view bytes);
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -2,7 +2,9 @@
 
 #include "survey/Csv.h"
 
-namespace hte::tools {
+namespace hte::cli {
+
+using namespace hte::survey;
 
 int UsageError(std::ostream& err, std::string_view program, const std::string& problem) {
     err << program << ": " << MessageText(problem) << "\nTry '" << program << " --help'.\n";
@@ -27,4 +29,4 @@ std::optional<int> AnswerHelpOrVersion(const CommonFlags& given, std::string_vie
     return std::nullopt;
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools {
+namespace hte::cli {
 
 // "PROGRAM: problem" and "Try 'PROGRAM --help'."; returns 2, the status of a usage error.
 int UsageError(std::ostream& err, std::string_view program, const std::string& problem);
@@ -23,4 +23,4 @@ int Fail(std::ostream& err, std::string_view program, const std::string& problem
 std::optional<int> AnswerHelpOrVersion(const CommonFlags& given, std::string_view helpText,
                                        std::string_view program, std::ostream& out);
 
-} // namespace hte::tools
+} // namespace hte::cli

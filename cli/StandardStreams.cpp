@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace hte::tools {
+namespace hte::cli {
 
 namespace {
 
@@ -38,4 +38,4 @@ ClosedStandardStreams StandardStreamsAtStart() {
     return Found;
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

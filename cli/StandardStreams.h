@@ -3,7 +3,7 @@
 // or the output file written with the messages. The tool then refuses to read or write that stream.
 #pragma once
 
-namespace hte::tools {
+namespace hte::cli {
 
 struct ClosedStandardStreams {
     bool Input = false;
@@ -16,4 +16,4 @@ ClosedStandardStreams OccupyClosedStandardStreams();
 // What OccupyClosedStandardStreams found; all open when it was not called (as in the tests).
 ClosedStandardStreams StandardStreamsAtStart();
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::cli {
 
 using ToolMainFunction = int (*)(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                                  std::ostream& err);
@@ -19,15 +19,15 @@ inline int RunToolMain(int argc, char** argv, const char* program, ToolMainFunct
     OccupyClosedStandardStreams();
     InstallSignalCleanup();
     std::ios::sync_with_stdio(false);
-    DescriptorStream out(1);
+    survey::DescriptorStream out(1);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = main(args, std::cin, out, std::cerr);
     out.flush();
     if (!out && status != 2) { // a status of 2 has told its failure already
-        std::cerr << program << ": cannot write the output: " << WriteFailure(out) << "\n";
+        std::cerr << program << ": cannot write the output: " << survey::WriteFailure(out) << "\n";
         return 2;
     }
     return status;
 }
 
-} // namespace hte::tools
+} // namespace hte::cli

@@ -17,9 +17,11 @@
 #include <optional>
 #include <vector>
 
-namespace hte {
-
+namespace hte::grid {
 struct ToolGrid;
+}
+
+namespace hte::engine {
 
 // How a conversion ended.
 enum class Outcome : std::uint8_t {
@@ -77,10 +79,10 @@ struct ConvertOptions {
 
 // The grid that a conversion reads: its header and a reader of its node records.
 struct ConversionGrid {
-    GridHeader Header;
-    RecordReader* Reader = nullptr;
+    grid::GridHeader Header;
+    grid::RecordReader* Reader = nullptr;
 };
-ConversionGrid GridOf(const ToolGrid& grid);
+ConversionGrid GridOf(const grid::ToolGrid& grid);
 
 struct Conversion {
     InputForm Form = InputForm::Xyz07;    // as given
@@ -95,19 +97,19 @@ struct Conversion {
     // The stages, each set when the command computes it (0 when it was not reached); Has(stage) says that it
     // is complete and finite. The corrected position (TM87 E, N after an HTRS07 input; TM07 E, N and HTRS07
     // X, Y, Z after a TM87 input) is there only when Corrected(); its height is there all the same.
-    Cartesian Xyz07;
-    Geodetic Geo07; // radians
+    geodesy::Cartesian Xyz07;
+    geodesy::Geodetic Geo07; // radians
     Tm Tm07;
     Tm Tm07Uncorrected;
-    std::int32_t CellRow = 0;          // i, from 1, northwards
-    std::int32_t CellCol = 0;          // j, from 1, eastwards
-    double CellU = 0.0;                // metres from node (i, j), east
-    double CellV = 0.0;                // metres from node (i, j), north
-    std::array<NodeRecord, 4> Nodes{}; // (i, j), (i, j+1), (i+1, j), (i+1, j+1); codes of 0.1 mm
-    double CorrDe = 0.0;               // metres; 0 unless Cell is Interpolated
-    double CorrDn = 0.0;               // metres; 0 unless Cell is Interpolated
-    Cartesian Xyz87;
-    Geodetic Geo87; // radians
+    std::int32_t CellRow = 0;                // i, from 1, northwards
+    std::int32_t CellCol = 0;                // j, from 1, eastwards
+    double CellU = 0.0;                      // metres from node (i, j), east
+    double CellV = 0.0;                      // metres from node (i, j), north
+    std::array<grid::NodeRecord, 4> Nodes{}; // (i, j), (i, j+1), (i+1, j), (i+1, j+1); codes of 0.1 mm
+    double CorrDe = 0.0;                     // metres; 0 unless Cell is Interpolated
+    double CorrDn = 0.0;                     // metres; 0 unless Cell is Interpolated
+    geodesy::Cartesian Xyz87;
+    geodesy::Geodetic Geo87; // radians
     Tm Tm87;
     Tm Tm87Uncorrected;
     // Millimetres: the horizontal distance between the input and the point converted to the other system
@@ -140,16 +142,16 @@ bool GeodeticCommandInput(InputForm form, double latDegrees, double lonDegrees, 
 // here where it stopped before. The input system's position is there when the point was located (converted
 // in full, or outside the grid), the other system's when it was converted in full; neither for a geodetic
 // command, which no conversion runs.
-std::array<std::optional<LatLon>, 2> GeodeticPositions(const Conversion& c, bool located, bool ok);
+std::array<std::optional<geodesy::LatLon>, 2> GeodeticPositions(const Conversion& c, bool located, bool ok);
 
 // Converts one point given in form. Never throws; every failure is in the value.
 Conversion Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,
                    const ConvertOptions& options = {});
-Conversion Convert(const ToolGrid& grid, InputForm form, double a, double b, double c,
+Conversion Convert(const grid::ToolGrid& grid, InputForm form, double a, double b, double c,
                    const ConvertOptions& options = {});
 // The same into out, for a caller that converts many points into one value; every member is written, so
 // nothing of the point before remains.
 void Convert(const ConversionGrid& grid, InputForm form, double a, double b, double c,
              const ConvertOptions& options, Conversion& out);
 
-} // namespace hte
+} // namespace hte::engine

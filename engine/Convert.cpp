@@ -15,7 +15,12 @@
 
 #include <cmath>
 
-namespace hte {
+namespace hte::engine {
+
+using namespace hte::base;
+using namespace hte::geodesy;
+
+using namespace hte::grid;
 
 namespace {
 
@@ -308,7 +313,7 @@ Outcome Pipeline::ConvertFromTm87() {
 
 bool Pipeline::LocateCell() {
     // 1, 2, 4, 5. The cell's node indices and the offsets in it.
-    const CellOutcome located = hte::LocateCell(ws_);
+    const CellOutcome located = hte::engine::LocateCell(ws_);
     Record(Stage::Cell);
     switch (located) {
     case CellOutcome::Done:
@@ -335,7 +340,7 @@ bool Pipeline::LocateCell() {
 
 bool Pipeline::ReadCellAndInterpolate() {
     // 1, 3, 5, 6. The range test, the four corner records and the interpolated corrections.
-    const CellOutcome read = hte::ReadCellAndInterpolate(ws_, *grid_.Reader, out_.Nodes);
+    const CellOutcome read = hte::engine::ReadCellAndInterpolate(ws_, *grid_.Reader, out_.Nodes);
     Record(Stage::Nodes);
     switch (read) {
     case CellOutcome::Done:
@@ -431,7 +436,7 @@ void RoundTrip(const ConversionGrid& grid, Conversion& out) {
         if (back.Result != Outcome::Ok) {
             return;
         }
-        out.RoundTripMm = hte::Hypot(back.Ws.CurX - input[0], back.Ws.CurY - input[1]) * 1000.0;
+        out.RoundTripMm = hte::geodesy::Hypot(back.Ws.CurX - input[0], back.Ws.CurY - input[1]) * 1000.0;
         out.Set(Stage::RoundTrip);
         return;
     }
@@ -452,10 +457,10 @@ void RoundTrip(const ConversionGrid& grid, Conversion& out) {
     const double dY = back.Ws.CurY - in.Y;
     const double dZ = back.Ws.CurZ - in.Z;
     // The horizontal part of the difference: its east and north components at the input point.
-    const double east = -hte::Sin(lon) * dX + hte::Cos(lon) * dY;
-    const double north =
-        -hte::Sin(lat) * hte::Cos(lon) * dX - hte::Sin(lat) * hte::Sin(lon) * dY + hte::Cos(lat) * dZ;
-    out.RoundTripMm = hte::Hypot(east, north) * 1000.0;
+    const double east = -hte::geodesy::Sin(lon) * dX + hte::geodesy::Cos(lon) * dY;
+    const double north = -hte::geodesy::Sin(lat) * hte::geodesy::Cos(lon) * dX -
+                         hte::geodesy::Sin(lat) * hte::geodesy::Sin(lon) * dY + hte::geodesy::Cos(lat) * dZ;
+    out.RoundTripMm = hte::geodesy::Hypot(east, north) * 1000.0;
     out.Set(Stage::RoundTrip);
 }
 
@@ -564,4 +569,4 @@ std::array<std::optional<LatLon>, 2> GeodeticPositions(const Conversion& c, bool
     return {htrs, egsa};
 }
 
-} // namespace hte
+} // namespace hte::engine

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-namespace hte {
+namespace hte::engine {
 
 enum class FieldGroup : std::uint8_t { Text1, Text2, Text3, Text4 };
 
@@ -98,4 +98,4 @@ constexpr Value ValueIn(FieldId id) {
     return Value::X07;
 }
 
-} // namespace hte
+} // namespace hte::engine

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte {
+namespace hte::engine {
 
 enum class InputForm : std::uint8_t { Xyz07, Tm07, Tm87, Geo07, Geo87 };
 
@@ -60,4 +60,4 @@ inline std::string FormNames(std::string_view between, std::string_view last) {
 // The three forms that the window itself takes, in the order of its rows' buttons.
 inline constexpr std::array<InputForm, 3> WindowForms{InputForm::Xyz07, InputForm::Tm07, InputForm::Tm87};
 
-} // namespace hte
+} // namespace hte::engine

@@ -2,7 +2,9 @@
 
 #include "grid/OpenFailure.h"
 
-namespace hte::Msg {
+namespace hte::engine::Msg {
+
+using namespace hte::grid;
 
 std::string CannotOpenGrid(std::string_view path, std::string_view reason) {
     std::string text = "Δεν ανοίγει το αρχείο: ";
@@ -19,4 +21,4 @@ std::string OpenFailureReason(OpenFailure failure, int systemError) {
     return OpenFailureText(failure, systemError, Language::El);
 }
 
-} // namespace hte::Msg
+} // namespace hte::engine::Msg

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::Msg {
+namespace hte::engine::Msg {
 
 // a conversion button while no grid is open
 inline constexpr std::string_view NoGrid = "Βάλε πρώτα το όνομα αρχείου";
@@ -42,6 +42,6 @@ inline constexpr std::string_view GridReadFailed =
 std::string CannotOpenGrid(std::string_view path, std::string_view reason);
 // The short reason inside CannotOpenGrid for a failure to open a grid file ("δεν υπάρχει", ...): the Greek
 // column of grid/OpenFailure's table.
-std::string OpenFailureReason(OpenFailure failure, int systemError);
+std::string OpenFailureReason(grid::OpenFailure failure, int systemError);
 
-} // namespace hte::Msg
+} // namespace hte::engine::Msg

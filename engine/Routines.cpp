@@ -14,7 +14,11 @@
 
 #include <cmath>
 
-namespace hte {
+namespace hte::engine {
+
+using namespace hte::geodesy;
+
+using namespace hte::grid;
 
 void XyzToGeodetic(WorkingSet& ws) {
     const Geodetic g = ToGeodetic(ws.CurX, ws.CurY, ws.CurZ);
@@ -175,4 +179,4 @@ CellOutcome ReadCellAndInterpolate(WorkingSet& ws, RecordReader& reader, std::ar
     return CellOutcome::Done;
 }
 
-} // namespace hte
+} // namespace hte::engine

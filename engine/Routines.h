@@ -12,7 +12,7 @@
 
 #include <array>
 
-namespace hte {
+namespace hte::engine {
 
 // CurX, CurY, CurZ -> Lat, Lon, Height, and back.
 void XyzToGeodetic(WorkingSet& ws);
@@ -22,8 +22,8 @@ void GeodeticToXyz(WorkingSet& ws);
 void XyzToGeodeticAndTm(WorkingSet& ws);
 // What XyzToGeodeticAndTm gives for a position: Lat, Lon, Height and E (CurX), N (CurY).
 struct GeodeticAndTm {
-    Geodetic At;
-    Projected Tm;
+    geodesy::Geodetic At;
+    geodesy::Projected Tm;
 };
 // XyzToGeodeticAndTm of CurX, CurY, CurZ into ws, and of ShiftX, ShiftY, ShiftZ into shifted, the two
 // evaluated side by side (each exactly as alone), for a command that takes the shifted position later.
@@ -55,11 +55,12 @@ double BilinearValue(const WorkingSet& ws);
 // The cell of the TM07 position CurX (E), CurY (N) in the grid of ws.Header: CellRow, CellCol (a point on
 // the last node row or column belongs to the cell below or left of it) and CellU, CellV, the offsets from
 // its south-west node. On NonFinite or FarOutside the WorkingSet is left as it was.
-CellOutcome LocateCell(WorkingSet& ws);
+grid::CellOutcome LocateCell(WorkingSet& ws);
 
 // The four corner records of cell (CellRow, CellCol), SW, SE, NW, NE, into records; NodeDe and NodeDn in
 // centimetres; and the interpolated corrections CorrDe, CorrDn in metres (NodeDe then holds the northing
 // values, which BilinearValue reads from there). On OutOfGrid or ReadFailed the WorkingSet is left as it was.
-CellOutcome ReadCellAndInterpolate(WorkingSet& ws, RecordReader& reader, std::array<NodeRecord, 4>& records);
+grid::CellOutcome ReadCellAndInterpolate(WorkingSet& ws, grid::RecordReader& reader,
+                                         std::array<grid::NodeRecord, 4>& records);
 
-} // namespace hte
+} // namespace hte::engine

@@ -3,7 +3,9 @@
 #include "base/NumberText.h"
 #include "engine/Messages.h"
 
-namespace hte {
+namespace hte::engine {
+
+using namespace hte::base;
 
 CommandOutcome CommandOutcomeOf(const Conversion& c) {
     switch (c.Result) {
@@ -29,11 +31,11 @@ CommandOutcome CommandOutcomeOf(const Conversion& c) {
 std::string_view ZeroMessageOf(InputForm form) {
     switch (FormOf(form).Command) {
     case InputForm::Tm07:
-        return Msg::ZeroTm07;
+        return engine::Msg::ZeroTm07;
     case InputForm::Tm87:
-        return Msg::ZeroTm87;
+        return engine::Msg::ZeroTm87;
     default:
-        return Msg::ZeroXyz;
+        return engine::Msg::ZeroXyz;
     }
 }
 
@@ -45,19 +47,19 @@ std::vector<std::string_view> MessagesOf(const Conversion& c) {
     }
     switch (c.Cell) {
     case CellState::OutOfGrid:
-        messages.push_back(Msg::OutOfRange);
+        messages.push_back(engine::Msg::OutOfRange);
         break;
     case CellState::ReadFailed:
-        messages.push_back(Msg::GridReadFailed);
+        messages.push_back(engine::Msg::GridReadFailed);
         break;
     case CellState::FarOutside:
-        messages.push_back(Msg::FarOutside);
+        messages.push_back(engine::Msg::FarOutside);
         break;
     default:
         break;
     }
     if (c.Result == Outcome::NonFinite) {
-        messages.push_back(Msg::NonFinite);
+        messages.push_back(engine::Msg::NonFinite);
     }
     return messages;
 }
@@ -82,4 +84,4 @@ ShownTexts(const Conversion& c, const std::array<std::string, 3>& typed, std::st
     return texts;
 }
 
-} // namespace hte
+} // namespace hte::engine

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte {
+namespace hte::engine {
 
 // How a conversion command ended; the window ignores it, the batch converter reports it.
 enum class CommandOutcome : std::uint8_t {
@@ -42,4 +42,4 @@ std::vector<std::string_view> MessagesOf(const Conversion& c);
 std::array<std::string, TotalFieldCount>
 ShownTexts(const Conversion& c, const std::array<std::string, 3>& typed, std::string_view separator);
 
-} // namespace hte
+} // namespace hte::engine

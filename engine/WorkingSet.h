@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace hte {
+namespace hte::engine {
 
 struct WorkingSet {
     double CellWidth = 0.0;   // metres; the grid's Spacing, set at load
@@ -26,12 +26,12 @@ struct WorkingSet {
     // input of BilinearValue, so after an interpolation it holds the northing values as well.
     std::array<double, 4> NodeDe{};
     std::array<double, 4> NodeDn{};
-    double CorrDe = 0.0; // metres: interpolated easting correction
-    double CorrDn = 0.0; // metres: interpolated northing correction
-    double Lat = 0.0;    // radians, positive north
-    double Lon = 0.0;    // radians, positive east of Greenwich
-    double Height = 0.0; // metres above the ellipsoid
-    GridHeader Header;   // header of the grid file read last
+    double CorrDe = 0.0;     // metres: interpolated easting correction
+    double CorrDn = 0.0;     // metres: interpolated northing correction
+    double Lat = 0.0;        // radians, positive north
+    double Lon = 0.0;        // radians, positive east of Greenwich
+    double Height = 0.0;     // metres above the ellipsoid
+    grid::GridHeader Header; // header of the grid file read last
 };
 
-} // namespace hte
+} // namespace hte::engine

@@ -1,6 +1,6 @@
 #include "engine/Worksheet.h"
 
-namespace hte {
+namespace hte::engine {
 
 namespace {
 
@@ -35,20 +35,20 @@ std::optional<Value> FindValue(std::string_view name) {
 
 std::string_view PatternOf(Value value) {
     if (value <= Value::Z87) {
-        return Pattern::Coordinate;
+        return base::Pattern::Coordinate;
     }
     switch (value) {
     case Value::I:
     case Value::J:
-        return Pattern::CellIndex;
+        return base::Pattern::CellIndex;
     case Value::U:
     case Value::V:
-        return Pattern::Offset;
+        return base::Pattern::Offset;
     case Value::DE:
     case Value::DN:
-        return Pattern::Correction;
+        return base::Pattern::Correction;
     default:
-        return Pattern::NodeCorrection;
+        return base::Pattern::NodeCorrection;
     }
 }
 
@@ -135,4 +135,4 @@ std::optional<double> ValueOf(const Conversion& c, Value value) {
     return values[static_cast<std::size_t>(value)];
 }
 
-} // namespace hte
+} // namespace hte::engine

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-namespace hte {
+namespace hte::engine {
 
 // In the order of the converter's columns, then the node corrections.
 enum class Value : std::uint8_t {
@@ -70,4 +70,4 @@ std::uint32_t WorksheetValues(const Conversion& c, std::array<double, ValueCount
 // value after a stop, the node values and corrections and the corrected position outside the grid).
 std::optional<double> ValueOf(const Conversion& c, Value value);
 
-} // namespace hte
+} // namespace hte::engine

@@ -10,6 +10,11 @@
 
 namespace hte::explain {
 
+using namespace hte::base;
+using namespace hte::engine;
+
+using namespace hte::grid;
+
 namespace {
 
 const std::initializer_list<FieldId> CellFields = {Text1(0), Text1(1), Text1(2), Text1(3), Text1(4),
@@ -57,7 +62,7 @@ CommandOutcome Explainer::CellSteps(double e07, double n07, WorkingSet& ws) {
     case CellOutcome::Done:
         break;
     case CellOutcome::FarOutside:
-        return Stop(CommandOutcome::FarOutside, WhyFarOutside(lang_, step_), Msg::FarOutside);
+        return Stop(CommandOutcome::FarOutside, WhyFarOutside(lang_, step_), engine::Msg::FarOutside);
     default:
         return StopNonFinite();
     }
@@ -102,7 +107,7 @@ CommandOutcome Explainer::CellOutside(CommandOutcome outcome, const WorkingSet& 
     const bool outside = outcome == CommandOutcome::OutOfGrid;
     why_.push_back(outside ? WhyOutOfGrid(lang_, CellText(ws), ws.Header)
                            : WhyReadFailed(lang_, CellText(ws)));
-    expectedMessages_.emplace_back(outside ? Msg::OutOfRange : Msg::GridReadFailed);
+    expectedMessages_.emplace_back(outside ? engine::Msg::OutOfRange : engine::Msg::GridReadFailed);
     stoppedBy_ = outcome;
     return outcome;
 }

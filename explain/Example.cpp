@@ -9,6 +9,12 @@
 
 namespace hte::explain {
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::geodesy;
+
+using namespace hte::grid;
+
 namespace {
 
 std::vector<Inline> Lines(std::string_view lines) {

@@ -15,6 +15,11 @@
 
 namespace hte::explain {
 
+using namespace hte::base;
+using namespace hte::engine;
+
+using namespace hte::grid;
+
 namespace {
 
 // The grid of one run, loaded as the window loads it (its open, its header and its checks); Error says why,
@@ -31,9 +36,10 @@ struct Session {
         }
         OpenResult opened = grid.Open(grid.Name);
         if (!opened.Reader) {
-            Error = Msg::CannotOpenGrid(
-                grid.Name, opened.Reason.empty() ? Msg::OpenFailureReason(opened.Failure, opened.SystemError)
-                                                 : opened.Reason);
+            Error = engine::Msg::CannotOpenGrid(
+                grid.Name, opened.Reason.empty()
+                               ? engine::Msg::OpenFailureReason(opened.Failure, opened.SystemError)
+                               : opened.Reason);
             return;
         }
         // The 32-byte header, its spacing, node counts and the file's length; origins that are not finite
@@ -45,7 +51,7 @@ struct Session {
         }
         if (!read || CheckHeader(Header, opened.Reader->Size()) != HeaderCheck::Ok ||
             !AllFinite({Header.OriginNorth, Header.OriginEast}) || !WithinProjection(Header)) {
-            Error = Msg::WrongGridData;
+            Error = engine::Msg::WrongGridData;
             return;
         }
         Reader = std::move(opened.Reader);

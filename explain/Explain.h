@@ -39,14 +39,14 @@ bool IsFormName(std::string_view name);
 // Where the grid comes from: the name the window shows, and how to open it for positioned reads.
 struct GridSource {
     std::string Name;
-    std::function<OpenResult(const std::string& path)> Open;
+    std::function<grid::OpenResult(const std::string& path)> Open;
 };
 GridSource GridFromFile(const std::string& path);
 // A grid held in memory (the browser edition has no file system); bytes are copied.
 GridSource GridFromBytes(std::string name, std::span<const std::byte> bytes);
 // A grid that the caller has loaded already (a ToolGrid's reader), shown under name; every read goes to
 // that reader.
-GridSource GridFromReader(std::string name, std::shared_ptr<RecordReader> reader);
+GridSource GridFromReader(std::string name, std::shared_ptr<grid::RecordReader> reader);
 
 // A point of the geo07 or geo87 form read as the batch converter reads it, and the three texts that the
 // converter hands to the window's HTRS07 X, Y, Z command (geo07) or TM87 command (geo87).
@@ -74,21 +74,21 @@ struct ExplainOptions {
     std::string DocDir;
     // Test seam: sees, and may change, every text that the command writes into a field (a number, or an
     // empty text where it empties a field), as the window after the click is rendered from the conversion.
-    std::function<void(FieldId, std::string&)> AlterCommandOutput;
+    std::function<void(engine::FieldId, std::string&)> AlterCommandOutput;
     // Test seam: sees, and may change, the working values that the command held when it showed a number in
     // a field (the conversion's trace at that stage), as the self-check reads them to compare every row of
     // the steps with.
-    std::function<void(FieldId, WorkingSet&)> AlterRecorded;
+    std::function<void(engine::FieldId, engine::WorkingSet&)> AlterRecorded;
     // Reads the texts of the geo07 and geo87 forms.
     GeodeticReader ReadGeodetic;
 };
 
 struct ExplainResult {
     bool Ok = false;
-    std::string Text;                              // the whole document when Ok, empty otherwise
-    std::string Error;                             // why nothing was written, in English
-    bool BadInput = false;                         // Error is about the typed texts (a wrong angle)
-    CommandOutcome Outcome = CommandOutcome::Done; // how the conversion ended
+    std::string Text;      // the whole document when Ok, empty otherwise
+    std::string Error;     // why nothing was written, in English
+    bool BadInput = false; // Error is about the typed texts (a wrong angle)
+    engine::CommandOutcome Outcome = engine::CommandOutcome::Done; // how the conversion ended
     // Typed texts read only in part or as 0, in English ("'476543.21abc' is read as 476543.21"), for the
     // program's standard error; the steps say the same in the chosen language.
     std::vector<std::string> Notes{};

@@ -34,8 +34,9 @@ class Explainer {
 public:
     // separator is the decimal separator of the window, which the steps write too; header is the grid's,
     // read through reader; options give the test seams.
-    Explainer(const GridSource& grid, Lang lang, std::string separator, const GridHeader& header,
-              std::unique_ptr<RecordReader> reader, std::string formulasLink, const ExplainOptions& options)
+    Explainer(const GridSource& grid, Lang lang, std::string separator, const grid::GridHeader& header,
+              std::unique_ptr<grid::RecordReader> reader, std::string formulasLink,
+              const ExplainOptions& options)
         : grid_(grid), lang_(lang), sep_(std::move(separator)), header_(header), reader_(std::move(reader)),
           formulasLink_(std::move(formulasLink)), alterField_(options.AlterCommandOutput),
           alterRecorded_(options.AlterRecorded) {}
@@ -46,8 +47,9 @@ public:
     void ExamplesHeader();
     // Runs the form's command on the typed texts and explains it under the given heading.
     // For a latitude and longitude form, geo is the point as the converter read it.
-    CommandOutcome Example(const Form& form, const std::string& heading,
-                           const std::array<std::string, 3>& texts, const GeodeticReading* geo = nullptr);
+    engine::CommandOutcome Example(const engine::Form& form, const std::string& heading,
+                                   const std::array<std::string, 3>& texts,
+                                   const GeodeticReading* geo = nullptr);
 
     // The docs generator demands that every example completes.
     bool Strict = false;
@@ -58,12 +60,12 @@ public:
 
 private:
     // The steps after the input step, from the typed values as read.
-    CommandOutcome FromHtrs07Xyz(const std::array<double, 3>& typed);
-    CommandOutcome FromTm07(const std::array<double, 3>& typed);
-    CommandOutcome FromTm87(const std::array<double, 3>& typed);
+    engine::CommandOutcome FromHtrs07Xyz(const std::array<double, 3>& typed);
+    engine::CommandOutcome FromTm07(const std::array<double, 3>& typed);
+    engine::CommandOutcome FromTm87(const std::array<double, 3>& typed);
     // The tm87 steps after the cell of the uncorrected TM07 position, whose outcome cell is.
-    CommandOutcome Tm87Corrected(CommandOutcome cell, const WorkingSet& ws, const Projected& p07u,
-                                 double n07u, double h07);
+    engine::CommandOutcome Tm87Corrected(engine::CommandOutcome cell, const engine::WorkingSet& ws,
+                                         const geodesy::Projected& p07u, double n07u, double h07);
 
     Inline T(const char* en, const char* el) const { return Markup(Tr(lang_, en, el)); }
     std::string S(const char* en, const char* el) const { return Tr(lang_, en, el); }
@@ -87,121 +89,129 @@ private:
     // ---- The self-check (SelfCheck.cpp) ----
     // Converts the command's typed values (typed as texts) and renders the window after the click from the
     // conversion: its fields and messages. How the command ended.
-    CommandOutcome Run(InputForm command, const std::array<double, 3>& values,
-                       const std::array<std::string, 3>& texts);
-    const std::string& FieldText(FieldId id) const { return shown_[static_cast<std::size_t>(FieldSlot(id))]; }
+    engine::CommandOutcome Run(engine::InputForm command, const std::array<double, 3>& values,
+                               const std::array<std::string, 3>& texts);
+    const std::string& FieldText(engine::FieldId id) const {
+        return shown_[static_cast<std::size_t>(engine::FieldSlot(id))];
+    }
     // The record of a grid just loaded: its header and cell size, which the steps' cell routines read.
-    WorkingSet GridRecord() const;
+    engine::WorkingSet GridRecord() const;
     // The steps' text of a value, which must be the text of the command's own value at the same precision.
     std::string Agree(const std::string& steps, const std::string& command) const;
     // The working values that the command held when it showed a number in field id for the nth time (from
     // 0): the trace's record of the stage that the window shows there; or those it held when it stopped on
     // a value that is not finite or a point too far for a cell.
-    WorkingSet Held(FieldId id, int nth = 0) const;
+    engine::WorkingSet Held(engine::FieldId id, int nth = 0) const;
     // The number that the command showed in field id (its first showing).
-    double ShownValue(FieldId id) const;
+    double ShownValue(engine::FieldId id) const;
     // The command's Show: a value that is not finite stops it (message, nothing written); otherwise the
     // field must end up with its text.
-    bool Shows(FieldId id, double value, std::string_view pattern = Pattern::Coordinate);
-    void Empties(std::initializer_list<FieldId> ids);
+    bool Shows(engine::FieldId id, double value, std::string_view pattern = base::Pattern::Coordinate);
+    void Empties(std::initializer_list<engine::FieldId> ids);
     // The stops of the command, with the reason in the reader's language.
-    CommandOutcome StopNonFinite();
-    CommandOutcome Stop(CommandOutcome outcome, const std::string& why, std::string_view message);
+    engine::CommandOutcome StopNonFinite();
+    engine::CommandOutcome Stop(engine::CommandOutcome outcome, const std::string& why,
+                                std::string_view message);
     // Every field of the window, the messages and the outcome must be what the steps give.
-    void CheckWindow(const Form& form, const std::array<std::string, 3>& texts, CommandOutcome outcome);
+    void CheckWindow(const engine::Form& form, const std::array<std::string, 3>& texts,
+                     engine::CommandOutcome outcome);
 
     // ---- Steps (Steps.cpp) ----
     // The steps of a latitude and longitude form before those of the window form it goes through: the
     // angles as read, the formula to that form's coordinates and their rounding to the converter's texts.
-    void GeodeticSteps(const Form& form, const std::array<std::string, 3>& texts, const GeodeticReading& geo);
+    void GeodeticSteps(const engine::Form& form, const std::array<std::string, 3>& texts,
+                       const GeodeticReading& geo);
     // Step 1 of every conversion, the typed values as read, and the command's test of them.
-    CommandOutcome InputStep(const Form& form, const std::array<std::string, 3>& texts,
-                             const std::array<double, 3>& values);
+    engine::CommandOutcome InputStep(const engine::Form& form, const std::array<std::string, 3>& texts,
+                                     const std::array<double, 3>& values);
     // Three fields of one position, as the command shows them one after the other.
-    bool ShowsAll(const std::array<FieldId, 3>& ids, const Cartesian& c) {
+    bool ShowsAll(const std::array<engine::FieldId, 3>& ids, const geodesy::Cartesian& c) {
         return Shows(ids[0], c.X) && Shows(ids[1], c.Y) && Shows(ids[2], c.Z);
     }
     // Three rows of one Cartesian position, against the command's CurX, CurY, CurZ or ShiftX, ShiftY, ShiftZ.
-    void CartesianRows(const std::array<std::string, 3>& names, const Cartesian& c, const Cartesian& command);
+    void CartesianRows(const std::array<std::string, 3>& names, const geodesy::Cartesian& c,
+                       const geodesy::Cartesian& command);
     // en: the E, N from the equator that the steps lift, and those that the command lifted.
-    bool InverseSteps(const std::array<double, 4>& en, const LatLon& g, double h, const std::string& latitude,
-                      const std::array<std::string, 3>& names, const std::array<FieldId, 3>& fields,
-                      Cartesian& c);
+    bool InverseSteps(const std::array<double, 4>& en, const geodesy::LatLon& g, double h,
+                      const std::string& latitude, const std::array<std::string, 3>& names,
+                      const std::array<engine::FieldId, 3>& fields, geodesy::Cartesian& c);
     // X′, Y′, Z′ of the forward shift of from and their fields.
-    CommandOutcome ShiftStep(const Cartesian& from, const Cartesian& shifted);
+    engine::CommandOutcome ShiftStep(const geodesy::Cartesian& from, const geodesy::Cartesian& shifted);
     // The ΕΓΣΑ-87 position of the shift as TM87 E, N, H, corrected when the cell gave corrections.
-    CommandOutcome ShiftedAsTm87(const Cartesian& shifted, CommandOutcome cell, const WorkingSet& ws,
-                                 const char* latitudeEn, const char* latitudeEl);
+    engine::CommandOutcome ShiftedAsTm87(const geodesy::Cartesian& shifted, engine::CommandOutcome cell,
+                                         const engine::WorkingSet& ws, const char* latitudeEn,
+                                         const char* latitudeEl);
 
     // ---- The cell (CellStep.cpp) ----
     // The cell step, the node step and the interpolation step of a TM07 position, through the grid's own
     // routines; ws ends as they leave it. Done, OutOfGrid and ReadFailed let the command go on; NonFinite and
     // FarOutside stop it.
-    CommandOutcome CellSteps(double e07, double n07, WorkingSet& ws);
+    engine::CommandOutcome CellSteps(double e07, double n07, engine::WorkingSet& ws);
     std::string IndexRule(const std::string& formula, std::optional<std::int32_t> node, std::int32_t cell,
                           const char* name) const;
-    CommandOutcome CellOutside(CommandOutcome outcome, const WorkingSet& ws);
-    void NodeStep(const WorkingSet& ws, const std::array<NodeRecord, 4>& records);
-    CommandOutcome InterpolationStep(const WorkingSet& ws);
+    engine::CommandOutcome CellOutside(engine::CommandOutcome outcome, const engine::WorkingSet& ws);
+    void NodeStep(const engine::WorkingSet& ws, const std::array<grid::NodeRecord, 4>& records);
+    engine::CommandOutcome InterpolationStep(const engine::WorkingSet& ws);
 
     // ---- Stages and the terms of the formulas (TermSteps.cpp) ----
     enum class Stage : unsigned char { None, Htrs, Shift, Grid };
     // A row that opens a stage with the line that says why it is there, when the stage changes.
     void StageRow(Stage stage);
     // p, θ and ν of Bowring's formula for the steps' X, Y, Z and the command's.
-    void BowringRows(const Cartesian& steps, const Cartesian& command);
+    void BowringRows(const geodesy::Cartesian& steps, const geodesy::Cartesian& command);
     // The Helmert shift as ds and the difference terms of ΔX, ΔY, ΔZ.
-    void ShiftRows(const HelmertParameters& p, const Cartesian& steps, const Cartesian& command);
+    void ShiftRows(const geodesy::HelmertParameters& p, const geodesy::Cartesian& steps,
+                   const geodesy::Cartesian& command);
     // Beside the first-order inverse shift, how far the exact inverse X = R⁻¹(X′ − t) lies from it.
-    void ExactInverseRow(const Cartesian& from, const Cartesian& commandFrom, const Cartesian& firstOrder,
-                         const Cartesian& commandFirstOrder);
+    void ExactInverseRow(const geodesy::Cartesian& from, const geodesy::Cartesian& commandFrom,
+                         const geodesy::Cartesian& firstOrder, const geodesy::Cartesian& commandFirstOrder);
     // ν, T, C, A, M and each term of E and N.
-    void ForwardRows(const LatLon& steps, const LatLon& command);
+    void ForwardRows(const geodesy::LatLon& steps, const geodesy::LatLon& command);
     // μ, e1, φ1, ν1, ρ1, T1, C1, D and each term of φ and λ.
     void InverseRows(double E, double N, double commandE, double commandN);
     // The φ, λ, h of one side (TM07 or TM87), as the steps and as the command have them, for ScaleTable.
-    void Side(const char* name, const LatLon& g, double h, const WorkingSet& held);
+    void Side(const char* name, const geodesy::LatLon& g, double h, const engine::WorkingSet& held);
     // k, γ, R, the combined factor and 1 km on the ground on each side recorded by Side.
     void ScaleTable();
     struct SideValues {
         std::string Name;
-        LatLon Steps;
+        geodesy::LatLon Steps;
         double Height;
-        LatLon Command;
+        geodesy::LatLon Command;
         double CommandHeight;
     };
 
     // ---- The example (Example.cpp) ----
     void RoundTrip(const std::array<std::string, 3>& typed);
-    std::optional<std::array<double, 3>> ThereAgain(const Cartesian& c07) const;
-    void WindowTable(const Form& form);
+    std::optional<std::array<double, 3>> ThereAgain(const geodesy::Cartesian& c07) const;
+    void WindowTable(const engine::Form& form);
     void StopNote();
 
     const GridSource& grid_;
     Lang lang_;
     std::string sep_;
-    GridHeader header_;
-    std::unique_ptr<RecordReader> reader_;
+    grid::GridHeader header_;
+    std::unique_ptr<grid::RecordReader> reader_;
     std::string formulasLink_;
-    std::function<void(FieldId, std::string&)> alterField_;
-    std::function<void(FieldId, WorkingSet&)> alterRecorded_;
+    std::function<void(engine::FieldId, std::string&)> alterField_;
+    std::function<void(engine::FieldId, engine::WorkingSet&)> alterRecorded_;
     Document doc_;
 
     // The conversion being explained (or, after the tm87 form, the way there again), its trace, and the
     // window after the click: every field's text, and the messages.
-    Conversion conversion_;
-    std::vector<StageRecord> trace_;
-    std::array<std::string, TotalFieldCount> shown_{};
+    engine::Conversion conversion_;
+    std::vector<engine::StageRecord> trace_;
+    std::array<std::string, engine::TotalFieldCount> shown_{};
     std::vector<std::string> messages_;
 
     std::vector<std::string> notes_;
     int step_ = 0;
     bool numbered_ = false;
-    std::array<std::optional<std::string>, TotalFieldCount> expected_{};
+    std::array<std::optional<std::string>, engine::TotalFieldCount> expected_{};
     std::vector<std::string> expectedMessages_;
     std::vector<std::string> why_;
-    std::optional<FieldId> nonFinite_;
-    CommandOutcome stoppedBy_ = CommandOutcome::Done;
+    std::optional<engine::FieldId> nonFinite_;
+    engine::CommandOutcome stoppedBy_ = engine::CommandOutcome::Done;
     // The typed values as the command read them; the tm87 form's typed TM87 E, N, H as the steps read them,
     // and its HTRS07 X, Y, Z, unrounded, as the steps and as the command computed them: the way there again
     // starts from these.
@@ -209,10 +219,10 @@ private:
     std::vector<SideValues> sides_;
     std::array<double, 3> commandTyped_{};
     std::array<double, 3> finalTm87_{};
-    Cartesian finalXyz_{};
-    Cartesian commandXyz_{};
+    geodesy::Cartesian finalXyz_{};
+    geodesy::Cartesian commandXyz_{};
 };
 // How a command ended, for the messages of the self-check.
-std::string OutcomeName(CommandOutcome o);
+std::string OutcomeName(engine::CommandOutcome o);
 
 } // namespace hte::explain

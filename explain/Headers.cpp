@@ -7,6 +7,8 @@
 
 namespace hte::explain {
 
+using namespace hte::grid;
+
 namespace {
 
 void GreekExamplesHeader(Document& doc, const GridHeader& g) {

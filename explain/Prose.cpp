@@ -6,6 +6,11 @@
 
 namespace hte::explain {
 
+using namespace hte::base;
+using namespace hte::engine;
+
+using namespace hte::grid;
+
 const std::array<FieldRow, TotalFieldCount> WorksheetFields{{
     {Text2(0), "HTRS07 X", "HTRS07 X"},
     {Text2(1), "HTRS07 Y", "HTRS07 Y"},

@@ -30,13 +30,13 @@ const char* ReadNoteInStep(Lang lang, double value);
 
 // The window's fields, in the order a reader scans the worksheet, with what each holds.
 struct FieldRow {
-    FieldId Id;
+    engine::FieldId Id;
     const char* En;
     const char* El;
 };
-extern const std::array<FieldRow, TotalFieldCount> WorksheetFields;
+extern const std::array<FieldRow, engine::TotalFieldCount> WorksheetFields;
 // What the field holds, in the language.
-const char* Meaning(FieldId id, Lang lang);
+const char* Meaning(engine::FieldId id, Lang lang);
 
 // What the worked steps say of a form beyond core's table: the names of its three values, the two that
 // its command's zero test reads, its heading, and the paragraph under it (lines separated by newlines).
@@ -49,16 +49,16 @@ struct FormProse {
     const char* IntroEn;
     const char* IntroEl;
 };
-const FormProse& ProseOf(InputForm form);
+const FormProse& ProseOf(engine::InputForm form);
 
 // "401 rows × 491 columns, spacing 2000 m, node (1, 1) at ...": the grid's header in a sentence.
-std::string GridLine(const GridHeader& g, Lang lang);
+std::string GridLine(const grid::GridHeader& g, Lang lang);
 
 // Why a command stopped or went on without corrections, as the note under the steps says it.
 std::string WhyZero(Lang lang, const FormProse& form);
 std::string WhyNotFinite(Lang lang, int step, const char* what);
 std::string WhyFarOutside(Lang lang, int step);
-std::string WhyOutOfGrid(Lang lang, const std::string& cell, const GridHeader& g);
+std::string WhyOutOfGrid(Lang lang, const std::string& cell, const grid::GridHeader& g);
 std::string WhyReadFailed(Lang lang, const std::string& cell);
 // The note's last line: the messages the window showed (each already quoted).
 std::string WindowShowsMessages(Lang lang, const std::string& messages);

@@ -10,6 +10,10 @@
 
 namespace hte::explain {
 
+using namespace hte::base;
+
+using namespace hte::engine;
+
 std::string OutcomeName(CommandOutcome o) {
     switch (o) {
     case CommandOutcome::Done:
@@ -109,7 +113,7 @@ Stage StageShowing(InputForm command, FieldId id, int nth) {
 } // namespace
 
 WorkingSet Explainer::Held(FieldId id, int nth) const {
-    const hte::Stage stage = StageShowing(conversion_.Command, id, nth);
+    const hte::engine::Stage stage = StageShowing(conversion_.Command, id, nth);
     for (const StageRecord& record : trace_) {
         if (record.At == stage) {
             WorkingSet ws = record.Ws;
@@ -153,7 +157,7 @@ void Explainer::Empties(std::initializer_list<FieldId> ids) {
 CommandOutcome Explainer::StopNonFinite() {
     return Stop(CommandOutcome::NonFinite,
                 WhyNotFinite(lang_, step_, nonFinite_ ? Meaning(*nonFinite_, lang_) : nullptr),
-                Msg::NonFinite);
+                engine::Msg::NonFinite);
 }
 
 CommandOutcome Explainer::Stop(CommandOutcome outcome, const std::string& why, std::string_view message) {

@@ -9,6 +9,8 @@
 
 namespace hte::explain {
 
+using namespace hte::geodesy;
+
 std::string Fixed(double value, int decimals) {
     if (std::isnan(value)) {
         return "nan";

@@ -14,6 +14,11 @@
 
 namespace hte::explain {
 
+using namespace hte::base;
+using namespace hte::engine;
+
+using namespace hte::geodesy;
+
 namespace {
 
 // The projection of the latitude and longitude that the command held: E and the northing from the

@@ -14,6 +14,10 @@
 
 namespace hte::explain {
 
+using namespace hte::engine;
+
+using namespace hte::geodesy;
+
 namespace {
 
 // A sum of terms as a student writes it: "203.4370 - 1.3549 + 0.2015", the minus sign of the numbers.

@@ -23,12 +23,18 @@
 #include <sstream>
 #include <unistd.h>
 
+using namespace hte::base;
+using namespace hte::batch;
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::survey;
+
 namespace hte::fuzz {
 namespace {
 
-using tools::BatchOptions;
-using tools::LineReader;
-using tools::PointStatus;
+using batch::BatchOptions;
+using batch::PointStatus;
+using survey::LineReader;
 
 std::size_t CountFields(const std::string& header) {
     std::vector<std::string> fields;
@@ -84,9 +90,9 @@ void CheckLineReader(const std::string& bytes) {
 // Every plain line through one engine: one well-formed row with the header's fields, the status and the
 // report that belong to it.
 void CheckEngineLines(const std::string& bytes, const BatchOptions& batch, std::size_t headerFields,
-                      tools::PointEngine& engine) {
-    tools::survey::PointReader reader(batch.Columns, tools::InputKindOf(batch.From), batch.InputDecimalComma);
-    tools::survey::PointReading point;
+                      batch::PointEngine& engine) {
+    survey::PointReader reader(batch.Columns, batch::InputKindOf(batch.From), batch.InputDecimalComma);
+    survey::PointReading point;
     std::size_t lineCount = 0;
     for (const std::string& line : PlainLines(bytes)) {
         ++lineCount;
@@ -106,7 +112,7 @@ void CheckEngineLines(const std::string& bytes, const BatchOptions& batch, std::
         Check(fields.size() == headerFields, "each row has the header's field count", out);
         Check(out.find('\0') == std::string::npos, "no NUL byte in the output", out);
         if (fields.size() == headerFields) {
-            Check(fields[19] == tools::StatusName(status), "the status column is the returned status", out);
+            Check(fields[19] == batch::StatusName(status), "the status column is the returned status", out);
             // Columns 1-3, 4-6 and 7-9 are the HTRS07 X, Y, Z, TM07 and TM87 forms; the input's own three
             // hold its texts as they stand, the others what the engine wrote.
             const std::size_t firstInput = 1 + 3 * static_cast<std::size_t>(batch.From);
@@ -152,7 +158,7 @@ void CheckWholeRun(const std::string& bytes, const BatchOptions& batch, std::uin
             line.remove_prefix(3); // the byte-order mark in front of line 1 is not part of it
         }
         firstLine = false;
-        pointLines += tools::IsSkippedLine(line) || tools::IsSeparatorsOnly(line) ? 0 : 1;
+        pointLines += survey::IsSkippedLine(line) || survey::IsSeparatorsOnly(line) ? 0 : 1;
     }
     // A quoted field may span lines, which then give one row together.
     const bool quotes = bytes.find('"') != std::string::npos;
@@ -178,11 +184,11 @@ int BatchLinesOne(const std::uint8_t* data, std::size_t size) {
     batch.From = static_cast<InputForm>(options % 3);
     batch.RoundTrip = (options & 0x04) != 0;
     batch.Geodetic = (options & 0x08) != 0;
-    const std::size_t headerFields = CountFields(tools::CsvHeader(batch));
+    const std::size_t headerFields = CountFields(batch::CsvHeader(batch));
 
     ToolGrid grid;
     std::string error = LoadToolGrid(batch.GridPath, grid);
-    auto engine = error.empty() ? tools::PointEngine::Create(batch, grid, error) : nullptr;
+    auto engine = error.empty() ? batch::PointEngine::Create(batch, grid, error) : nullptr;
     Check(engine != nullptr, "the fuzz grid loads", error);
     if (!engine) {
         return 0;

@@ -7,6 +7,10 @@
 #include <sstream>
 #include <unistd.h>
 
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::fuzz {
 
 bool MemoryReader::ReadAt(std::int64_t offset, std::span<std::byte> out) {
@@ -128,12 +132,12 @@ bool SplitCsvRecord(std::string_view text, char delimiter, std::vector<std::stri
     return false;
 }
 
-BatchRun RunBatchOnce(const tools::BatchOptions& batch, const std::string& bytes) {
+BatchRun RunBatchOnce(const batch::BatchOptions& batch, const std::string& bytes) {
     std::istringstream in(bytes);
     std::ostringstream out;
     std::ostringstream err;
     BatchRun run;
-    run.Status = tools::RunBatch(batch, in, out, err);
+    run.Status = batch::RunBatch(batch, in, out, err);
     run.Out = out.str();
     run.Err = err.str();
     if (run.Status == 2) {
@@ -148,13 +152,13 @@ BatchRun RunBatchOnce(const tools::BatchOptions& batch, const std::string& bytes
     return run;
 }
 
-void CheckTwoThreads(tools::BatchOptions batch, const std::string& bytes, int status, const std::string& out,
+void CheckTwoThreads(batch::BatchOptions batch, const std::string& bytes, int status, const std::string& out,
                      const std::string& err) {
     batch.Threads = 2;
     std::istringstream two(bytes);
     std::ostringstream twoOut;
     std::ostringstream twoErr;
-    Check(tools::RunBatch(batch, two, twoOut, twoErr) == status, "two threads end with the same status");
+    Check(batch::RunBatch(batch, two, twoOut, twoErr) == status, "two threads end with the same status");
     Check(twoOut.str() == out, "two threads write the same bytes as one");
     Check(twoErr.str() == err, "two threads report the same lines");
 }

@@ -22,6 +22,10 @@
 #include <string_view>
 #include <vector>
 
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::fuzz {
 
 // Reports a broken property (what, with detail) unless ok. The fuzzer build aborts; the replay test records
@@ -46,11 +50,11 @@ struct BatchRun {
     std::string Err;
     bool Refused = false;
 };
-BatchRun RunBatchOnce(const tools::BatchOptions& batch, const std::string& bytes);
+BatchRun RunBatchOnce(const batch::BatchOptions& batch, const std::string& bytes);
 
 // Runs the batch again with two threads and checks that it ends with the same status and writes the same
 // bytes and reports as the run with one (status, out, err).
-void CheckTwoThreads(tools::BatchOptions batch, const std::string& bytes, int status, const std::string& out,
+void CheckTwoThreads(batch::BatchOptions batch, const std::string& bytes, int status, const std::string& out,
                      const std::string& err);
 
 // Splits one CSV record (RFC 4180, fields between delimiter) off the front of text; false when it is not one

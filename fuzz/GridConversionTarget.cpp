@@ -22,6 +22,10 @@
 #include <bit>
 #include <cmath>
 
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::fuzz {
 namespace {
 
@@ -126,7 +130,7 @@ int GridConversionOne(const std::uint8_t* data, std::size_t size) {
         }
         if (!app.GridLoaded()) {
             Check(outcome == CommandOutcome::NoGrid, "without a grid the gate refuses");
-            Check(window.Messages().back() == Msg::NoGrid, "the gate's message");
+            Check(window.Messages().back() == engine::Msg::NoGrid, "the gate's message");
         }
         for (std::size_t k = 0; k < typed.size(); ++k) {
             Check(window.FieldText(FieldsOf(command.Id).Inputs[k]) == typed[k],

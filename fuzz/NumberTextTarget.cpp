@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace hte::base;
+
 namespace hte::fuzz {
 namespace {
 

@@ -19,11 +19,14 @@
 #include <array>
 #include <sstream>
 
+using namespace hte::base;
+using namespace hte::batch;
+using namespace hte::engine;
+
 namespace hte::fuzz {
 namespace {
 
-using tools::BatchOptions;
-namespace survey = tools::survey;
+using batch::BatchOptions;
 
 constexpr std::array<const char*, 6> ColumnLists{"",    "id,e,n",    "id,-,e,n,h", "h,n,e,id,...",
                                                  "e,n", "x,y,z,-,id"};
@@ -33,15 +36,15 @@ constexpr std::array<const char*, 6> StatusWords{"ok",         "covered",   "out
 // Reads every line as one record with the dialect reader.
 void CheckRecords(const std::string& bytes, const BatchOptions& batch) {
     std::istringstream in(bytes);
-    tools::LineReader reader(in);
-    tools::LineReader::Line line;
+    survey::LineReader reader(in);
+    survey::LineReader::Line line;
     survey::RecordFields fields;
     survey::InputPoint point;
     while (reader.Next(line)) {
         survey::SplitRecord(
             line.Text, survey::SplitRules{survey::FileDelimiter::PerRecord, batch.InputDecimalComma}, fields);
         survey::ReadInputPoint(line.Text, fields, batch.Columns ? &*batch.Columns : nullptr,
-                               tools::InputKindOf(batch.From), point);
+                               batch::InputKindOf(batch.From), point);
         if (!point.Ok) {
             Check(!point.Error.empty(), "a refused record says why", line.Text);
             continue;
@@ -63,20 +66,20 @@ BatchOptions ChosenOptions(std::uint8_t reading, std::uint8_t writing) {
     batch.Quiet = (writing & 0x40) != 0;
     bool haveFrom = false;
     const std::string form(Forms[reading % Forms.size()].Name);
-    Check(tools::ApplyInputOption(tools::FromKey, form, batch, haveFrom).empty(), "a form", form);
+    Check(cli::ApplyInputOption(cli::FromKey, form, batch, haveFrom).empty(), "a form", form);
     const char* columns = ColumnLists[(reading / 5) % ColumnLists.size()];
     if (*columns != '\0') {
-        Check(tools::ApplyInputOption(tools::ColumnsKey, columns, batch, haveFrom).empty(), "a column list",
+        Check(cli::ApplyInputOption(cli::ColumnsKey, columns, batch, haveFrom).empty(), "a column list",
               columns);
     }
-    if (!tools::InputOptionsProblem(batch).empty()) {
+    if (!batch::InputOptionsProblem(batch).empty()) {
         batch.Columns.reset();
     }
     const std::array<const char*, 3> encodings{"utf-8", "cp1253", "iso-8859-7"};
-    Check(tools::ApplyInputOption(tools::EncodingKey, encodings[(reading / 30) % 3], batch, haveFrom).empty(),
+    Check(cli::ApplyInputOption(cli::EncodingKey, encodings[(reading / 30) % 3], batch, haveFrom).empty(),
           "an encoding");
     if ((writing & 0x80) != 0) {
-        Check(tools::ApplyInputOption(tools::InputDecimalCommaKey, "", batch, haveFrom).empty(),
+        Check(cli::ApplyInputOption(cli::InputDecimalCommaKey, "", batch, haveFrom).empty(),
               "--input-decimal-comma");
     }
     if ((writing & 0x01) != 0) {
@@ -85,7 +88,7 @@ BatchOptions ChosenOptions(std::uint8_t reading, std::uint8_t writing) {
     }
     if ((writing & 0x08) != 0) {
         std::string error;
-        const std::vector<std::string> names = tools::OutputColumnNames(batch);
+        const std::vector<std::string> names = batch::OutputColumnNames(batch);
         const auto chosen = survey::ParseSelect("status,id,E07,N07", names, error);
         Check(chosen.has_value(), "the selection is known", error);
         batch.Select = chosen.value_or(std::vector<std::size_t>{});
@@ -130,8 +133,8 @@ void CheckOutput(const std::string& bytes, const BatchOptions& batch, const Batc
     }
     std::size_t lines = 0;
     std::istringstream count(bytes);
-    tools::LineReader reader(count);
-    for (tools::LineReader::Line line; reader.Next(line);) {
+    survey::LineReader reader(count);
+    for (survey::LineReader::Line line; reader.Next(line);) {
         ++lines;
     }
     Check(rows <= lines, "no more rows than input lines");

@@ -1,7 +1,7 @@
 // GRS80 and projection constants, digit for digit as the transformation model defines them.
 #pragma once
 
-namespace hte {
+namespace hte::geodesy {
 
 namespace grs80 {
 inline constexpr double SemiMajorAxis = 6378137.0; // a, metres
@@ -29,4 +29,4 @@ inline constexpr double FalseEasting = 500000.0;                    // metres
 inline constexpr double Tm07FalseNorthing = -2000000.0;             // metres; TM87 has none
 } // namespace tm
 
-} // namespace hte
+} // namespace hte::geodesy

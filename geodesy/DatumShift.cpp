@@ -9,7 +9,7 @@
 // Symbols: tX, tY, tZ translations (metres), s diagonal scale, rX, rY, rZ rotations (radians).
 #include "geodesy/DatumShift.h"
 
-namespace hte {
+namespace hte::geodesy {
 
 Cartesian Shift(const HelmertParameters& p, double X, double Y, double Z) {
     Cartesian c;
@@ -19,4 +19,4 @@ Cartesian Shift(const HelmertParameters& p, double X, double Y, double Z) {
     return c;
 }
 
-} // namespace hte
+} // namespace hte::geodesy

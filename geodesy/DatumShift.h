@@ -3,7 +3,7 @@
 
 #include "geodesy/Geodetic.h"
 
-namespace hte {
+namespace hte::geodesy {
 
 struct HelmertParameters {
     double tX, tY, tZ; // metres
@@ -31,4 +31,4 @@ inline constexpr HelmertParameters EgsaToHtrs{-203.437,
 
 Cartesian Shift(const HelmertParameters& p, double X, double Y, double Z);
 
-} // namespace hte
+} // namespace hte::geodesy

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace hte {
+namespace hte::geodesy {
 
 namespace {
 
@@ -132,4 +132,4 @@ Cartesian ToCartesian(double lat, double lon, double height) {
     return c;
 }
 
-} // namespace hte
+} // namespace hte::geodesy

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace hte {
+namespace hte::geodesy {
 
 struct Cartesian {
     double X = 0.0; // metres
@@ -30,4 +30,4 @@ void ToGeodeticPair(const std::array<Cartesian, 2>& in, std::array<Geodetic, 2>&
                     std::array<SinCosTan, 2>& latTrig);
 Cartesian ToCartesian(double lat, double lon, double height);
 
-} // namespace hte
+} // namespace hte::geodesy

@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace hte {
+namespace hte::geodesy {
 
 // x², the correctly rounded product. A square written as std::pow(x, 2) is turned into this very product by
 // the optimiser, so writing it out keeps unoptimised (Debug, sanitizer) builds digit for digit with the
@@ -112,4 +112,4 @@ inline double Pow6(double x) {
     return powers::Rounded(powers::Squared(powers::Times(powers::ExactProduct(x, x), x)));
 }
 
-} // namespace hte
+} // namespace hte::geodesy

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace hte {
+namespace hte::geodesy {
 
 using grs80::EccentricitySquared;
 using grs80::SecondEccentricitySquared;
@@ -156,4 +156,4 @@ PointScale PointScaleOf(double lat, double lon, double height) {
     return s;
 }
 
-} // namespace hte
+} // namespace hte::geodesy

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace hte {
+namespace hte::geodesy {
 
 // Bowring's closed form (Bowring 1976): p = sqrt(X^2 + Y^2), theta = atan((Z a) / (p b)), then phi and h.
 struct BowringTerms {
@@ -69,4 +69,4 @@ struct PointScale {
 };
 PointScale PointScaleOf(double lat, double lon, double height);
 
-} // namespace hte
+} // namespace hte::geodesy

@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-namespace hte {
+namespace hte::geodesy {
 
 using grs80::EccentricitySquared;
 using grs80::SecondEccentricitySquared;
@@ -116,4 +116,4 @@ HTE_POWERS_CLONES LatLon FromTm(double E, double N) {
     return g;
 }
 
-} // namespace hte
+} // namespace hte::geodesy

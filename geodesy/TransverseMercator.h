@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace hte {
+namespace hte::geodesy {
 
 struct Projected {
     double E = 0.0; // metres, false easting included
@@ -37,4 +37,4 @@ constexpr double FromTm07Northing(double tm07North) {
     return tm07North - tm::Tm07FalseNorthing;
 }
 
-} // namespace hte
+} // namespace hte::geodesy

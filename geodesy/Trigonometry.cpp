@@ -13,7 +13,7 @@
 #include <limits>
 #include <utility>
 
-namespace hte {
+namespace hte::geodesy {
 
 namespace {
 
@@ -536,4 +536,4 @@ HTE_POWERS_CLONES double Hypot(double x, double y) {
     return (root + correction) * scale;
 }
 
-} // namespace hte
+} // namespace hte::geodesy

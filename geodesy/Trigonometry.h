@@ -26,7 +26,7 @@
 // and good performance", 1986 (the tables).
 #pragma once
 
-namespace hte {
+namespace hte::geodesy {
 
 // Each as std::sin, std::cos, std::tan and std::atan: radians; NaN for NaN and for infinite arguments of
 // the first three; the sign of zero kept by the odd functions.
@@ -53,4 +53,4 @@ struct SinCosTan {
 // the sum of squares and the root's residual carried exactly as hi + lo.
 [[gnu::const]] double Hypot(double x, double y);
 
-} // namespace hte
+} // namespace hte::geodesy

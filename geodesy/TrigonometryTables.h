@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace hte::trigonometry {
+namespace hte::geodesy::trigonometry {
 
 // pi/2 as hi + lo; and cut into 33 + 33 + 53 bits for the reduction of Cody and Waite: k * P1 and k * P2
 // are exact for every k below 2^20.
@@ -167,4 +167,4 @@ inline constexpr double Atan3 = -0x1.2492492492492p-3; // (-1)^3 / 7
 inline constexpr double Atan4 = 0x1.c71c71c71c71cp-4;  // (-1)^4 / 9
 inline constexpr double Atan5 = -0x1.745d1745d1746p-4; // (-1)^5 / 11
 
-} // namespace hte::trigonometry
+} // namespace hte::geodesy::trigonometry

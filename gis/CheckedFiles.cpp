@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace hte::tools {
+namespace hte::gis {
 
 namespace {
 
@@ -239,4 +239,4 @@ void ResetWriteFailures() {
     Abandoned = false;
 }
 
-} // namespace hte::tools
+} // namespace hte::gis

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace hte::tools {
+namespace hte::gis {
 
 // The name under which GDAL reaches path through the checking file system (installed on first use); path
 // is made absolute.
@@ -20,4 +20,4 @@ std::string TakeWriteFailure();
 // driver closing an output cut short does not read what is left of it).
 void ResetWriteFailures();
 
-} // namespace hte::tools
+} // namespace hte::gis

@@ -16,7 +16,7 @@
 
 #include <iconv.h>
 
-namespace hte::tools {
+namespace hte::gis {
 
 namespace {
 
@@ -540,4 +540,4 @@ std::string DecodeDxfUnicode(const std::string& text) {
     return out;
 }
 
-} // namespace hte::tools
+} // namespace hte::gis

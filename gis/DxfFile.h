@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace hte::tools {
+namespace hte::gis {
 
 // Writes GDAL's header template with the header variables in metres to path. Empty, or the reason.
 std::string WriteMetreDxfHeader(const std::string& path);
@@ -29,4 +29,4 @@ std::string DxfCodePageOf(const std::string& path);
 // "\U+039C" escapes of a DXF string read back as UTF-8 (GDAL's reader leaves them as they are).
 std::string DecodeDxfUnicode(const std::string& text);
 
-} // namespace hte::tools
+} // namespace hte::gis

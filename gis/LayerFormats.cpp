@@ -10,7 +10,11 @@
 #include <array>
 #include <cmath>
 
-namespace hte::tools {
+namespace hte::gis {
+
+using namespace hte::engine;
+
+using namespace hte::render;
 
 namespace {
 
@@ -202,4 +206,4 @@ std::vector<std::string> GdalMessages::TakeWarnings() {
     return taken;
 }
 
-} // namespace hte::tools
+} // namespace hte::gis

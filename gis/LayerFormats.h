@@ -16,17 +16,17 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::gis {
 
 // The spatial reference written for a form: EPSG:2100 (tm87), the TM07 well-known text (tm07), EPSG:4258
 // (geo07, ETRS89, of which HTRS07 is the Greek realisation), EPSG:4121 (geo87); longitude before latitude
 // in the geometry. For the formats fixed to WGS 84 (KML, GPX) EPSG:4326, which geo07 is taken as.
-std::unique_ptr<OGRSpatialReference> FormSpatialReference(InputForm form, bool wgs84);
+std::unique_ptr<OGRSpatialReference> FormSpatialReference(engine::InputForm form, bool wgs84);
 
 // Empty when a layer's spatial reference can hold coordinates of the form (or says too little to tell);
 // else why it is clearly another system ("it is geographic (WGS 84), but --from tm87 takes projected TM87
 // E, N").
-std::string SpatialReferenceProblem(const OGRSpatialReference& srs, InputForm form);
+std::string SpatialReferenceProblem(const OGRSpatialReference& srs, engine::InputForm form);
 
 // GDAL's messages while one object lives: failures kept for the reason of a failed call, warnings for the
 // user; nothing printed by GDAL itself.
@@ -53,4 +53,4 @@ private:
     std::vector<std::string> warnings_;
 };
 
-} // namespace hte::tools
+} // namespace hte::gis

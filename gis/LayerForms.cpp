@@ -4,7 +4,9 @@
 
 #include <array>
 
-namespace hte::tools {
+namespace hte::gis {
+
+using namespace hte::engine;
 
 namespace {
 
@@ -86,4 +88,4 @@ std::string Geo07OnlyProblem(const LayerFormat& format) {
            "of what web maps use)";
 }
 
-} // namespace hte::tools
+} // namespace hte::gis

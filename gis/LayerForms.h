@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::gis {
 
 // The forms of a layer's coordinates: projected E, N or longitude, latitude (x east, y north), and H.
-bool IsLayerForm(InputForm form);
+bool IsLayerForm(engine::InputForm form);
 // "tm07|tm87|geo07|geo87", for messages.
 inline constexpr const char* LayerForms = "tm07|tm87|geo07|geo87";
-bool IsGeographic(InputForm form);
+bool IsGeographic(engine::InputForm form);
 // The converter's column names that hold the form's x, y and H (E, N, H, or longitude, latitude, H).
-std::vector<std::string> TargetColumnNames(InputForm to);
+std::vector<std::string> TargetColumnNames(engine::InputForm to);
 
 struct LayerFormat {
     std::string_view Name;      // as --format names it
@@ -41,4 +41,4 @@ bool NamesOneFile(const LayerFormat& format, const std::string& path);
 // The reason that KML and GPX take only geo07, as the help gives it.
 std::string Geo07OnlyProblem(const LayerFormat& format);
 
-} // namespace hte::tools
+} // namespace hte::gis

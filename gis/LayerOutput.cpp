@@ -20,7 +20,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-namespace hte::tools {
+namespace hte::gis {
+
+using namespace hte::cli;
+
+using namespace hte::engine;
 
 namespace {
 
@@ -626,4 +630,4 @@ std::string LabelStyle(const std::string& text) {
     return style;
 }
 
-} // namespace hte::tools
+} // namespace hte::gis

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::gis {
 
 class LayerOutput {
 public:
@@ -81,7 +81,7 @@ private:
     const LayerFormat& format_;
     std::string target_;
     bool oneFile_;
-    OutputFolder folder_;
+    cli::OutputFolder folder_;
     std::unique_ptr<GDALDataset> dataset_;
     OGRLayer* single_ = nullptr;          // the DXF entities layer, once made
     std::string dxfHeader_;               // the DXF header template in metres
@@ -109,7 +109,7 @@ std::vector<std::string> FileLayerNames(const std::vector<std::string>& names,
 // layers are the names of the layers' files in a folder output (FileLayerNames).
 std::string OutputPlanProblem(const LayerFormat& format, const std::string& target,
                               const std::vector<std::string>& layers, bool overwrite,
-                              const std::vector<ReadFile>& reads);
+                              const std::vector<cli::ReadFile>& reads);
 
 // The height of a DXF point's label and the offset of its insertion point from the point, east and north,
 // in metres: 2.5 mm and 1.5 mm on a plan at 1:200.
@@ -119,4 +119,4 @@ inline constexpr double DxfLabelOffset = 0.3;
 // The OGR label style that shows text at a point, DxfTextHeight high (DXF writes it as a TEXT entity).
 std::string LabelStyle(const std::string& text);
 
-} // namespace hte::tools
+} // namespace hte::gis

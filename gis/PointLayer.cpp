@@ -3,7 +3,11 @@
 #include <array>
 #include <charconv>
 
-namespace hte::tools {
+namespace hte::gis {
+
+using namespace hte::cli;
+
+using namespace hte::engine;
 
 namespace {
 
@@ -223,4 +227,4 @@ std::string PointLayerWriter::Commit() {
     return output_.Commit(messages_);
 }
 
-} // namespace hte::tools
+} // namespace hte::gis

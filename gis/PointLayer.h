@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::gis {
 
 class PointLayerWriter final : public PointLayerSink {
 public:
-    PointLayerWriter(const LayerFormat& format, InputForm to, std::string target);
+    PointLayerWriter(const LayerFormat& format, engine::InputForm to, std::string target);
     ~PointLayerWriter() override;
 
     std::string Open(const std::string& inputPath, const std::string& gridPath) override;
@@ -40,7 +40,7 @@ private:
 
     GdalMessages messages_;
     const LayerFormat& format_;
-    InputForm to_;
+    engine::InputForm to_;
     std::string target_;
     LayerOutput output_;
     std::unique_ptr<OGRSpatialReference> srs_;
@@ -56,4 +56,4 @@ private:
     std::string problem_;
 };
 
-} // namespace hte::tools
+} // namespace hte::gis

@@ -6,17 +6,17 @@
 
 extern "C" __attribute__((visibility("default"))) void HteShareTemporaryTable(int (*note)(const char*, int),
                                                                               void (*forget)(int)) {
-    hte::tools::TemporaryTable table;
+    hte::cli::TemporaryTable table;
     table.Note = note;
     table.Forget = forget;
-    hte::tools::ShareTemporaryTable(table);
+    hte::cli::ShareTemporaryTable(table);
 }
 
-extern "C" __attribute__((visibility("default"))) hte::tools::PointLayerSink*
+extern "C" __attribute__((visibility("default"))) hte::gis::PointLayerSink*
 HteNewPointLayerWriter(const char* format, int to, const char* target) {
-    const hte::tools::LayerFormat* found = hte::tools::FindLayerFormat(format);
+    const hte::gis::LayerFormat* found = hte::gis::FindLayerFormat(format);
     if (found == nullptr) {
         return nullptr;
     }
-    return new hte::tools::PointLayerWriter(*found, static_cast<hte::InputForm>(to), target);
+    return new hte::gis::PointLayerWriter(*found, static_cast<hte::engine::InputForm>(to), target);
 }

@@ -8,7 +8,11 @@
 #include <mutex>
 #include <system_error>
 
-namespace hte::tools {
+namespace hte::gis {
+
+using namespace hte::cli;
+
+using namespace hte::engine;
 
 namespace {
 
@@ -64,4 +68,4 @@ std::unique_ptr<PointLayerSink> LoadPointLayerWriter(const LayerFormat& format, 
     return writer;
 }
 
-} // namespace hte::tools
+} // namespace hte::gis

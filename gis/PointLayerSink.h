@@ -10,7 +10,7 @@
 #include <streambuf>
 #include <string>
 
-namespace hte::tools {
+namespace hte::gis {
 
 class PointLayerSink : public std::streambuf {
 public:
@@ -29,7 +29,7 @@ public:
 // The writer of the format's point layer at target, from the module beside the program
 // (<program's folder>/../LIBDIR/htrs-egsa/htrs-egsa-point-layer.so); nullptr, with the reason in problem,
 // when the module or GDAL's library cannot be loaded.
-std::unique_ptr<PointLayerSink> LoadPointLayerWriter(const LayerFormat& format, InputForm to,
+std::unique_ptr<PointLayerSink> LoadPointLayerWriter(const LayerFormat& format, engine::InputForm to,
                                                      const std::string& target, std::string& problem);
 
 // The module's entries, by these names: one makes a writer, the other has the module note its temporary
@@ -39,4 +39,4 @@ inline constexpr const char* NewPointLayerWriterName = "HteNewPointLayerWriter";
 using ShareTemporaryTableFunction = void (*)(int (*note)(const char*, int), void (*forget)(int));
 inline constexpr const char* ShareTemporaryTableName = "HteShareTemporaryTable";
 
-} // namespace hte::tools
+} // namespace hte::gis

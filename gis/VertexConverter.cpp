@@ -15,7 +15,15 @@
 #include <ostream>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::gis {
+
+using namespace hte::base;
+using namespace hte::batch;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::grid;
+
+using namespace hte::survey;
 
 namespace {
 
@@ -25,13 +33,14 @@ namespace {
 // is written and read.
 std::optional<double> AsShown(double value, const NumberFormat& format) {
     constexpr std::uint64_t ExactDigits = 1'000'000'000'000'000; // 15 digits: one exact division
-    if (detail::Rounded r; detail::RoundFast(value, format.Scale(), r) && r.Mantissa < ExactDigits) {
+    if (base::detail::Rounded r;
+        base::detail::RoundFast(value, format.Scale(), r) && r.Mantissa < ExactDigits) {
         const double magnitude = static_cast<double>(r.Mantissa) / format.Scale();
         // "-" only before a digit that is not 0.
         return r.Negative && r.Mantissa != 0 ? -magnitude : magnitude;
     }
-    std::array<char, detail::RowRoom> text{};
-    const std::size_t size = detail::FormatNumberToRow(text.data(), value, format);
+    std::array<char, base::detail::RowRoom> text{};
+    const std::size_t size = base::detail::FormatNumberToRow(text.data(), value, format);
     return size != NoRoom ? ParseNumberStrict(std::string_view(text.data(), size))
                           : ParseNumberStrict(FormatNumber(value, format));
 }
@@ -121,7 +130,7 @@ bool VertexConverter::Convert(double& x, double& y, double& z, std::string& reas
     }
     // As the engine converts the line of the numbers' shortest texts, which read back as the numbers.
     const std::array<double, 3> numbers{x, y, z};
-    hte::Convert(conversionGrid_, command_, x, y, z, ConvertOptions{}, conversion_);
+    hte::engine::Convert(conversionGrid_, command_, x, y, z, ConvertOptions{}, conversion_);
     if (conversion_.Result != Outcome::Ok) {
         return ConvertByTexts(x, y, z, reason); // the engine's status and reason
     }
@@ -218,4 +227,4 @@ int EngineTransformation::Transform(int count, double* x, double* y, double* z, 
     return all ? TRUE : FALSE;
 }
 
-} // namespace hte::tools
+} // namespace hte::gis

@@ -21,16 +21,15 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::gis {
 
 class VertexConverter {
 public:
     // One converter per thread, all over the one grid loaded once; nothing, with the reason on err, when the
     // grid cannot be loaded. The grid line goes to err unless quiet.
-    static std::vector<std::unique_ptr<VertexConverter>> Create(const std::string& gridPath, InputForm from,
-                                                                InputForm to, int threads,
-                                                                const std::string& program, bool quiet,
-                                                                std::ostream& err, bool keepHeight = false);
+    static std::vector<std::unique_ptr<VertexConverter>>
+    Create(const std::string& gridPath, engine::InputForm from, engine::InputForm to, int threads,
+           const std::string& program, bool quiet, std::ostream& err, bool keepHeight = false);
 
     // x, y, z (E, N, H, or longitude, latitude, H in degrees and metres) in the from form to the to form in
     // place. False, with the reason and the point left as it was, when the point cannot be converted.
@@ -41,18 +40,18 @@ private:
     // The path through the engine's texts of the row's columns.
     bool ConvertByTexts(double& x, double& y, double& z, std::string& reason);
 
-    std::unique_ptr<PointEngine> engine_;
-    ToolGrid grid_; // keeps the grid that conversion reads
-    ConversionGrid conversionGrid_;
-    Conversion conversion_; // reused for every vertex
-    InputForm command_ = InputForm::Tm07;
-    bool direct_ = false;                 // a projected form: values from the conversion
-    std::array<Value, 3> columns_{};      // the row's columns of the target form (lat, lon: not used)
-    std::array<NumberFormat, 3> formats_; // their formats
-    std::array<int, 3> typed_{};          // the command's input that each of them repeats, or -1
+    std::unique_ptr<batch::PointEngine> engine_;
+    grid::ToolGrid grid_; // keeps the grid that conversion reads
+    engine::ConversionGrid conversionGrid_;
+    engine::Conversion conversion_; // reused for every vertex
+    engine::InputForm command_ = engine::InputForm::Tm07;
+    bool direct_ = false;                       // a projected form: values from the conversion
+    std::array<engine::Value, 3> columns_{};    // the row's columns of the target form (lat, lon: not used)
+    std::array<base::NumberFormat, 3> formats_; // their formats
+    std::array<int, 3> typed_{};                // the command's input that each of them repeats, or -1
     bool geographicIn_ = false;
     bool geographicOut_ = false;
-    InputForm to_ = InputForm::Tm87;
+    engine::InputForm to_ = engine::InputForm::Tm87;
     bool keepHeight_ = false;           // --height keep: H or Z leaves as it came
     std::array<std::string, 3> values_; // the engine's texts of the target form's columns
 };
@@ -100,4 +99,4 @@ private:
     bool heightNotZero_ = false;
 };
 
-} // namespace hte::tools
+} // namespace hte::gis

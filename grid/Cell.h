@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-namespace hte {
+namespace hte::grid {
 
 // floor((coordinate - origin) / spacing) + 1: the node index of the cell's south-west node along one axis.
 // Nothing when the value is not finite or does not fit a signed 32-bit integer.
@@ -53,4 +53,4 @@ enum class CellOutcome : std::uint8_t {
 // Whether cell (row, col), whose south-west node is (row, col), has all four corners inside the grid.
 bool CellInsideGrid(const GridHeader& grid, std::int32_t row, std::int32_t col);
 
-} // namespace hte
+} // namespace hte::grid

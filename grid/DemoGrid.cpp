@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
-namespace hte {
+namespace hte::grid {
+
+using namespace hte::geodesy;
 
 namespace {
 
@@ -108,4 +110,4 @@ bool IsDemoGrid(RecordReader& reader) {
     return digest == DemoGridDigest;
 }
 
-} // namespace hte
+} // namespace hte::grid

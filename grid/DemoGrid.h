@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte {
+namespace hte::grid {
 
 class RecordReader;
 
@@ -57,4 +57,4 @@ bool IsDemoGrid(RecordReader& reader);
 
 inline constexpr std::string_view DemoGridWarning = "SYNTHETIC demo grid: not for survey work";
 
-} // namespace hte
+} // namespace hte::grid

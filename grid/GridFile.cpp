@@ -20,7 +20,10 @@
 
 #include <limits>
 
-namespace hte {
+namespace hte::grid {
+
+using namespace hte::geodesy;
+
 namespace {
 
 static_assert(sizeof(std::int16_t) == 2 && sizeof(std::int32_t) == 4 && sizeof(double) == 8);
@@ -42,7 +45,7 @@ T LoadLittleEndian(std::span<const std::byte, N> bytes, std::size_t offset) {
         bits = static_cast<U>(bits |
                               (static_cast<U>(std::to_integer<std::uint8_t>(bytes[offset + i])) << (8 * i)));
     }
-    return portable::BitCast<T>(bits);
+    return base::portable::BitCast<T>(bits);
 }
 
 // Writes value as little-endian bytes starting at bytes[offset].
@@ -50,7 +53,7 @@ template <typename T, std::size_t N>
 void StoreLittleEndian(std::array<std::byte, N>& bytes, std::size_t offset, T value) {
     using U = typename UnsignedOf<T>::Type;
     static_assert(sizeof(U) == sizeof(T));
-    const U bits = portable::BitCast<U>(value);
+    const U bits = base::portable::BitCast<U>(value);
     for (std::size_t i = 0; i < sizeof(U); ++i) {
         bytes[offset + i] = static_cast<std::byte>((bits >> (8 * i)) & 0xFFU);
     }
@@ -182,4 +185,4 @@ std::optional<NodeRecord> ReadNode(RecordReader& reader, const GridHeader& heade
     return DecodeNode(bytes);
 }
 
-} // namespace hte
+} // namespace hte::grid

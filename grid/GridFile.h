@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-namespace hte {
+namespace hte::grid {
 
 inline constexpr std::int64_t GridHeaderSize = 32; // bytes
 inline constexpr std::int64_t NodeRecordSize = 4;  // bytes
@@ -57,4 +57,4 @@ std::int64_t NodeOffset(const GridHeader& header, std::int32_t row, std::int32_t
 std::optional<NodeRecord> ReadNode(RecordReader& reader, const GridHeader& header, std::int32_t row,
                                    std::int32_t col);
 
-} // namespace hte
+} // namespace hte::grid

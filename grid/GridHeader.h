@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace hte {
+namespace hte::grid {
 
 // Header of a correction grid file, as read from its first 32 bytes.
 struct GridHeader {
@@ -14,4 +14,4 @@ struct GridHeader {
     double OriginEast = 0.0;   // metres: TM07 easting of node (1, 1)
 };
 
-} // namespace hte
+} // namespace hte::grid

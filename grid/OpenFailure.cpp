@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace hte {
+namespace hte::grid {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string OpenFailureText(OpenFailure failure, int systemError, Language langu
     return SystemText(systemError);
 }
 
-} // namespace hte
+} // namespace hte::grid

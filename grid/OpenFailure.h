@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace hte {
+namespace hte::grid {
 
 enum class Language : std::uint8_t { El, En };
 
@@ -17,4 +17,4 @@ enum class Language : std::uint8_t { El, En };
 // systemError (its errno), in either language.
 std::string OpenFailureText(OpenFailure failure, int systemError, Language language);
 
-} // namespace hte
+} // namespace hte::grid

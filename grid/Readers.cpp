@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace hte {
+namespace hte::grid {
 namespace {
 
 OpenFailure FailureFor(int error) {
@@ -197,4 +197,4 @@ OpenResult OpenInMemoryReader(const std::string& path) {
     return OpenResult{std::make_unique<MemoryRecordReader>(std::move(bytes))};
 }
 
-} // namespace hte
+} // namespace hte::grid

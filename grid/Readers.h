@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace hte {
+namespace hte::grid {
 
 // Positioned reads of a grid file's bytes; a conversion reads its four node records through this interface.
 class RecordReader {
@@ -97,4 +97,4 @@ OpenResult OpenPreadReader(const std::string& path);
 // reader instead (the tools' reader).
 OpenResult OpenInMemoryReader(const std::string& path);
 
-} // namespace hte
+} // namespace hte::grid

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <utility>
 
-namespace hte {
+namespace hte::grid {
+
+using namespace hte::base;
 
 namespace {
 
@@ -107,4 +109,4 @@ std::unique_ptr<RecordReader> ShareReader(std::shared_ptr<RecordReader> reader) 
     return std::make_unique<SharedReader>(std::move(reader));
 }
 
-} // namespace hte
+} // namespace hte::grid

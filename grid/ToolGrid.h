@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace hte {
+namespace hte::grid {
 
 struct ToolGrid {
     std::shared_ptr<RecordReader> Reader; // safe to share between threads: reads change nothing
@@ -31,4 +31,4 @@ std::string TakeToolGrid(const std::string& path, std::unique_ptr<RecordReader> 
 // A reader of its own over a loaded grid, for one more Application; every read goes to the shared reader.
 std::unique_ptr<RecordReader> ShareReader(std::shared_ptr<RecordReader> reader);
 
-} // namespace hte
+} // namespace hte::grid

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: hte_write_demo_grid OUT\n", stderr);
         return 2;
     }
-    const std::vector<std::byte> bytes = hte::DemoGridFile();
+    const std::vector<std::byte> bytes = hte::grid::DemoGridFile();
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();

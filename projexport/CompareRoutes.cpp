@@ -22,6 +22,10 @@
 
 namespace hte::projexport {
 
+using namespace hte::geodesy;
+
+using namespace hte::grid;
+
 namespace {
 
 std::string Number(double value) {

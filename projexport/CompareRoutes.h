@@ -39,7 +39,7 @@ std::string ReadKnownPoints(std::istream& in, const std::string& name, bool geog
 // The residuals of every point for every route, each route's RMS, and the route that fits, into out.
 // Returns 0 when a route fits within fitLimit (metres, RMS of the horizontal residual), 1 when none does,
 // 2 with the reason in error when a route cannot be run.
-int CompareRoutes(const ToolGrid& grid, const std::vector<KnownPoint>& points,
+int CompareRoutes(const grid::ToolGrid& grid, const std::vector<KnownPoint>& points,
                   const std::vector<CandidateRoute>& routes, double fitLimit, std::ostream& out,
                   std::string& error);
 

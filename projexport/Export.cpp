@@ -28,6 +28,10 @@
 
 namespace hte::projexport {
 
+using namespace hte::geodesy;
+
+using namespace hte::grid;
+
 namespace {
 
 // A value in millimetres, rounded up to the micrometre, so that a figure is never below what it stands for.
@@ -862,7 +866,7 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
 
     // The gridshift file: the forward displacements at the nodes, rows from north to south.
     tell("writing " + std::string(GridshiftFile));
-    tools::OffsetRaster raster;
+    render::OffsetRaster raster;
     raster.Cols = h.ColCount;
     raster.Rows = h.RowCount;
     raster.West = h.OriginEast;
@@ -879,7 +883,7 @@ std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, c
         }
     }
     std::string tiff;
-    if (std::string problem = tools::EncodeOffsetGeoTiff(raster, tiff); !problem.empty()) {
+    if (std::string problem = render::EncodeOffsetGeoTiff(raster, tiff); !problem.empty()) {
         return problem;
     }
 

@@ -35,7 +35,8 @@ struct ProjExport {
 // Builds every file of the export for the grid (named gridName in the files' texts), measuring each route
 // through PROJ in a scratch folder of its own; empty on success, else the reason. progress, when set, is
 // told what is being done.
-std::string BuildProjExport(const ToolGrid& grid, const std::string& gridName, const ExportOptions& options,
-                            ProjExport& result, const std::function<void(const std::string&)>& progress = {});
+std::string BuildProjExport(const grid::ToolGrid& grid, const std::string& gridName,
+                            const ExportOptions& options, ProjExport& result,
+                            const std::function<void(const std::string&)>& progress = {});
 
 } // namespace hte::projexport

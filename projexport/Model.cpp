@@ -5,6 +5,11 @@
 
 namespace hte::projexport {
 
+using namespace hte::engine;
+using namespace hte::geodesy;
+
+using namespace hte::grid;
+
 struct Model::Engine {
     explicit Engine(const ToolGrid& grid) : Grid(GridOf(grid)) {}
     ConversionGrid Grid;

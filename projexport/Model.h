@@ -16,7 +16,7 @@ using Triple = std::array<double, 3>;
 
 class Model {
 public:
-    explicit Model(const ToolGrid& grid);
+    explicit Model(const grid::ToolGrid& grid);
     ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;

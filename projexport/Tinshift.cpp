@@ -9,6 +9,8 @@
 
 namespace hte::projexport {
 
+using namespace hte::grid;
+
 namespace {
 
 using Vec = std::array<double, 2>; // a displacement, E and N, metres

@@ -70,7 +70,7 @@ struct Tinshift {
 // The triangulation of the displacement target(P) - P over the grid's rectangle, every component within
 // tolerance (metres) of the displacement, which is taken to be bilinear inside each cell. Empty, with the
 // reason in error, when target gives nothing at a node nor at positions inside its cells to extrapolate from.
-std::optional<Tinshift> BuildTinshift(const GridHeader& header, const TargetFunction& target,
+std::optional<Tinshift> BuildTinshift(const grid::GridHeader& header, const TargetFunction& target,
                                       double tolerance, const TinshiftText& text, std::string& error,
                                       const TinshiftLayout& layout = {});
 

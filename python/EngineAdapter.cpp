@@ -17,6 +17,11 @@
 
 namespace hte::python {
 
+using namespace hte::base;
+using namespace hte::engine;
+
+using namespace hte::grid;
+
 namespace {
 
 constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
@@ -34,7 +39,7 @@ constexpr auto H07Column = static_cast<std::size_t>(Value::H07);
 // The reason of a point given with a NaN or an infinity, which the converter's input cannot hold (the layer
 // converter's words).
 constexpr const char* NotFinite = "a coordinate is not a finite number";
-constexpr auto BadInput = static_cast<Status>(tools::PointStatus::BadInput);
+constexpr auto BadInput = static_cast<Status>(batch::PointStatus::BadInput);
 constexpr auto H87Column = static_cast<std::size_t>(Value::H87);
 
 bool AllFinite(const Points& points, std::size_t row) {
@@ -60,10 +65,10 @@ public:
             // The angles as the converter's reader takes the shortest texts of the numbers (a latitude
             // beyond 90 degrees, a longitude beyond 180 are refused there), and a position whose command
             // inputs are not finite is refused there too.
-            for (const auto& [value, axis] : {std::pair{numbers[0], tools::survey::Axis::Latitude},
-                                              std::pair{numbers[1], tools::survey::Axis::Longitude}}) {
+            for (const auto& [value, axis] : {std::pair{numbers[0], survey::Axis::Latitude},
+                                              std::pair{numbers[1], survey::Axis::Longitude}}) {
                 std::array<char, 32> buffer{};
-                if (!tools::survey::ParseAngle(ShortestTextTo(value, buffer), axis).Ok()) {
+                if (!survey::ParseAngle(ShortestTextTo(value, buffer), axis).Ok()) {
                     return false;
                 }
             }
@@ -74,8 +79,8 @@ public:
         }
         // A latitude, longitude and height reach the command's inputs rounded to the millimetre (geo87: its
         // height as given), as the converter reads them.
-        hte::Convert(grid_, id, numbers[0], numbers[1], numbers[2], {}, conversion_);
-        status = static_cast<Status>(tools::StatusOf(conversion_));
+        hte::engine::Convert(grid_, id, numbers[0], numbers[1], numbers[2], {}, conversion_);
+        status = static_cast<Status>(batch::StatusOf(conversion_));
         for (std::size_t c = 0; c < ValueCount; ++c) {
             const std::optional<double> value = ValueOf(conversion_, static_cast<Value>(c));
             values[c] = value ? *value : Missing;
@@ -89,15 +94,15 @@ private:
 };
 
 // The converter's engine for a form, over the loaded grid.
-std::unique_ptr<tools::PointEngine> MakePointEngine(const std::string& path, const ToolGrid& grid,
+std::unique_ptr<batch::PointEngine> MakePointEngine(const std::string& path, const ToolGrid& grid,
                                                     InputForm form, bool geodetic, bool roundTrip) {
-    tools::BatchOptions options;
+    batch::BatchOptions options;
     options.GridPath = path;
     options.From = form;
     options.Geodetic = geodetic;
     options.RoundTrip = roundTrip;
     std::string error;
-    std::unique_ptr<tools::PointEngine> engine = tools::PointEngine::Create(options, grid, error);
+    std::unique_ptr<batch::PointEngine> engine = batch::PointEngine::Create(options, grid, error);
     if (!engine) {
         // The grid was accepted when it was loaded and is in memory; a second refusal cannot happen.
         std::abort();
@@ -136,7 +141,7 @@ template <class Work> void InSlices(std::size_t count, int threads, Outcomes& ou
 // The point through the converter's own line: the numbers written as a surveyor writes them (400000, not
 // 4e+05), the shortest decimal texts that read back as the numbers themselves. The row goes to text (without
 // its line end), and what the converter reports after "line N: " to reason (empty for ok).
-tools::PointStatus ConvertAsLine(tools::PointEngine& engine, const double* numbers, std::size_t count,
+batch::PointStatus ConvertAsLine(batch::PointEngine& engine, const double* numbers, std::size_t count,
                                  std::string& text, std::string& reason) {
     std::string line;
     for (std::size_t k = 0; k < count; ++k) {
@@ -145,7 +150,7 @@ tools::PointStatus ConvertAsLine(tools::PointEngine& engine, const double* numbe
     }
     text.clear();
     reason.clear();
-    const tools::PointStatus status = engine.ConvertLine(1, line, false, text, reason);
+    const batch::PointStatus status = engine.ConvertLine(1, line, false, text, reason);
     if (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }
@@ -166,7 +171,7 @@ std::array<double, 3> RowNumbers(const Points& points, std::size_t row) {
 } // namespace
 
 std::string_view StatusWord(Status status) {
-    return tools::StatusName(static_cast<tools::PointStatus>(status));
+    return batch::StatusName(static_cast<batch::PointStatus>(status));
 }
 
 const std::array<std::string_view, ValueCount>& ValueNames() {
@@ -205,7 +210,7 @@ Engine::~Engine() = default;
 
 std::string Engine::Summary() const {
     constexpr std::string_view Program = "htrs_egsa";
-    std::string line = tools::survey::GridStartLine(Program, path_, grid_.Header, synthetic_);
+    std::string line = batch::GridStartLine(Program, path_, grid_.Header, synthetic_);
     line.erase(0, Program.size() + 2);
     if (!line.empty() && line.back() == '\n') {
         line.pop_back();
@@ -217,7 +222,7 @@ std::optional<NodeRecord> Engine::Node(std::int32_t row, std::int32_t col) const
     return ReadNode(*grid_.Reader, grid_.Header, row, col);
 }
 
-tools::PointEngine& Engine::RowEngine(InputForm form, bool geodetic, bool roundTrip) {
+batch::PointEngine& Engine::RowEngine(InputForm form, bool geodetic, bool roundTrip) {
     const std::uint32_t key =
         static_cast<std::uint32_t>(form) << 2U | (geodetic ? 2U : 0U) | (roundTrip ? 1U : 0U);
     for (auto& [k, engine] : rowEngines_) {
@@ -231,11 +236,11 @@ tools::PointEngine& Engine::RowEngine(InputForm form, bool geodetic, bool roundT
 
 Engine::Row Engine::ConvertRow(InputForm form, const std::vector<double>& numbers, Height height,
                                bool geodetic, bool roundTrip) {
-    tools::BatchOptions options;
+    batch::BatchOptions options;
     options.From = form;
     options.Geodetic = geodetic;
     options.RoundTrip = roundTrip;
-    const std::vector<std::string> names = tools::OutputColumnNames(options);
+    const std::vector<std::string> names = batch::OutputColumnNames(options);
     Row row;
     if (!std::all_of(numbers.begin(), numbers.end(), [](double x) { return std::isfinite(x); })) {
         // No line of the converter holds such a number: the row of a bad line.
@@ -275,7 +280,7 @@ void Engine::ConvertValues(InputForm form, const Points& points, Height height, 
         points.Count, threads, outcomes,
         [&](std::size_t begin, std::size_t end, std::vector<std::pair<std::size_t, std::string>>& reasons) {
             ValueEngine values(path_, grid_);
-            std::unique_ptr<tools::PointEngine> converter; // for the reasons, when a point is not ok
+            std::unique_ptr<batch::PointEngine> converter; // for the reasons, when a point is not ok
             std::array<double, ValueCount> row{};
             std::string text;
             for (std::size_t r = begin; r < end; ++r) {
@@ -283,14 +288,14 @@ void Engine::ConvertValues(InputForm form, const Points& points, Height height, 
                 Status status = 0;
                 if (!AllFinite(points, r)) {
                     row.fill(Missing);
-                    status = static_cast<Status>(tools::PointStatus::BadInput);
+                    status = static_cast<Status>(batch::PointStatus::BadInput);
                     reasons.emplace_back(r, NotFinite);
                 } else if (!values.Convert(form, numbers, points.Dims == 2, status, row)) {
                     row.fill(Missing);
-                    status = static_cast<Status>(tools::PointStatus::NonFinite); // the reader says which
+                    status = static_cast<Status>(batch::PointStatus::NonFinite); // the reader says which
                 }
-                if (status != static_cast<Status>(tools::PointStatus::Ok) &&
-                    status != static_cast<Status>(tools::PointStatus::BadInput)) {
+                if (status != static_cast<Status>(batch::PointStatus::Ok) &&
+                    status != static_cast<Status>(batch::PointStatus::BadInput)) {
                     if (!converter) {
                         converter = MakePointEngine(path_, grid_, form, false, false);
                     }
@@ -320,21 +325,21 @@ void Engine::ConvertCoordinates(InputForm from, InputForm to, const Points& poin
     InSlices(
         points.Count, threads, outcomes,
         [&](std::size_t begin, std::size_t end, std::vector<std::pair<std::size_t, std::string>>& reasons) {
-            std::unique_ptr<tools::PointEngine> converter = MakePointEngine(path_, grid_, from, false, false);
+            std::unique_ptr<batch::PointEngine> converter = MakePointEngine(path_, grid_, from, false, false);
             std::array<std::string, 3> texts;
             std::string reason;
             for (std::size_t r = begin; r < end; ++r) {
                 const std::array<double, 3> numbers = RowNumbers(points, r);
                 // As the layer converter takes a vertex: the engine's texts of the target form's
                 // columns, each read back as the double nearest its decimal text.
-                auto status = tools::PointStatus::BadInput;
+                auto status = batch::PointStatus::BadInput;
                 if (AllFinite(points, r)) {
                     status = converter->ConvertNumbers(numbers, to, texts, reason);
                 } else {
                     reason = NotFinite;
                 }
                 std::array<double, 3> out{Missing, Missing, Missing};
-                if (status == tools::PointStatus::Ok) {
+                if (status == batch::PointStatus::Ok) {
                     for (std::size_t k = 0; k < 3; ++k) {
                         out[k] = ParseNumberStrict(texts[k]).value_or(Missing);
                     }

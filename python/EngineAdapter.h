@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::batch {
 class PointEngine;
 }
 
@@ -45,7 +45,7 @@ const std::array<std::string_view, ValueCount>& ValueNames();
 
 // The names of the three columns that hold a form's coordinates, in the form's input order (E, N, H; X, Y,
 // Z; latitude, longitude, H).
-std::array<std::string_view, 3> FormColumnNames(InputForm form);
+std::array<std::string_view, 3> FormColumnNames(engine::InputForm form);
 
 // Points given as rows of Dims numbers (3, or 2 for a 2D point with H = 0), one after another.
 struct Points {
@@ -70,13 +70,13 @@ public:
     ~Engine();
 
     const std::string& Path() const { return path_; }
-    const GridHeader& Header() const { return grid_.Header; }
+    const grid::GridHeader& Header() const { return grid_.Header; }
     std::int64_t Size() const { return grid_.Size; }
     bool Synthetic() const { return synthetic_; }
     // The converter's grid line without its program name: "grid g.dne: 401 rows x 491 columns, ...".
     std::string Summary() const;
     // The node record at row i, column j (from 1; node (1, 1) is the south-west one), or nothing outside.
-    std::optional<NodeRecord> Node(std::int32_t row, std::int32_t col) const;
+    std::optional<grid::NodeRecord> Node(std::int32_t row, std::int32_t col) const;
 
     // One point as the converter's row: every column's name and text after the id (status included, and
     // rt_mm and the latitude and longitude columns when asked for), and the reason when it is not ok.
@@ -85,30 +85,30 @@ public:
         std::vector<std::pair<std::string, std::string>> Cells;
         std::string Reason;
     };
-    Row ConvertRow(InputForm form, const std::vector<double>& numbers, Height height, bool geodetic,
+    Row ConvertRow(engine::InputForm form, const std::vector<double>& numbers, Height height, bool geodetic,
                    bool roundTrip);
 
     // Many points into the 18 numeric columns (each an array of points.Count values, NaN where the
     // converter writes nothing): the values themselves, of which the converter's texts are the rounding.
     // threads workers in all. Runs without touching Python; safe to call from several threads at once.
-    void ConvertValues(InputForm form, const Points& points, Height height, int threads,
+    void ConvertValues(engine::InputForm form, const Points& points, Height height, int threads,
                        const std::array<double*, ValueCount>& columns, Outcomes& outcomes) const;
 
     // Many points into the three columns of form to, exactly as htrs-egsa-layers converts the vertices of a
     // layer: the converter's texts of those columns read back as the nearest doubles (NaN for a point that
     // is not ok). With Height::Keep the third is the input H itself.
-    void ConvertCoordinates(InputForm from, InputForm to, const Points& points, Height height, int threads,
-                            const std::array<double*, 3>& columns, Outcomes& outcomes) const;
+    void ConvertCoordinates(engine::InputForm from, engine::InputForm to, const Points& points, Height height,
+                            int threads, const std::array<double*, 3>& columns, Outcomes& outcomes) const;
 
 private:
     Engine() = default;
-    tools::PointEngine& RowEngine(InputForm form, bool geodetic, bool roundTrip);
+    batch::PointEngine& RowEngine(engine::InputForm form, bool geodetic, bool roundTrip);
 
     std::string path_;
-    ToolGrid grid_;
+    grid::ToolGrid grid_;
     bool synthetic_ = false;
     // The engines of ConvertRow, by form and options, made when first asked for.
-    std::vector<std::pair<std::uint32_t, std::unique_ptr<tools::PointEngine>>> rowEngines_;
+    std::vector<std::pair<std::uint32_t, std::unique_ptr<batch::PointEngine>>> rowEngines_;
 };
 
 } // namespace hte::python

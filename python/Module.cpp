@@ -16,6 +16,10 @@ namespace py = pybind11;
 
 namespace hte::python {
 
+using namespace hte::engine;
+
+using namespace hte::grid;
+
 namespace {
 
 constexpr const char* ModuleDoc = R"(HTRS07 <-> EGSA-87 conversions of htrs-egsa-convert, as a Python module
@@ -312,9 +316,9 @@ PYBIND11_MODULE(htrs_egsa, m) {
     using namespace hte::python;
     m.doc() = ModuleDoc;
     m.attr("__version__") = HTE_VERSION;
-    py::tuple forms(hte::Forms.size());
-    for (std::size_t k = 0; k < hte::Forms.size(); ++k) {
-        forms[k] = std::string(hte::Forms[k].Name);
+    py::tuple forms(hte::engine::Forms.size());
+    for (std::size_t k = 0; k < hte::engine::Forms.size(); ++k) {
+        forms[k] = std::string(hte::engine::Forms[k].Name);
     }
     m.attr("FORMS") = forms;
     py::tuple columns(ValueCount);
@@ -327,7 +331,7 @@ PYBIND11_MODULE(htrs_egsa, m) {
         statuses[s] = std::string(StatusWord(s));
     }
     m.attr("STATUSES") = statuses;
-    m.attr("TM07_WKT") = hte::tools::Tm07Wkt();
+    m.attr("TM07_WKT") = hte::render::Tm07Wkt();
 
     py::class_<Grid>(m, "Grid", R"(A correction grid, loaded as htrs-egsa-convert loads it.
 

@@ -15,7 +15,9 @@
 #include <mutex>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::render {
+
+using namespace hte::grid;
 
 namespace {
 
@@ -253,4 +255,4 @@ std::string EncodeOffsetGeoTiff(const OffsetRaster& raster, std::string& bytes) 
         bytes);
 }
 
-} // namespace hte::tools
+} // namespace hte::render

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::render {
 
 // Empty when GDAL's library can be loaded, else the message that says why not.
 std::string GeoTiffUnsupported();
 
 // The bytes of the GeoTIFF file of the grid; empty string on success, else the reason.
-std::string EncodeGeoTiff(const ToolGrid& grid, std::string& bytes);
+std::string EncodeGeoTiff(const grid::ToolGrid& grid, std::string& bytes);
 
 // Two offsets per node as a GeoTIFF grid of PROJ's horizontal offsets (TYPE=HORIZONTAL_OFFSET, bands
 // easting_offset and northing_offset in metres, point-registered: each node a pixel centre) in TM07.
@@ -28,4 +28,4 @@ struct OffsetRaster {
 };
 std::string EncodeOffsetGeoTiff(const OffsetRaster& raster, std::string& bytes);
 
-} // namespace hte::tools
+} // namespace hte::render

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::render {
+
+using namespace hte::grid;
 
 namespace {
 
@@ -316,4 +318,4 @@ std::string RenderGrid(RecordReader& reader, const GridHeader& h, const std::str
     return {};
 }
 
-} // namespace hte::tools
+} // namespace hte::render

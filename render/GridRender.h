@@ -8,12 +8,12 @@
 
 #include <string>
 
-namespace hte::tools {
+namespace hte::render {
 
 // Draws the grid of a validated header (at least 2 x 2 nodes, records all present). Under the title goes the
 // caption "path: details", the path elided in the middle when it is too long. The text is drawn in DejaVu
 // Sans (FindDejaVuSans). Empty string on success, else the reason (a missing font among them).
-std::string RenderGrid(RecordReader& reader, const GridHeader& header, const std::string& path,
+std::string RenderGrid(grid::RecordReader& reader, const grid::GridHeader& header, const std::string& path,
                        const std::string& details, Image& image);
 
-} // namespace hte::tools
+} // namespace hte::render

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace hte::tools {
+namespace hte::render {
 
 Image::Image(int width, int height, Colour background)
     : width_(width < 1 ? 1 : width), height_(height < 1 ? 1 : height),
@@ -112,4 +112,4 @@ std::string EncodePng(const Image& image) {
     return png;
 }
 
-} // namespace hte::tools
+} // namespace hte::render

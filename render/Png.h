@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::render {
 
 struct Colour {
     std::uint8_t R = 0;
@@ -36,4 +36,4 @@ private:
 // The image as the bytes of a PNG file; empty when it cannot be compressed.
 std::string EncodePng(const Image& image);
 
-} // namespace hte::tools
+} // namespace hte::render

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <memory>
 
-namespace hte::tools {
+namespace hte::render {
+
+using namespace hte::survey;
 
 namespace {
 
@@ -266,4 +268,4 @@ std::string TextRenderer::ElideMiddle(std::string_view text, int size, int maxWi
     return elided(low);
 }
 
-} // namespace hte::tools
+} // namespace hte::render

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::render {
 
 // Where Debian's fonts-dejavu-core puts the font.
 inline constexpr const char* DebianDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -47,4 +47,4 @@ private:
     Face* face_ = nullptr;
 };
 
-} // namespace hte::tools
+} // namespace hte::render

@@ -1,6 +1,6 @@
 #include "render/Tm07Wkt.h"
 
-namespace hte::tools {
+namespace hte::render {
 
 const std::string& Tm07Wkt() {
     // GRS80: a = 6378137 m, 1/f = 298.257222101 (Moritz 1980). The angular unit is the degree in radians.
@@ -26,4 +26,4 @@ std::string PrjPathFor(const std::string& rasterPath) {
     return rasterPath.substr(0, dot) + ".prj";
 }
 
-} // namespace hte::tools
+} // namespace hte::render

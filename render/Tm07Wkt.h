@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace hte::tools {
+namespace hte::render {
 
 // TM07 on HTRS07: Transverse Mercator on GRS80, central meridian 24 degrees east, scale factor 0.9996,
 // false easting 500000 m and false northing -2000000 m, in metres, easting then northing. One line, no
@@ -15,4 +15,4 @@ const std::string& Tm07Wkt();
 // file name (the part from the last '.', if any) replaced by ".prj", or ".prj" appended.
 std::string PrjPathFor(const std::string& rasterPath);
 
-} // namespace hte::tools
+} // namespace hte::render

@@ -9,7 +9,9 @@
 #include <optional>
 #include <system_error>
 
-namespace hte::tools::survey {
+namespace hte::survey {
+
+using namespace hte::base;
 
 namespace {
 
@@ -157,7 +159,7 @@ bool ReadParts(std::string_view s, bool decimalComma, std::array<Part, 3>& parts
 std::optional<double> ValueOf(const Part& part) {
     double value = 0.0;
     const char* const end = part.Digits.data() + part.Digits.size();
-    const auto result = portable::FromChars(part.Digits.data(), end, value);
+    const auto result = base::portable::FromChars(part.Digits.data(), end, value);
     if (result.ec == std::errc::result_out_of_range) {
         if (part.Digits.find_first_not_of("0.") < part.Digits.find('.')) {
             return std::nullopt; // a nonzero digit before the decimal mark: the part overflows
@@ -257,4 +259,4 @@ AngleResult ParseAngle(std::string_view text, Axis axis, bool decimalComma) {
     return r;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

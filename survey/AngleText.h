@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 enum class Axis : std::uint8_t { Latitude, Longitude };
 
@@ -40,4 +40,4 @@ struct AngleResult {
 // read as 0: a text that is not wholly an angle is refused with the reason.
 AngleResult ParseAngle(std::string_view text, Axis axis, bool decimalComma = false);
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 inline char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -32,4 +32,4 @@ inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace hte::tools::survey {
+namespace hte::survey {
+
+using namespace hte::base;
 
 namespace {
 
@@ -357,4 +359,4 @@ bool ReadDefaultPoint(const RecordViews& record, InputKind kind, PointFieldViews
     return true;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 // What the coordinates of a record are, and so which command they are for:
 //   Cartesian   HTRS07 X, Y, Z for the HTRS07 command (no 2D form)
@@ -90,4 +90,4 @@ bool ReadValueNumber(PointFields& out, std::size_t slot, bool decimalComma, doub
 // the height text "0". False, with the reason in out.Error ("field 3 '12.5m' is not a number"), otherwise.
 bool ReadPointNumbers(PointFields& out, bool decimalComma, std::array<double, 3>& numbers);
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace hte::tools {
+namespace hte::survey {
 
 namespace {
 
@@ -137,4 +137,4 @@ void AppendDms(std::string& out, double degrees) {
     out += "\xE2\x80\xB3"; // double prime
 }
 
-} // namespace hte::tools
+} // namespace hte::survey

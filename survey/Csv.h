@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools {
+namespace hte::survey {
 
 // The text as valid UTF-8 without NUL: each byte that does not belong to a well-formed UTF-8 sequence, and
 // each NUL, becomes U+FFFD.
@@ -28,4 +28,4 @@ void AppendFixed(std::string& out, double value, int decimals);
 // 38°02′51.12345″ (degree sign, prime, double prime). Not finite: nothing.
 void AppendDms(std::string& out, double degrees);
 
-} // namespace hte::tools
+} // namespace hte::survey

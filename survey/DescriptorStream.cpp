@@ -7,7 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-namespace hte::tools {
+namespace hte::survey {
 
 // ---- Writes that keep their errno ----------------------------------------------------------------------
 
@@ -150,4 +150,4 @@ std::string WriteFailure(const std::ostream& out) {
     return "the write failed";
 }
 
-} // namespace hte::tools
+} // namespace hte::survey

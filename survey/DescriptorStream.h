@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::survey {
 
 // An output stream buffer over a file descriptor that keeps the errno of a failed write, so that the
 // message can name the system's reason ("No space left on device"). It does not close the descriptor.
@@ -57,4 +57,4 @@ void WriteGathered(std::ostream& out, std::span<const std::string_view> pieces);
 // for another stream.
 std::string WriteFailure(const std::ostream& out);
 
-} // namespace hte::tools
+} // namespace hte::survey

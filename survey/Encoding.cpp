@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iconv.h>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 namespace {
 
@@ -262,4 +262,4 @@ bool Decoder::Decode(std::string_view text, std::string& out, std::string& error
     return ok;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 enum class Encoding : std::uint8_t { Utf8, Cp1253, Iso8859_7 };
 
@@ -72,4 +72,4 @@ private:
     void* handle_; // the iconv_t, or null for UTF-8
 };
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

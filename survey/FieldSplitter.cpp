@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace hte::tools::survey {
+namespace hte::survey {
+
+using namespace hte::base;
 
 namespace {
 
@@ -529,4 +531,4 @@ RecordAssembler::State RecordAssembler::FinishInput() {
     return Refuse("the input ends inside a quoted field that begins on line " + std::to_string(first_));
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 // What separates the fields of a record.
 //   Semicolon  a ';' outside quotes: ';' alone separates, and a ',' inside a field is a decimal comma (the
@@ -182,4 +182,4 @@ private:
     std::vector<std::string> following_;
 };
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -12,7 +12,12 @@
 #include <charconv>
 #include <cmath>
 
-namespace hte::tools::survey {
+namespace hte::survey {
+
+using namespace hte::base;
+using namespace hte::engine;
+
+using namespace hte::geodesy;
 
 bool ReadGeodeticPoint(PointFields& fields, bool decimalComma, GeodeticPoint& point) {
     const AngleResult lat = ParseAngle(fields.Values[0], Axis::Latitude, decimalComma);
@@ -74,4 +79,4 @@ CommandTexts Geo87ToTm87(double latDegrees, double lonDegrees, double height) {
     return out;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 // The texts for the fields of a command, and what went wrong when there are none.
 struct CommandTexts {
@@ -44,4 +44,4 @@ bool IsAngleOrNumber(std::string_view field, bool decimalComma);
 // Degrees to radians with the transformation model's shortened pi, as the engine's own angles are defined.
 double RadiansOf(double degrees);
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

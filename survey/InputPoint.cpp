@@ -5,7 +5,9 @@
 
 #include <utility>
 
-namespace hte::tools::survey {
+namespace hte::survey {
+
+using namespace hte::base;
 
 bool IsValueOf(InputKind kind, std::string_view field, bool decimalComma) {
     if (kind == InputKind::Geodetic07 || kind == InputKind::Geodetic87) {
@@ -145,4 +147,4 @@ bool PointReader::ReadsWithInputDecimalComma(std::string_view line, Separator se
     return point.Ok;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 struct InputPoint {
     bool Ok = false;
@@ -78,4 +78,4 @@ private:
     InputPoint input_;
 };
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace hte::tools {
+namespace hte::survey {
 
 namespace {
 
@@ -176,4 +176,4 @@ bool IsSeparatorsOnly(std::string_view line) {
            t.find_first_not_of(" \t\r,;\"") == std::string_view::npos;
 }
 
-} // namespace hte::tools
+} // namespace hte::survey

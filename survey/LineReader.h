@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::survey {
 
 // Splits a stream into lines in constant memory. A line ends at an LF, a CRLF or a CR alone (so files with
 // classic CR line ends give one line per point); the last line may lack an end. A line longer
@@ -96,4 +96,4 @@ bool IsSkippedLine(std::string_view line);
 // cells) holds no point either: it is a blank line.
 bool IsSeparatorsOnly(std::string_view line);
 
-} // namespace hte::tools
+} // namespace hte::survey

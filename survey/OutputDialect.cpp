@@ -3,7 +3,7 @@
 #include "survey/FieldSplitter.h"
 #include "survey/Quoting.h"
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 std::optional<char> ParseDelimiter(std::string_view text) {
     if (text == ",") {
@@ -120,4 +120,4 @@ void AppendNumberField(std::string& out, std::string_view number, const OutputDi
     }
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

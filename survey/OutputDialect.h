@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 struct OutputDialect {
     char Delimiter = ',';      // ',', ';' or a tab
@@ -51,4 +51,4 @@ void AppendTextField(std::string& out, std::string_view text, const OutputDialec
 // window's texts hold no delimiter, so they need no quoting.
 void AppendNumberField(std::string& out, std::string_view number, const OutputDialect& dialect);
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

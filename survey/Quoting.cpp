@@ -1,6 +1,6 @@
 #include "survey/Quoting.h"
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 std::string QuoteForReport(std::string_view text) {
     constexpr std::size_t Max = 40;
@@ -20,4 +20,4 @@ std::string QuoteForReport(std::string_view text) {
     return quoted;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

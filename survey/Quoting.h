@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte::tools::survey {
+namespace hte::survey {
 
 // The text in single quotes, cut to 40 bytes (at a character boundary, with "..." after it) so that a report
 // line stays short.
@@ -17,4 +17,4 @@ template <typename... Parts> std::string Concat(const Parts&... parts) {
     return out;
 }
 
-} // namespace hte::tools::survey
+} // namespace hte::survey

@@ -2,7 +2,7 @@
 
 #include "survey/AsciiCase.h"
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 std::string Translated(std::string text, std::span<const Phrase> words) {
     for (const auto& [en, el] : words) {
@@ -52,27 +52,27 @@ std::optional<std::size_t> FindAnswerField(std::string_view name) {
     return matches == 1 ? folded : std::nullopt;
 }
 
-std::size_t FirstGivenField(hte::InputForm form) {
+std::size_t FirstGivenField(hte::engine::InputForm form) {
     switch (form) {
-    case hte::InputForm::Tm07:
+    case hte::engine::InputForm::Tm07:
         return 3;
-    case hte::InputForm::Tm87:
+    case hte::engine::InputForm::Tm87:
         return 6;
     default:
         return 0;
     }
 }
 
-bool IsGivenField(hte::InputForm form, std::size_t k) {
+bool IsGivenField(hte::engine::InputForm form, std::size_t k) {
     const std::size_t first = FirstGivenField(form);
     return k >= first && k < first + 3;
 }
 
-std::string_view FormCaption(hte::InputForm form) {
+std::string_view FormCaption(hte::engine::InputForm form) {
     switch (form) {
-    case hte::InputForm::Tm07:
+    case hte::engine::InputForm::Tm07:
         return "TM07 E, N, H";
-    case hte::InputForm::Tm87:
+    case hte::engine::InputForm::Tm87:
         return "TM87 E, N, H";
     default:
         return "HTRS07 X, Y, Z";
@@ -86,4 +86,4 @@ std::string DecimalsText(int decimals, Lang lang) {
     return std::to_string(decimals) + (lang == Lang::El ? " δεκαδικά" : " decimals");
 }
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 enum class Lang : unsigned char { El, En };
 
@@ -96,14 +96,14 @@ std::string_view GroupHeading(SheetGroup group, Lang lang);
 std::optional<std::size_t> FindAnswerField(std::string_view name);
 
 // The three forms a point may be given in on a sheet, and the first of the three fields it gives.
-std::size_t FirstGivenField(hte::InputForm form);
+std::size_t FirstGivenField(hte::engine::InputForm form);
 // Whether field k is one of the given point's three.
-bool IsGivenField(hte::InputForm form, std::size_t k);
+bool IsGivenField(hte::engine::InputForm form, std::size_t k);
 
 // "HTRS07 X, Y, Z", "TM07 E, N, H", "TM87 E, N, H".
-std::string_view FormCaption(hte::InputForm form);
+std::string_view FormCaption(hte::engine::InputForm form);
 
 // "3 decimals", "3 δεκαδικά", "whole number", "ακέραιος".
 std::string DecimalsText(int decimals, Lang lang);
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

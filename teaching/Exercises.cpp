@@ -14,7 +14,14 @@
 #include <set>
 #include <string_view>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
+
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::grid;
+
+using namespace hte::survey;
 
 std::uint64_t SplitMix64::Next() {
     std::uint64_t z = (state_ += 0x9e3779b97f4a7c15U);
@@ -50,7 +57,8 @@ std::string MillimetresText(std::int64_t millimetres) {
 namespace {
 
 // The conversion of three texts given in a form, read as the converter reads them.
-Conversion ConvertTexts(const ToolGrid& grid, hte::InputForm form, const std::array<std::string, 3>& texts) {
+Conversion ConvertTexts(const ToolGrid& grid, hte::engine::InputForm form,
+                        const std::array<std::string, 3>& texts) {
     return Convert(grid, form, ParseNumber(texts[0]), ParseNumber(texts[1]), ParseNumber(texts[2]));
 }
 
@@ -110,12 +118,12 @@ std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std
             }
             const std::array<std::string, 3> tm07{MillimetresText(eastMm), MillimetresText(northMm),
                                                   MillimetresText(height)};
-            const Conversion drawnPoint = ConvertTexts(grid, hte::InputForm::Tm07, tm07);
+            const Conversion drawnPoint = ConvertTexts(grid, hte::engine::InputForm::Tm07, tm07);
             if (drawnPoint.Result != Outcome::Ok) {
                 continue;
             }
             std::array<std::string, 3> given = tm07;
-            if (exercise.From != hte::InputForm::Tm07) {
+            if (exercise.From != hte::engine::InputForm::Tm07) {
                 for (std::size_t k = 0; k < 3; ++k) {
                     given[k] = ValueText(drawnPoint, InputsOf(exercise.From)[k], tm07);
                 }
@@ -170,4 +178,4 @@ std::string ComputeKeys(const std::string& /*gridPath*/, const ToolGrid& grid,
     return {};
 }
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 // SplitMix64 (Steele, Lea and Flood, "Fast splittable pseudorandom number generators", OOPSLA 2014): a
 // 64-bit generator written out here, so that a seed gives the same numbers with every compiler and
@@ -33,14 +33,14 @@ private:
 
 struct Exercise {
     int Student = 0; // from 1
-    hte::InputForm From = hte::InputForm::Tm07;
+    hte::engine::InputForm From = hte::engine::InputForm::Tm07;
     std::array<std::string, 3> Given; // the typed texts, 3 decimals, metres
     // The answers in the order of AnswerFields, as the converter and the window write them; the given
     // point's three are its typed texts.
     std::array<std::string, AnswerFields.size()> Key;
     // The four node records of the point's cell, in the corner order SW, SE, NW, NE (k = 0 ... 3), as the
     // grid file holds them: the sheet gives them, so that the exercise can be done on a calculator.
-    std::array<NodeRecord, 4> Nodes{};
+    std::array<grid::NodeRecord, 4> Nodes{};
 };
 
 inline constexpr double DefaultWithinDegrees = 3.0;
@@ -50,7 +50,7 @@ struct SheetRequest {
     std::string GridPath;
     int Count = 0;
     std::uint64_t Seed = 0;
-    std::optional<hte::InputForm> From; // nothing for a mix of the three forms, in turn
+    std::optional<hte::engine::InputForm> From; // nothing for a mix of the three forms, in turn
     // Points are drawn within this many degrees of the central meridian, where the series that the key
     // follows stay within 1 mm of exact Transverse Mercator (docs/formulas.md 4.4 and 4.5).
     double WithinDegrees = DefaultWithinDegrees;
@@ -71,13 +71,15 @@ std::string MillimetresText(std::int64_t millimetres);
 // window's conversion of that position at its 3 decimals. A point whose conversion from the given texts does
 // not end with every value, or that an earlier student has, is drawn again. Empty on success, else the
 // reason.
-std::string DrawExercises(const SheetRequest& request, const ToolGrid& grid, std::vector<Exercise>& out);
+std::string DrawExercises(const SheetRequest& request, const grid::ToolGrid& grid,
+                          std::vector<Exercise>& out);
 
 // Fills the key of every exercise: the converter's CSV row of its given point (RunBatch, as
 // htrs-egsa-convert runs it, with --geodetic), the window's node corrections Text1(0) ... Text1(7), the
 // window's interpolated corrections to 4 decimals (0.1 mm, the grid's unit), and the cell's four node
 // records. Empty on success,
 // else the reason.
-std::string ComputeKeys(const std::string& gridPath, const ToolGrid& grid, std::vector<Exercise>& exercises);
+std::string ComputeKeys(const std::string& gridPath, const grid::ToolGrid& grid,
+                        std::vector<Exercise>& exercises);
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

@@ -7,7 +7,9 @@
 #include <array>
 #include <optional>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
+
+using namespace hte::explain;
 
 std::string PlainDecimal(std::string_view keyValue) {
     std::string out(keyValue);
@@ -151,7 +153,7 @@ std::string Aiken(const std::vector<Exercise>& exercises, const SheetInfo& info)
     for (const Exercise& e : exercises) {
         // The projected coordinates of the other system than the given one (from XYZ07, those of TM87).
         const std::array<std::size_t, 2> fields =
-            e.From == hte::InputForm::Tm87 ? std::array{E07, N07} : std::array{E87, N87};
+            e.From == hte::engine::InputForm::Tm87 ? std::array{E07, N07} : std::array{E87, N87};
         for (const std::size_t k : fields) {
             const std::vector<std::int64_t> wrong = Distractors(e, k);
             if (wrong.size() < 3) {
@@ -175,4 +177,4 @@ std::string Aiken(const std::vector<Exercise>& exercises, const SheetInfo& info)
     return out;
 }
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 // The key's value as a plain decimal ("0.1634" for ".1634", "-0.0760" for "-.0760").
 std::string PlainDecimal(std::string_view keyValue);
@@ -27,4 +27,4 @@ std::string MoodleXml(const std::vector<Exercise>& exercises, const SheetInfo& i
 std::string Gift(const std::vector<Exercise>& exercises, const SheetInfo& info);
 std::string Aiken(const std::vector<Exercise>& exercises, const SheetInfo& info);
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

@@ -19,7 +19,12 @@
 #include <memory>
 #include <set>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
+
+using namespace hte::engine;
+using namespace hte::explain;
+
+using namespace hte::survey;
 
 namespace {
 
@@ -331,7 +336,7 @@ public:
         : name_(name), lang_(lang), key_(key), answers_(answers), names_(names), notes_(notes) {}
 
     std::string_view Tr(std::string_view en, std::string_view el) const {
-        return exercises::Tr(lang_, en, el);
+        return teaching::Tr(lang_, en, el);
     }
 
     // The student of a row, or nothing (with a note) when the key has no such student.
@@ -891,4 +896,4 @@ std::string SummaryCsv(const std::vector<GradedField>& graded, const StudentName
     return out;
 }
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 struct KeyEntry {
-    hte::InputForm From = hte::InputForm::Tm07;
+    hte::engine::InputForm From = hte::engine::InputForm::Tm07;
     std::array<std::string, AnswerFields.size()> Values; // as key.csv writes them
 };
 using KeyTable = std::map<int, KeyEntry>;
@@ -140,4 +140,4 @@ struct GradeCounts {
 std::string MarksText(std::size_t halfMarks, bool decimalComma = false);
 GradeCounts CountVerdicts(const std::vector<GradedField>& graded);
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

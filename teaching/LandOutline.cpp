@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool OnLand(std::int64_t eastMm, std::int64_t northMm) {
                        [&](const LandRing& ring) { return InRing(ring, eastMm, northMm); });
 }
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

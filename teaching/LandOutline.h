@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 // A vertex: TM07 E and N (false northing -2,000,000 m, so N as TM07 writes it), whole metres.
 struct LandVertex {
@@ -32,4 +32,4 @@ std::span<const LandRing> LandRings();
 // within 3,000 km of the outline.
 bool OnLand(std::int64_t eastMm, std::int64_t northMm);
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

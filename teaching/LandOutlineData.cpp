@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 namespace {
 
@@ -206,4 +206,4 @@ std::span<const LandRing> LandRings() {
     return Rings;
 }
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

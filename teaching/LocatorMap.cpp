@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 namespace {
 
@@ -144,4 +144,4 @@ std::string LocatorMapSvg(const MapExtent& grid, std::int64_t eastMm, std::int64
     return out;
 }
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 // A rectangle in TM07, whole metres (N as TM07 writes it).
 struct MapExtent {
@@ -34,4 +34,4 @@ std::string LandDefinition();
 std::string LocatorMapSvg(const MapExtent& grid, std::int64_t eastMm, std::int64_t northMm, Lang lang,
                           bool sharedLand);
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

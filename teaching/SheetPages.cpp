@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <initializer_list>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
+
+using namespace hte::engine;
+using namespace hte::explain;
+
+using namespace hte::grid;
 
 const std::string_view PageStyle =
     R"(@page { size: A4; margin: 12mm 14mm; }
@@ -169,7 +174,7 @@ void AppendRules(std::string& out, const Exercise& e, const SheetInfo& info) {
             "ακριβή Εγκάρσια Μερκατορική κατά χιλιοστά μακριά από τις 24° Α· το σημείο σας βρίσκεται σε "
             "απόσταση έως "),
          within.data(), Tr(lang, "° of the central meridian. ", "° από τον κεντρικό μεσημβρινό. ")});
-    if (e.From == hte::InputForm::Tm87) {
+    if (e.From == hte::engine::InputForm::Tm87) {
         out +=
             Tr(lang,
                "From TM87 the way is back: i, j, u and v belong to the uncorrected TM07 position of the "
@@ -407,4 +412,4 @@ std::string KeyCsv(const std::vector<Exercise>& exercises) {
     return out;
 }
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::tools::exercises {
+namespace hte::teaching {
 
 struct SheetInfo {
     Lang Language = Lang::El;
@@ -54,4 +54,4 @@ std::string KeyHtml(const std::vector<Exercise>& exercises, const std::vector<st
 // "student,field,value": for each student the row "from" with the form's name, then every field.
 std::string KeyCsv(const std::vector<Exercise>& exercises);
 
-} // namespace hte::tools::exercises
+} // namespace hte::teaching

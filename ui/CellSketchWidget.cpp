@@ -8,7 +8,9 @@
 
 #include <cmath>
 
-namespace hte {
+namespace hte::ui {
+
+using namespace hte::window;
 
 namespace {
 
@@ -75,4 +77,4 @@ void CellSketchWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.drawImage(0, 0, image_);
 }
 
-} // namespace hte
+} // namespace hte::ui

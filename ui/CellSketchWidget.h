@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace hte {
+namespace hte::ui {
 
 class CellSketchWidget : public QWidget {
     Q_OBJECT
@@ -18,9 +18,9 @@ public:
     // The whole area to its yellow background.
     void Clear();
     // A one-pixel circle outline, not filled, cut off at the edges. Centre and radius in units.
-    void DrawCircle(double centreX, double centreY, double radius, Rgb colour);
+    void DrawCircle(double centreX, double centreY, double radius, window::Rgb colour);
     // One pixel at (x, y) in units; nothing when that lies outside the area.
-    void SetPoint(double x, double y, Rgb colour);
+    void SetPoint(double x, double y, window::Rgb colour);
 
     // The drawing as it stands, one image pixel per logical pixel.
     const QImage& Image() const { return image_; }
@@ -33,4 +33,4 @@ private:
     QImage image_;
 };
 
-} // namespace hte
+} // namespace hte::ui

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace hte {
+namespace hte::ui {
 
 namespace {
 
@@ -87,4 +87,4 @@ int CheckWindowArguments(const QStringList& arguments) {
     return answer.Status < 0 ? 0 : answer.Status;
 }
 
-} // namespace hte
+} // namespace hte::ui

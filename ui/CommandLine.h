@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace hte {
+namespace hte::ui {
 
 // What the command line asks for: the window (Status < 0), or a text to print and a status to end with.
 struct CommandLineAnswer {
@@ -24,4 +24,4 @@ int AnswerWithoutWindow(int argc, char** argv);
 // Once QApplication has taken its options: 0 when the window may open, else prints why and gives 2.
 int CheckWindowArguments(const QStringList& arguments);
 
-} // namespace hte
+} // namespace hte::ui

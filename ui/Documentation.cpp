@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace hte {
+namespace hte::ui {
 
 QString DocumentationFolder() {
     return DocumentationFolder(QCoreApplication::applicationDirPath());
@@ -17,4 +17,4 @@ QString DocumentationFolder(const QString& programFolder) {
     return QDir::cleanPath(QStringLiteral(HTE_SOURCE_DOCS_DIR));
 }
 
-} // namespace hte
+} // namespace hte::ui

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace hte {
+namespace hte::ui {
 
 // share/doc/htrs-egsa beside the installed program when it holds the formulas, else the source tree's
 // docs folder (a program run from its build tree). Needs a QCoreApplication.
@@ -11,4 +11,4 @@ QString DocumentationFolder();
 // The same for a program in programFolder.
 QString DocumentationFolder(const QString& programFolder);
 
-} // namespace hte
+} // namespace hte::ui

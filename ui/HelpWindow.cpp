@@ -9,7 +9,9 @@
 
 #include <algorithm>
 
-namespace hte {
+namespace hte::ui {
+
+using namespace hte::window;
 
 namespace {
 
@@ -70,4 +72,4 @@ void PrintHelpText(HelpWindow& window) {
     }
 }
 
-} // namespace hte
+} // namespace hte::ui

@@ -7,7 +7,7 @@
 
 class QPushButton;
 
-namespace hte {
+namespace hte::ui {
 
 class HelpWindow : public QWidget {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
 // Writes the 40 help lines into the window, after what it already holds.
 void PrintHelpText(HelpWindow& window);
 
-} // namespace hte
+} // namespace hte::ui

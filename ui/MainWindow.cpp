@@ -40,7 +40,11 @@
 #include <exception>
 #include <map>
 
-namespace hte {
+namespace hte::ui {
+
+using namespace hte::engine;
+
+using namespace hte::window;
 
 namespace {
 
@@ -192,7 +196,8 @@ AppOptions MainWindow::DefaultOptions() {
     return options;
 }
 
-MainWindow::MainWindow(AppOptions options) : QWidget(nullptr), quit_([] { QCoreApplication::quit(); }) {
+MainWindow::MainWindow(window::AppOptions options)
+    : QWidget(nullptr), quit_([] { QCoreApplication::quit(); }) {
     setObjectName("Form1");
     setWindowTitle(FromUtf8(Form1Caption));
     setFont(ProgramFont());
@@ -527,4 +532,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-} // namespace hte
+} // namespace hte::ui

@@ -20,7 +20,7 @@ class QLineEdit;
 class QMessageBox;
 class QPushButton;
 
-namespace hte {
+namespace hte::ui {
 
 class CellSketchWidget;
 
@@ -70,19 +70,19 @@ using FileChooser = std::function<std::optional<QString>(QWidget* parent, const 
 // The real answer: a modal QFileDialog ("CommonDialog1") for one existing file.
 std::optional<QString> ChooseWithFileDialog(QWidget* parent, const FileQuestion& question);
 
-class MainWindow : public QWidget, public WindowInterface {
+class MainWindow : public QWidget, public window::WindowInterface {
     Q_OBJECT
 
 public:
-    explicit MainWindow(AppOptions options = DefaultOptions());
+    explicit MainWindow(window::AppOptions options = DefaultOptions());
     ~MainWindow() override;
 
     // Options with the user's regional decimal separator.
-    static AppOptions DefaultOptions();
+    static window::AppOptions DefaultOptions();
 
     // The start-up step; main runs it before the window is first shown.
     void StartUp();
-    Application& App() { return *app_; }
+    window::Application& App() { return *app_; }
 
     // Command2 and Command3.
     void ShowInformation();
@@ -95,12 +95,12 @@ public:
     // Who answers the file question; the file dialog unless a test scripts the answers.
     void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
-    std::string FieldText(FieldId id) const override;
-    void SetFieldText(FieldId id, std::string_view text) override;
-    void SetLabelCaption(LabelId id, std::string_view caption) override;
+    std::string FieldText(engine::FieldId id) const override;
+    void SetFieldText(engine::FieldId id, std::string_view text) override;
+    void SetLabelCaption(window::LabelId id, std::string_view caption) override;
     void ClearSketch() override;
-    void DrawCircle(double centreX, double centreY, double radius, Rgb colour) override;
-    void SetPoint(double x, double y, Rgb colour) override;
+    void DrawCircle(double centreX, double centreY, double radius, window::Rgb colour) override;
+    void SetPoint(double x, double y, window::Rgb colour) override;
     void ShowMessage(std::string_view text) override;
     std::optional<std::string> AskOpenFile(std::string_view filter) override;
     void EndProgram() override;
@@ -120,10 +120,10 @@ private:
     // other text goes into the field as a plain paste puts it.
     void PasteInto(QLineEdit* first);
     // The field that widget is, or nullopt.
-    std::optional<FieldId> FieldOf(const QObject* widget) const;
+    std::optional<engine::FieldId> FieldOf(const QObject* widget) const;
 
-    std::unique_ptr<Application> app_;
-    std::array<QLineEdit*, TotalFieldCount> fields_{};
+    std::unique_ptr<window::Application> app_;
+    std::array<QLineEdit*, engine::TotalFieldCount> fields_{};
     std::array<QLabel*, 4> labels_{}; // by LabelId
     CellSketchWidget* sketch_ = nullptr;
     QPointer<HelpWindow> help_;
@@ -134,4 +134,4 @@ private:
     std::string separator_; // the decimal separator the window reads and writes
 };
 
-} // namespace hte
+} // namespace hte::ui

@@ -39,6 +39,12 @@
 
 namespace hte::web {
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::grid;
+
+using namespace hte::window;
+
 namespace {
 
 using GridBytes = std::shared_ptr<const std::vector<std::byte>>;
@@ -270,11 +276,10 @@ std::string LocatorMap(const Session& s, std::string_view language) {
         return {};
     }
     const GridHeader h = DecodeHeader(std::span<const std::byte, 32>(s.Grid->data(), 32));
-    const tools::exercises::MapExtent extent =
-        tools::exercises::NodeExtent(h.OriginEast, h.OriginNorth, h.RowCount, h.ColCount, h.Spacing);
-    return tools::exercises::LocatorMapSvg(
-        extent, std::llround(*east * 1000.0), std::llround(*north * 1000.0),
-        language == "el" ? tools::exercises::Lang::El : tools::exercises::Lang::En, false);
+    const teaching::MapExtent extent =
+        teaching::NodeExtent(h.OriginEast, h.OriginNorth, h.RowCount, h.ColCount, h.Spacing);
+    return teaching::LocatorMapSvg(extent, std::llround(*east * 1000.0), std::llround(*north * 1000.0),
+                                   language == "el" ? teaching::Lang::El : teaching::Lang::En, false);
 }
 
 std::unique_ptr<Session> session;
@@ -382,13 +387,13 @@ EMSCRIPTEN_KEEPALIVE void hte_stop() {
 
 // What the user has typed into the field at slot (0..25, Text1, Text2, Text3, Text4 in turn).
 EMSCRIPTEN_KEEPALIVE void hte_set_field(int slot, const char* text) {
-    if (session && slot >= 0 && slot < hte::TotalFieldCount) {
+    if (session && slot >= 0 && slot < hte::engine::TotalFieldCount) {
         session->Window.SetTyped(slot, text);
     }
 }
 
 EMSCRIPTEN_KEEPALIVE const char* hte_field(int slot) {
-    if (!session || slot < 0 || slot >= hte::TotalFieldCount) {
+    if (!session || slot < 0 || slot >= hte::engine::TotalFieldCount) {
         return "";
     }
     return session->Window.Typed(slot).c_str();
@@ -418,7 +423,7 @@ EMSCRIPTEN_KEEPALIVE int hte_grid_copy(std::uint8_t* out, int room) {
 
 // The window's message for a conversion while no grid is open.
 EMSCRIPTEN_KEEPALIVE const char* hte_no_grid_message() {
-    return hte::Msg::NoGrid.data();
+    return hte::engine::Msg::NoGrid.data();
 }
 
 // The file the user chose, for the next LoadGrid: its name and its bytes (copied), or the reason it could
@@ -443,12 +448,12 @@ EMSCRIPTEN_KEEPALIVE void hte_offer_demo_grid() {
     if (!session) {
         return;
     }
-    session->Window.Offer({"synthetic-demo-grid.dne", hte::DemoGridFile(), {}});
+    session->Window.Offer({"synthetic-demo-grid.dne", hte::grid::DemoGridFile(), {}});
 }
 
 // The demo grid's bytes, for the tests that compare them with the grid tool's file.
 EMSCRIPTEN_KEEPALIVE int hte_demo_grid(std::uint8_t* out, int room) {
-    const std::vector<std::byte> bytes = hte::DemoGridFile();
+    const std::vector<std::byte> bytes = hte::grid::DemoGridFile();
     const auto size = static_cast<int>(bytes.size());
     if (out != nullptr && room >= size) {
         std::memcpy(out, bytes.data(), bytes.size());
@@ -463,7 +468,7 @@ EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
         return "[]";
     }
     hte::web::WebWindow& window = session->Window;
-    hte::Application& app = session->App;
+    hte::window::Application& app = session->App;
     window.StartEffects();
     switch (button) {
     case 1:
@@ -474,21 +479,21 @@ EMSCRIPTEN_KEEPALIVE const char* hte_command(int button) {
         }
         break;
     case 2:
-        for (std::string_view text : hte::InformationMessages()) {
+        for (std::string_view text : hte::window::InformationMessages()) {
             window.ShowMessage(text);
         }
         break;
     case 4:
-        session->Convert(hte::InputForm::Tm07);
+        session->Convert(hte::engine::InputForm::Tm07);
         break;
     case 5:
         app.ExitProgram();
         break;
     case 6:
-        session->Convert(hte::InputForm::Xyz07);
+        session->Convert(hte::engine::InputForm::Xyz07);
         break;
     case 7:
-        session->Convert(hte::InputForm::Tm87);
+        session->Convert(hte::engine::InputForm::Tm87);
         break;
     case 8:
         app.ClearFields();
@@ -517,25 +522,25 @@ EMSCRIPTEN_KEEPALIVE const char* hte_explain(const char* language, const char* d
 // array of the row's three slots and three texts ({"slots":[..],"texts":[..]}), or "null" when the field
 // starts no entry row or the text is no line of three numbers (window/PastedLine.h).
 EMSCRIPTEN_KEEPALIVE const char* hte_paste_line(int slot, const char* text) {
-    if (!session || slot < 0 || slot >= hte::TotalFieldCount) {
+    if (!session || slot < 0 || slot >= hte::engine::TotalFieldCount) {
         return "null";
     }
-    std::optional<std::array<hte::FieldId, 3>> row;
-    for (hte::FieldGroup group :
-         {hte::FieldGroup::Text1, hte::FieldGroup::Text2, hte::FieldGroup::Text3, hte::FieldGroup::Text4}) {
-        for (int i = 0; i < hte::FieldCount(group); ++i) {
-            if (hte::FieldSlot({group, i}) == slot) {
-                row = hte::EntryRowFrom({group, i});
+    std::optional<std::array<hte::engine::FieldId, 3>> row;
+    for (hte::engine::FieldGroup group : {hte::engine::FieldGroup::Text1, hte::engine::FieldGroup::Text2,
+                                          hte::engine::FieldGroup::Text3, hte::engine::FieldGroup::Text4}) {
+        for (int i = 0; i < hte::engine::FieldCount(group); ++i) {
+            if (hte::engine::FieldSlot({group, i}) == slot) {
+                row = hte::window::EntryRowFrom({group, i});
             }
         }
     }
-    const auto texts = row ? hte::SplitPastedLine(text, session->Separator) : std::nullopt;
+    const auto texts = row ? hte::window::SplitPastedLine(text, session->Separator) : std::nullopt;
     if (!texts) {
         return "null";
     }
     std::string json = R"({"slots":[)";
     for (std::size_t k = 0; k < row->size(); ++k) {
-        json += (k > 0 ? "," : "") + std::to_string(hte::FieldSlot((*row)[k]));
+        json += (k > 0 ? "," : "") + std::to_string(hte::engine::FieldSlot((*row)[k]));
     }
     json += R"(],"texts":)";
     hte::web::AppendJsonStrings(json, *texts);

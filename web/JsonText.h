@@ -55,7 +55,7 @@ inline std::string JsonNumber(double value) {
     return text;
 }
 
-inline std::string JsonRgb(Rgb colour) {
+inline std::string JsonRgb(window::Rgb colour) {
     return "[" + std::to_string(colour.R) + "," + std::to_string(colour.G) + "," + std::to_string(colour.B) +
            "]";
 }

@@ -36,6 +36,11 @@ EM_JS(void, hte_js_points_write, (int stream, const char* bytes, int size, doubl
 
 namespace hte::web {
 
+using namespace hte::batch;
+using namespace hte::engine;
+
+using namespace hte::grid;
+
 namespace {
 
 // The input is pulled in slices of 16 MiB: each read of a slice from the file is one synchronous round trip
@@ -115,7 +120,7 @@ private:
 
 // The options of the panel, in the converter's words; empty, or the problem with them (written as the
 // converter writes a usage problem, without its hint).
-std::string ReadOptions(tools::BatchOptions& options, const char* from, const char* encoding,
+std::string ReadOptions(batch::BatchOptions& options, const char* from, const char* encoding,
                         const char* columns, const char* output, bool roundTrip, bool geodetic,
                         bool keepHeight) {
     const Form* form = FindForm(from);
@@ -127,14 +132,14 @@ std::string ReadOptions(tools::BatchOptions& options, const char* from, const ch
         return "--height keep needs an input with H (tm07, tm87, geo07 or geo87): Z of xyz07 is not a height";
     }
     options.KeepHeight = keepHeight;
-    const std::optional<tools::survey::Encoding> code = tools::survey::ParseEncoding(encoding);
+    const std::optional<survey::Encoding> code = survey::ParseEncoding(encoding);
     if (!code) {
         return "--encoding needs utf-8, cp1253 or iso-8859-7";
     }
     options.Encoding = *code;
     if (*columns != '\0') {
         std::string error;
-        options.Columns = tools::survey::ParseColumnList(columns, error);
+        options.Columns = survey::ParseColumnList(columns, error);
         if (!options.Columns) {
             return "--columns: " + error;
         }
@@ -142,11 +147,11 @@ std::string ReadOptions(tools::BatchOptions& options, const char* from, const ch
     // The spreadsheet form: the converter's --spreadsheet (';', decimal commas, a byte-order mark, CRLF and
     // no text that runs as a formula), which a spreadsheet set to Greek opens with a double click.
     if (std::string_view(output) == "spreadsheet") {
-        tools::survey::SetSpreadsheet(options.Dialect);
+        survey::SetSpreadsheet(options.Dialect);
     }
     options.RoundTrip = roundTrip;
     options.Geodetic = geodetic;
-    return tools::InputOptionsProblem(options);
+    return batch::InputOptionsProblem(options);
 }
 
 } // namespace
@@ -163,7 +168,8 @@ EMSCRIPTEN_KEEPALIVE int hte_points_run(const char* program, const char* gridNam
                                         const char* columns, const char* output, int roundTrip, int geodetic,
                                         int keepHeight, double inputBytes) {
     using namespace hte;
-    using namespace hte::tools;
+    using namespace hte::batch;
+    using namespace hte::grid;
     web::SliceInput inBuffer;
     web::PartOutput errBuffer(2, 4096, inBuffer);
     std::ostream err(&errBuffer);

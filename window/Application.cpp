@@ -13,7 +13,12 @@
 #include <cmath>
 #include <utility>
 
-namespace hte {
+namespace hte::window {
+
+using namespace hte::base;
+using namespace hte::engine;
+
+using namespace hte::grid;
 
 namespace {
 
@@ -55,7 +60,7 @@ void Application::StartUp() {
 void Application::LoadGrid() {
     // 1. One grid per run.
     if (gridLoaded_) {
-        window_.ShowMessage(Msg::GridAlreadyLoaded);
+        window_.ShowMessage(engine::Msg::GridAlreadyLoaded);
         return;
     }
     // 2. Ask for the file. A cancelled dialog changes nothing.
@@ -69,9 +74,10 @@ void Application::LoadGrid() {
     OpenResult opened = options_.OpenGrid(gridPath_);
     if (!opened.Reader) {
         gridLoaded_ = false;
-        window_.ShowMessage(Msg::CannotOpenGrid(
-            gridPath_, opened.Reason.empty() ? Msg::OpenFailureReason(opened.Failure, opened.SystemError)
-                                             : opened.Reason));
+        window_.ShowMessage(engine::Msg::CannotOpenGrid(
+            gridPath_, opened.Reason.empty()
+                           ? engine::Msg::OpenFailureReason(opened.Failure, opened.SystemError)
+                           : opened.Reason));
         return;
     }
     gridFile_ = std::move(opened.Reader);
@@ -105,7 +111,7 @@ void Application::LoadGrid() {
 }
 
 void Application::RefuseGrid() {
-    window_.ShowMessage(Msg::WrongGridData);
+    window_.ShowMessage(engine::Msg::WrongGridData);
     gridFile_.reset();
     gridLoaded_ = false;
 }
@@ -127,7 +133,7 @@ CommandOutcome Application::ConvertFromTm87() {
 CommandOutcome Application::Gated(CommandOutcome (Application::*run)(),
                                   const std::array<FieldId, 3>& inputs) {
     if (!gridLoaded_) {
-        window_.ShowMessage(Msg::NoGrid);
+        window_.ShowMessage(engine::Msg::NoGrid);
         return CommandOutcome::NoGrid;
     }
     const WorkingSet before = ws_;
@@ -164,15 +170,15 @@ CommandOutcome Application::Settle(CommandOutcome outcome, const WorkingSet& bef
 // not finite stops it at the same field and with the same message as when the steps ran here.
 
 CommandOutcome Application::RunConvertFromHtrs07Xyz() {
-    return Run(InputForm::Xyz07, Msg::ZeroXyz);
+    return Run(InputForm::Xyz07, engine::Msg::ZeroXyz);
 }
 
 CommandOutcome Application::RunConvertFromTm07() {
-    return Run(InputForm::Tm07, Msg::ZeroTm07);
+    return Run(InputForm::Tm07, engine::Msg::ZeroTm07);
 }
 
 CommandOutcome Application::RunConvertFromTm87() {
-    return Run(InputForm::Tm87, Msg::ZeroTm87);
+    return Run(InputForm::Tm87, engine::Msg::ZeroTm87);
 }
 
 CommandOutcome Application::Run(InputForm form, std::string_view zeroMessage) {
@@ -193,7 +199,7 @@ CommandOutcome Application::Run(InputForm form, std::string_view zeroMessage) {
         return CommandOutcome::ZeroInput;
     }
     if (!AllFinite({first, second, third})) {
-        window_.ShowMessage(Msg::NonFinite);
+        window_.ShowMessage(engine::Msg::NonFinite);
         return CommandOutcome::NonFinite;
     }
     std::vector<StageRecord> trace;
@@ -368,10 +374,10 @@ CommandOutcome Application::ShowCell(const Conversion& c) {
     switch (c.Cell) {
     case CellState::NotReached:
     case CellState::NonFinite:
-        window_.ShowMessage(Msg::NonFinite);
+        window_.ShowMessage(engine::Msg::NonFinite);
         return CommandOutcome::NonFinite;
     case CellState::FarOutside:
-        window_.ShowMessage(Msg::FarOutside);
+        window_.ShowMessage(engine::Msg::FarOutside);
         return CommandOutcome::FarOutside;
     default:
         break;
@@ -398,11 +404,11 @@ CommandOutcome Application::ShowNodes(const Conversion& c) {
     case CellState::Interpolated:
         break;
     case CellState::OutOfGrid:
-        window_.ShowMessage(Msg::OutOfRange);
+        window_.ShowMessage(engine::Msg::OutOfRange);
         Empty(cellFields);
         return CommandOutcome::OutOfGrid;
     default:
-        window_.ShowMessage(Msg::GridReadFailed);
+        window_.ShowMessage(engine::Msg::GridReadFailed);
         Empty(cellFields);
         return CommandOutcome::ReadFailed;
     }
@@ -444,7 +450,7 @@ void Application::ExitProgram() {
 
 bool Application::Show(FieldId id, double value, const NumberFormat& format) {
     if (!std::isfinite(value)) {
-        window_.ShowMessage(Msg::NonFinite);
+        window_.ShowMessage(engine::Msg::NonFinite);
         return false;
     }
     window_.SetFieldNumber(id, value, format);
@@ -465,4 +471,4 @@ void Application::Write(FieldId id, std::string_view text) {
     window_.SetFieldText(id, text);
 }
 
-} // namespace hte
+} // namespace hte::window

@@ -2,7 +2,9 @@
 // its south-west node at the area's lower-left corner (0, 800); easting runs right, northing up.
 #include "window/CellSketch.h"
 
-namespace hte {
+namespace hte::window {
+
+using namespace hte::engine;
 
 void DrawCellPoint(const WorkingSet& ws, WindowInterface& window) {
     DrawCellPoint(ws.CellU, ws.CellV, ws.Header.Spacing, window);
@@ -22,4 +24,4 @@ void DrawCellPoint(double cellU, double cellV, double spacing, WindowInterface& 
     window.SetPoint(x, y, SketchPointColour);
 }
 
-} // namespace hte
+} // namespace hte::window

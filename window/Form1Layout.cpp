@@ -1,6 +1,6 @@
 #include "window/Form1Layout.h"
 
-namespace hte {
+namespace hte::window {
 
 namespace {
 
@@ -111,4 +111,4 @@ Rgb BackgroundRgb(Background colour) {
     return {};
 }
 
-} // namespace hte
+} // namespace hte::window

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace hte {
+namespace hte::window {
 
 enum class ControlKind : std::uint8_t { Frame, Label, Field, Button, Picture };
 enum class Background : std::uint8_t { Default, LightGreen, LightOrange, LightYellow, Yellow };
@@ -53,4 +53,4 @@ inline constexpr std::array<std::string_view, 35> Form1TabOrder = {
 // The four colours of the window's colour table; Default has none of its own.
 Rgb BackgroundRgb(Background colour);
 
-} // namespace hte
+} // namespace hte::window

@@ -10,24 +10,24 @@
 
 #include <array>
 
-namespace hte {
+namespace hte::window {
 
 struct FormFields {
-    std::array<FieldId, 3> Inputs;        // the fields of the row, in the order the values are typed
-    CommandOutcome (Application::*Run)(); // the button of the row
+    std::array<engine::FieldId, 3> Inputs;        // the fields of the row, in the order the values are typed
+    engine::CommandOutcome (Application::*Run)(); // the button of the row
 };
 
 // In the order of InputForm.
 inline constexpr std::array<FormFields, 5> FormRows{{
-    {InputFieldsOf(InputForm::Xyz07), &Application::ConvertFromHtrs07Xyz},
-    {InputFieldsOf(InputForm::Tm07), &Application::ConvertFromTm07},
-    {InputFieldsOf(InputForm::Tm87), &Application::ConvertFromTm87},
-    {InputFieldsOf(InputForm::Geo07), &Application::ConvertFromHtrs07Xyz},
-    {InputFieldsOf(InputForm::Geo87), &Application::ConvertFromTm87},
+    {engine::InputFieldsOf(engine::InputForm::Xyz07), &Application::ConvertFromHtrs07Xyz},
+    {engine::InputFieldsOf(engine::InputForm::Tm07), &Application::ConvertFromTm07},
+    {engine::InputFieldsOf(engine::InputForm::Tm87), &Application::ConvertFromTm87},
+    {engine::InputFieldsOf(engine::InputForm::Geo07), &Application::ConvertFromHtrs07Xyz},
+    {engine::InputFieldsOf(engine::InputForm::Geo87), &Application::ConvertFromTm87},
 }};
 
-constexpr const FormFields& FieldsOf(InputForm id) {
+constexpr const FormFields& FieldsOf(engine::InputForm id) {
     return FormRows[static_cast<std::size_t>(id)];
 }
 
-} // namespace hte
+} // namespace hte::window

@@ -1,6 +1,6 @@
 #include "window/HelpText.h"
 
-namespace hte {
+namespace hte::window {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::array<std::string, 3> InformationMessagesFor(std::string_view docsFolder) {
     return WithDocsFolder(MarkedInformationMessages(), docsFolder);
 }
 
-} // namespace hte
+} // namespace hte::window

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte {
+namespace hte::window {
 
 // The caption of every message box.
 inline constexpr std::string_view ProgramTitle = "Μετασχηματισμός HTRS07  σε ΕΓΣΑ-87 και Αντίστροφα";
@@ -29,4 +29,4 @@ const std::array<std::string_view, 3>& InformationMessages();
 std::array<std::string, HelpLineCount> HelpLinesFor(std::string_view docsFolder);
 std::array<std::string, 3> InformationMessagesFor(std::string_view docsFolder);
 
-} // namespace hte
+} // namespace hte::window

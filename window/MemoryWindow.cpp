@@ -2,7 +2,11 @@
 
 #include <cstring>
 
-namespace hte {
+namespace hte::window {
+
+using namespace hte::base;
+
+using namespace hte::engine;
 
 namespace {
 
@@ -106,4 +110,4 @@ void MemoryWindow::SetLabelCaption(LabelId id, std::string_view caption) {
     }
 }
 
-} // namespace hte
+} // namespace hte::window

@@ -21,18 +21,18 @@
 #include <string_view>
 #include <vector>
 
-namespace hte {
+namespace hte::window {
 
 class MemoryWindow : public WindowInterface {
 public:
     explicit MemoryWindow(std::string gridPath = {}) : gridPath_(std::move(gridPath)) {}
 
-    std::string FieldText(FieldId id) const override { return std::string(Field(id)); }
-    void SetFieldText(FieldId id, std::string_view text) override;
+    std::string FieldText(engine::FieldId id) const override { return std::string(Field(id)); }
+    void SetFieldText(engine::FieldId id, std::string_view text) override;
     // A typed number is the number given with its text; any other field reads as ParseNumber of its text.
-    double FieldNumber(FieldId id, std::string_view decimalSeparator) const override;
+    double FieldNumber(engine::FieldId id, std::string_view decimalSeparator) const override;
     // Kept as the value and its format when KeepNumbers is on; else written as text through SetFieldText.
-    void SetFieldNumber(FieldId id, double value, const NumberFormat& format) override;
+    void SetFieldNumber(engine::FieldId id, double value, const base::NumberFormat& format) override;
     void SetLabelCaption(LabelId id, std::string_view caption) override;
     void ClearSketch() override {}
     void DrawCircle(double, double, double, Rgb) override {}
@@ -53,13 +53,13 @@ public:
     }
     // Types a text into a field as the user would: not through SetFieldText, so a subclass that records the
     // program's writes does not see it.
-    void Put(FieldId id, std::string_view text) { Store(id, text); }
+    void Put(engine::FieldId id, std::string_view text) { Store(id, text); }
     // The same, with the number the text reads as under the separator "." (ParseNumber(text)), which the
     // commands then take without reading the text again.
-    void Put(FieldId id, std::string_view text, double number) {
+    void Put(engine::FieldId id, std::string_view text, double number) {
         Store(id, text);
         if (Valid(id)) {
-            const auto slot = static_cast<std::size_t>(FieldSlot(id));
+            const auto slot = static_cast<std::size_t>(engine::FieldSlot(id));
             kinds_[slot] = Kind::TypedNumber;
             values_[slot] = number;
         }
@@ -67,39 +67,39 @@ public:
     // The same for a number given as a value: it reads as its shortest text (ShortestText), which is
     // written only when the field's text is read, so that a caller with numbers pays for no text that
     // nothing reads. The number must be finite.
-    void PutNumber(FieldId id, double number) {
+    void PutNumber(engine::FieldId id, double number) {
         if (Valid(id)) {
-            const auto slot = static_cast<std::size_t>(FieldSlot(id));
+            const auto slot = static_cast<std::size_t>(engine::FieldSlot(id));
             kinds_[slot] = Kind::UnwrittenTyped;
             values_[slot] = number;
         }
     }
     // The texts of every field, by slot.
-    std::array<std::string, TotalFieldCount> Snapshot() const {
-        std::array<std::string, TotalFieldCount> texts;
-        for (const FieldId id : AllFields()) {
+    std::array<std::string, engine::TotalFieldCount> Snapshot() const {
+        std::array<std::string, engine::TotalFieldCount> texts;
+        for (const engine::FieldId id : AllFields()) {
             texts[static_cast<std::size_t>(FieldSlot(id))] = std::string(Field(id));
         }
         return texts;
     }
     // Every field, in slot order (FieldSlot).
-    static constexpr std::array<FieldId, TotalFieldCount> AllFields() {
-        std::array<FieldId, TotalFieldCount> all{};
+    static constexpr std::array<engine::FieldId, engine::TotalFieldCount> AllFields() {
+        std::array<engine::FieldId, engine::TotalFieldCount> all{};
         std::size_t k = 0;
-        for (const FieldGroup group :
-             {FieldGroup::Text1, FieldGroup::Text2, FieldGroup::Text3, FieldGroup::Text4}) {
-            for (int index = 0; index < FieldCount(group); ++index) {
-                all[k++] = FieldId{group, index};
+        for (const engine::FieldGroup group : {engine::FieldGroup::Text1, engine::FieldGroup::Text2,
+                                               engine::FieldGroup::Text3, engine::FieldGroup::Text4}) {
+            for (int index = 0; index < engine::FieldCount(group); ++index) {
+                all[k++] = engine::FieldId{group, index};
             }
         }
         return all;
     }
     // The text of a field; valid until the field is set again.
-    std::string_view Field(FieldId id) const {
+    std::string_view Field(engine::FieldId id) const {
         if (!Valid(id)) {
             return {};
         }
-        const auto slot = static_cast<std::size_t>(FieldSlot(id));
+        const auto slot = static_cast<std::size_t>(engine::FieldSlot(id));
         if (kinds_[slot] == Kind::KeptNumber) {
             WriteKeptNumber(slot);
         } else if (kinds_[slot] == Kind::UnwrittenTyped) {
@@ -112,16 +112,16 @@ public:
     // Copies a field of at most InlineCapacity bytes to dest, a text in one fixed-size move and a kept
     // number by writing its text there, and moves dest to the end of it; dest needs room for InlineCapacity
     // bytes. False, with nothing written, for a longer field; an unknown field is empty.
-    bool CopyShortField(FieldId id, char*& dest) const {
-        return !Valid(id) || CopyShortSlot(static_cast<std::size_t>(FieldSlot(id)), dest);
+    bool CopyShortField(engine::FieldId id, char*& dest) const {
+        return !Valid(id) || CopyShortSlot(static_cast<std::size_t>(engine::FieldSlot(id)), dest);
     }
     // The same for the field in a slot (FieldSlot, below TotalFieldCount), for a caller that resolves its
     // fields once.
     bool CopyShortSlot(std::size_t slot, char*& dest) const {
         if (kinds_[slot] == Kind::KeptNumber) {
-            static_assert(InlineCapacity == detail::RowRoom);
-            const std::size_t size = detail::FormatNumberToRow(dest, values_[slot], *formats_[slot]);
-            if (size == NoRoom) {
+            static_assert(InlineCapacity == base::detail::RowRoom);
+            const std::size_t size = base::detail::FormatNumberToRow(dest, values_[slot], *formats_[slot]);
+            if (size == base::NoRoom) {
                 return false;
             }
             dest += size;
@@ -146,14 +146,14 @@ public:
     int EndCount() const { return endCount_; }
 
 protected:
-    static bool Valid(FieldId id) { return id.Index >= 0 && id.Index < FieldCount(id.Group); }
+    static bool Valid(engine::FieldId id) { return id.Index >= 0 && id.Index < engine::FieldCount(id.Group); }
 
 private:
     // What a field holds: its text only, or also the number typed with it, or a number kept as a value
     // whose text is not written yet, or a number typed whose shortest text is not written yet.
     enum class Kind : std::uint8_t { Text, TypedNumber, KeptNumber, UnwrittenTyped };
 
-    void Store(FieldId id, std::string_view text);
+    void Store(engine::FieldId id, std::string_view text);
     // Writes the text of the kept number in a slot, which then holds that text.
     void WriteKeptNumber(std::size_t slot) const;
     // Writes the shortest text of the number typed in a slot, which then holds it with its text.
@@ -162,15 +162,15 @@ private:
     std::string gridPath_;
     bool keepNumbers_ = false;
     // The texts are written on demand from kept numbers, by const readers too.
-    mutable std::array<std::size_t, TotalFieldCount> sizes_{};
-    mutable std::array<Kind, TotalFieldCount> kinds_{};
-    std::array<double, TotalFieldCount> values_{};
-    std::array<const NumberFormat*, TotalFieldCount> formats_{};
-    mutable std::array<std::array<char, InlineCapacity>, TotalFieldCount> inline_{};
-    mutable std::array<std::string, TotalFieldCount> long_{};
+    mutable std::array<std::size_t, engine::TotalFieldCount> sizes_{};
+    mutable std::array<Kind, engine::TotalFieldCount> kinds_{};
+    std::array<double, engine::TotalFieldCount> values_{};
+    std::array<const base::NumberFormat*, engine::TotalFieldCount> formats_{};
+    mutable std::array<std::array<char, InlineCapacity>, engine::TotalFieldCount> inline_{};
+    mutable std::array<std::string, engine::TotalFieldCount> long_{};
     std::array<std::string, 4> labels_{};
     std::vector<std::string> messages_;
     int endCount_ = 0;
 };
 
-} // namespace hte
+} // namespace hte::window

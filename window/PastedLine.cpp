@@ -5,7 +5,11 @@
 
 #include <vector>
 
-namespace hte {
+namespace hte::window {
+
+using namespace hte::base;
+
+using namespace hte::engine;
 
 std::optional<std::array<FieldId, 3>> EntryRowFrom(FieldId first) {
     for (InputForm id : {InputForm::Xyz07, InputForm::Tm07, InputForm::Tm87}) {
@@ -76,4 +80,4 @@ std::optional<std::array<std::string, 3>> SplitPastedLine(std::string_view text,
     return texts;
 }
 
-} // namespace hte
+} // namespace hte::window

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-namespace hte {
+namespace hte::window {
 
 // The three fields of the entry row whose first field is first (HTRS07 X, TM07 E or TM87 E), in the order
 // the values are typed; nullopt for any other field.
-std::optional<std::array<FieldId, 3>> EntryRowFrom(FieldId first);
+std::optional<std::array<engine::FieldId, 3>> EntryRowFrom(engine::FieldId first);
 
 // The three texts of a pasted line: exactly three parts, separated by tabs where the line holds a tab, else
 // by ";" where it holds one, else by runs of blanks, each part one whole number as the window reads it with
@@ -23,4 +23,4 @@ std::optional<std::array<FieldId, 3>> EntryRowFrom(FieldId first);
 std::optional<std::array<std::string, 3>> SplitPastedLine(std::string_view text,
                                                           std::string_view decimalSeparator);
 
-} // namespace hte
+} // namespace hte::window

@@ -1,6 +1,10 @@
 #include "window/WindowInterface.h"
 
-namespace hte {
+namespace hte::window {
+
+using namespace hte::base;
+
+using namespace hte::engine;
 
 std::string LabelName(LabelId id) {
     switch (id) {
@@ -24,4 +28,4 @@ void WindowInterface::SetFieldNumber(FieldId id, double value, const NumberForma
     SetFieldText(id, FormatNumber(value, format));
 }
 
-} // namespace hte
+} // namespace hte::window

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace hte {
+namespace hte::window {
 
 // The labels whose captions the logic writes (the grid file and its header).
 enum class LabelId : std::uint8_t { Label1, Label13_0, Label13_1, Label13_2 };
@@ -32,13 +32,13 @@ public:
     WindowInterface& operator=(const WindowInterface&) = delete;
     virtual ~WindowInterface() = default;
 
-    virtual std::string FieldText(FieldId id) const = 0;
-    virtual void SetFieldText(FieldId id, std::string_view text) = 0;
+    virtual std::string FieldText(engine::FieldId id) const = 0;
+    virtual void SetFieldText(engine::FieldId id, std::string_view text) = 0;
     // The number a field's text reads as: ParseNumber of its text with the decimal separator.
-    virtual double FieldNumber(FieldId id, std::string_view decimalSeparator) const;
+    virtual double FieldNumber(engine::FieldId id, std::string_view decimalSeparator) const;
     // Shows a finite value in a field: SetFieldText with FormatNumber's text of it. A window that keeps
     // the value and writes its text only when the text is wanted may do so instead.
-    virtual void SetFieldNumber(FieldId id, double value, const NumberFormat& format);
+    virtual void SetFieldNumber(engine::FieldId id, double value, const base::NumberFormat& format);
     virtual void SetLabelCaption(LabelId id, std::string_view caption) = 0;
 
     // The cell sketch: coordinates in the drawing area's units (855 x 800, origin top left, y downward);
@@ -56,4 +56,4 @@ public:
     virtual void EndProgram() = 0;
 };
 
-} // namespace hte
+} // namespace hte::window

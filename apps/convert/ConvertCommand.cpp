@@ -25,7 +25,13 @@
 #include <memory>
 #include <ostream>
 
-namespace hte::tools {
+namespace hte::apps {
+
+using namespace hte::batch;
+using namespace hte::cli;
+using namespace hte::engine;
+
+using namespace hte::gis;
 
 const char* const ConvertHelp =
     R"(htrs-egsa-convert - converts files of points between HTRS07 and EGSA-87 as the window does
@@ -173,11 +179,11 @@ namespace {
 constexpr const char* Program = "htrs-egsa-convert";
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    return tools::UsageError(err, Program, problem);
+    return cli::UsageError(err, Program, problem);
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    return tools::Fail(err, Program, problem);
+    return cli::Fail(err, Program, problem);
 }
 
 // The options with the default thread count: one per core this process may run on.
@@ -500,7 +506,7 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
         }
     }
     // The progress line goes to a terminal only, never into a pipe or a log.
-    line.Options.Progress = !line.Options.Quiet && &err == &std::cerr && survey::IsTerminal(2);
+    line.Options.Progress = !line.Options.Quiet && &err == &std::cerr && batch::IsTerminal(2);
     std::vector<std::unique_ptr<PointEngine>> engines = CreateEngines(line.Options, err);
     if (engines.empty()) {
         return 2;
@@ -511,4 +517,4 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
     return line.Format != nullptr ? RunToLayer(line, engines, *in, err) : RunToFile(line, engines, *in, err);
 }
 
-} // namespace hte::tools
+} // namespace hte::apps

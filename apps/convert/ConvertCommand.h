@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::apps {
 
 // The command line of htrs-egsa-convert (arguments without the program name).
 int ConvertMain(const std::vector<std::string>& args, std::istream& standardInput,
@@ -13,4 +13,4 @@ int ConvertMain(const std::vector<std::string>& args, std::istream& standardInpu
 
 extern const char* const ConvertHelp;
 
-} // namespace hte::tools
+} // namespace hte::apps

@@ -3,5 +3,5 @@
 #include "cli/ToolMain.h"
 
 int main(int argc, char** argv) {
-    return hte::tools::RunToolMain(argc, argv, "htrs-egsa-convert", hte::tools::ConvertMain);
+    return hte::cli::RunToolMain(argc, argv, "htrs-egsa-convert", hte::apps::ConvertMain);
 }

@@ -25,7 +25,14 @@
 #include <memory>
 #include <ostream>
 
-namespace hte::tools {
+namespace hte::apps {
+
+using namespace hte::cli;
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::survey;
+
+using namespace hte::teaching;
 
 const char* const ExercisesHelp =
     R"(htrs-egsa-exercises - exercise sheets with a point for every student, their key, and grading
@@ -159,17 +166,15 @@ constexpr int MaxCount = 1000;
 // what the C library says of a file is kept for the errors it does not list.
 class Messages {
 public:
-    exercises::Lang Lang = exercises::Lang::En;
+    teaching::Lang Lang = teaching::Lang::En;
 
-    std::string_view Tr(std::string_view en, std::string_view el) const {
-        return exercises::Tr(Lang, en, el);
-    }
+    std::string_view Tr(std::string_view en, std::string_view el) const { return teaching::Tr(Lang, en, el); }
 
     std::string Reason(std::string reason) const {
-        if (Lang == exercises::Lang::En) {
+        if (Lang == teaching::Lang::En) {
             return reason;
         }
-        static constexpr exercises::Phrase Words[] = {
+        static constexpr teaching::Phrase Words[] = {
             {"unknown or ambiguous option ", "άγνωστη ή αμφίσημη επιλογή "},
             {"unknown option ", "άγνωστη επιλογή "},
             {"' needs a value", "' θέλει τιμή"},
@@ -246,33 +251,33 @@ public:
             {"': make or grade", "': make ή grade"},
             {"unknown option", "άγνωστη επιλογή"},
         };
-        return exercises::Translated(std::move(reason), Words);
+        return teaching::Translated(std::move(reason), Words);
     }
 
     int UsageError(std::ostream& err, const std::string& problem) const {
-        if (Lang == exercises::Lang::En) {
-            return tools::UsageError(err, Program, problem);
+        if (Lang == teaching::Lang::En) {
+            return cli::UsageError(err, Program, problem);
         }
-        tools::Fail(err, Program, Reason(problem));
+        cli::Fail(err, Program, Reason(problem));
         err << "Δείτε '" << Program << " --help'.\n";
         return 2;
     }
 
     int Fail(std::ostream& err, const std::string& problem, int status = 2) const {
-        return tools::Fail(err, Program, Reason(problem), status);
+        return cli::Fail(err, Program, Reason(problem), status);
     }
 };
 
 // The language of the messages: Greek when the command line asks for --lang el (looked for before the
 // options are parsed, so that a usage error before it is in Greek too).
-exercises::Lang MessagesLanguage(const std::vector<std::string>& args) {
-    exercises::Lang lang = exercises::Lang::En;
+teaching::Lang MessagesLanguage(const std::vector<std::string>& args) {
+    teaching::Lang lang = teaching::Lang::En;
     for (std::size_t k = 0; k < args.size() && args[k] != "--"; ++k) {
         if (args[k] == "--lang=el" || (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "el")) {
-            lang = exercises::Lang::El;
+            lang = teaching::Lang::El;
         } else if (args[k] == "--lang=en" ||
                    (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "en")) {
-            lang = exercises::Lang::En;
+            lang = teaching::Lang::En;
         }
     }
     return lang;
@@ -295,10 +300,10 @@ enum LongOnly : int {
 struct CommandLine {
     std::string Command;
     std::vector<std::string> Operands;
-    exercises::SheetRequest Sheet;
+    teaching::SheetRequest Sheet;
     bool HaveCount = false;
     bool HaveSeed = false;
-    exercises::Lang Language = exercises::Lang::El;
+    teaching::Lang Language = teaching::Lang::El;
     std::string OutDir;
     std::string KeyPath;
     std::string OutputPath = "-";
@@ -355,7 +360,7 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
         char* end = nullptr;
         const double degrees = std::strtod(value.c_str(), &end);
         if (value.empty() || end != value.c_str() + value.size() || !(degrees > 0.0) ||
-            degrees > exercises::MaxWithinDegrees) {
+            degrees > teaching::MaxWithinDegrees) {
             return "--within needs a number of degrees more than 0 and at most 6";
         }
         line.Sheet.WithinDegrees = degrees;
@@ -381,7 +386,7 @@ std::string ApplyOption(int key, const std::string& value, CommandLine& line) {
         if (value != "el" && value != "en") {
             return "--lang needs el or en";
         }
-        line.Language = value == "el" ? exercises::Lang::El : exercises::Lang::En;
+        line.Language = value == "el" ? teaching::Lang::El : teaching::Lang::En;
         return {};
     default:
         return "unknown option";
@@ -456,7 +461,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                          {"summary", required_argument, nullptr, SummaryKey},
                          {"encoding", required_argument, nullptr, EncodingKey}},
                         HelpAndVersion | Quiet);
-    line.Sheet.From = hte::InputForm::Tm07;
+    line.Sheet.From = hte::engine::InputForm::Tm07;
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
         if (key == '?') {
             return parser.Problem();
@@ -520,7 +525,7 @@ private:
 };
 
 int RunMake(const CommandLine& line, const Messages& say, std::ostream& err) {
-    using namespace exercises;
+    using namespace teaching;
     const std::string& gridPath = line.Sheet.GridPath;
     ToolGrid grid;
     if (std::string problem = LoadToolGrid(gridPath, grid); !problem.empty()) {
@@ -582,7 +587,7 @@ int RunMake(const CommandLine& line, const Messages& say, std::ostream& err) {
 
 int RunGrade(const CommandLine& line, const Messages& say, std::istream& standardInput,
              std::ostream& standardOutput, std::ostream& err) {
-    using namespace exercises;
+    using namespace teaching;
     std::ifstream keyFile(line.KeyPath, std::ios::binary);
     if (!keyFile) {
         return say.Fail(err, "cannot open " + line.KeyPath + ": " + std::strerror(errno));
@@ -706,4 +711,4 @@ int ExercisesMain(const std::vector<std::string>& args, std::istream& standardIn
     return RunGrade(line, say, standardInput, standardOutput, err);
 }
 
-} // namespace hte::tools
+} // namespace hte::apps

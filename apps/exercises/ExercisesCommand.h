@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::apps {
 
 // The command line of htrs-egsa-exercises (arguments without the program name).
 int ExercisesMain(const std::vector<std::string>& args, std::istream& standardInput,
@@ -14,4 +14,4 @@ int ExercisesMain(const std::vector<std::string>& args, std::istream& standardIn
 
 extern const char* const ExercisesHelp;
 
-} // namespace hte::tools
+} // namespace hte::apps

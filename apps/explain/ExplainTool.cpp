@@ -14,7 +14,13 @@
 #include <ostream>
 #include <system_error>
 
-namespace hte::explain {
+namespace hte::apps {
+
+using namespace hte::cli;
+using namespace hte::engine;
+using namespace hte::explain;
+
+using namespace hte::grid;
 
 const char* const ExplainHelp =
     R"(htrs-egsa-explain - worked steps of one HTRS07 / EGSA-87 conversion, for checking a hand calculation
@@ -71,7 +77,7 @@ namespace {
 constexpr const char* Program = "htrs-egsa-explain";
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    return tools::UsageError(err, Program, problem);
+    return cli::UsageError(err, Program, problem);
 }
 
 // An argument that starts with "-" and then a digit or "." is a number, not an option.
@@ -113,7 +119,7 @@ std::string Shown(const std::string& arg) {
 } // namespace
 
 GeodeticReading ReadGeodeticTexts(std::string_view form, const std::array<std::string, 3>& texts) {
-    namespace in = tools::survey;
+    namespace in = survey;
     GeodeticReading out;
     in::PointFields fields;
     fields.Ok = true;
@@ -180,12 +186,12 @@ struct Request {
 int ReadCommandLine(const std::vector<std::string>& args, Request& request, std::ostream& out,
                     std::ostream& err) {
     enum Key : int { Grid = 256, From, Language, Output };
-    tools::OptionParser parser(Marked(args), "",
-                               {{"grid", required_argument, nullptr, Grid},
-                                {"from", required_argument, nullptr, From},
-                                {"lang", required_argument, nullptr, Language},
-                                {"format", required_argument, nullptr, Output}},
-                               tools::HelpAndVersion);
+    cli::OptionParser parser(Marked(args), "",
+                             {{"grid", required_argument, nullptr, Grid},
+                              {"from", required_argument, nullptr, From},
+                              {"lang", required_argument, nullptr, Language},
+                              {"format", required_argument, nullptr, Output}},
+                             cli::HelpAndVersion);
     for (int key = parser.Next(); key != -1; key = parser.Next()) {
         const std::string value = Unmarked(parser.Value());
         switch (key) {
@@ -214,15 +220,15 @@ int ReadCommandLine(const std::vector<std::string>& args, Request& request, std:
             return UsageError(err, parser.Problem());
         }
     }
-    if (const auto answered = tools::AnswerHelpOrVersion(parser.Common(), ExplainHelp, Program, out)) {
+    if (const auto answered = cli::AnswerHelpOrVersion(parser.Common(), ExplainHelp, Program, out)) {
         return *answered;
     }
     for (const std::string& operand : parser.Operands()) {
         request.Values.push_back(Unmarked(operand));
     }
-    tools::TakeGridVariable(request.GridPath);
+    cli::TakeGridVariable(request.GridPath);
     if (request.GridPath.empty()) {
-        return UsageError(err, tools::GridRequired);
+        return UsageError(err, cli::GridRequired);
     }
     if (request.Form.empty()) {
         return UsageError(err, "--from xyz07|tm07|tm87|geo07|geo87 is required");
@@ -280,4 +286,4 @@ int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::os
     return 0;
 }
 
-} // namespace hte::explain
+} // namespace hte::apps

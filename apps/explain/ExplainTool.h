@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::explain {
+namespace hte::apps {
 
 extern const char* const ExplainHelp;
 
@@ -19,10 +19,10 @@ int ExplainMain(const std::vector<std::string>& args, std::ostream& out, std::os
 // The geo07 and geo87 texts read as the batch converter reads a record of those forms: latitude and
 // longitude by the converter's angle reader, the height as a strict number, and the command's texts from the
 // same conversion as the converter's, so that the explanation and a converter row cannot drift apart.
-GeodeticReading ReadGeodeticTexts(std::string_view form, const std::array<std::string, 3>& texts);
+explain::GeodeticReading ReadGeodeticTexts(std::string_view form, const std::array<std::string, 3>& texts);
 
 // The folder whose formulas.md the links point to: the installed documents beside the running program, or
 // the source tree's docs/ for a program run from its build folder, else where the package installs them.
 std::string FindDocDir();
 
-} // namespace hte::explain
+} // namespace hte::apps

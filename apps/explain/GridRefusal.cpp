@@ -13,7 +13,11 @@
 #include <string_view>
 #include <vector>
 
-namespace hte::explain {
+namespace hte::apps {
+
+using namespace hte::explain;
+
+using namespace hte::grid;
 
 namespace {
 
@@ -129,4 +133,4 @@ std::string GridRefusalIn(Lang lang, const std::string& reason) {
     return reason;
 }
 
-} // namespace hte::explain
+} // namespace hte::apps

@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace hte::explain {
+namespace hte::apps {
 
 // The reason as LoadToolGrid gives it, in English, or in Greek for Lang::El. A reason that the table does not
 // know keeps its English words inside the Greek sentence that fits it best.
-std::string GridRefusalIn(Lang lang, const std::string& reason);
+std::string GridRefusalIn(explain::Lang lang, const std::string& reason);
 
-} // namespace hte::explain
+} // namespace hte::apps

@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return hte::explain::ExplainMain(args, std::cout, std::cerr);
+    return hte::apps::ExplainMain(args, std::cout, std::cerr);
 }

@@ -36,7 +36,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace hte::tools {
+namespace hte::apps {
+
+using namespace hte::base;
+using namespace hte::batch;
+using namespace hte::cli;
+using namespace hte::geodesy;
+using namespace hte::grid;
+using namespace hte::projexport;
+using namespace hte::render;
+
+using namespace hte::survey;
 
 const char* const GridToolHelp =
     R"(htrs-egsa-grid - inspects, exports, draws and checks correction grid files
@@ -152,11 +162,11 @@ std::string WritePngFile(const std::string& path, const Image& image) {
 constexpr double DegreesPerRadian = 180.0 / Pi;
 
 int Usage(std::ostream& err, const std::string& problem) {
-    return tools::UsageError(err, "htrs-egsa-grid", problem);
+    return cli::UsageError(err, "htrs-egsa-grid", problem);
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    return tools::Fail(err, "htrs-egsa-grid", problem);
+    return cli::Fail(err, "htrs-egsa-grid", problem);
 }
 
 std::string Shortest(double value) {
@@ -714,4 +724,4 @@ std::string WriteDemoGrid(const std::string& path) {
     return WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
-} // namespace hte::tools
+} // namespace hte::apps

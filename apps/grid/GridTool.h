@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::apps {
 
 // Runs the grid tool on its arguments (without the program name); in is the standard input for check.
 // Returns the exit status: 0 success, 1 some points not covered (check), 2 usage error or a file that is
@@ -20,4 +20,4 @@ extern const char* const GridToolHelp;
 // else the reason.
 std::string WriteDemoGrid(const std::string& path);
 
-} // namespace hte::tools
+} // namespace hte::apps

@@ -3,5 +3,5 @@
 #include "cli/ToolMain.h"
 
 int main(int argc, char** argv) {
-    return hte::tools::RunToolMain(argc, argv, "htrs-egsa-grid", hte::tools::GridToolMain);
+    return hte::cli::RunToolMain(argc, argv, "htrs-egsa-grid", hte::apps::GridToolMain);
 }

@@ -37,7 +37,14 @@
 
 #include <sys/stat.h>
 
-namespace hte::tools {
+namespace hte::apps {
+
+using namespace hte::base;
+using namespace hte::cli;
+using namespace hte::engine;
+using namespace hte::gis;
+
+using namespace hte::survey;
 
 const char* const LayersHelp =
     R"(htrs-egsa-layers - converts GIS and CAD layers between HTRS07 and EGSA-87 as the window does
@@ -134,11 +141,11 @@ std::string CoordinateText(double value) {
 }
 
 int UsageError(std::ostream& err, const std::string& problem) {
-    return tools::UsageError(err, Program, problem);
+    return cli::UsageError(err, Program, problem);
 }
 
 int Fail(std::ostream& err, const std::string& problem) {
-    return tools::Fail(err, Program, problem);
+    return cli::Fail(err, Program, problem);
 }
 
 struct CommandLine {
@@ -519,9 +526,9 @@ public:
             total_ += static_cast<std::uint64_t>(std::max<GIntBig>(0, layer->GetFeatureCount(FALSE)));
         }
         // The progress line counts features; its share is of the features that the layers say they hold.
-        progress_.emplace(!line.Common.Quiet && &err == &std::cerr && survey::IsTerminal(2),
+        progress_.emplace(!line.Common.Quiet && &err == &std::cerr && batch::IsTerminal(2),
                           total_ != 0 ? std::optional<std::uint64_t>(total_) : std::nullopt,
-                          survey::ProgressLine::Clock::now());
+                          batch::ProgressLine::Clock::now());
     }
 
     // Empty when every layer is written (features may be refused), else the reason the run failed.
@@ -580,7 +587,7 @@ private:
     std::unique_ptr<OGRSpatialReference> target_;
     std::vector<OGRLayer*> layers_;        // the layers converted
     std::vector<std::string> outputNames_; // each layer's name in the output
-    std::optional<survey::ProgressLine> progress_;
+    std::optional<batch::ProgressLine> progress_;
     std::unordered_set<GIntBig> usedIds_; // the feature ids of the layer being written
 };
 
@@ -594,7 +601,7 @@ void LayerRun::Report(const std::string& line) {
 }
 
 void LayerRun::Progress() {
-    const std::string text = progress_->Update(read_, read_, survey::ProgressLine::Clock::now());
+    const std::string text = progress_->Update(read_, read_, batch::ProgressLine::Clock::now());
     if (!text.empty()) {
         err_ << text << std::flush;
     }
@@ -1210,4 +1217,4 @@ int LayersMain(const std::vector<std::string>& args, std::istream&, std::ostream
     return Run(line, err);
 }
 
-} // namespace hte::tools
+} // namespace hte::apps

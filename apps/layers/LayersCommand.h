@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+namespace hte::apps {
 
 // The command line of htrs-egsa-layers (arguments without the program name).
 int LayersMain(const std::vector<std::string>& args, std::istream& standardInput,
@@ -13,4 +13,4 @@ int LayersMain(const std::vector<std::string>& args, std::istream& standardInput
 
 extern const char* const LayersHelp;
 
-} // namespace hte::tools
+} // namespace hte::apps

@@ -3,5 +3,5 @@
 #include "cli/ToolMain.h"
 
 int main(int argc, char** argv) {
-    return hte::tools::RunToolMain(argc, argv, "htrs-egsa-layers", hte::tools::LayersMain);
+    return hte::cli::RunToolMain(argc, argv, "htrs-egsa-layers", hte::apps::LayersMain);
 }

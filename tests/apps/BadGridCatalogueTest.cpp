@@ -23,7 +23,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace hte {
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::window;
+
+namespace hte::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,7 +131,8 @@ std::string MakeBadGrid(const BadGrid& bad, const TempDir& dir) {
 }
 
 std::string ExpectedMessage(const BadGrid& bad, const std::string& path) {
-    return bad.Reason.empty() ? std::string(Msg::WrongGridData) : Msg::CannotOpenGrid(path, bad.Reason);
+    return bad.Reason.empty() ? std::string(engine::Msg::WrongGridData)
+                              : engine::Msg::CannotOpenGrid(path, bad.Reason);
 }
 
 struct Reader {
@@ -173,7 +178,7 @@ TEST_P(BadGridLoad, RefusedWithItsMessageAndNoGridLeft) {
     window.Put(Text2(5), "401000");
     window.Put(Text2(6), "2101000");
     EXPECT_EQ(app.ConvertFromTm07(), CommandOutcome::NoGrid);
-    EXPECT_EQ(window.Messages.back(), Msg::NoGrid);
+    EXPECT_EQ(window.Messages.back(), engine::Msg::NoGrid);
     app.LoadGrid();
     EXPECT_EQ(window.DialogFilters.size(), 2U);
     app.ExitProgram();
@@ -256,4 +261,4 @@ INSTANTIATE_TEST_SUITE_P(Readers, DeletedGrid, testing::ValuesIn(Readers),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

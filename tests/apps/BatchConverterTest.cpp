@@ -21,7 +21,14 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::grid;
+using namespace hte::survey;
+using namespace hte::window;
+
+namespace hte::test {
 namespace {
 
 using Result = test::ToolResult;
@@ -486,4 +493,4 @@ TEST_F(BatchConverterTest, GeodeticColumnsGiveDegreesAndDms) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

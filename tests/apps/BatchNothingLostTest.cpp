@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace hte {
+using namespace hte::batch;
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
-using tools::BatchOptions;
+using batch::BatchOptions;
 
 struct Expected {
     std::string IdPrefix; // the row's id starts with this (odd bytes after it are replaced)
@@ -181,12 +184,12 @@ protected:
     int Run(int threads, std::string& out, std::string& err) {
         BatchOptions options;
         options.GridPath = gridPath_;
-        options.From = InputForm::Tm07;
+        options.From = engine::InputForm::Tm07;
         options.Threads = threads;
         std::istringstream in(input_);
         std::ostringstream o;
         std::ostringstream e;
-        const int status = tools::RunBatch(options, in, o, e);
+        const int status = batch::RunBatch(options, in, o, e);
         out = o.str();
         err = e.str();
         return status;
@@ -286,4 +289,4 @@ TEST_F(BatchNothingLost, FourWorkersWriteTheSameBytes) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

@@ -18,7 +18,11 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::cli;
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 class CommandLineTest : public ::testing::Test {
@@ -94,7 +98,7 @@ TEST_F(CommandLineTest, TheEnvironmentNamesTheGridWhenGridIsNotGiven) {
         {"htrs-egsa-convert", ConvertMain, {"--from", "tm07", "-q", input_}},
         {"htrs-egsa-explain",
          [](const std::vector<std::string>& a, std::istream&, std::ostream& out, std::ostream& err) {
-             return explain::ExplainMain(a, out, err);
+             return apps::ExplainMain(a, out, err);
          },
          {"--from", "tm07", "403000", "2102000", "10"}},
         {"htrs-egsa-exercises",
@@ -149,7 +153,7 @@ TEST(ToolVersionAndHelp, BothToolsPrintTheirVersionAndAManualPageShapedHelp) {
 
 int ExplainWithInput(const std::vector<std::string>& args, std::istream&, std::ostream& out,
                      std::ostream& err) {
-    return explain::ExplainMain(args, out, err);
+    return apps::ExplainMain(args, out, err);
 }
 
 // -h, --help, --version and -q are read by one rule in every program that takes options: a usage error in the
@@ -257,4 +261,4 @@ TEST_F(CommandLineTest, MessagesNameTheFileAndEscapeControlBytes) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

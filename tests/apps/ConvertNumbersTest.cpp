@@ -18,7 +18,12 @@
 #include <utility>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::base;
+using namespace hte::batch;
+using namespace hte::engine;
+using namespace hte::gis;
+
+namespace hte::test {
 namespace {
 
 // The row's columns of each form, in the order ConvertNumbers gives them: latitude before longitude.
@@ -51,7 +56,7 @@ using ConvertNumbersTest = test::DemoGridSuite;
 
 // A line's report without the hint to a point number, E and N, which ConvertNumbers leaves out.
 std::string WithoutHint(std::string report) {
-    const std::string hint = "; " + std::string(survey::NumberedHint);
+    const std::string hint = "; " + std::string(batch::NumberedHint);
     const std::size_t at = report.find(hint);
     return at == std::string::npos ? report : report.erase(at, hint.size());
 }
@@ -142,4 +147,4 @@ TEST_F(ConvertNumbersTest, GivesTheStatusReportAndValuesOfConvertLinesRowForEver
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

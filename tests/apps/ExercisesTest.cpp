@@ -24,12 +24,16 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::engine;
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 using test::ReadFile;
 using test::ToolResult;
-namespace ex = exercises;
+namespace ex = teaching;
 
 ToolResult RunExercises(const std::vector<std::string>& args, const std::string& input = "") {
     return test::RunTool(ExercisesMain, args, input);
@@ -748,4 +752,4 @@ TEST_F(ExercisesTest, UsageErrorsAndAFailedRunLeaveTheFilesThatWereThere) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -17,6 +17,11 @@
 #include <string>
 #include <vector>
 
+using namespace hte::apps;
+using namespace hte::engine;
+using namespace hte::explain;
+using namespace hte::grid;
+
 namespace hte::explain {
 namespace {
 
@@ -27,7 +32,7 @@ using test::TableRows;
 // them.
 class ExplainToolTest : public test::ExplainTest {
 protected:
-    ExplainToolTest() { readGeodetic_ = ReadGeodeticTexts; }
+    ExplainToolTest() { readGeodetic_ = apps::ReadGeodeticTexts; }
 };
 
 TEST_F(ExplainToolTest, BothLanguagesCarryTheSameNumbers) {
@@ -127,15 +132,15 @@ TEST_F(ExplainToolTest, LatitudeAndLongitudeGoThroughTheConvertersTexts) {
                   viaSteps);
 
         // The texts are those of the converter's record reader for the same fields.
-        tools::survey::RecordFields fields;
-        tools::survey::SplitRecord(c.Typed[0] + " " + c.Typed[1] + " " + c.Typed[2], fields);
-        tools::survey::InputPoint point;
-        tools::survey::ReadInputPoint("", fields, nullptr,
-                                      std::string(c.Form) == "geo07" ? tools::survey::InputKind::Geodetic07
-                                                                     : tools::survey::InputKind::Geodetic87,
-                                      point);
+        survey::RecordFields fields;
+        survey::SplitRecord(c.Typed[0] + " " + c.Typed[1] + " " + c.Typed[2], fields);
+        survey::InputPoint point;
+        survey::ReadInputPoint("", fields, nullptr,
+                               std::string(c.Form) == "geo07" ? survey::InputKind::Geodetic07
+                                                              : survey::InputKind::Geodetic87,
+                               point);
         ASSERT_TRUE(point.Ok) << point.Error;
-        EXPECT_EQ(ReadGeodeticTexts(c.Form, c.Typed).CommandTexts, point.Texts);
+        EXPECT_EQ(apps::ReadGeodeticTexts(c.Form, c.Typed).CommandTexts, point.Texts);
     }
 }
 

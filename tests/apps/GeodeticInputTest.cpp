@@ -16,7 +16,13 @@
 #include <array>
 #include <limits>
 
-namespace hte::tools::survey {
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::survey;
+using namespace hte::window;
+
+namespace hte::test {
 namespace {
 
 constexpr double DegreesPerRadian = 180.0 / Pi;
@@ -194,4 +200,4 @@ TEST(GeodeticInputTest, ReadsTheFieldsOfAPointAndNamesTheBadOne) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::render;
+
+namespace hte::test {
 namespace {
 
 using Result = test::ToolResult;
@@ -144,4 +147,4 @@ TEST_F(GisExportTest, GeoTiffIsWrittenOrRefusedWithTheReason) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

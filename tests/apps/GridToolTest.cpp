@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 using Result = test::ToolResult;
@@ -257,4 +260,4 @@ TEST_F(GridToolTest, MakeDemoWritesTheSyntheticGridTheSameEveryTime) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

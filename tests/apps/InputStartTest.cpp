@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+
+namespace hte::test {
 namespace {
 
 using namespace std::string_literals;
@@ -108,4 +110,4 @@ TEST_F(InputStartTest, UnicodeWiderThanUtf8IsRefusedWithItsName) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -29,7 +29,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::render;
+
+namespace hte::test {
 namespace {
 
 using test::ToolResult;
@@ -611,4 +614,4 @@ TEST_F(LayersTest, ConvertFormatKmlPlacesEachPointAtItsGeo07Position) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -26,7 +26,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::cli;
+using namespace hte::engine;
+
+namespace hte::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -417,4 +421,4 @@ TEST_F(OutputFileTest, AnOutputFolderPutsTheFileAndItsSidecarsInPlaceAndNothingE
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

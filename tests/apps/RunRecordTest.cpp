@@ -14,7 +14,11 @@
 #include <fstream>
 #include <iterator>
 
-namespace hte::tools::survey {
+using namespace hte::apps;
+using namespace hte::batch;
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 bool DemoByBytes(const std::string& path) {
@@ -107,4 +111,4 @@ TEST(ProgressLineTest, NeverDrawnOffATerminalAndWithoutPercentForAStream) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 using namespace std::string_literals;
@@ -595,4 +598,4 @@ TEST_F(SurveyFilesConvertTest, CheckTakesTheInputDecimalComma) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

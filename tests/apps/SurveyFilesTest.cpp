@@ -17,7 +17,13 @@
 
 #include <sstream>
 
-namespace hte::tools::survey {
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::survey;
+using namespace hte::window;
+
+namespace hte::test {
 namespace {
 
 struct ReadResult {
@@ -234,4 +240,4 @@ TEST_F(SurveyFilesTest, BadRecordsAreReportedByLineAndNoneIsLost) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

@@ -13,7 +13,10 @@
 #include <fstream>
 #include <string>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::render;
+
+namespace hte::test {
 namespace {
 
 constexpr Colour White{255, 255, 255};
@@ -155,4 +158,4 @@ TEST(GridRenderTextTest, AGreekPathIsDrawnAsItIs) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -18,7 +18,11 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::batch;
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 // Four rows of 1024 columns: one 4096-byte page per row, so that a cut a little past row 3 leaves row 4 in
@@ -189,4 +193,4 @@ TEST(ToolGridTest, AFileThatCannotBeOpenedGivesTheSystemsReason) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -18,7 +18,12 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::base;
+using namespace hte::batch;
+using namespace hte::engine;
+using namespace hte::gis;
+
+namespace hte::test {
 namespace {
 
 using VertexConverterTest = test::DemoGridSuite;
@@ -130,4 +135,4 @@ TEST_F(VertexConverterTest, GivesTheNumbersOfTheConvertersTextsForEveryPairOfFor
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

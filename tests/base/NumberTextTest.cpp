@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace hte {
+using namespace hte::base;
+
+namespace hte::test {
 
 namespace {
 
@@ -259,7 +261,7 @@ TEST(FormatNumber, PatternExamplesAndProjectDecisions) {
     for (const auto& c : FormatCases) {
         SCOPED_TRACE(::testing::Message() << c.Value << " under " << c.Pattern);
         EXPECT_EQ(FormatNumber(c.Value, c.Pattern), c.Expected);
-        EXPECT_EQ(detail::FormatNumberExact(c.Value, c.Pattern, "."), c.Expected);
+        EXPECT_EQ(base::detail::FormatNumberExact(c.Value, c.Pattern, "."), c.Expected);
     }
 }
 
@@ -394,7 +396,7 @@ TEST(FormatNumber, HalfWayValuesMatchTheReference) {
                     const double x = sign * (whole + (k + 0.5) * unit);
                     const std::string expected = ReferenceText(x, p.Decimals, p.LeadingZero);
                     ASSERT_EQ(FormatNumber(x, p.Pattern), expected) << x << " under " << p.Pattern;
-                    ASSERT_EQ(detail::FormatNumberExact(x, p.Pattern, "."), expected)
+                    ASSERT_EQ(base::detail::FormatNumberExact(x, p.Pattern, "."), expected)
                         << x << " under " << p.Pattern;
                 }
             }
@@ -425,7 +427,8 @@ TEST(FormatNumber, FastPathAgreesWithExactPathAndReference) {
     for (const double x : RandomValues(12345, 30000)) {
         for (const auto& p : DoublePatterns) {
             const std::string fast = FormatNumber(x, p.Pattern);
-            ASSERT_EQ(fast, detail::FormatNumberExact(x, p.Pattern, ".")) << x << " under " << p.Pattern;
+            ASSERT_EQ(fast, base::detail::FormatNumberExact(x, p.Pattern, "."))
+                << x << " under " << p.Pattern;
             if (std::fabs(x) < 1e13) {
                 ASSERT_EQ(fast, ReferenceText(x, p.Decimals, p.LeadingZero)) << x << " under " << p.Pattern;
             }
@@ -439,7 +442,7 @@ TEST(FormatNumber, LargeValuesAgreeBetweenPaths) {
     for (int i = 0; i < 8000; ++i) {
         const double x = unit(rng) * std::pow(10.0, 9 + i % 12); // y = x * 10^d up to and beyond 1e15
         for (const auto& p : DoublePatterns) {
-            ASSERT_EQ(FormatNumber(x, p.Pattern), detail::FormatNumberExact(x, p.Pattern, "."))
+            ASSERT_EQ(FormatNumber(x, p.Pattern), base::detail::FormatNumberExact(x, p.Pattern, "."))
                 << x << " under " << p.Pattern;
         }
     }
@@ -476,14 +479,14 @@ TEST(FormatNumberTo, WritesFormatNumbersTextOrNothingAtAll) {
                 ASSERT_EQ(room[size], '#') << x << " under " << pattern;
                 // The row writer may use the whole of its room, and nothing after it.
                 room.fill('#');
-                const std::size_t rowSize = detail::FormatNumberToRow(room.data(), x, format);
-                if (expected.size() > detail::RowRoom) {
+                const std::size_t rowSize = base::detail::FormatNumberToRow(room.data(), x, format);
+                if (expected.size() > base::detail::RowRoom) {
                     ASSERT_EQ(rowSize, NoRoom) << x << " under " << pattern;
                 } else {
                     ASSERT_EQ(std::string_view(room.data(), rowSize), expected) << x << " under " << pattern;
                 }
-                ASSERT_TRUE(
-                    std::all_of(room.begin() + detail::RowRoom, room.end(), [](char c) { return c == '#'; }))
+                ASSERT_TRUE(std::all_of(room.begin() + base::detail::RowRoom, room.end(),
+                                        [](char c) { return c == '#'; }))
                     << x << " under " << pattern;
                 if (!expected.empty()) {
                     room.fill('#');
@@ -622,4 +625,4 @@ TEST(ParseNumberStrict, RejectsEmbeddedNul) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

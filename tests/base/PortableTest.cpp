@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-namespace hte {
+namespace hte::test {
 namespace {
 
 std::uint64_t Bits(double value) {
@@ -30,11 +30,11 @@ TEST(PortableTest, BitCastKeepsEveryBit) {
                                        std::numeric_limits<double>::denorm_min(),
                                        std::numeric_limits<double>::infinity()};
     for (const double v : values) {
-        EXPECT_EQ(portable::fallback::BitCast<std::uint64_t>(v), Bits(v)) << v;
-        EXPECT_EQ(Bits(portable::fallback::BitCast<double>(Bits(v))), Bits(v)) << v;
+        EXPECT_EQ(base::portable::fallback::BitCast<std::uint64_t>(v), Bits(v)) << v;
+        EXPECT_EQ(Bits(base::portable::fallback::BitCast<double>(Bits(v))), Bits(v)) << v;
     }
-    EXPECT_EQ(portable::fallback::BitCast<std::uint16_t>(std::int16_t{-2}), 0xFFFEU);
-    EXPECT_EQ(portable::fallback::BitCast<std::int32_t>(std::uint32_t{0x80000000U}),
+    EXPECT_EQ(base::portable::fallback::BitCast<std::uint16_t>(std::int16_t{-2}), 0xFFFEU);
+    EXPECT_EQ(base::portable::fallback::BitCast<std::int32_t>(std::uint32_t{0x80000000U}),
               std::numeric_limits<std::int32_t>::min());
 }
 
@@ -48,7 +48,7 @@ void ExpectSameReading(const std::string& text, std::chars_format format) {
     const char* first = text.data();
     const char* last = first + text.size();
     const auto s = std::from_chars(first, last, byStd, format);
-    const auto f = portable::fallback::FromChars(first, last, byFallback, format);
+    const auto f = base::portable::fallback::FromChars(first, last, byFallback, format);
     EXPECT_EQ(f.ec, s.ec) << '"' << text << '"';
     EXPECT_EQ(f.ptr - first, s.ptr - first) << '"' << text << '"';
     EXPECT_EQ(Bits(byFallback), Bits(byStd))
@@ -60,7 +60,7 @@ void ExpectSameWriting(double value, int precision) {
     std::array<char, 64> byFallback{};
     const auto s = std::to_chars(byStd.data(), byStd.data() + byStd.size(), value,
                                  std::chars_format::scientific, precision);
-    const auto f = portable::fallback::ToCharsScientific(
+    const auto f = base::portable::fallback::ToCharsScientific(
         byFallback.data(), byFallback.data() + byFallback.size(), value, precision);
     ASSERT_EQ(f.ec, s.ec) << value;
     EXPECT_EQ(std::string(byFallback.data(), f.ptr), std::string(byStd.data(), s.ptr))
@@ -131,7 +131,7 @@ TEST(PortableTest, RandomRoundTripsAgree) {
     for (int i = 0; i < 20000; ++i) {
         double value = 0.0;
         do {
-            value = portable::fallback::BitCast<double>(random());
+            value = base::portable::fallback::BitCast<double>(random());
         } while (!std::isfinite(value));
         const int precision = precisionOf(random);
         ExpectSameWriting(value, precision);
@@ -158,7 +158,7 @@ void ExpectSameShortest(double value) {
         const auto s = general ? std::to_chars(byStd.data(), byStd.data() + byStd.size(), value)
                                : std::to_chars(byStd.data(), byStd.data() + byStd.size(), value,
                                                std::chars_format::fixed);
-        const auto f = portable::fallback::ToCharsShortest(
+        const auto f = base::portable::fallback::ToCharsShortest(
             byFallback.data(), byFallback.data() + byFallback.size(), value, general);
         ASSERT_EQ(f.ec, s.ec) << value;
         EXPECT_EQ(std::string(byFallback.data(), f.ptr), std::string(byStd.data(), s.ptr))
@@ -199,7 +199,7 @@ TEST(PortableTest, ShortestWritingAgreesWithTheStandardCall) {
     std::mt19937_64 random(20261230);
     std::uniform_real_distribution<double> coordinate(-5'000'000.0, 5'000'000.0);
     for (int i = 0; i < 20000; ++i) {
-        ExpectSameShortest(portable::fallback::BitCast<double>(random()));
+        ExpectSameShortest(base::portable::fallback::BitCast<double>(random()));
         ExpectSameShortest(std::round(coordinate(random) * 1000.0) / 1000.0);
     }
 }
@@ -222,8 +222,8 @@ TEST(PortableTest, WritingAgreesAtTheEdges) {
     std::array<char, 8> tooSmall{};
     const auto s = std::to_chars(tooSmall.data(), tooSmall.data() + tooSmall.size(), 1234.5,
                                  std::chars_format::scientific, 14);
-    const auto f =
-        portable::fallback::ToCharsScientific(tooSmall.data(), tooSmall.data() + tooSmall.size(), 1234.5, 14);
+    const auto f = base::portable::fallback::ToCharsScientific(tooSmall.data(),
+                                                               tooSmall.data() + tooSmall.size(), 1234.5, 14);
     EXPECT_EQ(f.ec, s.ec);
     EXPECT_EQ(f.ptr, s.ptr);
 }
@@ -239,11 +239,11 @@ TEST(PortableTest, FallbackIgnoresTheProgramLocale) {
     const locale_t previous = uselocale(greek);
     double value = 0.0;
     const std::string text = "1234.5";
-    const auto read = portable::fallback::FromChars(text.data(), text.data() + text.size(), value,
-                                                    std::chars_format::fixed);
+    const auto read = base::portable::fallback::FromChars(text.data(), text.data() + text.size(), value,
+                                                          std::chars_format::fixed);
     std::array<char, 32> written{};
-    const auto printed =
-        portable::fallback::ToCharsScientific(written.data(), written.data() + written.size(), 1234.5, 3);
+    const auto printed = base::portable::fallback::ToCharsScientific(
+        written.data(), written.data() + written.size(), 1234.5, 3);
     uselocale(previous);
     freelocale(greek);
     EXPECT_EQ(read.ec, std::errc{});
@@ -252,4 +252,4 @@ TEST(PortableTest, FallbackIgnoresTheProgramLocale) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::batch;
+
+namespace hte::test {
 namespace {
 
 struct Numbers {
@@ -214,4 +216,4 @@ TEST(BlockPool, FinishWithNothingSubmittedStopsTheWorkers) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -15,7 +15,13 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::base;
+using namespace hte::batch;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 constexpr double Mm = 0.001;                    // metres
@@ -85,4 +91,4 @@ TEST(OnePointOnePlace, Geo87AndTm87AgreeToTheMillimetre) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

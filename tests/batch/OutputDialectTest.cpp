@@ -10,7 +10,10 @@
 
 #include <sstream>
 
-namespace hte::tools::survey {
+using namespace hte::batch;
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 const std::vector<std::string> Names{"id", "E07", "N07", "E87", "N87", "H87", "status"};
@@ -124,7 +127,7 @@ TEST(OutputDialectTest, SpreadsheetRowsReadBackThroughOurReader) {
     test::WriteGrid(grid, test::SmallGridHeader(), test::SmallGridCodes);
     BatchOptions options;
     options.GridPath = grid;
-    options.From = InputForm::Tm07;
+    options.From = engine::InputForm::Tm07;
     std::istringstream in("\"Σ,1\",401000.123,2101000.456,100.5\nP 2,402500,2102500,-3\nbad,1\n");
     std::ostringstream out;
     std::ostringstream err;
@@ -167,4 +170,4 @@ TEST(OutputDialectTest, SpreadsheetRowsReadBackThroughOurReader) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

@@ -6,7 +6,9 @@
 
 #include <sched.h>
 
-namespace hte::tools {
+using namespace hte::cli;
+
+namespace hte::test {
 namespace {
 
 class CoresTest : public ::testing::Test {
@@ -47,4 +49,4 @@ TEST_F(CoresTest, IsTheWholeMaskWhenNothingIsNarrowed) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -10,7 +10,10 @@
 #include <limits>
 #include <optional>
 
-namespace hte {
+using namespace hte::engine;
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
@@ -171,7 +174,7 @@ TEST(CellTest, LocateAndReadOverTheSmallGrid) {
         ws.CellRow = ws.CellCol = 7; // as an earlier point left them
         ws.CurX = c.E;
         ws.CurY = c.N;
-        ASSERT_EQ(LocateCell(ws), c.Located);
+        ASSERT_EQ(engine::LocateCell(ws), c.Located);
         EXPECT_EQ(ws.CellRow, c.Row);
         EXPECT_EQ(ws.CellCol, c.Col);
         if (c.Located != CellOutcome::Done) {
@@ -179,7 +182,7 @@ TEST(CellTest, LocateAndReadOverTheSmallGrid) {
         }
         std::array<NodeRecord, 4> records{};
         ws.CorrDe = 99.0;
-        ASSERT_EQ(ReadCellAndInterpolate(ws, *opened.Reader, records), c.Read);
+        ASSERT_EQ(engine::ReadCellAndInterpolate(ws, *opened.Reader, records), c.Read);
         if (c.Read != CellOutcome::Done) {
             EXPECT_EQ(ws.CorrDe, 99.0);
             continue;
@@ -187,7 +190,7 @@ TEST(CellTest, LocateAndReadOverTheSmallGrid) {
         // Both readers give the same records and corrections.
         WorkingSet viaFile = ws;
         std::array<NodeRecord, 4> fileRecords{};
-        ASSERT_EQ(ReadCellAndInterpolate(viaFile, *file.Reader, fileRecords), CellOutcome::Done);
+        ASSERT_EQ(engine::ReadCellAndInterpolate(viaFile, *file.Reader, fileRecords), CellOutcome::Done);
         for (std::size_t k = 0; k < records.size(); ++k) {
             EXPECT_EQ(fileRecords[k].DeCode, records[k].DeCode);
             EXPECT_EQ(fileRecords[k].DnCode, records[k].DnCode);
@@ -207,9 +210,9 @@ TEST(CellTest, LocateAndReadOverTheSmallGrid) {
     ws.CellRow = 2;
     ws.CellCol = 2;
     std::array<NodeRecord, 4> records{};
-    EXPECT_EQ(ReadCellAndInterpolate(ws, header, records), CellOutcome::ReadFailed);
+    EXPECT_EQ(engine::ReadCellAndInterpolate(ws, header, records), CellOutcome::ReadFailed);
     EXPECT_EQ(ws.NodeDe[0], 0.0);
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

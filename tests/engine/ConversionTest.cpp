@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::grid;
+
 namespace hte::test {
 namespace {
 

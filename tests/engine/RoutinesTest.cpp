@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
-namespace hte {
+using namespace hte::engine;
+using namespace hte::geodesy;
+
+namespace hte::test {
 namespace {
 
 using Snapshot = std::vector<std::pair<std::string, double>>;
@@ -148,4 +151,4 @@ TEST(GeodesyRoutines, ShiftsWriteTheShiftedTripleAndKeepTheInput) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

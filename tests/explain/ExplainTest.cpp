@@ -27,6 +27,12 @@
 #include <span>
 #include <sstream>
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::explain;
+using namespace hte::geodesy;
+using namespace hte::grid;
+
 namespace hte::explain {
 namespace {
 
@@ -145,7 +151,7 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
          "tm07",
          {"398000", "2101000", "10"},
          CommandOutcome::OutOfGrid,
-         Msg::OutOfRange,
+         engine::Msg::OutOfRange,
          {"| 2 | cell row i", "TM87 E, N: no Δe, Δn", "| TM87 H = h′ |",
           "| TM87 E | *(empty)* | `Text4(2)` |"},
          {"node k = 0, (", "| Δe interpolated | 0", "TM87 E = E′ + Δe"}},
@@ -153,28 +159,28 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
          "tm87",
          {"603980.393", "3911205.236", "60"},
          CommandOutcome::OutOfGrid,
-         Msg::OutOfRange,
+         engine::Msg::OutOfRange,
          {"TM07 E, N: no Δe, Δn", "| HTRS07 X | *(empty)* | `Text2(0)` |"},
          {"node k = 0, (", "TM07 E = E″ − Δe", "HTRS07 X, with h″"}},
         {"zero input",
          "xyz07",
          {"0", "2026303.003", "3903411.446"},
          CommandOutcome::ZeroInput,
-         Msg::ZeroXyz,
+         engine::Msg::ZeroXyz,
          {"| 1 | X typed, as read | `0` → 0.0000 m |", "X or Y reads as 0"},
          {"| 2 |", "X′ (ΕΓΣΑ-87)"}},
         {"an input too large for a number",
          "tm87",
          {"1e400", "4205144.739", "0"},
          CommandOutcome::NonFinite,
-         Msg::NonFinite,
+         engine::Msg::NonFinite,
          {"`1e400` → inf", "The command stops after step 1: a typed value is not a finite number."},
          {"| 2 |"}},
         {"a result that is not finite",
          "xyz07",
          {"1e308", "1e308", "1e308"},
          CommandOutcome::NonFinite,
-         Msg::NonFinite,
+         engine::Msg::NonFinite,
          {"| 4 | ν = a / √(1 − e² · sin²φ) [4.4] | nan |", "|  | E, TM series [4.4] | nan |",
           "TM07 E is not a finite number"},
          {"cell row i = floor", "| TM07 E | `"}},
@@ -182,7 +188,7 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
          "tm07",
          {"1e13", "1e13", "0"},
          CommandOutcome::FarOutside,
-         Msg::FarOutside,
+         engine::Msg::FarOutside,
          {"does not fit a 32-bit integer"},
          {"cell row i = floor", "HTRS07 X [3.2]"}},
     };
@@ -207,7 +213,7 @@ TEST_F(ExplainTest, StopsAreExplainedAsFarAsTheCommandGot) {
     const ExplainResult el = Explain(small_, "tm07", {"398000", "2101000", "10"}, Lang::El);
     ASSERT_TRUE(el.Ok) << el.Error;
     EXPECT_NE(el.Text.find("βρίσκεται έξω από τον κάναβο"), std::string::npos);
-    EXPECT_NE(el.Text.find("> Το παράθυρο δείχνει το μήνυμα «" + std::string(Msg::OutOfRange) + "»"),
+    EXPECT_NE(el.Text.find("> Το παράθυρο δείχνει το μήνυμα «" + std::string(engine::Msg::OutOfRange) + "»"),
               std::string::npos);
 }
 
@@ -516,7 +522,7 @@ TEST_F(ExplainTest, NodeReadFailureIsExplained) {
     ASSERT_TRUE(r.Ok) << r.Error;
     EXPECT_EQ(r.Outcome, CommandOutcome::ReadFailed);
     EXPECT_NE(r.Text.find("could not be read from the grid file"), std::string::npos);
-    EXPECT_NE(r.Text.find(std::string(Msg::GridReadFailed)), std::string::npos);
+    EXPECT_NE(r.Text.find(std::string(engine::Msg::GridReadFailed)), std::string::npos);
     EXPECT_EQ(r.Text.find("node k = 0, ("), std::string::npos);
     EXPECT_NE(r.Text.find("| TM87 E | *(empty)* | `Text4(2)` |"), std::string::npos);
 }

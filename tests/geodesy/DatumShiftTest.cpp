@@ -7,7 +7,9 @@
 
 #include <numbers>
 
-namespace hte {
+using namespace hte::geodesy;
+
+namespace hte::test {
 namespace {
 
 constexpr double Degree = std::numbers::pi / 180.0;
@@ -72,4 +74,4 @@ TEST(Shift, FirstOrderInverseLeavesItsKnownResidue) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

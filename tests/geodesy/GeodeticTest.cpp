@@ -7,7 +7,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace hte {
+using namespace hte::geodesy;
+
+namespace hte::test {
 namespace {
 
 constexpr double Degree = std::numbers::pi / 180.0; // test inputs in degrees, converted as a student would
@@ -117,4 +119,4 @@ TEST(ToGeodetic, AxisLongitudesUseTheShortenedPi) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

@@ -18,7 +18,9 @@
 #include <random>
 #include <string>
 
-namespace hte {
+using namespace hte::geodesy;
+
+namespace hte::test {
 namespace {
 
 // The optimised build compares ten million arguments in a few seconds; an unoptimised (Debug, sanitizer)
@@ -211,4 +213,4 @@ TEST(Powers, SplitProductIsTheFmaProduct) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

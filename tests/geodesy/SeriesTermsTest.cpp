@@ -14,7 +14,9 @@
 #include <regex>
 #include <string>
 
-namespace hte {
+using namespace hte::geodesy;
+
+namespace hte::test {
 namespace {
 
 struct ProjScale {
@@ -145,4 +147,4 @@ TEST(SeriesTerms, TermsAreTheFormulasAndAddUpToTheRoutines) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace hte {
+using namespace hte::geodesy;
+
+namespace hte::test {
 namespace {
 
 constexpr double Degree = std::numbers::pi / 180.0;
@@ -96,4 +98,4 @@ TEST(TransverseMercator, RoundTripResidueIsTheSeriesTruncation) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

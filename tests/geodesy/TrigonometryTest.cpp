@@ -13,7 +13,9 @@
 #include <limits>
 #include <random>
 
-namespace hte {
+using namespace hte::geodesy;
+
+namespace hte::test {
 namespace {
 
 // Bits, so that a NaN equals a NaN of the same sign and -0 differs from +0.
@@ -101,4 +103,4 @@ TEST(Trigonometry, EveryValueIsWithinOneUlpOfTheCLibrarys) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

@@ -20,7 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace hte::tools {
+using namespace hte::apps;
+using namespace hte::geodesy;
+
+namespace hte::test {
 namespace {
 
 // Runs gdalinfo FILE with its standard output into a file of folder; the exit status and that output.
@@ -110,4 +113,4 @@ TEST_F(GdalInfoTest, SeesTheTwoBandsAndCoordinateSystemOfTheGeoTiff) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

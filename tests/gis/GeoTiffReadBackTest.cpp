@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::apps;
+
+namespace hte::test {
 namespace {
 
 using Result = test::ToolResult;
@@ -77,4 +79,4 @@ TEST_F(GeoTiffReadBackTest, HoldsBothComponentsNorthFirstInTm07) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

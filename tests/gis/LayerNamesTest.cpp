@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::cli;
+using namespace hte::gis;
+
+namespace hte::test {
 namespace {
 
 TEST(FileLayerNames, EveryNameStaysInsideItsFolderAndNamesOneFile) {
@@ -179,4 +182,4 @@ TEST(DxfText, LabelsWrittenAsMTextBecomeTextEntities) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -11,7 +11,9 @@
 #include <limits>
 #include <vector>
 
-namespace hte {
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 template <std::size_t N> std::array<std::byte, N> Bytes(const std::array<unsigned, N>& values) {
@@ -211,4 +213,4 @@ TEST_F(ReadNodeTest, RefusesNodesOutsideTheGridAndShortFiles) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

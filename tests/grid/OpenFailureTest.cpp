@@ -6,7 +6,9 @@
 
 #include <cerrno>
 
-namespace hte {
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 struct Case {
@@ -34,4 +36,4 @@ TEST(OpenFailureTest, EachFailureInBothLanguages) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

@@ -18,7 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace hte {
+using namespace hte::grid;
+
+namespace hte::test {
 namespace {
 
 struct ReaderKind {
@@ -227,4 +229,4 @@ TEST(InMemoryReaderTest, ReadsBytesHandedToIt) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

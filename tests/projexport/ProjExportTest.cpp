@@ -35,6 +35,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace hte::geodesy;
+using namespace hte::grid;
+using namespace hte::projexport;
+
 extern char** environ;
 
 namespace hte::projexport {
@@ -154,7 +158,7 @@ protected:
         grid_ = folder_->File("sharp.dne");
         test::WriteGrid(grid_, TestHeader(), TestCodes);
         out_ = folder_->File("out");
-        const test::ToolResult r = test::RunTool(tools::GridToolMain, {"export-proj", grid_, out_});
+        const test::ToolResult r = test::RunTool(apps::GridToolMain, {"export-proj", grid_, out_});
         status_ = r.Status;
         message_ = r.Out + r.Err;
         // The points: random ones in every cell, and the centres of the cells.
@@ -615,7 +619,7 @@ TEST_F(ProjExportTest, CompareRoutesNamesTheRouteThatMadeThePoints) {
                  << given[i][1] << "\n";
             text += line.str();
         }
-        return test::RunTool(tools::GridToolMain, {"compare-routes", grid_}, text);
+        return test::RunTool(apps::GridToolMain, {"compare-routes", grid_}, text);
     };
     for (const auto& [name, pipeline] : made) {
         std::vector<std::string> args{"cct", "-d", "4"};
@@ -651,7 +655,7 @@ TEST_F(ProjExportTest, CompareRoutesNamesTheRouteThatMadeThePoints) {
         geographic += line.str();
     }
     const test::ToolResult geo =
-        test::RunTool(tools::GridToolMain, {"compare-routes", grid_, "--from", "geo07", "-"}, geographic);
+        test::RunTool(apps::GridToolMain, {"compare-routes", grid_, "--from", "geo07", "-"}, geographic);
     EXPECT_EQ(geo.Status, 0) << geo.Out << geo.Err;
     EXPECT_NE(geo.Out.find("fits: model (RMS 0.0"), std::string::npos) << geo.Out;
     // A route of the user's own joins the candidates: the identity 60 cm further east.
@@ -663,7 +667,7 @@ TEST_F(ProjExportTest, CompareRoutesNamesTheRouteThatMadeThePoints) {
         text += line.str();
     }
     const test::ToolResult own =
-        test::RunTool(tools::GridToolMain,
+        test::RunTool(apps::GridToolMain,
                       {"compare-routes", grid_, "--route=mine=+proj=affine +xoff=0.6 +yoff=2000000"}, text);
     EXPECT_EQ(own.Status, 0) << own.Out << own.Err;
     EXPECT_NE(own.Out.find("fits: mine (RMS 0.0000 m over 20 points)"), std::string::npos) << own.Out;
@@ -701,7 +705,7 @@ TEST_F(ProjExportTest, RefusesWhatItCannotUse) {
               2,
               "route bad"},
          }) {
-        const test::ToolResult r = test::RunTool(tools::GridToolMain, c.Args, c.Input);
+        const test::ToolResult r = test::RunTool(apps::GridToolMain, c.Args, c.Input);
         EXPECT_EQ(r.Status, c.Status) << c.Message << "\n" << r.Err;
         EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
     }
@@ -714,7 +718,7 @@ using DemoExportTest = test::DemoGridSuite;
 TEST_F(DemoExportTest, TheTriangulationsOfAGridOfGreeceFitPROJsLimit) {
     REQUIRE_PROGRAMS("cct", "projinfo");
     const std::string out = dir_->File("proj");
-    const test::ToolResult r = test::RunTool(tools::GridToolMain, {"export-proj", grid_, out});
+    const test::ToolResult r = test::RunTool(apps::GridToolMain, {"export-proj", grid_, out});
     ASSERT_EQ(r.Status, 0) << r.Err;
     for (const char* name : {"htrs-egsa-tinshift.json", "htrs-egsa-tinshift-87.json"}) {
         const std::size_t size = test::ReadFile(out + "/" + name).size();

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::test {
 
 // What a RecordingReader saw: each read's offset and length, and whether the reader was closed.
@@ -54,7 +58,7 @@ private:
     std::shared_ptr<ReadLog> log_;
 };
 
-inline GridOpener RecordingOpener(std::shared_ptr<ReadLog> log) {
+inline window::GridOpener RecordingOpener(std::shared_ptr<ReadLog> log) {
     return [log](const std::string& path) {
         OpenResult opened = OpenPreadReader(path);
         if (opened.Reader) {

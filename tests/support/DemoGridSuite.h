@@ -16,7 +16,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
         grid_ = dir_->File("demo.dne");
-        ASSERT_EQ(tools::WriteDemoGrid(grid_), "");
+        ASSERT_EQ(apps::WriteDemoGrid(grid_), "");
     }
     static void TearDownTestSuite() {
         delete dir_;

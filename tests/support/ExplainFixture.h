@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace hte::grid;
+
 namespace hte::test {
 
 // The lines of a Markdown text that are table rows, from the line that starts with `from` up to the next

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+using namespace hte::grid;
+
 namespace hte::test {
 
 TempDir::TempDir() {

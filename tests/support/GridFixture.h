@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+using namespace hte::grid;
+
 namespace hte::test {
 
 // A temporary folder removed with the object.

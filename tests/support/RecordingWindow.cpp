@@ -1,5 +1,8 @@
 #include "tests/support/RecordingWindow.h"
 
+using namespace hte::engine;
+using namespace hte::window;
+
 namespace hte::test {
 
 void RecordingWindow::SetFieldText(FieldId id, std::string_view text) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+using namespace hte::engine;
+using namespace hte::window;
+
 namespace hte::test {
 
 struct SketchOp {

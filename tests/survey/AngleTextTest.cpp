@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace hte::tools::survey {
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 // 37°58'31.5" = 37 + 58/60 + 31.5/3600 degrees.
@@ -122,4 +124,4 @@ TEST(AngleTextTest, ReasonsNameTheTextAndTheRule) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

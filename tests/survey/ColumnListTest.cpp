@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace hte::tools::survey {
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 TEST(ColumnListTest, ParsesTheWordsOfAList) {
@@ -284,4 +286,4 @@ TEST(ColumnListTest, AHeaderIsARecordWithoutAnyValue) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <string>
 
-namespace hte::tools {
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 TEST(CsvTest, QuotesOnlyFieldsThatNeedIt) {
@@ -93,4 +95,4 @@ TEST(CsvTest, DmsCarriesRoundedSecondsIntoMinutesAndDegrees) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

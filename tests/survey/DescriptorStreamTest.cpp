@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 // Pieces of 0 to 9000 bytes, more of them than one writev() takes and more bytes than one call gathers.
@@ -98,4 +100,4 @@ TEST(DescriptorStreamTest, AFailedGatheredWriteLeavesTheStreamBadWithTheReason) 
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -5,7 +5,9 @@
 
 #include <string>
 
-namespace hte::tools::survey {
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 using namespace std::string_literals;
@@ -162,4 +164,4 @@ TEST(EncodingTest, OptionNames) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

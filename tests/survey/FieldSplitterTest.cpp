@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools::survey {
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -349,4 +351,4 @@ TEST(FieldSplitterTest, TypedNumbersLoseATypographicMinusAndAUnit) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools::survey {
+using namespace hte::base;
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 struct PointCase {
@@ -161,4 +164,4 @@ TEST(PointReaderTest, RandomLinesReadAsThroughStrings) {
 }
 
 } // namespace
-} // namespace hte::tools::survey
+} // namespace hte::test

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace hte::tools {
+using namespace hte::survey;
+
+namespace hte::test {
 namespace {
 
 TEST(PointLineTest, HeaderIsALineWithoutAnyNumber) {
@@ -239,4 +241,4 @@ TEST(LineReaderTest, LineJustUnderTheLimitIsKeptAcrossBufferRefills) {
 }
 
 } // namespace
-} // namespace hte::tools
+} // namespace hte::test

@@ -13,7 +13,11 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace hte::tools::exercises {
+using namespace hte::geodesy;
+using namespace hte::grid;
+using namespace hte::teaching;
+
+namespace hte::test {
 namespace {
 
 // TM07 of a latitude and longitude in degrees, millimetres.
@@ -120,8 +124,8 @@ class LandDraw : public test::DemoGridSuite {};
 TEST_F(LandDraw, EveryPointOfAThousandStudentsLiesInside) {
     ToolGrid grid;
     ASSERT_EQ(LoadToolGrid(grid_, grid), "");
-    for (const std::optional<hte::InputForm> from :
-         {std::optional<hte::InputForm>{}, std::optional{hte::InputForm::Tm87}}) {
+    for (const std::optional<hte::engine::InputForm> from :
+         {std::optional<hte::engine::InputForm>{}, std::optional{hte::engine::InputForm::Tm87}}) {
         std::vector<Exercise> sheet;
         ASSERT_EQ(DrawExercises({grid_, 1000, 2027, from}, grid, sheet), "");
         ASSERT_EQ(ComputeKeys(grid_, grid, sheet), "");
@@ -155,4 +159,4 @@ TEST(LocatorMap, ThePointAndTheGridWhereTheyLie) {
 }
 
 } // namespace
-} // namespace hte::tools::exercises
+} // namespace hte::test

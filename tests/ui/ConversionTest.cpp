@@ -19,10 +19,10 @@
 #include <cmath>
 #include <map>
 
-using hte::FieldId;
-using hte::MainWindow;
+using hte::engine::FieldId;
 using hte::test::ModalDriver;
 using hte::test::RecordingWindow;
+using hte::ui::MainWindow;
 
 namespace {
 
@@ -32,9 +32,9 @@ QString Utf8(std::string_view text) {
 
 std::vector<FieldId> AllFields() {
     std::vector<FieldId> ids;
-    for (auto group :
-         {hte::FieldGroup::Text1, hte::FieldGroup::Text2, hte::FieldGroup::Text3, hte::FieldGroup::Text4}) {
-        for (int i = 0; i < hte::FieldCount(group); ++i) {
+    for (auto group : {hte::engine::FieldGroup::Text1, hte::engine::FieldGroup::Text2,
+                       hte::engine::FieldGroup::Text3, hte::engine::FieldGroup::Text4}) {
+        for (int i = 0; i < hte::engine::FieldCount(group); ++i) {
             ids.push_back({group, i});
         }
     }
@@ -42,7 +42,7 @@ std::vector<FieldId> AllFields() {
 }
 
 QLineEdit* Field(MainWindow& window, FieldId id) {
-    return window.findChild<QLineEdit*>(QString::fromStdString(hte::FieldName(id)));
+    return window.findChild<QLineEdit*>(QString::fromStdString(hte::engine::FieldName(id)));
 }
 
 void Click(MainWindow& window, const char* button) {
@@ -57,9 +57,9 @@ const Inputs Tm07Point = {{"Text2(5)", "403234.567"}, {"Text2(6)", "2101076.543"
 // The engine on the recording window: loads the grid, types the inputs, runs the command.
 struct Reference {
     RecordingWindow Window;
-    hte::Application App;
+    hte::window::Application App;
     explicit Reference(const std::string& grid, const std::string& separator)
-        : App(Window, hte::AppOptions{separator, {}}) {
+        : App(Window, hte::window::AppOptions{separator, {}}) {
         App.StartUp();
         Window.DialogAnswers.push_back(grid);
         App.LoadGrid();
@@ -67,7 +67,7 @@ struct Reference {
     void Type(const Inputs& inputs) {
         for (const auto& [name, text] : inputs) {
             for (FieldId id : AllFields()) {
-                if (hte::FieldName(id) == name) {
+                if (hte::engine::FieldName(id) == name) {
                     Window.Put(id, text);
                 }
             }
@@ -94,13 +94,13 @@ Inputs InputsFor(const QString& button, const std::string& grid) {
     reference.App.ConvertFromTm07();
     auto text = [&](FieldId id) { return std::string(reference.Window.Field(id)); };
     if (button == "Command6") {
-        return {{"Text2(0)", text(hte::Text2(0))},
-                {"Text2(1)", text(hte::Text2(1))},
-                {"Text2(4)", text(hte::Text2(4))}};
+        return {{"Text2(0)", text(hte::engine::Text2(0))},
+                {"Text2(1)", text(hte::engine::Text2(1))},
+                {"Text2(4)", text(hte::engine::Text2(4))}};
     }
-    return {{"Text4(2)", text(hte::Text4(2))},
-            {"Text4(3)", text(hte::Text4(3))},
-            {"Text4(4)", text(hte::Text4(4))}};
+    return {{"Text4(2)", text(hte::engine::Text4(2))},
+            {"Text4(3)", text(hte::engine::Text4(3))},
+            {"Text4(4)", text(hte::engine::Text4(4))}};
 }
 
 void Type(MainWindow& window, const Inputs& inputs) {
@@ -137,7 +137,7 @@ class ConversionTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { hte::PrepareApplication(); }
+    void initTestCase() { hte::ui::PrepareApplication(); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
     void loadGridThroughTheDialog();
     void conversions_data();
@@ -167,21 +167,23 @@ void ConversionTest::loadGridThroughTheDialog() {
     QCOMPARE(driver.Dialogs.size(), std::size_t{1});
     QCOMPARE(driver.Dialogs[0].NameFilters,
              (QStringList{"All Files (*)", "Text Files (*.txt)", "DTM Files (*.dtm)"}));
-    QCOMPARE(driver.Dialogs[0].Directory, hte::DemoGridFolder());
+    QCOMPARE(driver.Dialogs[0].Directory, hte::ui::DemoGridFolder());
     QVERIFY(driver.Dialogs[0].Directory.endsWith("/data"));
     QVERIFY(window.App().GridLoaded());
 
     Reference reference(grid_, ".");
     QCOMPARE(window.findChild<QLabel*>("Label1")->text(), QString::fromStdString(grid_));
-    for (auto id : {hte::LabelId::Label13_0, hte::LabelId::Label13_1, hte::LabelId::Label13_2}) {
-        const QString caption = window.findChild<QLabel*>(QString::fromStdString(hte::LabelName(id)))->text();
+    for (auto id : {hte::window::LabelId::Label13_0, hte::window::LabelId::Label13_1,
+                    hte::window::LabelId::Label13_2}) {
+        const QString caption =
+            window.findChild<QLabel*>(QString::fromStdString(hte::window::LabelName(id)))->text();
         QVERIFY(!caption.isEmpty());
         QCOMPARE(caption, Utf8(reference.Window.Label(id)));
     }
 
     // A second load is refused before any dialog; a cancelled dialog is no load at all.
     Click(window, "Command1");
-    QCOMPARE(driver.Texts(), QStringList{Utf8(hte::Msg::GridAlreadyLoaded)});
+    QCOMPARE(driver.Texts(), QStringList{Utf8(hte::engine::Msg::GridAlreadyLoaded)});
     QCOMPARE(driver.Dialogs.size(), std::size_t{1});
     MainWindow fresh;
     fresh.StartUp();
@@ -242,9 +244,9 @@ void ConversionTest::conversions() {
     }
     // Every field holds a value: inputs, the cell block and all the other forms of the point.
     for (FieldId id : AllFields()) {
-        QVERIFY2(!Field(window, id)->text().isEmpty(), hte::FieldName(id).c_str());
+        QVERIFY2(!Field(window, id)->text().isEmpty(), hte::engine::FieldName(id).c_str());
     }
-    QVERIFY(Field(window, hte::Text4(5))->text().contains(separator));
+    QVERIFY(Field(window, hte::engine::Text4(5))->text().contains(separator));
 }
 
 void ConversionTest::withoutGrid_data() {
@@ -270,21 +272,21 @@ void ConversionTest::withoutGrid() {
                   {"Text4(4)", "121.639"}});
     std::map<std::string, QString> before;
     for (FieldId id : AllFields()) {
-        before[hte::FieldName(id)] = Field(window, id)->text();
+        before[hte::engine::FieldName(id)] = Field(window, id)->text();
     }
-    const QImage sketchBefore = window.findChild<hte::CellSketchWidget*>("Picture1")->Image();
+    const QImage sketchBefore = window.findChild<hte::ui::CellSketchWidget*>("Picture1")->Image();
 
     ModalDriver driver;
     Click(window, button.toLatin1().constData());
-    QCOMPARE(driver.Texts(), QStringList{Utf8(hte::Msg::NoGrid)});
-    QCOMPARE(driver.Boxes[0].Title, Utf8(hte::ProgramTitle));
+    QCOMPARE(driver.Texts(), QStringList{Utf8(hte::engine::Msg::NoGrid)});
+    QCOMPARE(driver.Boxes[0].Title, Utf8(hte::window::ProgramTitle));
     QVERIFY(driver.Boxes[0].NoIcon);
     QVERIFY(driver.Boxes[0].OnlyOk);
     QVERIFY(driver.Boxes[0].ApplicationModal);
     for (FieldId id : AllFields()) {
-        QCOMPARE(Field(window, id)->text(), before[hte::FieldName(id)]);
+        QCOMPARE(Field(window, id)->text(), before[hte::engine::FieldName(id)]);
     }
-    QCOMPARE(window.findChild<hte::CellSketchWidget*>("Picture1")->Image(), sketchBefore);
+    QCOMPARE(window.findChild<hte::ui::CellSketchWidget*>("Picture1")->Image(), sketchBefore);
 }
 
 // The engine's point at (x, y) units is the pixel (x / 15, y / 15): blue, with the red outline of the
@@ -306,7 +308,7 @@ void ConversionTest::sketchShowsThePoint() {
     LoadGrid(window, driver, QString::fromStdString(grid_));
     Type(window, Tm07Point);
     Click(window, "Command4");
-    const QImage image = window.findChild<hte::CellSketchWidget*>("Picture1")->grab().toImage();
+    const QImage image = window.findChild<hte::ui::CellSketchWidget*>("Picture1")->grab().toImage();
     const int px = static_cast<int>(std::floor(point->X / 15.0));
     const int py = static_cast<int>(std::floor(point->Y / 15.0));
     QVERIFY(px > 5 && px < image.width() - 5 && py > 5 && py < image.height() - 5);
@@ -323,7 +325,7 @@ void ConversionTest::sketchShowsThePoint() {
     // A second point replaces the first.
     Type(window, {{"Text2(5)", "400300"}, {"Text2(6)", "2103700"}});
     Click(window, "Command4");
-    const QImage second = window.findChild<hte::CellSketchWidget*>("Picture1")->grab().toImage();
+    const QImage second = window.findChild<hte::ui::CellSketchWidget*>("Picture1")->grab().toImage();
     QCOMPARE(CountColour(second, Blue), 1);
     QVERIFY(second.pixelColor(px, py) != Blue);
 }
@@ -341,7 +343,7 @@ void ConversionTest::pointBeyondTheRightEdgeIsNotSeen() {
         Type(window, {{"Text2(5)", easting}, {"Text2(6)", "2101000"}, {"Text2(7)", "100"}});
         Click(window, "Command4");
         QVERIFY(window.findChild<QLineEdit*>("Text2(2)")->text().toDouble() >= 1900.0);
-        const QImage image = window.findChild<hte::CellSketchWidget*>("Picture1")->grab().toImage();
+        const QImage image = window.findChild<hte::ui::CellSketchWidget*>("Picture1")->grab().toImage();
         QCOMPARE(CountColour(image, Blue), 0);
         int redAtEdge = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -354,3 +356,7 @@ void ConversionTest::pointBeyondTheRightEdgeIsNotSeen() {
 
 QTEST_MAIN(ConversionTest)
 #include "ConversionTest.moc"
+
+using namespace hte::engine;
+
+using namespace hte::ui;

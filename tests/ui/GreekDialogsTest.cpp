@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-using hte::MainWindow;
+using hte::ui::MainWindow;
 
 class GreekDialogsTest : public QObject {
     Q_OBJECT
@@ -17,7 +17,7 @@ class GreekDialogsTest : public QObject {
 private slots:
     void cleanup() {
         QLocale::setDefault(QLocale::c());
-        hte::InstallDialogTranslation();
+        hte::ui::InstallDialogTranslation();
     }
     void dialogTexts_data();
     void dialogTexts();
@@ -44,10 +44,10 @@ void GreekDialogsTest::dialogTexts() {
     QFETCH(QString, open);
     QFETCH(QString, cancel);
     QLocale::setDefault(locale);
-    hte::PrepareApplication();
+    hte::ui::PrepareApplication();
 
     MainWindow window;
-    const auto box = hte::MakeMessageBox(&window, QStringLiteral("x"));
+    const auto box = hte::ui::MakeMessageBox(&window, QStringLiteral("x"));
     QCOMPARE(box->button(QMessageBox::Ok)->text(), ok);
 
     // Qt's own file dialog, as the window shows it where the desktop offers no native one.
@@ -69,3 +69,5 @@ void GreekDialogsTest::dialogTexts() {
 
 QTEST_MAIN(GreekDialogsTest)
 #include "GreekDialogsTest.moc"
+
+using namespace hte::ui;

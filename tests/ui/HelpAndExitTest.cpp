@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-using hte::HelpWindow;
-using hte::MainWindow;
+using hte::ui::HelpWindow;
+using hte::ui::MainWindow;
 
 namespace {
 
@@ -29,7 +29,8 @@ void Click(QWidget& window, const char* button) {
 QStringList HelpTimes(int times) {
     QStringList lines;
     for (int i = 0; i < times; ++i) {
-        for (const std::string& line : hte::HelpLinesFor(hte::DocumentationFolder().toStdString())) {
+        for (const std::string& line :
+             hte::window::HelpLinesFor(hte::ui::DocumentationFolder().toStdString())) {
             lines.append(Utf8(line));
         }
     }
@@ -46,7 +47,7 @@ class HelpAndExitTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { hte::PrepareApplication(); }
+    void initTestCase() { hte::ui::PrepareApplication(); }
     void informationMessagesInOrder();
     void documentationFolder();
     void helpWindow();
@@ -63,10 +64,10 @@ void HelpAndExitTest::informationMessagesInOrder() {
     Click(window, "Command2");
     QStringList expected;
     // Run from the build tree, the documents are the source tree's docs folder.
-    const QString docs = hte::DocumentationFolder();
+    const QString docs = hte::ui::DocumentationFolder();
     QVERIFY2(QFileInfo::exists(docs + "/formulas.md") && QFileInfo::exists(docs + "/examples.md"),
              qPrintable(docs));
-    for (const std::string& text : hte::InformationMessagesFor(docs.toStdString())) {
+    for (const std::string& text : hte::window::InformationMessagesFor(docs.toStdString())) {
         expected.append(Utf8(text));
     }
     QCOMPARE(driver.Texts(), expected);
@@ -91,16 +92,18 @@ void HelpAndExitTest::documentationFolder() {
     const QString prefix = QString::fromStdString(root.Path().string());
     QVERIFY(QDir().mkpath(prefix + "/bin") && QDir().mkpath(prefix + "/share/doc/htrs-egsa"));
     // No documents there yet: the source tree's docs folder, two levels above this test's source.
-    QCOMPARE(hte::DocumentationFolder(prefix + "/bin"), QDir::cleanPath(QT_TESTCASE_SOURCEDIR "/../../docs"));
+    QCOMPARE(hte::ui::DocumentationFolder(prefix + "/bin"),
+             QDir::cleanPath(QT_TESTCASE_SOURCEDIR "/../../docs"));
     QFile formulas(prefix + "/share/doc/htrs-egsa/formulas.md");
     QVERIFY(formulas.open(QIODevice::WriteOnly));
     formulas.close();
-    QCOMPARE(hte::DocumentationFolder(prefix + "/bin"), QDir::cleanPath(prefix + "/share/doc/htrs-egsa"));
+    QCOMPARE(hte::ui::DocumentationFolder(prefix + "/bin"), QDir::cleanPath(prefix + "/share/doc/htrs-egsa"));
     // The help line that names the folder; the texts without a folder of their own name the project's docs.
-    QCOMPARE(Utf8(hte::HelpLinesFor("/usr/share/doc/htrs-egsa")[32]),
+    QCOMPARE(Utf8(hte::window::HelpLinesFor("/usr/share/doc/htrs-egsa")[32]),
              QString("                    /usr/share/doc/htrs-egsa/ (formulas.md και examples.md)"));
-    QCOMPARE(Utf8(hte::HelpLines()[32]), QString("                    docs/ (formulas.md και examples.md)"));
-    QVERIFY(Utf8(hte::InformationMessages()[2]).startsWith("ΒΙΒΛΙΟΓΡΑΦΙΑ. (1) docs/formulas.md,"));
+    QCOMPARE(Utf8(hte::window::HelpLines()[32]),
+             QString("                    docs/ (formulas.md και examples.md)"));
+    QVERIFY(Utf8(hte::window::InformationMessages()[2]).startsWith("ΒΙΒΛΙΟΓΡΑΦΙΑ. (1) docs/formulas.md,"));
 }
 
 void HelpAndExitTest::helpWindow() {
@@ -124,7 +127,7 @@ void HelpAndExitTest::helpWindow() {
     QCOMPARE(back->geometry(), QRect(8, 8, 73, 25));
     // The button lies over the three blank lines, and one press's forty lines fit the window.
     QVERIFY(3 * help->LineHeight() >= back->geometry().bottom() + 1);
-    QVERIFY(hte::HelpLineCount * help->LineHeight() <= help->height());
+    QVERIFY(hte::window::HelpLineCount * help->LineHeight() <= help->height());
     QCOMPARE(help->Lines(), HelpTimes(1));
     QCOMPARE(help->Lines()[12], QString::fromUtf8("   (1)  <Συν/νες  HTRS07, Χ,Υ,Ζ -->"));
     // The text is drawn: line 4 has ink at the left, the blank band under the button has none beside it.
@@ -223,3 +226,5 @@ void HelpAndExitTest::endingClosesEverything() {
 
 QTEST_MAIN(HelpAndExitTest)
 #include "HelpAndExitTest.moc"
+
+using namespace hte::ui;

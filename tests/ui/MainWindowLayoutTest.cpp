@@ -13,7 +13,7 @@
 #include <QRawFont>
 #include <QtTest>
 
-using hte::MainWindow;
+using hte::ui::MainWindow;
 
 namespace {
 
@@ -32,7 +32,7 @@ class MainWindowLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { hte::PrepareApplication(); }
+    void initTestCase() { hte::ui::PrepareApplication(); }
     void controls_data();
     void controls();
     void window();
@@ -112,7 +112,7 @@ void MainWindowLayoutTest::controls_data() {
                             << QString("ΜΕΤΑΣΧΗΜΑΤΙΣΜΟΣ ΣΥΝ/ΝΩΝ") << QColor() << false;
     QTest::newRow("Label6") << QString("QLabel") << QRect(464, 24, 121, 17)
                             << QString("Κελί πλέγματος Δe, Δn") << QColor() << true;
-    QTest::newRow("Picture1") << QString("hte::CellSketchWidget") << QRect(496, 64, 57, 54) << QString("")
+    QTest::newRow("Picture1") << QString("hte::ui::CellSketchWidget") << QRect(496, 64, 57, 54) << QString("")
                               << QColor(255, 255, 0) << false;
     QTest::newRow("Label3(2)") << QString("QLabel") << QRect(464, 48, 33, 17) << QString("i+1, j")
                                << QColor(255, 255, 192) << true;
@@ -222,7 +222,7 @@ void MainWindowLayoutTest::controls() {
         QCOMPARE(frame->title(), caption);
     } else {
         // The sketch area is yellow to the edge: no border.
-        auto* sketch = qobject_cast<hte::CellSketchWidget*>(widget);
+        auto* sketch = qobject_cast<hte::ui::CellSketchWidget*>(widget);
         QVERIFY(sketch != nullptr);
         const QImage image = sketch->grab().toImage();
         QCOMPARE(image.size(), geometry.size());
@@ -235,7 +235,7 @@ void MainWindowLayoutTest::controls() {
 void MainWindowLayoutTest::window() {
     MainWindow window;
     QCOMPARE(window.objectName(), QString("Form1"));
-    QCOMPARE(window.windowTitle(), Utf8(hte::Form1Caption));
+    QCOMPARE(window.windowTitle(), Utf8(hte::window::Form1Caption));
     QCOMPARE(window.windowTitle().size(), 74);
     QVERIFY(window.windowTitle().startsWith(QString::fromUtf8("Εκπαιδευτικό Λογισμικό \"")));
     QCOMPARE(window.minimumSize(), QSize(641, 383));
@@ -280,7 +280,7 @@ void MainWindowLayoutTest::startState() {
     for (const char* name : {"Label1", "Label13(0)", "Label13(1)", "Label13(2)"}) {
         QVERIFY(window.findChild<QLabel*>(name)->text().isEmpty());
     }
-    const QImage sketch = window.findChild<hte::CellSketchWidget*>("Picture1")->grab().toImage();
+    const QImage sketch = window.findChild<hte::ui::CellSketchWidget*>("Picture1")->grab().toImage();
     for (int y = 0; y < sketch.height(); ++y) {
         for (int x = 0; x < sketch.width(); ++x) {
             QCOMPARE(sketch.pixelColor(x, y), QColor(255, 255, 0));
@@ -367,7 +367,7 @@ void MainWindowLayoutTest::nameFilters_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QStringList>("qt");
     QTest::newRow("the grid dialog's filter")
-        << Utf8(hte::Application::GridFileFilter)
+        << Utf8(hte::window::Application::GridFileFilter)
         << QStringList{"All Files (*)", "Text Files (*.txt)", "DTM Files (*.dtm)"};
     QTest::newRow("several patterns") << "Grids|*.dne;*.bin" << QStringList{"Grids (*.dne *.bin)"};
     QTest::newRow("a description without a pattern") << "Grids|*.dne|Orphan" << QStringList{"Grids (*.dne)"};
@@ -378,8 +378,12 @@ void MainWindowLayoutTest::nameFilters_data() {
 void MainWindowLayoutTest::nameFilters() {
     QFETCH(QString, engine);
     QFETCH(QStringList, qt);
-    QCOMPARE(hte::QtNameFilters(engine.toStdString()), qt);
+    QCOMPARE(hte::ui::QtNameFilters(engine.toStdString()), qt);
 }
 
 QTEST_MAIN(MainWindowLayoutTest)
 #include "MainWindowLayoutTest.moc"
+
+using namespace hte::engine;
+
+using namespace hte::ui;

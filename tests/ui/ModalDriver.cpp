@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace hte::ui;
+
 namespace hte::test {
 
 ModalDriver::ModalDriver() {

@@ -14,7 +14,7 @@
 class QFileDialog;
 class QMessageBox;
 
-namespace hte {
+namespace hte::ui {
 class MainWindow;
 }
 
@@ -53,7 +53,7 @@ public:
     QStringList Texts() const;
 
     // Hands the window the file answers through its own seam, so that no file dialog is shown at all.
-    void AnswerFileQuestionsOf(MainWindow& window);
+    void AnswerFileQuestionsOf(ui::MainWindow& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using hte::MainWindow;
+using hte::ui::MainWindow;
 
 namespace {
 
@@ -33,7 +33,7 @@ class PasteLineTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { hte::PrepareApplication(); }
+    void initTestCase() { hte::ui::PrepareApplication(); }
     void paste_data();
     void paste();
     void pasteFromTheContextMenu();
@@ -81,7 +81,7 @@ void PasteLineTest::paste() {
     QFETCH(QString, clipboard);
     QFETCH(QStringList, row);
     QFETCH(QStringList, expected);
-    hte::AppOptions options;
+    hte::window::AppOptions options;
     options.DecimalSeparator = separator.toStdString();
     MainWindow window(options);
     window.StartUp();
@@ -125,3 +125,5 @@ void PasteLineTest::pasteFromTheContextMenu() {
 
 QTEST_MAIN(PasteLineTest)
 #include "PasteLineTest.moc"
+
+using namespace hte::ui;

@@ -15,7 +15,7 @@
 
 #include <filesystem>
 
-using hte::MainWindow;
+using hte::ui::MainWindow;
 
 namespace {
 
@@ -38,7 +38,7 @@ class PathAndMessageBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { hte::PrepareApplication(); }
+    void initTestCase() { hte::ui::PrepareApplication(); }
     void gridPath_data();
     void gridPath();
     void messageBoxFitsTitle();
@@ -77,7 +77,7 @@ void PathAndMessageBoxTest::gridPath() {
     // The caption is the path itself, whatever is drawn; the whole path is the tooltip.
     QCOMPARE(label->text(), grid);
     QCOMPARE(label->toolTip(), grid);
-    const QString shown = hte::ShownPathText(*label);
+    const QString shown = hte::ui::ShownPathText(*label);
     QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width() - label->indent());
     if (!elided) {
         QCOMPARE(shown, grid);
@@ -107,12 +107,13 @@ void PathAndMessageBoxTest::messageBoxFitsTitle() {
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const auto box = hte::MakeMessageBox(&window, QStringLiteral("Βάλε πρώτα το όνομα αρχείου"));
-    QCOMPARE(box->windowTitle(), QString::fromUtf8(hte::ProgramTitle.data(), hte::ProgramTitle.size()));
+    const auto box = hte::ui::MakeMessageBox(&window, QStringLiteral("Βάλε πρώτα το όνομα αρχείου"));
+    QCOMPARE(box->windowTitle(),
+             QString::fromUtf8(hte::window::ProgramTitle.data(), hte::window::ProgramTitle.size()));
     box->setWindowModality(Qt::NonModal);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    const int needed = hte::TitleBarWidth(box->windowTitle(), &window);
+    const int needed = hte::ui::TitleBarWidth(box->windowTitle(), &window);
     QFont title = QApplication::font();
     title.setPixelSize(14);
     title.setBold(true);
@@ -124,15 +125,17 @@ void PathAndMessageBoxTest::messageBoxFitsTitle() {
 void PathAndMessageBoxTest::okButtonHasNoIcon() {
     QApplication::setStyle(new IconButtonsStyle);
     MainWindow window;
-    const auto box = hte::MakeMessageBox(&window, QStringLiteral("x"));
+    const auto box = hte::ui::MakeMessageBox(&window, QStringLiteral("x"));
     QCOMPARE(box->buttons().size(), 1);
     QVERIFY(box->button(QMessageBox::Ok) != nullptr);
     QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
     // The style really gives icons: a box of Qt's own has one on its OK button.
     QMessageBox stock(QMessageBox::NoIcon, "t", "x", QMessageBox::Ok);
     QVERIFY(!stock.button(QMessageBox::Ok)->icon().isNull());
-    hte::PrepareApplication();
+    hte::ui::PrepareApplication();
 }
 
 QTEST_MAIN(PathAndMessageBoxTest)
 #include "PathAndMessageBoxTest.moc"
+
+using namespace hte::ui;

@@ -14,6 +14,11 @@
 #include <regex>
 #include <string>
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::window;
+
 namespace hte::test {
 namespace {
 
@@ -30,9 +35,9 @@ const CommandInfo Commands[] = {
     {"ConvertFromHtrs07Xyz",
      &Application::ConvertFromHtrs07Xyz,
      {Text2(0), Text2(1), Text2(4)},
-     Msg::ZeroXyz},
-    {"ConvertFromTm07", &Application::ConvertFromTm07, {Text2(5), Text2(6), Text2(7)}, Msg::ZeroTm07},
-    {"ConvertFromTm87", &Application::ConvertFromTm87, {Text4(2), Text4(3), Text4(4)}, Msg::ZeroTm87},
+     engine::Msg::ZeroXyz},
+    {"ConvertFromTm07", &Application::ConvertFromTm07, {Text2(5), Text2(6), Text2(7)}, engine::Msg::ZeroTm07},
+    {"ConvertFromTm87", &Application::ConvertFromTm87, {Text4(2), Text4(3), Text4(4)}, engine::Msg::ZeroTm87},
 };
 
 std::string Fixed(double value, int decimals) {
@@ -161,7 +166,7 @@ TEST(ZeroTest, NegativeCoordinatesAreAccepted) {
     h.Type(Text2(6), "2101000");
     h.Type(Text2(7), "-12.5");
     EXPECT_EQ(h.App.ConvertFromTm07(), CommandOutcome::OutOfGrid);
-    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::OutOfRange)});
+    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::OutOfRange)});
     EXPECT_EQ(h.Text(Text3(1)), "-250"); // floor((-5000 - 496000) / 2000) + 1
 }
 
@@ -225,7 +230,7 @@ TEST(ClearFields, EmptiesTheSixteenCoordinateFieldsOnly) {
     // The next conversion finds its inputs empty.
     h.Window.ForgetRecords();
     EXPECT_EQ(h.App.ConvertFromTm07(), CommandOutcome::ZeroInput);
-    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::ZeroTm07)});
+    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::ZeroTm07)});
 }
 
 TEST(ExitProgram, WithoutGridEndsSilently) {

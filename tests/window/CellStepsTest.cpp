@@ -10,6 +10,10 @@
 #include <array>
 #include <string>
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::window;
+
 namespace hte::test {
 namespace {
 
@@ -78,7 +82,7 @@ TEST(CellSteps, LocateReadAndInterpolateOnSmallGrid) {
         EXPECT_EQ(h.Text(Text2(3)), c.V);
         const WorkingSet& ws = h.App.Ws();
         if (c.Outcome != CommandOutcome::Done) {
-            EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::OutOfRange)});
+            EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::OutOfRange)});
             for (const FieldId id : CellFields) {
                 EXPECT_EQ(h.Text(id), "") << FieldName(id);
             }
@@ -214,7 +218,7 @@ TEST(CellSteps, FailedNodeReadEmptiesCellFieldsAndKeepsCorrections) {
     log->FailFromRead = static_cast<int>(log->Reads.size()) + 2;
     EXPECT_EQ(ConvertTm07(h, "402000", "2102000"), CommandOutcome::ReadFailed);
     EXPECT_EQ(log->Reads.size(), 1U + 4U + 3U);
-    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::GridReadFailed)});
+    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::GridReadFailed)});
     for (const FieldId id : CellFields) {
         EXPECT_EQ(h.Text(id), "") << FieldName(id);
     }
@@ -234,7 +238,7 @@ TEST(CellSteps, FarPointStopsBeforeAnyCellField) {
     AppHarness h;
     ASSERT_TRUE(h.LoadSmallGrid());
     EXPECT_EQ(ConvertTm07(h, "1e15", "2101000"), CommandOutcome::FarOutside);
-    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::FarOutside)});
+    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::FarOutside)});
     EXPECT_EQ(h.Text(Text3(0)), "");
     EXPECT_TRUE(h.Window.Sketch.empty());
     EXPECT_EQ(h.App.Ws().CellRow, 0);

@@ -20,6 +20,12 @@
 #include <string>
 #include <vector>
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::geodesy;
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::test {
 namespace {
 
@@ -74,7 +80,7 @@ Conversion ConvertKnown(InputForm form, double a, double b, double c) {
         WriteGrid(path, KnownFieldHeader(), KnownFieldCodes);
         return OpenInMemoryReader(path).Reader;
     }();
-    return hte::Convert(ConversionGrid{KnownFieldHeader(), reader.get()}, form, a, b, c);
+    return hte::engine::Convert(ConversionGrid{KnownFieldHeader(), reader.get()}, form, a, b, c);
 }
 
 Expected ExpectedFor(InputForm form, double a, double b, double c) {
@@ -316,7 +322,7 @@ TEST(OutOfGrid, NothingOfTheEarlierPointStandsBesideTheNewOne) {
 
         const Expected x = Convert(h, n, InputsFor(n, OutsideE, PointN, PointH), outcome);
         EXPECT_EQ(outcome, CommandOutcome::OutOfGrid);
-        EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::OutOfRange)});
+        EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::OutOfRange)});
         std::vector<FieldId> emptied{Text1(0), Text1(1), Text1(2), Text1(3), Text1(4),
                                      Text1(5), Text1(6), Text1(7), Text4(0), Text4(1)};
         emptied.insert(emptied.end(), c.NeedCorrection.begin(), c.NeedCorrection.end());
@@ -357,11 +363,11 @@ struct StopCase {
 };
 
 const StopCase StopCases[] = {
-    {"InfiniteXyz", 0, {"1e999", "1984002", "3821903"}, CommandOutcome::NonFinite, Msg::NonFinite},
-    {"InfiniteTm07H", 1, {"500123", "2101234", "-1e999"}, CommandOutcome::NonFinite, Msg::NonFinite},
-    {"InfiniteTm87N", 2, {"500123", "1e999", "10"}, CommandOutcome::NonFinite, Msg::NonFinite},
-    {"OverflowingXyz", 0, {"1e308", "1e308", "10"}, CommandOutcome::NonFinite, Msg::NonFinite},
-    {"FarTm07E", 1, {"1e308", "2101234", "10"}, CommandOutcome::FarOutside, Msg::FarOutside},
+    {"InfiniteXyz", 0, {"1e999", "1984002", "3821903"}, CommandOutcome::NonFinite, engine::Msg::NonFinite},
+    {"InfiniteTm07H", 1, {"500123", "2101234", "-1e999"}, CommandOutcome::NonFinite, engine::Msg::NonFinite},
+    {"InfiniteTm87N", 2, {"500123", "1e999", "10"}, CommandOutcome::NonFinite, engine::Msg::NonFinite},
+    {"OverflowingXyz", 0, {"1e308", "1e308", "10"}, CommandOutcome::NonFinite, engine::Msg::NonFinite},
+    {"FarTm07E", 1, {"1e308", "2101234", "10"}, CommandOutcome::FarOutside, engine::Msg::FarOutside},
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) {

@@ -10,6 +10,9 @@
 #include <array>
 #include <string>
 
+using namespace hte::engine;
+using namespace hte::window;
+
 namespace hte::test {
 namespace {
 

@@ -14,6 +14,11 @@
 #include <random>
 #include <string>
 
+using namespace hte::base;
+using namespace hte::engine;
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::test {
 namespace {
 

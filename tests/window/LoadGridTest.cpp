@@ -9,6 +9,9 @@
 #include <limits>
 #include <string>
 
+using namespace hte::grid;
+using namespace hte::window;
+
 namespace hte::test {
 namespace {
 
@@ -93,7 +96,8 @@ TEST(LoadGrid, MissingFileIsReportedWithItsPath) {
     h.App.LoadGrid();
     EXPECT_FALSE(h.App.GridLoaded());
     ASSERT_EQ(h.Window.Messages.size(), 1U);
-    EXPECT_EQ(h.Window.Messages[0].rfind(Msg::CannotOpenGrid(path, ""), 0), 0U) << h.Window.Messages[0];
+    EXPECT_EQ(h.Window.Messages[0].rfind(engine::Msg::CannotOpenGrid(path, ""), 0), 0U)
+        << h.Window.Messages[0];
     EXPECT_EQ(h.Window.Label(LabelId::Label1), "");
     // The gate stays shut.
     h.Window.ForgetRecords();
@@ -157,7 +161,7 @@ TEST(LoadGrid, HeaderChecks) {
             EXPECT_EQ(log->Closed, 0);
             EXPECT_EQ(h.Window.Label(LabelId::Label1), path);
         } else {
-            EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::WrongGridData)});
+            EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::WrongGridData)});
             EXPECT_EQ(log->Closed, 1);
             for (const LabelId id :
                  {LabelId::Label1, LabelId::Label13_0, LabelId::Label13_1, LabelId::Label13_2}) {
@@ -174,7 +178,7 @@ TEST(LoadGrid, FileShorterThanItsHeaderIsWrongData) {
     h.Window.DialogAnswers.emplace_back(path);
     h.App.LoadGrid();
     EXPECT_FALSE(h.App.GridLoaded());
-    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::WrongGridData)});
+    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::WrongGridData)});
 }
 
 TEST(LoadGrid, RefusedFileThenGoodFileIsAccepted) {
@@ -191,7 +195,7 @@ TEST(LoadGrid, RefusedFileThenGoodFileIsAccepted) {
     h.App.LoadGrid();
     EXPECT_TRUE(h.App.GridLoaded());
     EXPECT_EQ(h.Window.DialogFilters.size(), 2U);
-    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(Msg::WrongGridData)});
+    EXPECT_EQ(h.Window.Messages, std::vector<std::string>{std::string(engine::Msg::WrongGridData)});
     EXPECT_EQ(h.App.GridPath(), good);
     EXPECT_EQ(h.App.Ws().CellWidth, 2000.0);
     EXPECT_EQ(h.Window.Label(LabelId::Label13_0), "3 x 4");

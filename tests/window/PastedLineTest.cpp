@@ -5,7 +5,10 @@
 
 #include <optional>
 
-namespace hte {
+using namespace hte::engine;
+using namespace hte::window;
+
+namespace hte::test {
 namespace {
 
 using Texts = std::optional<std::array<std::string, 3>>;
@@ -62,4 +65,4 @@ TEST(PastedLineTest, OnlyTheFirstFieldOfAnEntryRowTakesALine) {
 }
 
 } // namespace
-} // namespace hte
+} // namespace hte::test

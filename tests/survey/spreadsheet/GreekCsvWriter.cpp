@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         args.push_back(points);
         std::istringstream none;
         std::ostringstream out;
-        if (hte::tools::ConvertMain(args, none, out, std::cerr) == 2) {
+        if (hte::apps::ConvertMain(args, none, out, std::cerr) == 2) {
             return 2;
         }
     }

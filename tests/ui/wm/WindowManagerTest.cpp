@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <QtTest>
 
-using hte::MainWindow;
+using hte::ui::MainWindow;
 
 namespace {
 
@@ -25,7 +25,7 @@ class WindowManagerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        hte::PrepareApplication();
+        hte::ui::PrepareApplication();
         QVERIFY2(QGuiApplication::platformName() == "xcb", qPrintable(QGuiApplication::platformName()));
     }
     void minimisedHelpComesBack();
@@ -40,7 +40,7 @@ void WindowManagerTest::minimisedHelpComesBack() {
     auto* helpButton = window.findChild<QPushButton*>("Command3");
 
     helpButton->click();
-    QPointer<hte::HelpWindow> help = window.Help();
+    QPointer<hte::ui::HelpWindow> help = window.Help();
     QVERIFY(help != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(Visible(help), StateTimeoutMs);
 
@@ -64,3 +64,5 @@ void WindowManagerTest::minimisedHelpComesBack() {
 
 QTEST_MAIN(WindowManagerTest)
 #include "WindowManagerTest.moc"
+
+using namespace hte::ui;
