@@ -4,6 +4,7 @@
 function(hte_add_test name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    hte_headers(${name} PRIVATE tests)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON)
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
@@ -26,4 +27,22 @@ function(hte_add_program name)
     if(NOT ARG_NO_INSTALL)
         install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
+endfunction()
+
+# hte_headers(TARGET PUBLIC|PRIVATE FOLDER...): TARGET includes the headers of each FOLDER as "FOLDER/Name.h".
+# Each folder's headers are seen through an include directory of their own in the build tree
+# (include/FOLDER/FOLDER, a link to the source folder), not through the project's root, so that a target's
+# include path holds the headers of the libraries it links and no others: a header of a library that the
+# target does not link is not found, and the compiler says so.
+function(hte_headers target scope)
+    foreach(folder ${ARGN})
+        string(REPLACE "/" "_" key ${folder})
+        set(dir ${PROJECT_BINARY_DIR}/include/${key})
+        if(NOT IS_SYMLINK ${dir}/${folder})
+            get_filename_component(parent ${dir}/${folder} DIRECTORY)
+            file(MAKE_DIRECTORY ${parent})
+            file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+        endif()
+        target_include_directories(${target} ${scope} ${dir})
+    endforeach()
 endfunction()

@@ -12,6 +12,9 @@
 # program's folder. A library's tests (tests/<library>) include only that library, those below it and the
 # tests' support; bench and fuzz may use every library but not the programs.
 #
+# The code of each folder is in the namespace named for it (hte::engine in engine/, hte::apps in apps/), or
+# one nested in it; a block of a lower folder's namespace holds that folder's forward declarations.
+#
 #   cmake -DROOT=<source tree> -P LayersTest.cmake              checks the tree; fails with each violation
 #   cmake -DROOT=<scratch folder> -DSELF_TEST=ON -P LayersTest.cmake
 #                                                               writes a small tree with known violations
@@ -55,8 +58,18 @@ function(check_tree root violations_out)
     foreach(folder ${checked_folders})
         file(GLOB_RECURSE sources RELATIVE ${root} ${root}/${folder}/*.h ${root}/${folder}/*.cpp)
         foreach(source ${sources})
+            if(NOT folder STREQUAL "bench" AND NOT folder STREQUAL "fuzz")
+                file(STRINGS ${root}/${source} blocks REGEX "^namespace hte[A-Za-z_:]* {")
+                foreach(block ${blocks})
+                    string(REGEX REPLACE "^namespace (hte[A-Za-z_:]*) {.*" "\\1" name "${block}")
+                    string(REGEX MATCH "^hte::([a-z]+)" ignored "${name}")
+                    list(FIND allowed_${folder} "${CMAKE_MATCH_1}" lower)
+                    if(NOT CMAKE_MATCH_1 STREQUAL folder AND lower EQUAL -1)
+                        list(APPEND violations "${source}: namespace ${name}: the code of ${folder} is in hte::${folder}")
+                    endif()
+                endforeach()
+            endif()
             file(STRINGS ${root}/${source} lines REGEX "^[ \t]*#[ \t]*include")
-            set(number 0)
             foreach(line ${lines})
                 if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
                     set(target ${CMAKE_MATCH_1})
@@ -120,13 +133,14 @@ if(NOT DEFINED ROOT)
 endif()
 
 if(SELF_TEST)
-    # A scratch tree with one file that keeps the rule and three that break it in different ways.
+    # A scratch tree with one file that keeps the rule and others that break it in different ways.
     file(REMOVE_RECURSE ${ROOT})
     file(WRITE ${ROOT}/grid/Good.cpp "#include \"grid/Good.h\"\n#include \"base/Portable.h\"\n#include <cmath>\n")
     file(WRITE ${ROOT}/engine/Upward.cpp "#include \"engine/Upward.h\"\n  #  include \"cli/Options.h\"\n")
     file(WRITE ${ROOT}/grid/Engine.h "#include \"engine/WorkingSet.h\"\n")
     file(WRITE ${ROOT}/window/Widgets.h "#include <QWidget>\n#include \"../ui/MainWindow.h\"\n")
     file(WRITE ${ROOT}/apps/grid/GridTool.cpp "#include \"apps/grid/GridTool.h\"\n#include \"apps/convert/ConvertCommand.h\"\n")
+    file(WRITE ${ROOT}/grid/Named.h "namespace hte::geodesy {\nstruct Geodetic;\n}\nnamespace hte::tools {\n}\n")
     file(WRITE ${ROOT}/tests/grid/CellTest.cpp "#include \"tests/support/GridFixture.h\"\n#include \"apps/grid/GridTool.h\"\n")
     check_tree(${ROOT} found)
     set(expected
@@ -134,6 +148,7 @@ if(SELF_TEST)
         "grid/Engine.h: #include \"engine/WorkingSet.h\": grid may not include engine"
         "apps/grid/GridTool.cpp: #include \"apps/convert/ConvertCommand.h\": apps/grid may not include another program's folder"
         "tests/grid/CellTest.cpp: #include \"apps/grid/GridTool.h\": the tests of grid may not include apps"
+        "grid/Named.h: namespace hte::tools: the code of grid is in hte::grid"
         "window/Widgets.h: #include <QWidget>: only ui includes Qt"
         "window/Widgets.h: #include \"../ui/MainWindow.h\": a path that climbs out of its folder")
     list(SORT found)
@@ -142,7 +157,7 @@ if(SELF_TEST)
         string(REPLACE ";" "\n  " shown "${found}")
         message(FATAL_ERROR "the layer check found on its scratch tree:\n  ${shown}")
     endif()
-    message(STATUS "the layer check finds the six violations of its scratch tree and nothing else")
+    message(STATUS "the layer check finds the seven violations of its scratch tree and nothing else")
     return()
 endif()
 
@@ -150,6 +165,6 @@ check_tree(${ROOT} found)
 if(found)
     list(LENGTH found count)
     string(REPLACE ";" "\n  " shown "${found}")
-    message(FATAL_ERROR "${count} include(s) against the dependency rule:\n  ${shown}")
+    message(FATAL_ERROR "${count} break(s) of the dependency rule:\n  ${shown}")
 endif()
-message(STATUS "every #include keeps the dependency rule")
+message(STATUS "every #include and namespace keeps the dependency rule")
