@@ -69,7 +69,7 @@ def main():
     print()
     print("#include <array>")
     print()
-    print("namespace hte::tools::exercises {")
+    print("namespace hte::teaching {")
     print()
     total = sum(len(r) for r in order)
     print("namespace {")
@@ -96,7 +96,7 @@ def main():
     print("    return Rings;")
     print("}")
     print()
-    print("} // namespace hte::tools::exercises")
+    print("} // namespace hte::teaching")
 
 
 def area(ring):
