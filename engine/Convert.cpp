@@ -72,6 +72,15 @@ private:
     // ReadCellAndInterpolate with the node and correction stages; false when the conversion stops there
     // (a correction that is not finite). Outside the grid the conversion goes on without corrections.
     bool ReadCellAndInterpolate();
+    // The cell of the TM07 position in ws_ and its corrections (none outside the grid): Ok to go on, or the
+    // outcome the conversion stops with.
+    Outcome CellAndCorrections();
+    // The EGSA-87 X, Y, Z of the HTRS07 position in ws_, by the datum shift; false when one is not finite.
+    bool ShiftedToEgsa();
+    // After a grid correction step: the corrected E, N (where corrected) and the height are finite.
+    bool CorrectedFinite() const {
+        return (!out_.Corrected() || AllFinite({ws_.CurX, ws_.CurY})) && std::isfinite(ws_.Height);
+    }
     // Steps 10 to 13 of ConvertFromHtrs07Xyz and ConvertFromTm07: the shifted position as TM87 E, N, H,
     // corrected when the cell step gave corrections for this point.
     Outcome ShiftedAsTm87();
@@ -98,6 +107,24 @@ Outcome Pipeline::CheckInputs(double first, double second, double third) {
     return AllFinite({first, second, third}) ? Outcome::Ok : Outcome::NonFinite;
 }
 
+Outcome Pipeline::CellAndCorrections() {
+    if (!LocateCell()) {
+        return out_.Cell == CellState::FarOutside ? Outcome::OutOfGrid : Outcome::NonFinite;
+    }
+    return ReadCellAndInterpolate() ? Outcome::Ok : Outcome::NonFinite;
+}
+
+bool Pipeline::ShiftedToEgsa() {
+    ShiftHtrsToEgsa(ws_);
+    out_.Xyz87 = {ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ};
+    Record(Stage::Xyz87);
+    if (!AllFinite({ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ})) {
+        return false;
+    }
+    out_.Set(Stage::Xyz87);
+    return true;
+}
+
 Outcome Pipeline::ConvertFromHtrs07Xyz() {
     // 1. HTRS07 X, Y, Z.
     ws_.CurX = out_.CommandInput[0];
@@ -110,13 +137,9 @@ Outcome Pipeline::ConvertFromHtrs07Xyz() {
     out_.Xyz07 = {ws_.CurX, ws_.CurY, ws_.CurZ};
     out_.Set(Stage::Xyz07);
     // 3, 4. EGSA-87 X, Y, Z.
-    ShiftHtrsToEgsa(ws_);
-    out_.Xyz87 = {ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ};
-    Record(Stage::Xyz87);
-    if (!AllFinite({ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ})) {
+    if (!ShiftedToEgsa()) {
         return Outcome::NonFinite;
     }
-    out_.Set(Stage::Xyz87);
     // 5. HTRS07 latitude, longitude, height, and the projection; those of the EGSA-87 position of step 11
     // with them, side by side.
     XyzToGeodeticAndTmWithShifted(ws_, shifted_);
@@ -133,12 +156,9 @@ Outcome Pipeline::ConvertFromHtrs07Xyz() {
     out_.Set(Stage::Geo07);
     out_.Set(Stage::Tm07);
     // 8. The cell of this TM07 position.
-    if (!LocateCell()) {
-        return out_.Cell == CellState::FarOutside ? Outcome::OutOfGrid : Outcome::NonFinite;
-    }
     // 9. Its corrections; outside the grid there are none for this point.
-    if (!ReadCellAndInterpolate()) {
-        return Outcome::NonFinite;
+    if (const Outcome cell = CellAndCorrections(); cell != Outcome::Ok) {
+        return cell;
     }
     // 10 to 13. The EGSA-87 position as TM87 E, N, H.
     return ShiftedAsTm87();
@@ -157,12 +177,9 @@ Outcome Pipeline::ConvertFromTm07() {
     out_.Tm07 = {ws_.CurX, ws_.CurY, ws_.Height};
     out_.Set(Stage::Tm07);
     // 3. The cell of the TM07 position as entered.
-    if (!LocateCell()) {
-        return out_.Cell == CellState::FarOutside ? Outcome::OutOfGrid : Outcome::NonFinite;
-    }
     // 4. Its corrections; outside the grid there are none for this point.
-    if (!ReadCellAndInterpolate()) {
-        return Outcome::NonFinite;
+    if (const Outcome cell = CellAndCorrections(); cell != Outcome::Ok) {
+        return cell;
     }
     // 5. Northing without false northing.
     ws_.CurY = FromTm07Northing(ws_.CurY);
@@ -179,13 +196,9 @@ Outcome Pipeline::ConvertFromTm07() {
     out_.Set(Stage::Geo07);
     out_.Set(Stage::Xyz07);
     // 8, 9. EGSA-87 X, Y, Z.
-    ShiftHtrsToEgsa(ws_);
-    out_.Xyz87 = {ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ};
-    Record(Stage::Xyz87);
-    if (!AllFinite({ws_.ShiftX, ws_.ShiftY, ws_.ShiftZ})) {
+    if (!ShiftedToEgsa()) {
         return Outcome::NonFinite;
     }
-    out_.Set(Stage::Xyz87);
     // 10 to 13. The EGSA-87 position as TM87 E, N, H.
     return ShiftedAsTm87();
 }
@@ -212,10 +225,7 @@ Outcome Pipeline::ShiftedAsTm87() {
     // 13. TM87 E, N, H; E and N only when corrected.
     out_.Tm87 = {ws_.CurX, ws_.CurY, ws_.Height};
     Record(Stage::Tm87);
-    if (out_.Corrected() && !AllFinite({ws_.CurX, ws_.CurY})) {
-        return Outcome::NonFinite;
-    }
-    if (!std::isfinite(ws_.Height)) {
+    if (!CorrectedFinite()) {
         return Outcome::NonFinite;
     }
     out_.Set(Stage::Geo87);
@@ -267,12 +277,9 @@ Outcome Pipeline::ConvertFromTm87() {
     }
     out_.Set(Stage::Tm07Uncorrected);
     // 9. The cell of this uncorrected TM07 position.
-    if (!LocateCell()) {
-        return out_.Cell == CellState::FarOutside ? Outcome::OutOfGrid : Outcome::NonFinite;
-    }
     // 10. Its corrections; outside the grid there are none for this point.
-    if (!ReadCellAndInterpolate()) {
-        return Outcome::NonFinite;
+    if (const Outcome cell = CellAndCorrections(); cell != Outcome::Ok) {
+        return cell;
     }
     // 11. The corrected TM07 position.
     if (out_.Corrected()) {
@@ -282,10 +289,7 @@ Outcome Pipeline::ConvertFromTm87() {
     // 12. TM07 E, N after the correction, and the HTRS07 height of step 6.
     out_.Tm07 = {ws_.CurX, ws_.CurY, ws_.Height};
     Record(Stage::Tm07);
-    if (out_.Corrected() && !AllFinite({ws_.CurX, ws_.CurY})) {
-        return Outcome::NonFinite;
-    }
-    if (!std::isfinite(ws_.Height)) {
+    if (!CorrectedFinite()) {
         return Outcome::NonFinite;
     }
     // HTRS07 X, Y, Z come from the corrected position only.
