@@ -37,8 +37,6 @@ bool Located(PointStatus status) {
     return status == PointStatus::Ok || status == PointStatus::OutOfGrid;
 }
 
-constexpr double DegreesPerRadian = 180.0 / Pi; // with the model's shortened pi, so that 24 deg stays 24 deg
-
 // The columns of a converted row after the id, and the worksheet value each one shows.
 struct Column {
     const char* Name;

@@ -20,6 +20,9 @@ inline constexpr double SecondEccentricitySquared =
 // the results depend on it.
 inline constexpr double Pi = 3.1415926535898;
 inline constexpr double TwoPi = 6.2831853071796; // likewise shortened, not 6.283185307179586
+// Degrees in a radian with that pi, as the rows write latitudes and longitudes (x * DegreesPerRadian, which
+// differs in the last bit from x * 180 / Pi for some x), so that 24 degrees stays 24 degrees.
+inline constexpr double DegreesPerRadian = 180.0 / Pi;
 
 // Transverse Mercator of TM07 and TM87 on GRS80.
 namespace tm {

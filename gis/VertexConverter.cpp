@@ -57,8 +57,6 @@ std::optional<double> NinePlacesAsRead(double value) {
     return value < 0 && units != 0 ? -magnitude : magnitude; // "-" only before a digit that is not 0
 }
 
-constexpr double DegreesPerRadian = 180.0 / Pi; // the row's, with the model's shortened pi
-
 // A TM07 or TM87 value of an Ok conversion, which shows every one.
 double StageValue(const Conversion& c, Value value) {
     switch (value) {

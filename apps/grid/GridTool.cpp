@@ -159,8 +159,6 @@ std::string WritePngFile(const std::string& path, const Image& image) {
     return WriteWholeFile(path, bytes);
 }
 
-constexpr double DegreesPerRadian = 180.0 / Pi;
-
 int Usage(std::ostream& err, const std::string& problem) {
     return cli::UsageError(err, "htrs-egsa-grid", problem);
 }

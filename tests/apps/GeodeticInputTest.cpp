@@ -25,8 +25,6 @@ using namespace hte::window;
 namespace hte::test {
 namespace {
 
-constexpr double DegreesPerRadian = 180.0 / Pi;
-
 struct Known {
     const char* Name;
     double Lat;

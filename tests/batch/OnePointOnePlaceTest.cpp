@@ -24,8 +24,7 @@ using namespace hte::grid;
 namespace hte::test {
 namespace {
 
-constexpr double Mm = 0.001;                    // metres
-constexpr double DegreesPerRadian = 180.0 / Pi; // the model's shortened pi, as the rows use it
+constexpr double Mm = 0.001; // metres
 
 struct Case {
     InputForm From;
