@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-using namespace hte::window;
-
 namespace hte::bench {
 
 // The benchmarks run the commands on the in-memory window that the batch converter uses.

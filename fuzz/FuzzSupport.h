@@ -22,10 +22,6 @@
 #include <string_view>
 #include <vector>
 
-using namespace hte::engine;
-using namespace hte::grid;
-using namespace hte::window;
-
 namespace hte::fuzz {
 
 // Reports a broken property (what, with detail) unless ok. The fuzzer build aborts; the replay test records
@@ -115,7 +111,7 @@ private:
 
 // A grid "file" held in memory, with the bounds checks of a real reader; every read is counted in *reads,
 // which outlives the reader (the application closes a refused file at once).
-class MemoryReader : public RecordReader {
+class MemoryReader : public grid::RecordReader {
 public:
     MemoryReader(std::string bytes, int* reads) : bytes_(std::move(bytes)), reads_(reads) {}
     bool ReadAt(std::int64_t offset, std::span<std::byte> out) override;
@@ -128,12 +124,12 @@ private:
 
 // The in-memory window, with every field index checked to be in range and the sketch's coordinates checked
 // to be finite.
-class FuzzWindow : public MemoryWindow {
+class FuzzWindow : public window::MemoryWindow {
 public:
     FuzzWindow() : MemoryWindow("fuzz-grid.dne") {}
-    void SetFieldText(FieldId id, std::string_view text) override;
-    void DrawCircle(double centreX, double centreY, double radius, Rgb colour) override;
-    void SetPoint(double x, double y, Rgb colour) override;
+    void SetFieldText(engine::FieldId id, std::string_view text) override;
+    void DrawCircle(double centreX, double centreY, double radius, window::Rgb colour) override;
+    void SetPoint(double x, double y, window::Rgb colour) override;
 };
 
 // Whether the text is what FormatNumber may write: digits, at most one separator, a leading "-", or nothing.

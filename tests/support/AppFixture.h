@@ -15,10 +15,6 @@
 #include <utility>
 #include <vector>
 
-using namespace hte::engine;
-using namespace hte::grid;
-using namespace hte::window;
-
 namespace hte::test {
 
 // What a RecordingReader saw: each read's offset and length, and whether the reader was closed.
@@ -32,9 +28,9 @@ struct ReadLog {
 };
 
 // Wraps the pread reader, records into a ReadLog and fails reads on request.
-class RecordingReader : public RecordReader {
+class RecordingReader : public grid::RecordReader {
 public:
-    RecordingReader(std::unique_ptr<RecordReader> inner, std::shared_ptr<ReadLog> log)
+    RecordingReader(std::unique_ptr<grid::RecordReader> inner, std::shared_ptr<ReadLog> log)
         : inner_(std::move(inner)), log_(std::move(log)) {}
     ~RecordingReader() override {
         ++log_->Closed;
@@ -54,13 +50,13 @@ public:
     std::int64_t Size() const override { return inner_->Size(); }
 
 private:
-    std::unique_ptr<RecordReader> inner_;
+    std::unique_ptr<grid::RecordReader> inner_;
     std::shared_ptr<ReadLog> log_;
 };
 
 inline window::GridOpener RecordingOpener(std::shared_ptr<ReadLog> log) {
     return [log](const std::string& path) {
-        OpenResult opened = OpenPreadReader(path);
+        grid::OpenResult opened = grid::OpenPreadReader(path);
         if (opened.Reader) {
             ++log->Opened;
             opened.Reader = std::make_unique<RecordingReader>(std::move(opened.Reader), log);
@@ -72,10 +68,10 @@ inline window::GridOpener RecordingOpener(std::shared_ptr<ReadLog> log) {
 // A started application on a recording window.
 class AppHarness {
 public:
-    explicit AppHarness(AppOptions options = {}) : App(Window, std::move(options)) { App.StartUp(); }
+    explicit AppHarness(window::AppOptions options = {}) : App(Window, std::move(options)) { App.StartUp(); }
 
     // Writes a grid file and loads it through the dialog; the records of the load are then forgotten.
-    bool Load(const GridHeader& header, const std::function<NodeCodes(int, int)>& codes,
+    bool Load(const grid::GridHeader& header, const std::function<NodeCodes(int, int)>& codes,
               std::int64_t extraBytes = 0, const std::string& name = "grid.dne") {
         const std::string path = Dir.File(name);
         WriteGrid(path, header, codes, extraBytes);
@@ -86,12 +82,12 @@ public:
     }
     bool LoadSmallGrid() { return Load(SmallGridHeader(), SmallGridCodes); }
 
-    void Type(FieldId id, const std::string& text) { Window.Put(id, text); }
-    std::string Text(FieldId id) const { return std::string(Window.Field(id)); }
+    void Type(engine::FieldId id, const std::string& text) { Window.Put(id, text); }
+    std::string Text(engine::FieldId id) const { return std::string(Window.Field(id)); }
 
     TempDir Dir;
     RecordingWindow Window;
-    Application App;
+    window::Application App;
 };
 
 } // namespace hte::test

@@ -20,8 +20,6 @@
 #include <string_view>
 #include <vector>
 
-using namespace hte::grid;
-
 namespace hte::test {
 
 // The lines of a Markdown text that are table rows, from the line that starts with `from` up to the next
@@ -58,7 +56,7 @@ inline std::vector<std::string> Numbers(const std::string& line) {
 class ExplainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::vector<std::byte> bytes = DemoGridFile();
+        const std::vector<std::byte> bytes = grid::DemoGridFile();
         std::ofstream(demo_, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         test::WriteGrid(small_, test::SmallGridHeader(), test::SmallGridCodes);

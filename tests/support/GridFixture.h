@@ -8,8 +8,6 @@
 #include <functional>
 #include <string>
 
-using namespace hte::grid;
-
 namespace hte::test {
 
 // A temporary folder removed with the object.
@@ -33,7 +31,7 @@ struct NodeCodes {
 
 // Writes a grid file: the header, then RowCount x ColCount records, codes(row, col) with both from 1.
 // extraBytes are appended; a negative value cuts that many bytes off the end.
-void WriteGrid(const std::string& path, const GridHeader& header,
+void WriteGrid(const std::string& path, const grid::GridHeader& header,
                const std::function<NodeCodes(int row, int col)>& codes, std::int64_t extraBytes = 0);
 
 // Writes raw bytes.
@@ -41,14 +39,14 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 
 // A 3 x 4 grid (3 rows, 4 columns), spacing 2000, origin E 400000, N 2100000 (TM07), with
 // DeCode = 100 * row + col and DnCode = -(10 * row + col), distinct at every node.
-GridHeader SmallGridHeader();
+grid::GridHeader SmallGridHeader();
 NodeCodes SmallGridCodes(int row, int col);
 
 // A 6 x 6 grid over the central meridian, TM07 E 496000 .. 506000, N 2096000 .. 2106000, whose corrections
 // are an affine field of the node position; bilinear interpolation reproduces such a field exactly, so
 // KnownCorrection gives the correction at any point of the grid independently of the interpolation code.
-inline GridHeader KnownFieldHeader() {
-    return GridHeader{6, 6, 2000.0, 2096000.0, 496000.0};
+inline grid::GridHeader KnownFieldHeader() {
+    return grid::GridHeader{6, 6, 2000.0, 2096000.0, 496000.0};
 }
 inline NodeCodes KnownFieldCodes(int row, int col) {
     return NodeCodes{static_cast<std::int16_t>(-50 + 5 * col + 15 * row),

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-using namespace hte::engine;
-using namespace hte::window;
-
 namespace hte::test {
 
 struct SketchOp {
@@ -20,15 +17,15 @@ struct SketchOp {
     double X = 0.0;
     double Y = 0.0;
     double Radius = 0.0;
-    Rgb Colour;
+    window::Rgb Colour;
 };
 
-class RecordingWindow : public MemoryWindow {
+class RecordingWindow : public window::MemoryWindow {
 public:
-    void SetFieldText(FieldId id, std::string_view text) override;
+    void SetFieldText(engine::FieldId id, std::string_view text) override;
     void ClearSketch() override;
-    void DrawCircle(double centreX, double centreY, double radius, Rgb colour) override;
-    void SetPoint(double x, double y, Rgb colour) override;
+    void DrawCircle(double centreX, double centreY, double radius, window::Rgb colour) override;
+    void SetPoint(double x, double y, window::Rgb colour) override;
     void ShowMessage(std::string_view text) override;
     std::optional<std::string> AskOpenFile(std::string_view filter) override;
 
@@ -38,7 +35,7 @@ public:
     std::vector<std::string> Messages;
     std::vector<std::string> DialogFilters; // the filter of every dialog shown
     std::vector<SketchOp> Sketch;
-    std::vector<FieldId> Writes; // every field written, in order
+    std::vector<engine::FieldId> Writes; // every field written, in order
     // Every write, sketch operation and message in one sequence: "Text2(5)", "Clear", "Circle", "Point",
     // "Message".
     std::vector<std::string> Log;

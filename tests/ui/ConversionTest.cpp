@@ -356,7 +356,3 @@ void ConversionTest::pointBeyondTheRightEdgeIsNotSeen() {
 
 QTEST_MAIN(ConversionTest)
 #include "ConversionTest.moc"
-
-using namespace hte::engine;
-
-using namespace hte::ui;

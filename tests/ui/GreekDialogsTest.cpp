@@ -69,5 +69,3 @@ void GreekDialogsTest::dialogTexts() {
 
 QTEST_MAIN(GreekDialogsTest)
 #include "GreekDialogsTest.moc"
-
-using namespace hte::ui;

@@ -226,5 +226,3 @@ void HelpAndExitTest::endingClosesEverything() {
 
 QTEST_MAIN(HelpAndExitTest)
 #include "HelpAndExitTest.moc"
-
-using namespace hte::ui;

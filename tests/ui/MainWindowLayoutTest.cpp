@@ -383,7 +383,3 @@ void MainWindowLayoutTest::nameFilters() {
 
 QTEST_MAIN(MainWindowLayoutTest)
 #include "MainWindowLayoutTest.moc"
-
-using namespace hte::engine;
-
-using namespace hte::ui;

@@ -125,5 +125,3 @@ void PasteLineTest::pasteFromTheContextMenu() {
 
 QTEST_MAIN(PasteLineTest)
 #include "PasteLineTest.moc"
-
-using namespace hte::ui;

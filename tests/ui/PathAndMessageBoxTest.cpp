@@ -137,5 +137,3 @@ void PathAndMessageBoxTest::okButtonHasNoIcon() {
 
 QTEST_MAIN(PathAndMessageBoxTest)
 #include "PathAndMessageBoxTest.moc"
-
-using namespace hte::ui;

@@ -101,7 +101,7 @@ TEST(LoadGrid, MissingFileIsReportedWithItsPath) {
     EXPECT_EQ(h.Window.Label(LabelId::Label1), "");
     // The gate stays shut.
     h.Window.ForgetRecords();
-    EXPECT_EQ(h.App.ConvertFromTm07(), CommandOutcome::NoGrid);
+    EXPECT_EQ(h.App.ConvertFromTm07(), engine::CommandOutcome::NoGrid);
 }
 
 struct LoadCase {

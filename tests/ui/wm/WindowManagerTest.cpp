@@ -64,5 +64,3 @@ void WindowManagerTest::minimisedHelpComesBack() {
 
 QTEST_MAIN(WindowManagerTest)
 #include "WindowManagerTest.moc"
-
-using namespace hte::ui;
