@@ -355,12 +355,19 @@ void InstallSignalCleanup() {
         for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
             HandleSignal(signal);
         }
-        // The faults are handled but never blocked: a fault while blocked ends the process at once.
+        // The faults are handled but never blocked: a fault while blocked ends the process at once. SIGABRT
+        // is blocked with the asynchronous ones all the same: another process sends it to end a run (kill
+        // -ABRT), and arriving between the creation of a temporary file and the noting of its slot it left
+        // the file behind; abort() unblocks it before it raises it.
         sigset_t asynchronous = HandledSignals;
         for (const int signal : FaultSignals) {
             HandleSignal(signal);
         }
+        const bool abortHandled = sigismember(&HandledSignals, SIGABRT) == 1;
         HandledSignals = asynchronous;
+        if (abortHandled) {
+            sigaddset(&HandledSignals, SIGABRT);
+        }
     });
 }
 
