@@ -18,15 +18,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# The server picks a free display and writes its number, a line, once it listens; it is taken as ready once
+# a client's connection succeeds. -noreset: by default the server resets when its last client leaves, and a
+# client that connects during the reset is refused (the window manager could not open the display in about
+# one run in a hundred on a busy machine).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
+connected() {
+    [ "$(wc -l <"$work/display")" -ge 1 ] && DISPLAY=":$(head -n1 "$work/display")" xprop -root >/dev/null 2>&1
+}
 for _ in $(seq 1 1200); do
-    [ -s "$work/display" ] && break
+    connected && break
     kill -0 "$server" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
     sleep 0.05
 done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+connected || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # The window manager is ready once it has announced itself on the root window and loaded its theme
